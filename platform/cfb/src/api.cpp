@@ -1,0 +1,280 @@
+// Storage and Stream objects over a shared Document, and the entry points.
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+#include "document.h"
+#include "file_store.h"
+
+namespace cfb {
+
+namespace {
+
+using detail::Chain;
+using detail::Document;
+
+template <typename F>
+Status guarded(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return kInsufficientMemory;
+  } catch (const std::length_error&) {
+    return kInsufficientMemory;
+  }
+}
+
+// What storages and streams share: the document, the entry, the state.
+class Element {
+ protected:
+  Element(std::shared_ptr<Document> doc, uint32_t id) : doc_(std::move(doc)), id_(id) {}
+
+  bool gone() const { return closed_ || doc_->isClosed(); }
+
+  // Runs f under the document's lock, unless this object or the document
+  // is closed.
+  template <typename F>
+  Status locked(F&& f) {
+    std::lock_guard<std::mutex> lock(doc_->mutex);
+    if (gone()) return kReverted;
+    return guarded(f);
+  }
+
+  // The same for a change, whose metadata is written before returning.
+  template <typename F>
+  Status changed(F&& f) {
+    return locked([&] {
+      Status s = f();
+      Status written = doc_->flush();
+      return s != kOk ? s : written;
+    });
+  }
+
+  // Closing the root closes the document and lets its store go.
+  void release() {
+    std::lock_guard<std::mutex> lock(doc_->mutex);
+    if (closed_) return;
+    closed_ = true;
+    if (doc_->isClosed()) return;
+    if (id_ == Document::kRootId)
+      doc_->close();
+    else
+      doc_->entry(id_).open = false;
+  }
+
+  std::shared_ptr<Document> doc_;
+  uint32_t id_;
+  bool closed_ = false;
+};
+
+class StreamImpl final : public Stream, private Element {
+ public:
+  StreamImpl(std::shared_ptr<Document> doc, uint32_t id, Chain chain)
+      : Element(std::move(doc), id), chain_(std::move(chain)) {}
+  ~StreamImpl() override { close(); }
+
+  Status read(void* buf, uint32_t count, uint32_t& got) override {
+    got = 0;
+    if (!buf && count) return kInvalidPointer;
+    return locked([&] {
+      size_t n = 0;
+      Status s = doc_->readStream(id_, chain_, pos_, buf, count, n);
+      pos_ += n;
+      got = uint32_t(n);
+      return s;
+    });
+  }
+
+  Status write(const void* buf, uint32_t count, uint32_t& written) override {
+    written = 0;
+    if (!buf && count) return kInvalidPointer;
+    return changed([&] {
+      Status s = doc_->writeStream(id_, chain_, pos_, buf, count);
+      if (s == kOk) {
+        pos_ += count;
+        written = count;
+      }
+      return s;
+    });
+  }
+
+  Status seek(uint64_t offset) override {
+    return locked([&] {
+      pos_ = offset;
+      return kOk;
+    });
+  }
+
+  uint64_t position() override {
+    std::lock_guard<std::mutex> lock(doc_->mutex);
+    return pos_;
+  }
+
+  Status setSize(uint64_t size) override {
+    return changed([&] { return doc_->resizeStream(id_, chain_, size); });
+  }
+
+  Status stat(ElementStat& out) override {
+    return locked([&] {
+      doc_->fillStat(id_, out);
+      return kOk;
+    });
+  }
+
+  Status commit() override {
+    return locked([] { return kOk; });
+  }
+
+  void close() override { release(); }
+
+ private:
+  Chain chain_;
+  uint64_t pos_ = 0;
+};
+
+class StorageImpl final : public Storage, private Element {
+ public:
+  StorageImpl(std::shared_ptr<Document> doc, uint32_t id) : Element(std::move(doc), id) {}
+  ~StorageImpl() override { close(); }
+
+  Status createStorage(const std::u16string& name, std::shared_ptr<Storage>& out) override {
+    return child(name, ElementType::Storage, true, &out, nullptr);
+  }
+  Status openStorage(const std::u16string& name, std::shared_ptr<Storage>& out) override {
+    return child(name, ElementType::Storage, false, &out, nullptr);
+  }
+  Status createStream(const std::u16string& name, std::shared_ptr<Stream>& out) override {
+    return child(name, ElementType::Stream, true, nullptr, &out);
+  }
+  Status openStream(const std::u16string& name, std::shared_ptr<Stream>& out) override {
+    return child(name, ElementType::Stream, false, nullptr, &out);
+  }
+
+  Status destroyElement(const std::u16string& name) override {
+    return changed([&] { return doc_->destroyElement(id_, name); });
+  }
+
+  Status renameElement(const std::u16string& oldName, const std::u16string& newName) override {
+    return changed([&] { return doc_->renameElement(id_, oldName, newName); });
+  }
+
+  Status enumerate(std::vector<ElementStat>& out) override {
+    out.clear();
+    return locked([&] {
+      std::vector<uint32_t> ids;
+      doc_->children(id_, ids);
+      out.resize(ids.size());
+      for (size_t i = 0; i < ids.size(); ++i) doc_->fillStat(ids[i], out[i]);
+      return kOk;
+    });
+  }
+
+  Status stat(ElementStat& out) override {
+    return locked([&] {
+      doc_->fillStat(id_, out);
+      return kOk;
+    });
+  }
+
+  Status copyTo(Storage& dest) override {
+    auto* target = dynamic_cast<StorageImpl*>(&dest);
+    if (!target) return kInvalidParameter;
+    Document& from = *doc_;
+    Document& to = *target->doc_;
+    std::unique_lock<std::mutex> a(from.mutex, std::defer_lock);
+    std::unique_lock<std::mutex> b(to.mutex, std::defer_lock);
+    if (&from == &to)
+      a.lock();
+    else
+      std::lock(a, b);
+    if (gone() || target->gone()) return kReverted;
+    // A copy into itself or its own content would never end.
+    if (&from == &to && from.contains(id_, target->id_)) return kAccessDenied;
+    return guarded([&] {
+      Status s = from.copyChildren(id_, to, target->id_);
+      Status f = to.flush();
+      return s != kOk ? s : f;
+    });
+  }
+
+  Status commit() override {
+    return locked([] { return kOk; });
+  }
+
+  void close() override { release(); }
+
+ private:
+  Status child(const std::u16string& name, ElementType type, bool create,
+               std::shared_ptr<Storage>* storage, std::shared_ptr<Stream>* stream) {
+    if (storage) storage->reset();
+    if (stream) stream->reset();
+    return locked([&] {
+      uint32_t id;
+      Chain chain;
+      if (create) {
+        Status s = doc_->createElement(id_, name, type, id);
+        Status f = doc_->flush();
+        if (s != kOk) return s;
+        if (f != kOk) return f;
+      } else {
+        Status s = doc_->find(id_, name, id);
+        if (s != kOk) return s;
+        if (doc_->entry(id).type != uint8_t(type)) return kFileNotFound;
+        if (doc_->entry(id).open) return kAccessDenied;
+        if (stream) {
+          s = doc_->loadChain(id, chain);
+          if (s != kOk) return s;
+        }
+      }
+      if (storage)
+        *storage = std::make_shared<StorageImpl>(doc_, id);
+      else
+        *stream = std::make_shared<StreamImpl>(doc_, id, std::move(chain));
+      doc_->entry(id).open = true;
+      return kOk;
+    });
+  }
+};
+
+Status makeRoot(std::shared_ptr<ByteStore> store, bool create, std::shared_ptr<Storage>& root) {
+  root.reset();
+  if (!store) return kInvalidPointer;
+  return guarded([&] {
+    auto doc = std::make_shared<Document>();
+    std::lock_guard<std::mutex> lock(doc->mutex);
+    Status s = create ? doc->create(std::move(store)) : doc->load(std::move(store));
+    if (s != kOk) return s;
+    doc->entry(Document::kRootId).open = true;
+    root = std::make_shared<StorageImpl>(doc, Document::kRootId);
+    return kOk;
+  });
+}
+
+Status openPath(const std::string& path, bool create, std::shared_ptr<Storage>& root) {
+  root.reset();
+  std::shared_ptr<ByteStore> store;
+  Status s = detail::FileByteStore::open(path, create, store);
+  if (s != kOk) return s;
+  return makeRoot(std::move(store), create, root);
+}
+
+}  // namespace
+
+Status createOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root) {
+  return makeRoot(std::move(store), true, root);
+}
+
+Status openOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root) {
+  return makeRoot(std::move(store), false, root);
+}
+
+Status createFile(const std::string& path, std::shared_ptr<Storage>& root) {
+  return openPath(path, true, root);
+}
+
+Status openFile(const std::string& path, std::shared_ptr<Storage>& root) {
+  return openPath(path, false, root);
+}
+
+}  // namespace cfb

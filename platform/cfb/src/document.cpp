@@ -1,0 +1,1111 @@
+#include "document.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace cfb::detail {
+
+namespace {
+
+constexpr uint64_t kUntilEnd = ~uint64_t(0);
+
+uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
+
+}  // namespace
+
+uint64_t fileTimeNow() {
+  // 100 ns ticks between 1601-01-01 and 1970-01-01.
+  constexpr uint64_t kEpochDelta = 116444736000000000ull;
+  auto since = std::chrono::system_clock::now().time_since_epoch();
+  auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+  return ticks > 0 ? kEpochDelta + uint64_t(ticks) : kEpochDelta;
+}
+
+// ---------------------------------------------------------------------------
+// Raw access
+
+Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
+  size_t got = 0;
+  Status s = store_->readAt(offset, buf, count, got);
+  if (s != kOk) return s;
+  // A last sector cut short by the writer reads as zeros.
+  if (got < count) std::memset(static_cast<uint8_t*>(buf) + got, 0, count - got);
+  return kOk;
+}
+
+Status Document::writeRaw(uint64_t offset, const void* buf, size_t count) {
+  Status s = store_->writeAt(offset, buf, count);
+  if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
+  return s;
+}
+
+uint64_t Document::maxStreamSize() const {
+  return major_ == 3 ? 0x80000000ull : uint64_t(kMaxRegSect) << shift_;
+}
+
+// ---------------------------------------------------------------------------
+// Creating and loading
+
+void Document::writeFreshHeader() {
+  std::memset(header_, 0, sizeof header_);
+  std::memcpy(header_, kSignature, sizeof kSignature);
+  put16(header_ + kHdrMinorVersion, 0x003E);
+  put16(header_ + kHdrMajorVersion, major_);
+  put16(header_ + kHdrByteOrder, 0xFFFE);
+  put16(header_ + kHdrSectorShift, uint16_t(shift_));
+  put16(header_ + kHdrMiniSectorShift, uint16_t(kMiniShift));
+  put32(header_ + kHdrMiniCutoff, kMiniCutoff);
+  // Differs from any header we produce, so the first flush writes it.
+  std::memset(headerOnDisk_, 0, sizeof headerOnDisk_);
+}
+
+Status Document::create(std::shared_ptr<ByteStore> store) {
+  store_ = std::move(store);
+  Status s = store_->setSize(0);
+  if (s != kOk) return s;
+  storeSize_ = 0;
+  major_ = 3;
+  shift_ = 9;
+  sectorSize_ = 512;
+  writeFreshHeader();
+
+  fat_.assign(entriesPerSector(), kFreeSect);
+  fatSectors_.assign(1, 0);
+  sectorCount_ = 1;
+  setFat(0, kFatSect);
+  dirtyDifat_ = true;
+
+  uint32_t root;
+  s = allocEntry(root);
+  if (s != kOk) return s;
+  DirEntry& e = entries_[root];
+  e.name = u"Root Entry";
+  e.type = uint8_t(ElementType::Root);
+  e.color = kBlack;
+  e.start = kEndOfChain;
+  return flush();
+}
+
+Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, uint32_t start,
+                           uint64_t count, std::vector<uint32_t>& out) const {
+  out.clear();
+  limit = uint32_t(std::min<uint64_t>(limit, table.size()));
+  if (count != kUntilEnd && count > limit) return kDocFileCorrupt;
+  std::vector<bool> seen(limit);
+  uint32_t s = start;
+  for (uint64_t i = 0; count == kUntilEnd || i < count; ++i) {
+    if (count == kUntilEnd && s == kEndOfChain) break;
+    if (s >= limit || seen[s]) return kDocFileCorrupt;
+    seen[s] = true;
+    out.push_back(s);
+    s = table[s];
+  }
+  return kOk;
+}
+
+Status Document::load(std::shared_ptr<ByteStore> store) {
+  store_ = std::move(store);
+  uint64_t size = 0;
+  Status s = store_->size(size);
+  if (s != kOk) return s;
+  if (size < kHeaderSize) return kInvalidHeader;
+  s = readRaw(0, header_, kHeaderSize);
+  if (s != kOk) return s;
+  std::memcpy(headerOnDisk_, header_, kHeaderSize);
+  if (std::memcmp(header_, kSignature, sizeof kSignature) != 0) return kInvalidHeader;
+  if (get16(header_ + kHdrByteOrder) != 0xFFFE) return kInvalidHeader;
+  major_ = get16(header_ + kHdrMajorVersion);
+  shift_ = get16(header_ + kHdrSectorShift);
+  if (!((major_ == 3 && shift_ == 9) || (major_ == 4 && shift_ == 12))) return kInvalidHeader;
+  if (get16(header_ + kHdrMiniSectorShift) != kMiniShift) return kInvalidHeader;
+  if (get32(header_ + kHdrMiniCutoff) != kMiniCutoff) return kInvalidHeader;
+  sectorSize_ = 1u << shift_;
+  if (size < sectorSize_) return kInvalidHeader;
+  storeSize_ = size;
+
+  const uint64_t fileSectors64 = ceilDiv(size - sectorSize_, sectorSize_);
+  const uint32_t fileSectors = uint32_t(std::min<uint64_t>(fileSectors64, kMaxRegSect));
+  const uint32_t per = entriesPerSector();
+  const uint32_t numFat = get32(header_ + kHdrNumFatSectors);
+  const uint32_t numDifat = get32(header_ + kHdrNumDifat);
+  if (numFat == 0 || numFat > fileSectors) return kDocFileCorrupt;
+  const uint64_t needDifat =
+      numFat > kHeaderDifatCount ? ceilDiv(numFat - kHeaderDifatCount, per - 1) : 0;
+  if (needDifat > numDifat || needDifat > fileSectors) return kDocFileCorrupt;
+
+  std::vector<bool> seen(fileSectors);
+  auto takeFatSector = [&](uint32_t sector) {
+    if (sector >= fileSectors || seen[sector]) return false;
+    seen[sector] = true;
+    fatSectors_.push_back(sector);
+    return true;
+  };
+  fatSectors_.clear();
+  fatSectors_.reserve(numFat);
+  for (uint32_t i = 0; i < kHeaderDifatCount && fatSectors_.size() < numFat; ++i)
+    if (!takeFatSector(get32(header_ + kHdrDifat + 4 * i))) return kDocFileCorrupt;
+
+  std::vector<uint8_t> buf(sectorSize_);
+  uint32_t next = get32(header_ + kHdrFirstDifat);
+  for (uint64_t k = 0; k < needDifat; ++k) {
+    if (next >= fileSectors || seen[next]) return kDocFileCorrupt;
+    seen[next] = true;
+    difatSectors_.push_back(next);
+    s = readRaw(sectorOffset(next), buf.data(), sectorSize_);
+    if (s != kOk) return s;
+    for (uint32_t j = 0; j + 1 < per && fatSectors_.size() < numFat; ++j)
+      if (!takeFatSector(get32(buf.data() + 4 * j))) return kDocFileCorrupt;
+    next = get32(buf.data() + 4 * (per - 1));
+  }
+
+  fat_.resize(size_t(numFat) * per);
+  for (uint32_t i = 0; i < numFat; ++i) {
+    s = readRaw(sectorOffset(fatSectors_[i]), buf.data(), sectorSize_);
+    if (s != kOk) return s;
+    for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = get32(buf.data() + 4 * j);
+  }
+  sectorCount_ = uint32_t(std::min<uint64_t>(fileSectors, fat_.size()));
+  for (uint32_t f : fatSectors_)
+    if (f >= sectorCount_) return kDocFileCorrupt;
+  for (uint32_t d : difatSectors_)
+    if (d >= sectorCount_) return kDocFileCorrupt;
+
+  // Directory.
+  firstDir_ = get32(header_ + kHdrFirstDirSector);
+  s = walkChain(fat_, sectorCount_, firstDir_, kUntilEnd, dirChain_);
+  if (s != kOk) return s;
+  if (dirChain_.empty()) return kDocFileCorrupt;
+  const uint32_t perDir = sectorSize_ / kDirEntrySize;
+  entries_.resize(dirChain_.size() * perDir);
+  for (size_t i = 0; i < dirChain_.size(); ++i) {
+    s = readRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
+    if (s != kOk) return s;
+    for (uint32_t j = 0; j < perDir; ++j) {
+      const uint8_t* p = buf.data() + j * kDirEntrySize;
+      DirEntry& e = entries_[i * perDir + j];
+      e.type = p[kEntType];
+      if (e.type == 0) continue;
+      if (e.type != uint8_t(ElementType::Storage) && e.type != uint8_t(ElementType::Stream) &&
+          e.type != uint8_t(ElementType::Root))
+        return kDocFileCorrupt;
+      uint16_t nameBytes = get16(p + kEntNameLength);
+      if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) return kDocFileCorrupt;
+      e.name.resize(nameBytes / 2 - 1);
+      for (size_t c = 0; c < e.name.size(); ++c) e.name[c] = char16_t(get16(p + 2 * c));
+      e.color = p[kEntColor] == kRed ? kRed : kBlack;
+      e.left = get32(p + kEntLeft);
+      e.right = get32(p + kEntRight);
+      e.child = get32(p + kEntChild);
+      std::memcpy(e.clsid, p + kEntClsid, 16);
+      e.stateBits = get32(p + kEntStateBits);
+      e.ctime = get64(p + kEntCtime);
+      e.mtime = get64(p + kEntMtime);
+      e.start = get32(p + kEntStart);
+      // Old writers left garbage in the high half of version 3 sizes.
+      e.size = major_ == 3 ? get32(p + kEntSize) : get64(p + kEntSize);
+    }
+  }
+  if (entries_[kRootId].type != uint8_t(ElementType::Root)) return kDocFileCorrupt;
+  entries_[kRootId].left = entries_[kRootId].right = kNoStream;
+
+  // Mini FAT and mini stream.
+  const uint32_t numMiniFat = get32(header_ + kHdrNumMiniFat);
+  firstMiniFat_ = get32(header_ + kHdrFirstMiniFat);
+  if (numMiniFat == 0) {
+    firstMiniFat_ = kEndOfChain;
+  } else {
+    s = walkChain(fat_, sectorCount_, firstMiniFat_, numMiniFat, miniFatChain_);
+    if (s != kOk) return s;
+  }
+  miniFat_.resize(miniFatChain_.size() * size_t(per));
+  for (size_t i = 0; i < miniFatChain_.size(); ++i) {
+    s = readRaw(sectorOffset(miniFatChain_[i]), buf.data(), sectorSize_);
+    if (s != kOk) return s;
+    for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = get32(buf.data() + 4 * j);
+  }
+  DirEntry& root = entries_[kRootId];
+  if (root.size == 0) {
+    root.start = kEndOfChain;
+  } else {
+    s = walkChain(fat_, sectorCount_, root.start, ceilDiv(root.size, sectorSize_), miniStream_);
+    if (s != kOk) return s;
+  }
+  miniCount_ = uint32_t(std::min<uint64_t>(
+      {ceilDiv(root.size, kMiniSectorSize), miniFat_.size(),
+       uint64_t(miniStream_.size()) * (sectorSize_ / kMiniSectorSize)}));
+
+  s = loadDirectory();
+  if (s != kOk) return s;
+
+  for (uint32_t i = 0; i < sectorCount_; ++i)
+    if (fat_[i] == kFreeSect) freeSectors_.insert(i);
+  for (uint32_t i = 0; i < miniCount_; ++i)
+    if (miniFat_[i] == kFreeSect) freeMini_.insert(i);
+  return kOk;
+}
+
+// Walks every storage's sibling tree once: each entry may be reached only
+// once, which rules out cycles and shared subtrees. Sets parent and owner.
+Status Document::loadDirectory() {
+  const size_t n = entries_.size();
+  std::vector<uint8_t> reached(n);
+  reached[kRootId] = 1;
+  std::vector<uint32_t> storages{kRootId};
+  std::vector<uint32_t> stack, nodes, scratch(n);
+  while (!storages.empty()) {
+    uint32_t storage = storages.back();
+    storages.pop_back();
+    nodes.clear();
+    uint32_t top = entries_[storage].child;
+    if (top != kNoStream) {
+      if (top >= n) return kDocFileCorrupt;
+      entries_[top].parent = kNoStream;
+      stack.assign(1, top);
+    }
+    while (!stack.empty()) {
+      uint32_t x = stack.back();
+      stack.pop_back();
+      if (reached[x]) return kDocFileCorrupt;
+      reached[x] = 1;
+      DirEntry& e = entries_[x];
+      if (e.type != uint8_t(ElementType::Storage) && e.type != uint8_t(ElementType::Stream))
+        return kDocFileCorrupt;
+      e.owner = storage;
+      nodes.push_back(x);
+      for (uint32_t c : {e.left, e.right}) {
+        if (c == kNoStream) continue;
+        if (c >= n) return kDocFileCorrupt;
+        entries_[c].parent = x;
+        stack.push_back(c);
+      }
+      if (e.type == uint8_t(ElementType::Storage))
+        storages.push_back(x);
+      else
+        e.child = kNoStream;
+    }
+    Status s = checkTree(storage, nodes, scratch);
+    if (s != kOk) return s;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!reached[i]) {
+      entries_[i] = DirEntry{};
+      freeEntries_.insert(i);
+    }
+  }
+  return kOk;
+}
+
+// `nodes` lists the storage's tree in pre-order. A tree that is out of
+// order, or that breaks the red-black rules, is rebuilt so that later
+// inserts and erases can rely on both.
+Status Document::checkTree(uint32_t storage, std::vector<uint32_t>& nodes,
+                           std::vector<uint32_t>& scratch) {
+  if (nodes.empty()) return kOk;
+  std::vector<uint32_t> order;
+  children(storage, order);
+  bool sorted = true;
+  for (size_t i = 1; i < order.size(); ++i) {
+    int c = compareNames(entries_[order[i - 1]].name, entries_[order[i]].name);
+    if (c == 0) return kDocFileCorrupt;
+    if (c > 0) sorted = false;
+  }
+  if (!sorted) {
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+      return compareNames(entries_[a].name, entries_[b].name) < 0;
+    });
+    for (size_t i = 1; i < order.size(); ++i)
+      if (compareNames(entries_[order[i - 1]].name, entries_[order[i]].name) == 0)
+        return kDocFileCorrupt;
+    rebuildTree(storage, order);
+    return kOk;
+  }
+  // Black height of each subtree, counting the empty leaf as one; children
+  // come before their parent when walking the pre-order list backwards.
+  bool valid = !isRed(entries_[storage].child);
+  for (size_t i = nodes.size(); valid && i-- > 0;) {
+    const DirEntry& e = entries_[nodes[i]];
+    uint32_t lh = e.left == kNoStream ? 1 : scratch[e.left];
+    uint32_t rh = e.right == kNoStream ? 1 : scratch[e.right];
+    if (lh != rh || (e.color == kRed && (isRed(e.left) || isRed(e.right)))) valid = false;
+    scratch[nodes[i]] = lh + (e.color == kBlack ? 1 : 0);
+  }
+  if (!valid) rebuildTree(storage, order);
+  return kOk;
+}
+
+void Document::rebuildTree(uint32_t storage, std::vector<uint32_t>& sorted) {
+  const size_t n = sorted.size();
+  uint32_t depth = 0;  // depth of the deepest node
+  while ((size_t(2) << depth) - 1 < n) ++depth;
+  // Every level above the deepest is full; colouring an incomplete deepest
+  // level red keeps black heights equal.
+  uint32_t redDepth = (size_t(2) << depth) - 1 == n ? ~0u : depth;
+  uint32_t top = buildBalanced(sorted, 0, n, 0, redDepth);
+  setRoot(storage, top);
+}
+
+uint32_t Document::buildBalanced(const std::vector<uint32_t>& sorted, size_t lo, size_t hi,
+                                 uint32_t depth, uint32_t redDepth) {
+  if (lo >= hi) return kNoStream;
+  size_t mid = lo + (hi - lo) / 2;
+  uint32_t x = sorted[mid];
+  uint32_t l = buildBalanced(sorted, lo, mid, depth + 1, redDepth);
+  uint32_t r = buildBalanced(sorted, mid + 1, hi, depth + 1, redDepth);
+  DirEntry& e = entries_[x];
+  e.left = l;
+  e.right = r;
+  e.color = depth == redDepth ? kRed : kBlack;
+  if (l != kNoStream) entries_[l].parent = x;
+  if (r != kNoStream) entries_[r].parent = x;
+  markEntry(x);
+  return x;
+}
+
+// ---------------------------------------------------------------------------
+// Flushing
+
+void Document::serializeHeader(uint8_t* out) const {
+  std::memcpy(out, header_, kHeaderSize);
+  if (major_ == 4) put32(out + kHdrNumDirSectors, uint32_t(dirChain_.size()));
+  put32(out + kHdrNumFatSectors, uint32_t(fatSectors_.size()));
+  put32(out + kHdrFirstDirSector, firstDir_);
+  put32(out + kHdrFirstMiniFat, miniFatChain_.empty() ? kEndOfChain : firstMiniFat_);
+  put32(out + kHdrNumMiniFat, uint32_t(miniFatChain_.size()));
+  put32(out + kHdrFirstDifat, difatSectors_.empty() ? kEndOfChain : difatSectors_[0]);
+  put32(out + kHdrNumDifat, uint32_t(difatSectors_.size()));
+  for (uint32_t i = 0; i < kHeaderDifatCount; ++i)
+    put32(out + kHdrDifat + 4 * i, i < fatSectors_.size() ? fatSectors_[i] : kFreeSect);
+}
+
+void Document::serializeEntry(uint32_t id, uint8_t* out) const {
+  std::memset(out, 0, kDirEntrySize);
+  const DirEntry& e = entries_[id];
+  if (e.type == 0) {
+    put32(out + kEntLeft, kNoStream);
+    put32(out + kEntRight, kNoStream);
+    put32(out + kEntChild, kNoStream);
+    return;
+  }
+  size_t len = std::min(e.name.size(), kMaxNameLength);
+  for (size_t i = 0; i < len; ++i) put16(out + 2 * i, uint16_t(e.name[i]));
+  put16(out + kEntNameLength, uint16_t((len + 1) * 2));
+  out[kEntType] = e.type;
+  out[kEntColor] = e.color;
+  put32(out + kEntLeft, e.left);
+  put32(out + kEntRight, e.right);
+  put32(out + kEntChild, e.child);
+  std::memcpy(out + kEntClsid, e.clsid, 16);
+  put32(out + kEntStateBits, e.stateBits);
+  put64(out + kEntCtime, e.ctime);
+  put64(out + kEntMtime, e.mtime);
+  put32(out + kEntStart, e.start);
+  put64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
+}
+
+Status Document::flush() {
+  if (!store_) return kReverted;
+  Status s;
+  // Sectors handed out but not yet written must still lie inside the file.
+  const uint64_t need = sectorOffset(sectorCount_);
+  if (storeSize_ < need) {
+    s = store_->setSize(need);
+    if (s != kOk) return s;
+    storeSize_ = need;
+  }
+  const uint32_t per = entriesPerSector();
+  std::vector<uint8_t> buf(sectorSize_);
+  auto writeTable = [&](std::set<uint32_t>& dirty, const std::vector<uint32_t>& table,
+                        const std::vector<uint32_t>& where) -> Status {
+    while (!dirty.empty()) {
+      uint32_t i = *dirty.begin();
+      for (uint32_t j = 0; j < per; ++j) put32(buf.data() + 4 * j, table[size_t(i) * per + j]);
+      Status w = writeRaw(sectorOffset(where[i]), buf.data(), sectorSize_);
+      if (w != kOk) return w;
+      dirty.erase(dirty.begin());
+    }
+    return kOk;
+  };
+  s = writeTable(dirtyFat_, fat_, fatSectors_);
+  if (s != kOk) return s;
+  if (dirtyDifat_) {
+    size_t next = kHeaderDifatCount;
+    for (size_t k = 0; k < difatSectors_.size(); ++k) {
+      for (uint32_t j = 0; j + 1 < per; ++j, ++next)
+        put32(buf.data() + 4 * j, next < fatSectors_.size() ? fatSectors_[next] : kFreeSect);
+      put32(buf.data() + 4 * (per - 1),
+            k + 1 < difatSectors_.size() ? difatSectors_[k + 1] : kEndOfChain);
+      s = writeRaw(sectorOffset(difatSectors_[k]), buf.data(), sectorSize_);
+      if (s != kOk) return s;
+    }
+    dirtyDifat_ = false;
+  }
+  s = writeTable(dirtyMiniFat_, miniFat_, miniFatChain_);
+  if (s != kOk) return s;
+  const uint32_t perDir = sectorSize_ / kDirEntrySize;
+  while (!dirtyDir_.empty()) {
+    uint32_t i = *dirtyDir_.begin();
+    for (uint32_t j = 0; j < perDir; ++j)
+      serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
+    s = writeRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
+    if (s != kOk) return s;
+    dirtyDir_.erase(dirtyDir_.begin());
+  }
+  uint8_t header[kHeaderSize];
+  serializeHeader(header);
+  if (std::memcmp(header, headerOnDisk_, kHeaderSize) != 0) {
+    s = writeRaw(0, header, kHeaderSize);
+    if (s != kOk) return s;
+    std::memcpy(headerOnDisk_, header, kHeaderSize);
+  }
+  return kOk;
+}
+
+void Document::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (store_) {
+    flush();
+    store_->flush();
+  }
+  store_.reset();
+  fat_ = {};
+  miniFat_ = {};
+  entries_ = {};
+  freeSectors_ = {};
+  freeMini_ = {};
+  freeEntries_ = {};
+}
+
+// ---------------------------------------------------------------------------
+// Sector allocation
+
+void Document::setFat(uint32_t sector, uint32_t value) {
+  fat_[sector] = value;
+  dirtyFat_.insert(sector / entriesPerSector());
+}
+
+void Document::setMiniFat(uint32_t sector, uint32_t value) {
+  miniFat_[sector] = value;
+  dirtyMiniFat_.insert(sector / entriesPerSector());
+}
+
+Status Document::growFat() {
+  if (sectorCount_ >= kMaxRegSect) return kMediumFull;
+  // The new FAT sector is the first sector it describes.
+  uint32_t sector = sectorCount_;
+  fat_.resize(fat_.size() + entriesPerSector(), kFreeSect);
+  fatSectors_.push_back(sector);
+  ++sectorCount_;
+  setFat(sector, kFatSect);
+  dirtyDifat_ = true;
+  while (kHeaderDifatCount + difatSectors_.size() * (entriesPerSector() - 1) < fatSectors_.size()) {
+    uint32_t d;
+    Status s = allocSector(d);
+    if (s != kOk) return s;
+    setFat(d, kDifSect);
+    difatSectors_.push_back(d);
+  }
+  return kOk;
+}
+
+Status Document::allocSector(uint32_t& out) {
+  if (!freeSectors_.empty()) {
+    out = *freeSectors_.begin();
+    freeSectors_.erase(freeSectors_.begin());
+  } else {
+    while (sectorCount_ >= fat_.size()) {
+      Status s = growFat();
+      if (s != kOk) return s;
+    }
+    if (sectorCount_ >= kMaxRegSect) return kMediumFull;
+    out = sectorCount_++;
+  }
+  setFat(out, kEndOfChain);
+  return kOk;
+}
+
+Status Document::appendSector(std::vector<uint32_t>& chain, uint32_t& start) {
+  uint32_t s;
+  Status st = allocSector(s);
+  if (st != kOk) return st;
+  if (chain.empty())
+    start = s;
+  else
+    setFat(chain.back(), s);
+  chain.push_back(s);
+  return kOk;
+}
+
+Status Document::allocMiniSector(uint32_t& out) {
+  if (!freeMini_.empty()) {
+    out = *freeMini_.begin();
+    freeMini_.erase(freeMini_.begin());
+    setMiniFat(out, kEndOfChain);
+    return kOk;
+  }
+  const uint32_t k = miniCount_;
+  if (k >= kMaxRegSect) return kMediumFull;
+  Status s;
+  if (k >= miniFat_.size()) {
+    s = appendSector(miniFatChain_, firstMiniFat_);
+    if (s != kOk) return s;
+    miniFat_.resize(miniFat_.size() + entriesPerSector(), kFreeSect);
+    dirtyMiniFat_.insert(uint32_t(miniFatChain_.size() - 1));
+  }
+  if (uint64_t(k) * kMiniSectorSize >= uint64_t(miniStream_.size()) * sectorSize_) {
+    s = appendSector(miniStream_, entries_[kRootId].start);
+    if (s != kOk) return s;
+  }
+  ++miniCount_;
+  entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
+  markEntry(kRootId);
+  out = k;
+  setMiniFat(k, kEndOfChain);
+  return kOk;
+}
+
+void Document::freeChain(const Chain& chain) {
+  for (uint32_t s : chain.sectors) {
+    if (chain.mini) {
+      setMiniFat(s, kFreeSect);
+      freeMini_.insert(s);
+    } else {
+      setFat(s, kFreeSect);
+      freeSectors_.insert(s);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stream content
+
+Status Document::loadChain(uint32_t id, Chain& chain) const {
+  const DirEntry& e = entries_[id];
+  chain.mini = e.size < kMiniCutoff;
+  chain.sectors.clear();
+  if (e.size == 0) return kOk;
+  if (chain.mini)
+    return walkChain(miniFat_, miniCount_, e.start, ceilDiv(e.size, kMiniSectorSize),
+                     chain.sectors);
+  return walkChain(fat_, sectorCount_, e.start, ceilDiv(e.size, sectorSize_), chain.sectors);
+}
+
+uint64_t Document::unitOffset(const Chain& chain, size_t index) const {
+  if (!chain.mini) return sectorOffset(chain.sectors[index]);
+  uint64_t byte = uint64_t(chain.sectors[index]) * kMiniSectorSize;
+  return sectorOffset(miniStream_[byte >> shift_]) + (byte & (sectorSize_ - 1));
+}
+
+// Moves `count` bytes between the stream at `offset` and `in` (read) or
+// `out` (write), one store call per run of adjacent units.
+Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
+                               const uint8_t* out, size_t count) {
+  const uint32_t unit = chain.mini ? kMiniSectorSize : sectorSize_;
+  while (count > 0) {
+    uint64_t index = offset / unit;
+    if (index >= chain.sectors.size()) return kDocFileCorrupt;
+    uint64_t within = offset % unit;
+    uint64_t start = unitOffset(chain, index);
+    uint64_t runEnd = start + unit;
+    uint64_t n = unit - within;
+    while (n < count && index + 1 < chain.sectors.size() && unitOffset(chain, index + 1) == runEnd) {
+      ++index;
+      runEnd += unit;
+      n += unit;
+    }
+    size_t len = size_t(std::min<uint64_t>(n, count));
+    Status s = in ? readRaw(start + within, in, len) : writeRaw(start + within, out, len);
+    if (s != kOk) return s;
+    if (in) in += len;
+    if (out) out += len;
+    offset += len;
+    count -= len;
+  }
+  return kOk;
+}
+
+Status Document::zeroRange(const Chain& chain, uint64_t from, uint64_t to) {
+  static const uint8_t kZeros[65536] = {};
+  while (from < to) {
+    size_t n = size_t(std::min<uint64_t>(to - from, sizeof kZeros));
+    Status s = transferChain(chain, from, nullptr, kZeros, n);
+    if (s != kOk) return s;
+    from += n;
+  }
+  return kOk;
+}
+
+Status Document::readStream(uint32_t id, const Chain& chain, uint64_t offset, void* buf,
+                            size_t count, size_t& got) {
+  got = 0;
+  const uint64_t size = entries_[id].size;
+  if (offset >= size || count == 0) return kOk;
+  size_t n = size_t(std::min<uint64_t>(count, size - offset));
+  Status s = transferChain(chain, offset, static_cast<uint8_t*>(buf), nullptr, n);
+  if (s == kOk) got = n;
+  return s;
+}
+
+Status Document::writeStream(uint32_t id, Chain& chain, uint64_t offset, const void* buf,
+                             size_t count) {
+  if (count == 0) return kOk;
+  const uint64_t max = maxStreamSize();
+  if (offset > max || count > max - offset) return kMediumFull;
+  const uint64_t end = offset + count;
+  if (end > entries_[id].size) {
+    Status s = resize(id, chain, end, offset);
+    if (s != kOk) return s;
+  }
+  return transferChain(chain, offset, nullptr, static_cast<const uint8_t*>(buf), count);
+}
+
+Status Document::resizeStream(uint32_t id, Chain& chain, uint64_t size) {
+  if (size > maxStreamSize()) return kMediumFull;
+  return resize(id, chain, size, size);
+}
+
+// Sets the stream's length; new bytes below `zeroEnd` read as zeros. A stream
+// that crosses the cutoff moves between the mini stream and regular sectors.
+Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroEnd) {
+  const uint64_t old = entries_[id].size;
+  if (size == old) return kOk;
+  const bool wantMini = size < kMiniCutoff;
+  if (chain.sectors.empty()) chain.mini = wantMini;
+  Status s;
+  uint64_t zeroFrom = old;
+  auto extend = [this](Chain& c) -> Status {
+    uint32_t sector;
+    Status st = c.mini ? allocMiniSector(sector) : allocSector(sector);
+    if (st != kOk) return st;
+    if (!c.sectors.empty()) {
+      if (c.mini)
+        setMiniFat(c.sectors.back(), sector);
+      else
+        setFat(c.sectors.back(), sector);
+    }
+    c.sectors.push_back(sector);
+    return kOk;
+  };
+  const uint32_t unit = wantMini ? kMiniSectorSize : sectorSize_;
+  const uint64_t need = ceilDiv(size, unit);
+  if (wantMini != chain.mini) {
+    // What survives is below the cutoff on one side or the other.
+    const size_t keep = size_t(std::min(old, size));
+    uint8_t tmp[kMiniCutoff];
+    s = transferChain(chain, 0, tmp, nullptr, keep);
+    if (s != kOk) return s;
+    Chain fresh;
+    fresh.mini = wantMini;
+    fresh.sectors.reserve(need);
+    while (fresh.sectors.size() < need && (s = extend(fresh)) == kOk) {
+    }
+    if (s == kOk) s = transferChain(fresh, 0, nullptr, tmp, keep);
+    if (s != kOk) {
+      freeChain(fresh);
+      return s;
+    }
+    freeChain(chain);
+    chain = std::move(fresh);
+    zeroFrom = keep;
+  } else if (chain.sectors.size() < need) {
+    while (chain.sectors.size() < need) {
+      s = extend(chain);
+      if (s != kOk) return s;
+    }
+  } else if (chain.sectors.size() > need) {
+    Chain tail;
+    tail.mini = chain.mini;
+    tail.sectors.assign(chain.sectors.begin() + need, chain.sectors.end());
+    chain.sectors.resize(need);
+    freeChain(tail);
+    if (need > 0) {
+      if (chain.mini)
+        setMiniFat(chain.sectors.back(), kEndOfChain);
+      else
+        setFat(chain.sectors.back(), kEndOfChain);
+    }
+  }
+  if (zeroEnd > size) zeroEnd = size;
+  if (zeroEnd > zeroFrom) {
+    s = zeroRange(chain, zeroFrom, zeroEnd);
+    if (s != kOk) return s;
+  }
+  DirEntry& e = entries_[id];
+  e.size = size;
+  e.start = chain.sectors.empty() ? kEndOfChain : chain.sectors[0];
+  markEntry(id);
+  return kOk;
+}
+
+// ---------------------------------------------------------------------------
+// Directory operations
+
+void Document::markEntry(uint32_t id) { dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize)); }
+
+Status Document::allocEntry(uint32_t& id) {
+  if (freeEntries_.empty()) {
+    Status s = appendSector(dirChain_, firstDir_);
+    if (s != kOk) return s;
+    const uint32_t perDir = sectorSize_ / kDirEntrySize;
+    const uint32_t base = uint32_t(entries_.size());
+    entries_.resize(entries_.size() + perDir);
+    for (uint32_t i = 0; i < perDir; ++i) freeEntries_.insert(base + i);
+    dirtyDir_.insert(uint32_t(dirChain_.size() - 1));
+  }
+  id = *freeEntries_.begin();
+  freeEntries_.erase(freeEntries_.begin());
+  entries_[id] = DirEntry{};
+  markEntry(id);
+  return kOk;
+}
+
+void Document::freeEntry(uint32_t id) {
+  entries_[id] = DirEntry{};
+  markEntry(id);
+  freeEntries_.insert(id);
+}
+
+Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id) const {
+  uint32_t x = entries_[storage].child;
+  while (x != kNoStream) {
+    int c = compareNames(name, entries_[x].name);
+    if (c == 0) {
+      id = x;
+      return kOk;
+    }
+    x = c < 0 ? entries_[x].left : entries_[x].right;
+  }
+  return kFileNotFound;
+}
+
+bool Document::contains(uint32_t ancestor, uint32_t id) const {
+  for (uint32_t x = id; x != kNoStream; x = entries_[x].owner)
+    if (x == ancestor) return true;
+  return false;
+}
+
+bool Document::hasOpen(uint32_t id) const {
+  if (entries_[id].open) return true;
+  std::vector<uint32_t> stack;
+  if (entries_[id].child != kNoStream) stack.push_back(entries_[id].child);
+  while (!stack.empty()) {
+    const DirEntry& e = entries_[stack.back()];
+    stack.pop_back();
+    if (e.open) return true;
+    for (uint32_t c : {e.left, e.right, e.child})
+      if (c != kNoStream) stack.push_back(c);
+  }
+  return false;
+}
+
+// Frees an element already taken out of its parent's tree, with everything
+// below it.
+Status Document::removeSubtree(uint32_t id) {
+  std::vector<uint32_t> stack{id}, doomed;
+  bool top = true;
+  while (!stack.empty()) {
+    uint32_t x = stack.back();
+    stack.pop_back();
+    const DirEntry& e = entries_[x];
+    if (!top) {
+      if (e.left != kNoStream) stack.push_back(e.left);
+      if (e.right != kNoStream) stack.push_back(e.right);
+    }
+    if (e.child != kNoStream) stack.push_back(e.child);
+    top = false;
+    doomed.push_back(x);
+  }
+  Chain chain;
+  for (uint32_t x : doomed) {
+    // A damaged chain is left allocated rather than freed half-way.
+    if (entries_[x].type == uint8_t(ElementType::Stream) && loadChain(x, chain) == kOk)
+      freeChain(chain);
+    freeEntry(x);
+  }
+  return kOk;
+}
+
+void Document::touch(uint32_t storage) {
+  if (storage == kRootId) return;
+  entries_[storage].mtime = fileTimeNow();
+  markEntry(storage);
+}
+
+Status Document::createElement(uint32_t storage, const std::u16string& name, ElementType type,
+                               uint32_t& id) {
+  if (!isValidName(name)) return kInvalidName;
+  uint32_t old;
+  if (find(storage, name, old) == kOk) {
+    if (hasOpen(old)) return kAccessDenied;
+    treeErase(storage, old);
+    removeSubtree(old);
+  }
+  Status s = allocEntry(id);
+  if (s != kOk) return s;
+  DirEntry& e = entries_[id];
+  e.name = name;
+  e.type = uint8_t(type);
+  if (type == ElementType::Storage) {
+    e.ctime = e.mtime = fileTimeNow();
+    e.start = 0;
+  }
+  treeInsert(storage, id);
+  touch(storage);
+  return kOk;
+}
+
+Status Document::destroyElement(uint32_t storage, const std::u16string& name) {
+  uint32_t id;
+  Status s = find(storage, name, id);
+  if (s != kOk) return s;
+  if (hasOpen(id)) return kAccessDenied;
+  treeErase(storage, id);
+  removeSubtree(id);
+  touch(storage);
+  return kOk;
+}
+
+Status Document::renameElement(uint32_t storage, const std::u16string& oldName,
+                               const std::u16string& newName) {
+  uint32_t id, other;
+  Status s = find(storage, oldName, id);
+  if (s != kOk) return s;
+  if (!isValidName(newName)) return kInvalidName;
+  bool sameSlot = find(storage, newName, other) == kOk;
+  if (sameSlot && other != id) return kFileAlreadyExists;
+  if (entries_[id].open) return kAccessDenied;
+  if (sameSlot) {
+    entries_[id].name = newName;
+    markEntry(id);
+  } else {
+    treeErase(storage, id);
+    entries_[id].name = newName;
+    treeInsert(storage, id);
+  }
+  touch(storage);
+  return kOk;
+}
+
+void Document::children(uint32_t storage, std::vector<uint32_t>& out) const {
+  out.clear();
+  std::vector<uint32_t> stack;
+  uint32_t x = entries_[storage].child;
+  while (x != kNoStream || !stack.empty()) {
+    while (x != kNoStream) {
+      stack.push_back(x);
+      x = entries_[x].left;
+    }
+    x = stack.back();
+    stack.pop_back();
+    out.push_back(x);
+    x = entries_[x].right;
+  }
+}
+
+void Document::fillStat(uint32_t id, ElementStat& out) const {
+  const DirEntry& e = entries_[id];
+  out.name = e.name;
+  out.type = ElementType(e.type);
+  out.size = e.type == uint8_t(ElementType::Stream) ? e.size : 0;
+  out.ctime = e.ctime;
+  out.mtime = e.mtime;
+  std::memcpy(out.clsid, e.clsid, 16);
+  out.stateBits = e.stateBits;
+}
+
+Status Document::copyChildren(uint32_t from, Document& dest, uint32_t to) {
+  std::vector<std::pair<uint32_t, uint32_t>> work{{from, to}};
+  std::vector<uint32_t> kids;
+  std::vector<uint8_t> buf;
+  while (!work.empty()) {
+    auto [src, dst] = work.back();
+    work.pop_back();
+    children(src, kids);
+    for (uint32_t c : kids) {
+      // Copies, not references: creating in dest may grow this directory.
+      const DirEntry se = entries_[c];
+      uint32_t existing;
+      if (&dest == this && dest.find(dst, se.name, existing) == kOk && contains(existing, from))
+        return kAccessDenied;
+      uint32_t n;
+      Status s = dest.createElement(dst, se.name, ElementType(se.type), n);
+      if (s != kOk) return s;
+      DirEntry& de = dest.entries_[n];
+      std::memcpy(de.clsid, se.clsid, 16);
+      de.stateBits = se.stateBits;
+      if (se.type == uint8_t(ElementType::Storage)) {
+        work.emplace_back(c, n);
+        continue;
+      }
+      Chain from_chain, to_chain;
+      s = loadChain(c, from_chain);
+      if (s != kOk) return s;
+      buf.resize(size_t(std::min<uint64_t>(se.size, 1 << 20)));
+      for (uint64_t off = 0; off < se.size;) {
+        size_t got = 0;
+        s = readStream(c, from_chain, off, buf.data(), buf.size(), got);
+        if (s == kOk) s = dest.writeStream(n, to_chain, off, buf.data(), got);
+        if (s != kOk) return s;
+        off += got;
+      }
+    }
+  }
+  return kOk;
+}
+
+// ---------------------------------------------------------------------------
+// Red-black sibling trees. Parent links live only in memory.
+
+void Document::setLink(uint32_t node, int side, uint32_t value) {
+  uint32_t& slot = side == kLeft ? entries_[node].left : entries_[node].right;
+  if (slot == value) return;
+  slot = value;
+  markEntry(node);
+}
+
+void Document::setColor(uint32_t node, uint8_t color) {
+  if (node == kNoStream || entries_[node].color == color) return;
+  entries_[node].color = color;
+  markEntry(node);
+}
+
+void Document::setRoot(uint32_t storage, uint32_t node) {
+  if (entries_[storage].child != node) {
+    entries_[storage].child = node;
+    markEntry(storage);
+  }
+  if (node != kNoStream) entries_[node].parent = kNoStream;
+}
+
+void Document::replaceInParent(uint32_t storage, uint32_t oldNode, uint32_t newNode) {
+  uint32_t p = entries_[oldNode].parent;
+  if (p == kNoStream)
+    setRoot(storage, newNode);
+  else
+    setLink(p, entries_[p].left == oldNode ? kLeft : kRight, newNode);
+  if (newNode != kNoStream) entries_[newNode].parent = p;
+}
+
+// Moves x down to `side`; its child on the other side takes its place.
+void Document::rotate(uint32_t storage, uint32_t x, int side) {
+  uint32_t y = link(x, !side);
+  uint32_t b = link(y, side);
+  setLink(x, !side, b);
+  if (b != kNoStream) entries_[b].parent = x;
+  replaceInParent(storage, x, y);
+  setLink(y, side, x);
+  entries_[x].parent = y;
+}
+
+void Document::treeInsert(uint32_t storage, uint32_t z) {
+  {
+    DirEntry& e = entries_[z];
+    e.left = e.right = kNoStream;
+    e.color = kRed;
+    e.owner = storage;
+    markEntry(z);
+  }
+  uint32_t y = kNoStream;
+  uint32_t x = entries_[storage].child;
+  int side = kLeft;
+  while (x != kNoStream) {
+    y = x;
+    side = compareNames(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight;
+    x = link(x, side);
+  }
+  if (y == kNoStream)
+    setRoot(storage, z);
+  else
+    setLink(y, side, z);
+  entries_[z].parent = y;
+
+  while (isRed(entries_[z].parent)) {
+    uint32_t p = entries_[z].parent;
+    uint32_t g = entries_[p].parent;
+    if (g == kNoStream) break;  // a red root; blackened below
+    const int ps = p == entries_[g].left ? kLeft : kRight;
+    uint32_t u = link(g, !ps);
+    if (isRed(u)) {
+      setColor(p, kBlack);
+      setColor(u, kBlack);
+      setColor(g, kRed);
+      z = g;
+      continue;
+    }
+    if (z == link(p, !ps)) {
+      z = p;
+      rotate(storage, z, ps);
+      p = entries_[z].parent;
+    }
+    setColor(p, kBlack);
+    setColor(g, kRed);
+    rotate(storage, g, !ps);
+  }
+  setColor(entries_[storage].child, kBlack);
+}
+
+void Document::treeErase(uint32_t storage, uint32_t z) {
+  uint32_t x, xParent;
+  uint8_t removedColor = entries_[z].color;
+  const uint32_t zl = entries_[z].left, zr = entries_[z].right;
+  if (zl == kNoStream || zr == kNoStream) {
+    x = zl == kNoStream ? zr : zl;
+    xParent = entries_[z].parent;
+    replaceInParent(storage, z, x);
+  } else {
+    uint32_t y = zr;
+    while (entries_[y].left != kNoStream) y = entries_[y].left;
+    removedColor = entries_[y].color;
+    x = entries_[y].right;
+    if (entries_[y].parent == z) {
+      xParent = y;
+    } else {
+      xParent = entries_[y].parent;
+      replaceInParent(storage, y, x);
+      setLink(y, kRight, zr);
+      entries_[zr].parent = y;
+    }
+    replaceInParent(storage, z, y);
+    setLink(y, kLeft, zl);
+    entries_[zl].parent = y;
+    setColor(y, entries_[z].color);
+  }
+  entries_[z].left = entries_[z].right = entries_[z].parent = kNoStream;
+  if (removedColor == kBlack) eraseFixup(storage, x, xParent);
+}
+
+void Document::eraseFixup(uint32_t storage, uint32_t x, uint32_t xp) {
+  while (x != entries_[storage].child && !isRed(x) && xp != kNoStream) {
+    const int side = x == entries_[xp].left ? kLeft : kRight;
+    uint32_t w = link(xp, !side);
+    if (w == kNoStream) break;  // cannot happen in a valid tree
+    if (isRed(w)) {
+      setColor(w, kBlack);
+      setColor(xp, kRed);
+      rotate(storage, xp, side);
+      w = link(xp, !side);
+      if (w == kNoStream) break;
+    }
+    if (!isRed(entries_[w].left) && !isRed(entries_[w].right)) {
+      setColor(w, kRed);
+      x = xp;
+      xp = entries_[x].parent;
+      continue;
+    }
+    if (!isRed(link(w, !side))) {
+      setColor(link(w, side), kBlack);
+      setColor(w, kRed);
+      rotate(storage, w, !side);
+      w = link(xp, !side);
+    }
+    setColor(w, entries_[xp].color);
+    setColor(xp, kBlack);
+    setColor(link(w, !side), kBlack);
+    rotate(storage, xp, side);
+    x = entries_[storage].child;
+    break;
+  }
+  setColor(x, kBlack);
+}
+
+}  // namespace cfb::detail

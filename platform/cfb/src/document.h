@@ -1,0 +1,176 @@
+// The in-memory model of one compound document over its ByteStore.
+//
+// FAT, mini FAT, DIFAT and directory are loaded whole and kept in memory;
+// each mutating operation changes them there, writes content sectors at
+// once, then flush() writes the metadata sectors that changed and the
+// header, so the store is a valid compound file after every operation.
+// The caller holds `mutex` around every member call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cfb/cfb.h"
+#include "format.h"
+
+namespace cfb::detail {
+
+struct DirEntry {
+  std::u16string name;
+  uint8_t type = 0;  // 0 unused, else an ElementType value
+  uint8_t color = kBlack;
+  uint32_t left = kNoStream;
+  uint32_t right = kNoStream;
+  uint32_t child = kNoStream;
+  uint8_t clsid[16] = {};
+  uint32_t stateBits = 0;
+  uint64_t ctime = 0;
+  uint64_t mtime = 0;
+  uint32_t start = kEndOfChain;
+  uint64_t size = 0;
+  // Not stored: parent in the sibling tree, storage holding the entry.
+  uint32_t parent = kNoStream;
+  uint32_t owner = kNoStream;
+  bool open = false;
+};
+
+// The sectors of one stream in order: regular sectors, or mini sectors when
+// the stream is below the cutoff.
+struct Chain {
+  std::vector<uint32_t> sectors;
+  bool mini = true;
+};
+
+class Document {
+ public:
+  std::mutex mutex;
+
+  Status create(std::shared_ptr<ByteStore> store);
+  Status load(std::shared_ptr<ByteStore> store);
+  bool isClosed() const { return closed_; }
+  // Writes what is pending, flushes the store and lets it go.
+  void close();
+  // Writes the dirty metadata sectors and the header.
+  Status flush();
+
+  DirEntry& entry(uint32_t id) { return entries_[id]; }
+  static constexpr uint32_t kRootId = 0;
+
+  Status find(uint32_t storage, const std::u16string& name, uint32_t& id) const;
+  // Creates (or replaces) a child; the new entry is not marked open.
+  Status createElement(uint32_t storage, const std::u16string& name, ElementType type,
+                       uint32_t& id);
+  Status destroyElement(uint32_t storage, const std::u16string& name);
+  Status renameElement(uint32_t storage, const std::u16string& oldName,
+                       const std::u16string& newName);
+  // Direct children in sibling-tree order.
+  void children(uint32_t storage, std::vector<uint32_t>& out) const;
+  void fillStat(uint32_t id, ElementStat& out) const;
+  // True when `ancestor` is `id` or holds it, directly or further down.
+  bool contains(uint32_t ancestor, uint32_t id) const;
+
+  Status loadChain(uint32_t id, Chain& chain) const;
+  Status readStream(uint32_t id, const Chain& chain, uint64_t offset, void* buf, size_t count,
+                    size_t& got);
+  Status writeStream(uint32_t id, Chain& chain, uint64_t offset, const void* buf, size_t count);
+  Status resizeStream(uint32_t id, Chain& chain, uint64_t size);
+
+  // Copies every child of `from` into `to` of `dest` (which may be this).
+  Status copyChildren(uint32_t from, Document& dest, uint32_t to);
+
+ private:
+  // Sectors and chains.
+  uint64_t sectorOffset(uint32_t sector) const { return (uint64_t(sector) + 1) << shift_; }
+  uint32_t entriesPerSector() const { return sectorSize_ / 4; }
+  void setFat(uint32_t sector, uint32_t value);
+  void setMiniFat(uint32_t sector, uint32_t value);
+  Status allocSector(uint32_t& out);
+  Status growFat();
+  Status appendSector(std::vector<uint32_t>& chain, uint32_t& start);
+  Status allocMiniSector(uint32_t& out);
+  void freeChain(const Chain& chain);
+  Status walkChain(const std::vector<uint32_t>& table, uint32_t limit, uint32_t start,
+                   uint64_t count, std::vector<uint32_t>& out) const;
+  Status resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroEnd);
+  Status transferChain(const Chain& chain, uint64_t offset, uint8_t* in, const uint8_t* out,
+                       size_t count);
+  Status zeroRange(const Chain& chain, uint64_t from, uint64_t to);
+  uint64_t unitOffset(const Chain& chain, size_t index) const;
+  Status readRaw(uint64_t offset, void* buf, size_t count);
+  Status writeRaw(uint64_t offset, const void* buf, size_t count);
+  uint64_t maxStreamSize() const;
+
+  // Directory.
+  Status allocEntry(uint32_t& id);
+  void freeEntry(uint32_t id);
+  void markEntry(uint32_t id);
+  bool hasOpen(uint32_t id) const;
+  Status removeSubtree(uint32_t id);
+  void touch(uint32_t storage);
+  Status loadDirectory();
+  Status checkTree(uint32_t storage, std::vector<uint32_t>& nodes, std::vector<uint32_t>& scratch);
+  void rebuildTree(uint32_t storage, std::vector<uint32_t>& sorted);
+  uint32_t buildBalanced(const std::vector<uint32_t>& sorted, size_t lo, size_t hi, uint32_t depth,
+                         uint32_t redDepth);
+
+  // Sibling tree (red-black).
+  static constexpr int kLeft = 0;
+  static constexpr int kRight = 1;
+  uint32_t link(uint32_t node, int side) const {
+    return side == kLeft ? entries_[node].left : entries_[node].right;
+  }
+  void setLink(uint32_t node, int side, uint32_t value);
+  void setColor(uint32_t node, uint8_t color);
+  void setRoot(uint32_t storage, uint32_t node);
+  void replaceInParent(uint32_t storage, uint32_t oldNode, uint32_t newNode);
+  void rotate(uint32_t storage, uint32_t x, int side);
+  void treeInsert(uint32_t storage, uint32_t node);
+  void treeErase(uint32_t storage, uint32_t node);
+  void eraseFixup(uint32_t storage, uint32_t x, uint32_t xParent);
+  bool isRed(uint32_t node) const { return node != kNoStream && entries_[node].color == kRed; }
+
+  void serializeHeader(uint8_t* out) const;
+  void serializeEntry(uint32_t id, uint8_t* out) const;
+  void writeFreshHeader();
+
+  std::shared_ptr<ByteStore> store_;
+  bool closed_ = false;
+  uint64_t storeSize_ = 0;
+
+  uint16_t major_ = 3;
+  uint32_t shift_ = 9;
+  uint32_t sectorSize_ = 512;
+  uint8_t header_[kHeaderSize] = {};      // as last written; unknown fields kept
+  uint8_t headerOnDisk_[kHeaderSize] = {};
+
+  uint32_t sectorCount_ = 0;  // sectors in use or allocatable below the high-water mark
+  std::vector<uint32_t> fat_;
+  std::vector<uint32_t> fatSectors_;
+  std::vector<uint32_t> difatSectors_;
+  std::set<uint32_t> freeSectors_;
+
+  std::vector<uint32_t> miniFat_;
+  std::vector<uint32_t> miniFatChain_;
+  uint32_t firstMiniFat_ = kEndOfChain;
+  std::vector<uint32_t> miniStream_;  // regular sectors of the root's stream
+  uint32_t miniCount_ = 0;            // mini sectors below the high-water mark
+  std::set<uint32_t> freeMini_;
+
+  std::vector<uint32_t> dirChain_;
+  uint32_t firstDir_ = kEndOfChain;
+  std::vector<DirEntry> entries_;
+  std::set<uint32_t> freeEntries_;
+
+  std::set<uint32_t> dirtyFat_;      // indices into fatSectors_
+  std::set<uint32_t> dirtyMiniFat_;  // indices into miniFatChain_
+  std::set<uint32_t> dirtyDir_;      // indices into dirChain_
+  bool dirtyDifat_ = false;
+};
+
+uint64_t fileTimeNow();
+
+}  // namespace cfb::detail

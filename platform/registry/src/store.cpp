@@ -1,0 +1,184 @@
+#include "store.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace registry {
+namespace {
+
+// A hive this large is not one of ours.
+constexpr off_t kMaxHiveFile = 64 << 20;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, const char* p, size_t n) {
+  while (n) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+Status readFile(const std::string& path, std::string& out, bool& missing) {
+  missing = false;
+  out.clear();
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) {
+      missing = true;
+      return kOk;
+    }
+    return kIoFailed;
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return kIoFailed;
+  if (!S_ISREG(st.st_mode)) return kIoFailed;
+  if (st.st_size > kMaxHiveFile) return kCorrupt;
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == out.size()) out.resize(got + 4096);  // the file grew meanwhile
+    const ssize_t r = ::read(fd.get(), out.data() + got, out.size() - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return kIoFailed;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+    if (got > static_cast<size_t>(kMaxHiveFile)) return kCorrupt;
+  }
+  out.resize(got);
+  return kOk;
+}
+
+bool makeDirectories(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const size_t slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !makeDirectories(dir.substr(0, slash))) {
+    return false;
+  }
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Writes text beside path and renames it over path, so a reader sees the
+// old file or the new one, never a part.
+Status replaceFile(const std::string& dir, const std::string& path, const std::string& text) {
+  std::string tmp = path + ".XXXXXX";
+  Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return kIoFailed;
+  bool ok = writeAll(fd.get(), text.data(), text.size()) && ::fsync(fd.get()) == 0;
+  ok = ::close(fd.release()) == 0 && ok;
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return kIoFailed;
+  }
+  // Make the rename itself durable.
+  Fd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dfd.get() >= 0) ::fsync(dfd.get());
+  return kOk;
+}
+
+}  // namespace
+
+const char* hiveName(Hive hive) {
+  return hive == Hive::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
+}
+
+std::string directory() {
+  const char* dir = std::getenv("QUINTOR_REGISTRY_DIR");
+  if (dir && *dir) return dir;
+  // Relative XDG paths are to be ignored.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/quintor-suite";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else {
+    struct passwd pw, *found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir) {
+      home = found->pw_dir;
+    }
+  }
+  return home + "/.config/quintor-suite";
+}
+
+std::string hiveFile(Hive hive) { return directory() + "/" + hiveName(hive) + ".reg"; }
+
+std::string startIniPath() {
+  const char* ini = std::getenv("QUINTOR_START_INI");
+  if (ini && *ini) return ini;
+  return directory() + "/start.ini";
+}
+
+Status loadHive(Hive hive, Node& root) {
+  root = Node();
+  std::string text;
+  bool missing;
+  const Status st = readFile(hiveFile(hive), text, missing);
+  if (st != kOk || missing) return st;
+  return parseHive(text, hive, root);
+}
+
+Status changeHive(Hive hive, const std::function<Status(Node& root, bool& changed)>& change) {
+  const std::string dir = directory();
+  if (!makeDirectories(dir)) return kIoFailed;
+  const std::string path = dir + "/" + hiveName(hive) + ".reg";
+  const std::string lockPath = dir + "/" + hiveName(hive) + ".lock";
+
+  // Every writer of the hive, in any process or thread, holds this lock from
+  // its read to its rename; an open file description of its own per call
+  // makes threads of one process exclude each other too. The lock goes with
+  // the descriptor.
+  Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (lock.get() < 0) return kIoFailed;
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return kIoFailed;
+  }
+
+  std::string text;
+  bool missing;
+  Status st = readFile(path, text, missing);
+  if (st != kOk) return st;
+  Node root;
+  if (!missing) {
+    st = parseHive(text, hive, root);
+    if (st != kOk) return st;
+  }
+  bool changed = false;
+  st = change(root, changed);
+  if (st != kOk || !changed) return st;
+  return replaceFile(dir, path, formatHive(root, hive));
+}
+
+}  // namespace registry

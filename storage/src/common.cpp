@@ -1,0 +1,155 @@
+#include "common.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+std::atomic<uint32_t> lastResult{0};
+}  // namespace
+
+void ds_setLastResult(uint32_t status) { lastResult.store(status, std::memory_order_relaxed); }
+
+uint32_t ds_lastResult() { return lastResult.load(std::memory_order_relaxed); }
+
+extern "C" DOCSTORE_API uint32_t GetResult(void) { return ds_lastResult(); }
+
+namespace docstore {
+
+std::u16string widen(const char* text, size_t length) {
+  std::u16string wide(length, u'\0');
+  for (size_t i = 0; i < length; ++i)
+    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  return wide;
+}
+
+void narrow(const std::u16string& text, char* field, size_t fieldSize) {
+  if (fieldSize == 0)
+    return;
+  std::memset(field, 0, fieldSize);
+  size_t n = text.size() < fieldSize - 1 ? text.size() : fieldSize - 1;
+  for (size_t i = 0; i < n; ++i)
+    field[i] = text[i] <= 0xFF ? static_cast<char>(static_cast<unsigned char>(text[i])) : '?';
+}
+
+bool checkPath(const char* path, size_t maxFolders) {
+  if (!path) {
+    setStatus(cfb::kInvalidParameter);
+    return false;
+  }
+  // Bounded, so an unterminated buffer is never read far past the limit.
+  size_t length = strnlen(path, kMaxPathLength + 1);
+  size_t folders = 0;
+  for (size_t i = 0; i < length; ++i)
+    folders += path[i] == '\\';
+  if (length > kMaxPathLength || folders > maxFolders) {
+    setStatus(cfb::kInvalidName);
+    return false;
+  }
+  return true;
+}
+
+bool checkName(const char* name) {
+  if (!name) {
+    setStatus(cfb::kInvalidParameter);
+    return false;
+  }
+  if (strnlen(name, kMaxPathLength + 1) > kMaxPathLength) {
+    setStatus(cfb::kInvalidName);
+    return false;
+  }
+  return true;
+}
+
+void FolderChain::release() {
+  while (!folders_.empty()) {
+    std::shared_ptr<cfb::Storage> folder = std::move(folders_.back());
+    folders_.pop_back();
+    if (commitOnRelease)
+      folder->commit();
+    folder->close();
+  }
+}
+
+bool FolderChain::publish(uint32_t* ids) {
+  HandleTable& table = HandleTable::instance();
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    ids[i] = table.add(folders_[i], Role::Folder);
+    if (ids[i] == 0) {
+      while (i-- > 0)
+        table.takeStorage(ids[i], Role::Folder);
+      setStatus(cfb::kInsufficientMemory);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<cfb::Storage> walkPath(uint32_t startId, const char* path, size_t maxFolders,
+                                       FolderChain& chain, std::u16string& name) {
+  if (!checkPath(path, maxFolders))
+    return nullptr;
+  std::shared_ptr<cfb::Storage> start = storageOf(startId);
+  if (!start)
+    return nullptr;
+  setStatus(cfb::kOk);
+  std::u16string wide = widen(path, std::strlen(path));
+  size_t begin = 0;
+  for (;;) {
+    size_t slash = wide.find(u'\\', begin);
+    if (slash == std::u16string::npos) {
+      name = wide.substr(begin);
+      return start;
+    }
+    std::shared_ptr<cfb::Storage> folder;
+    cfb::Status status =
+        parentOf(start, chain)->openStorage(wide.substr(begin, slash - begin), folder);
+    setStatus(status);
+    if (status != cfb::kOk) {
+      chain.release();
+      return nullptr;
+    }
+    chain.push(std::move(folder));
+    begin = slash + 1;
+  }
+}
+
+std::shared_ptr<cfb::Storage> storageOf(uint32_t id) {
+  std::shared_ptr<cfb::Storage> storage = HandleTable::instance().storage(id);
+  if (!storage)
+    setStatus(cfb::kInvalidHandle);
+  return storage;
+}
+
+cfb::Status writeAll(cfb::Stream& stream, const void* buf, uint32_t count) {
+  uint32_t written = 0;
+  cfb::Status status = stream.write(buf, count, written);
+  if (status == cfb::kOk && written != count)
+    status = cfb::kWriteFault;
+  return status;
+}
+
+bool releaseChain(const uint32_t* chain, uint32_t count) {
+  if (count > DS_MAX_CHAIN)
+    count = DS_MAX_CHAIN;
+  HandleTable& table = HandleTable::instance();
+  bool ok = true;
+  for (uint32_t i = count; i-- > 1;)
+    ok = commitAndClose(table.takeStorage(chain[i], Role::Folder)) != cfb::kInvalidHandle && ok;
+  return ok;
+}
+
+void fillStatus(const cfb::ElementStat& stat, uint32_t nameId, ElementStatusRec* out) {
+  std::memset(out, 0, sizeof *out);
+  out->name = nameId;
+  out->type = static_cast<uint32_t>(stat.type);
+  out->sizeLow = static_cast<uint32_t>(stat.size);
+  out->sizeHigh = static_cast<uint32_t>(stat.size >> 32);
+  out->mtimeLow = static_cast<uint32_t>(stat.mtime);
+  out->mtimeHigh = static_cast<uint32_t>(stat.mtime >> 32);
+  out->ctimeLow = static_cast<uint32_t>(stat.ctime);
+  out->ctimeHigh = static_cast<uint32_t>(stat.ctime >> 32);
+  std::memcpy(out->clsid, stat.clsid, sizeof out->clsid);
+  out->stateBits = stat.stateBits;
+}
+
+}  // namespace docstore

@@ -1,0 +1,110 @@
+// Routines that open, act and close in one call: CreateItem, GetItem,
+// CreateFolder, DestroyElement, RenameItem.
+#include "common.h"
+
+using namespace docstore;
+
+namespace {
+
+// Walks the path from the folder an enumeration walks (with a context) or
+// from the file handle, and runs op(parent, name) on the storage it ends in;
+// op answers the status. The folders of the walk are released afterwards,
+// committed unless commitFolders is false.
+template <class Op>
+int32_t oneShot(uint32_t file, const char* path, const EnumContext* ctx, bool commitFolders,
+                Op&& op) {
+  if (file == 0)
+    return 0;
+  uint32_t startId = file;
+  if (ctx) {
+    if (ctx->count == 0 || ctx->count > DS_MAX_CHAIN)
+      return answer(cfb::kInvalidParameter);
+    startId = ctx->chain[ctx->count - 1];
+  }
+  FolderChain chain;
+  std::u16string name;
+  std::shared_ptr<cfb::Storage> start = walkPath(startId, path, kMaxFolders, chain, name);
+  if (!start)
+    return 0;
+  chain.commitOnRelease = commitFolders;
+  return answer(op(*parentOf(start, chain), name));
+}
+
+}  // namespace
+
+extern "C" {
+
+DOCSTORE_API int32_t CreateItem(uint32_t file, const char* path, const void* buf, uint32_t count,
+                                EnumContext* ctx) {
+  return guarded(0, [&] {
+    if (file != 0 && !buf && count != 0) {
+      setStatus(cfb::kInvalidParameter);
+      return 0;
+    }
+    return oneShot(file, path, ctx, true, [&](cfb::Storage& parent, const std::u16string& name) {
+      std::shared_ptr<cfb::Stream> stream;
+      cfb::Status status = parent.createStream(name, stream);
+      if (status != cfb::kOk)
+        return status;
+      status = writeAll(*stream, buf, count);
+      stream->commit();
+      stream->close();
+      return status;
+    });
+  });
+}
+
+DOCSTORE_API int32_t GetItem(uint32_t file, const char* path, void* buf, uint32_t count,
+                             EnumContext* ctx) {
+  return guarded(0, [&] {
+    if (file != 0 && !buf && count != 0) {
+      setStatus(cfb::kInvalidParameter);
+      return 0;
+    }
+    return oneShot(file, path, ctx, false, [&](cfb::Storage& parent, const std::u16string& name) {
+      std::shared_ptr<cfb::Stream> stream;
+      cfb::Status status = parent.openStream(name, stream);
+      if (status != cfb::kOk)
+        return status;
+      uint32_t got = 0;
+      status = stream->read(buf, count, got);
+      stream->close();
+      return status;
+    });
+  });
+}
+
+DOCSTORE_API int32_t CreateFolder(uint32_t file, const char* path, EnumContext* ctx) {
+  return guarded(0, [&] {
+    return oneShot(file, path, ctx, true, [&](cfb::Storage& parent, const std::u16string& name) {
+      std::shared_ptr<cfb::Storage> folder;
+      cfb::Status status = parent.createStorage(name, folder);
+      if (status != cfb::kOk)
+        return status;
+      folder->commit();
+      folder->close();
+      return status;
+    });
+  });
+}
+
+DOCSTORE_API int32_t DestroyElement(uint32_t file, const char* path, EnumContext* ctx) {
+  return guarded(0, [&] {
+    return oneShot(file, path, ctx, true, [&](cfb::Storage& parent, const std::u16string& name) {
+      return parent.destroyElement(name);
+    });
+  });
+}
+
+DOCSTORE_API int32_t RenameItem(uint32_t file, const char* path, const char* newName,
+                                EnumContext* ctx) {
+  return guarded(0, [&] {
+    if (file != 0 && !checkName(newName))
+      return 0;
+    return oneShot(file, path, ctx, true, [&](cfb::Storage& parent, const std::u16string& name) {
+      return parent.renameElement(name, widen(newName, std::char_traits<char>::length(newName)));
+    });
+  });
+}
+
+}  // extern "C"
