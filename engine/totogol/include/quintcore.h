@@ -1,0 +1,163 @@
+/* Quintcore: the Totogol calculation engine (libquintcore.so).
+ *
+ * Plain C routines with 32-bit arguments and results; buffers and records
+ * are the caller's, passed as pointers. Hosts load the library at run time
+ * and bind each routine by its name. Records that stand for engine objects
+ * hold 32-bit ids of the library's own tables, never pointers.
+ */
+#ifndef QUINTCORE_H
+#define QUINTCORE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(QUINTCORE_BUILD)
+#define QUINTCORE_API __attribute__((visibility("default")))
+#else
+#define QUINTCORE_API
+#endif
+
+#define QC_MAX_PATH 260
+
+/* A Totogol column, 7 bytes, little-endian: bytes 0-3 a word whose bits
+ * 0-29 are the matches (bit n-1 = match n) and bits 30-31 a 2-bit kind;
+ * byte 4 a 7-bit value (127 = none) with the annul mark in bit 7; bytes 5-6
+ * a 16-bit counter of result sets held in memory. Files keep bytes 0-4. */
+typedef struct TotogolColRec {
+  uint8_t bytes[7];
+} TotogolColRec;
+
+/* Position in a condition list: condition number (-1 the prognosis) and
+ * page of its box. */
+typedef struct CondIndexRec {
+  int32_t condition;
+  int32_t page;
+} CondIndexRec;
+
+/* A condition list as its caller holds it: ids of the list, the current
+ * condition and the prognosis, then the current index. */
+typedef struct CondListRec {
+  uint32_t list;
+  uint32_t condition;
+  uint32_t prognosis;
+  CondIndexRec index;
+} CondListRec;
+
+/* Start of the user field of a system stored in a results-check file. */
+typedef struct SpoglioHeaderRec {
+  int32_t contest;
+  int32_t columnsPerSlip; /* 0 is read as 4 */
+  char date[16];
+} SpoglioHeaderRec;
+
+#ifdef __cplusplus
+static_assert(sizeof(TotogolColRec) == 7, "TotogolColRec is 7 bytes");
+static_assert(sizeof(CondIndexRec) == 8, "CondIndexRec is 8 bytes");
+static_assert(sizeof(CondListRec) == 20, "CondListRec is 20 bytes");
+static_assert(sizeof(SpoglioHeaderRec) == 24, "SpoglioHeaderRec is 24 bytes");
+#endif
+
+/* Frame. */
+QUINTCORE_API int32_t init(void);
+QUINTCORE_API int32_t initAll(int32_t unused, const char* directory);
+QUINTCORE_API int32_t initStorico(int32_t unused);
+QUINTCORE_API void initIntegrali(void);
+/* Answers the length plus 1; 0 (nothing stored) for 260 characters or more. */
+QUINTCORE_API int32_t setTempDir(const char* directory);
+/* A new temporary file name (the file is not made) in the 260-byte buffer;
+ * answers its length plus 1, or 0 with an empty buffer when none fits. */
+QUINTCORE_API int32_t tempFileName(const char* prefix, char* name);
+QUINTCORE_API uint32_t version(int32_t unused);
+QUINTCORE_API int32_t quit(void);
+QUINTCORE_API int32_t saveCurrentCalc(void);
+QUINTCORE_API int32_t saveAs(int32_t a, int32_t b);
+QUINTCORE_API int32_t ridInit(int32_t a, int32_t b, int32_t c, int32_t d);
+QUINTCORE_API int32_t ridNextCol(int32_t a);
+QUINTCORE_API int32_t ridColAt(int32_t a, int32_t b);
+QUINTCORE_API int32_t convertFile(int32_t a, int32_t b, int32_t c, int32_t d);
+
+/* Printer dialog hand-over: a 66-byte print-dialog record, a 156-byte
+ * device-mode buffer. */
+QUINTCORE_API int32_t ShowPrinter(void* printerDialog);
+QUINTCORE_API int32_t GetDevMode(void* printerDialog, void* devMode);
+
+/* Calculations. info: nine words; error: one word; column buffers: 16
+ * bytes of numbers ending with 0. */
+QUINTCORE_API int32_t setCalc(const char* systemPath, uint32_t file, const char* element,
+                              const void* params, uint32_t flags, int32_t kind, uint32_t mode);
+QUINTCORE_API int32_t startCalc(void);
+QUINTCORE_API int32_t runningCalc(void);
+QUINTCORE_API int32_t waitCalc(void);
+QUINTCORE_API int32_t stopCalc(void);
+QUINTCORE_API int32_t endCalc(void);
+QUINTCORE_API int32_t getCalcInfo(uint32_t* info);
+QUINTCORE_API int32_t getCalcError(uint32_t* error);
+QUINTCORE_API int32_t getAnalysisData(void* data);
+QUINTCORE_API int32_t initColLoop(void);
+QUINTCORE_API int32_t getNextCol(uint8_t* numbers);
+QUINTCORE_API int32_t getColAt(int32_t index, uint8_t* numbers);
+QUINTCORE_API int32_t initDebugLoop(int32_t passed);
+QUINTCORE_API int32_t getNextDebugItem(void* item);
+QUINTCORE_API int32_t initRendimLoop(void);
+QUINTCORE_API int32_t getNextRendim(void* row);
+QUINTCORE_API int32_t pendingCalc(char* systemPath);
+QUINTCORE_API int32_t invalidateCalc(const char* systemPath, uint32_t file);
+QUINTCORE_API int32_t changeCalcName(const char* oldPath, const char* newPath);
+QUINTCORE_API int32_t saveAsPrintFile(const char* spoglioPath, const char* itemPath,
+                                      const char* description, const SpoglioHeaderRec* header);
+
+/* Column records. numbers: bytes 1..30, a 0 ends them; decodeCol writes up
+ * to 31 bytes. */
+QUINTCORE_API int32_t encodeCol(const uint8_t* numbers, TotogolColRec* column);
+QUINTCORE_API int32_t encodeColLen(const uint8_t* numbers, TotogolColRec* column, int32_t count);
+QUINTCORE_API int32_t decodeCol(const TotogolColRec* column, uint8_t* numbers);
+QUINTCORE_API int32_t SetXBit(TotogolColRec* column, int32_t flag);
+QUINTCORE_API int32_t GetXBit(const TotogolColRec* column);
+/* counters: nine words, by number of matches shared with the winning column. */
+QUINTCORE_API int32_t GetColPoints(const TotogolColRec* system, const TotogolColRec* winning,
+                                   uint32_t* counters);
+
+/* Operations between column files. */
+QUINTCORE_API int32_t addFile(const char* path);
+QUINTCORE_API int32_t clearFiles(void);
+QUINTCORE_API int32_t doUnion(const char* output);
+QUINTCORE_API int32_t doIntersection(const char* output);
+QUINTCORE_API int32_t doDifference(const char* output);
+QUINTCORE_API int32_t doFusion(const char* output);
+QUINTCORE_API int32_t doDifferenceN1(const char* output);
+QUINTCORE_API int32_t doDifferenceN2(const char* output);
+QUINTCORE_API int32_t doSum(const char* output);
+QUINTCORE_API int32_t doShuffle(const char* output);
+QUINTCORE_API int32_t operationIsRunning(void);
+QUINTCORE_API int32_t operationSuccessfull(void);
+QUINTCORE_API int32_t operationStopped(void);
+QUINTCORE_API int32_t operationEnd(void);
+
+/* Condition lists. */
+QUINTCORE_API void NullIndex(CondIndexRec* index);
+QUINTCORE_API CondIndexRec* LastIndex(CondIndexRec* index);
+QUINTCORE_API int32_t IsNullIndex(const CondIndexRec* index);
+QUINTCORE_API int32_t IsLastIndex(const CondIndexRec* index);
+QUINTCORE_API int32_t GetCondList(uint32_t file, CondListRec* list, uint32_t flags);
+QUINTCORE_API uint32_t GetPron(CondListRec* list);
+QUINTCORE_API uint32_t GetCondAt(CondListRec* list, CondIndexRec* index);
+QUINTCORE_API void GetNextIndex(CondListRec* list, CondIndexRec* index);
+QUINTCORE_API int32_t GetCondBoxInfo(CondListRec* list, void* info);
+QUINTCORE_API int32_t GetCondBox(CondListRec* list, void* box, int32_t row);
+QUINTCORE_API int32_t DeleteCondList(CondListRec* list);
+
+/* Results-check export. */
+QUINTCORE_API int32_t SpoglioExport(uint32_t file, const char* source, const char* output);
+QUINTCORE_API int32_t SpoglioIsRunning(void);
+QUINTCORE_API void SpoglioEnd(void);
+QUINTCORE_API void SpoglioGetCurrents(char* contest, char* system);
+QUINTCORE_API int32_t SpoglioSuccess(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,123 @@
+// Column files: a 128-byte header and 5-byte column records, in a plain
+// file (CColonnareDisco) or an item of a compound document
+// (CColonnareItem). One object is used by one thread at a time.
+#ifndef QUINTCORE_COLONNARE_H
+#define QUINTCORE_COLONNARE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "colmodel.h"
+#include "enginecommon/column_bytes.h"
+#include "enginecommon/column_header.h"
+
+namespace quintcore {
+
+constexpr uint32_t MagicColonnare = 0xF010F9AAu;
+constexpr uint32_t MagicRisultato = 0x9D76FA61u;
+constexpr uint32_t MagicSpoglio = 0xF010FDEDu;
+constexpr uint32_t MagicRiduttore = 0xF010ACCAu;
+constexpr uint32_t MagicStorico = 0xF010FFDEu;
+
+constexpr enginecommon::ColumnHeaderLayout kHeaderLayout{8, 12, 16};
+constexpr uint32_t kHeaderSize = enginecommon::ColumnFileHeader::kSize;
+
+inline uint64_t RecordOffset(uint32_t index) {
+  return kHeaderSize + uint64_t{kDiskRecordSize} * index;
+}
+
+class CColonnare {
+ public:
+  virtual ~CColonnare() = default;
+  CColonnare(const CColonnare&) = delete;
+  CColonnare& operator=(const CColonnare&) = delete;
+
+  // Header columns / numbers, opening with OpenVerified first when closed;
+  // 0 when that fails.
+  virtual uint32_t GetColumns();
+  virtual uint32_t GetNumbers();
+  // Zeroes the header image, version 1, the expected magic, the
+  // description; the image is then dirty.
+  virtual void InitHeader(const char* description);
+  virtual bool OpenFile();
+  virtual bool CreateFile();
+  virtual bool CloseFile();
+  // Reads the header image; refuses a header that counts more records than
+  // the data holds, so no reader trusts a count past the end.
+  virtual bool ReadHeader();
+  virtual bool WriteHeader();
+  virtual bool ReadRecord(TotogolColRec& record);
+  virtual bool WriteRecord(const TotogolColRec& record);
+  virtual bool SeekTo(uint64_t offset);
+  // Replaces any file (item) of the new name; this object keeps its name.
+  virtual bool RenameTo(const char* newName);
+  virtual bool Flush();
+
+  int32_t SetDescription(const char* text);
+  // Copies at most 48 bytes into the user field; the header stays clean.
+  void SetUserData(const void* data, size_t length);
+  bool OpenVerified();
+  // Makes the file hold a fresh header (user data when given); closed after.
+  bool Create(const void* userData = nullptr, size_t length = 0);
+  bool Close();
+  bool Commit();
+  uint32_t GetRecordCount();
+  // The record read at the current position (into record, or a spare one
+  // when null); null at the end of the data or when closed.
+  TotogolColRec* ReadNext(TotogolColRec* record);
+  TotogolColRec* ReadAt(uint32_t index, TotogolColRec* record);
+  bool Append(const TotogolColRec& record);
+  bool WriteAt(uint32_t index, const TotogolColRec& record);
+
+  const std::string& name() const { return name_; }
+  enginecommon::ColumnFileHeader& header() { return header_; }
+  bool isOpen() const { return open_; }
+  bool isDirty() const { return dirty_; }
+  bool wasCreated() const { return created_; }
+  void setDirty() { dirty_ = true; }
+  uint32_t expectedMagic() const { return expectedMagic_; }
+
+ protected:
+  // name empty or null: a fresh "fcol" temporary name; magic 0: MagicColonnare.
+  CColonnare(const char* name, uint32_t magic);
+  bool WriteHeaderIfDirty();
+
+  // The byte storage; set by the concrete class's constructor.
+  std::unique_ptr<enginecommon::ColumnBytes> bytes_;
+  std::string name_;
+  enginecommon::ColumnFileHeader header_{kHeaderLayout};
+  uint32_t expectedMagic_;
+  TotogolColRec spare_{};
+  bool created_ = false;
+  bool open_ = false;
+  bool dirty_ = false;
+};
+
+class CColonnareDisco : public CColonnare {
+ public:
+  CColonnareDisco(const char* path, uint32_t magic);
+  ~CColonnareDisco() override;
+
+  // ORs the word of every record from the current position to the end into
+  // record's word, then seeks back to the first record.
+  bool OrNumbers(TotogolColRec& record);
+
+ protected:
+  enginecommon::DiskColumnBytes& disk() {
+    return *static_cast<enginecommon::DiskColumnBytes*>(bytes_.get());
+  }
+};
+
+class CColonnareItem : public CColonnare {
+ public:
+  // The item opens (and closes) its own document.
+  CColonnareItem(const char* documentPath, const char* itemPath, uint32_t magic);
+  // The caller's open document, never closed here.
+  CColonnareItem(const char* itemPath, uint32_t document, uint32_t magic);
+  ~CColonnareItem() override;
+};
+
+}  // namespace quintcore
+
+#endif

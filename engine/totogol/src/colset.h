@@ -1,0 +1,240 @@
+// Result column sets: the ordered list of columns that a calculation fills
+// on its worker thread and the host reads on its user-interface thread.
+//
+// Threads: the worker adds, sorts, marks and rewrites; readers go through
+// GetNumbersAt / FetchColAt / FetchNextCol, which answer -1 while the set
+// is busy and -2 at or past the end. The stored count is published with
+// release/acquire after its record is written; every rearrangement runs
+// inside a busy window (the worker's own, or one that the operation opens
+// for itself), and a per-record change outside one takes the lock, so a
+// reader never sees a torn or half-sorted record.
+#ifndef QUINTCORE_COLSET_H
+#define QUINTCORE_COLSET_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "colmodel.h"
+#include "colonnare.h"
+#include "enginecommon/reserved_block.h"
+#include "enginecommon/result_guard.h"
+
+namespace quintcore {
+
+// C(30, 8) rounded up to whole steps of 1024 records.
+constexpr size_t kResultReserve = 5853184;
+// The readers' column buffer: numbers and a 0.
+constexpr int kColumnBufferSize = 16;
+
+// Ordering of records (negative, 0, positive).
+int CompareNumbers(const TotogolColRec& a, const TotogolColRec& b);
+int CompareKindValue(const TotogolColRec& a, const TotogolColRec& b);
+int CompareKindRank(const TotogolColRec& a, const TotogolColRec& b);
+
+class CColSet {
+ public:
+  virtual ~CColSet() = default;
+  CColSet(const CColSet&) = delete;
+  CColSet& operator=(const CColSet&) = delete;
+
+  virtual int32_t Reset();
+  // The set's file name, or null when it has none.
+  virtual const char* GetName() const;
+  virtual int32_t Load() = 0;
+  virtual int32_t Save() = 0;
+  virtual int32_t Open() = 0;
+  virtual int32_t Init(int32_t mode);
+  virtual int32_t StoreCounters();
+  virtual int32_t AddColumn(const TotogolColRec& record) = 0;
+  // At most 14 numbers (a 0 ends them), value byte 0.
+  int32_t AddNumbers(const uint8_t* numbers);
+  // Numbers of record index and a 0 into buffer (kColumnBufferSize bytes;
+  // at most 15 numbers); the stored count, or -1 busy, -2 past the end.
+  virtual int32_t GetNumbersAt(int32_t index, uint8_t* buffer) = 0;
+  int32_t GetNextNumbers(uint8_t* buffer);
+  int32_t GetStoredCount() const { return guard_.Count(); }
+  virtual int32_t KeepMarked(int32_t n) = 0;
+  virtual int32_t RemoveDuplicates() = 0;
+  virtual void Sort(int32_t mode) = 0;
+  virtual int32_t Expand(int32_t k);
+  virtual void SortByNumbers(int32_t n) = 0;
+  virtual int32_t Find(const TotogolColRec& record, int32_t n);
+  virtual int32_t CloseFile() = 0;
+  virtual int32_t Clear() = 0;
+
+  void SetColCursor(int32_t position) { cursor_.store(position < 0 ? 0 : position); }
+  int32_t GetColCursor() const { return cursor_.load(); }
+  void SetBusy() { guard_.SetBusy(); }
+  void ClearBusy() { guard_.ClearBusy(); }
+  bool IsBusy() const { return guard_.Busy(); }
+  int32_t GetCount() const;
+  void SetCount(int32_t n) { shown_.store(n); }
+  int32_t GetColumns() const;
+  void SetColumns(int32_t n) { columns_.store(n); }
+  int32_t FetchColAt(int32_t index, uint8_t* buffer);
+  int32_t FetchNextCol(uint8_t* buffer);
+
+  // Per-record access, 0 <= i < stored count (others answer the failure).
+  virtual int32_t GetColKind(int32_t i);
+  virtual int32_t GetColValue(int32_t i);
+  virtual int32_t SetColValue(int32_t i, int32_t value);
+  virtual int32_t IncColValue(int32_t i);
+  virtual int32_t SetColKind(int32_t i, int32_t kind);
+  virtual int32_t AddColNumber(int32_t i, int32_t number);
+  int32_t GetColExtra(int32_t i);
+  int32_t SetColExtra(int32_t i, int32_t value);
+  int32_t DecColExtra(int32_t i);
+  // Record i into record (bytes 5 and 6 zero in the file form); 1/0.
+  virtual int32_t GetColRecord(TotogolColRec& record, int32_t i) = 0;
+  virtual void ResetColMarks();
+  void ClearColKinds();
+
+  // Every record expanded into its k-number columns, as a column file.
+  int32_t SaveExpanded(const char* path, const char* description, int32_t k);
+  // The set as a system item of a results-check file.
+  int32_t WritePrintFile(const char* documentPath, const char* itemPath, const char* description,
+                         const SpoglioHeaderRec* header, uint32_t numbers);
+
+ protected:
+  explicit CColSet(const char* name);
+
+  // The memory record i, or null (file form, or i out of range).
+  virtual TotogolColRec* RecordAt(int32_t) { return nullptr; }
+  // Runs change on record i: directly inside a busy window, else under the
+  // lock, so that a reader never sees the record half changed.
+  template <class Change>
+  int32_t ChangeRecord(int32_t i, Change change);
+
+  // Opens a busy window for a rearrangement unless one is open already.
+  class BusyWindow {
+   public:
+    explicit BusyWindow(CColSet& set) : set_(set), opened_(!set.IsBusy()) {
+      if (opened_)
+        set_.SetBusy();
+    }
+    ~BusyWindow() {
+      if (opened_)
+        set_.ClearBusy();
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+   private:
+    CColSet& set_;
+    bool opened_;
+  };
+
+  void SetStoredCount(int32_t n) { guard_.PublishCount(n); }
+
+  std::string name_;
+  mutable enginecommon::ResultSetGuard guard_;
+  std::atomic<int32_t> secondCounter_{0};
+  std::atomic<int32_t> cursor_{0};
+  std::atomic<int32_t> shown_{-1};
+  std::atomic<int32_t> columns_{-1};
+};
+
+// The set in one reserved block of 7-byte records that never moves.
+class CColSetMem : public CColSet {
+ public:
+  explicit CColSetMem(const char* name = nullptr);
+  ~CColSetMem() override = default;
+
+  int32_t Load() override;
+  int32_t Save() override;
+  int32_t Open() override;
+  int32_t AddColumn(const TotogolColRec& record) override { return AddRecord(record); }
+  int32_t GetNumbersAt(int32_t index, uint8_t* buffer) override;
+  int32_t KeepMarked(int32_t n) override;
+  int32_t RemoveDuplicates() override;
+  void Sort(int32_t mode) override;
+  int32_t Expand(int32_t k) override;
+  void SortByNumbers(int32_t n) override;
+  int32_t Find(const TotogolColRec& record, int32_t n) override;
+  int32_t CloseFile() override { return 1; }
+  int32_t Clear() override;
+  int32_t GetColRecord(TotogolColRec& record, int32_t i) override;
+  void ResetColMarks() override;
+
+  // Appends one record; 0 when the block cannot grow.
+  int32_t AddRecord(const TotogolColRec& record);
+  int32_t capacity() const { return capacity_.load(); }
+
+ protected:
+  TotogolColRec* RecordAt(int32_t i) override;
+
+ private:
+  TotogolColRec* Records() const { return reinterpret_cast<TotogolColRec*>(block_.data()); }
+
+  enginecommon::ReservedBlock block_{kRecordSize, kResultReserve};
+  std::atomic<int32_t> capacity_{0};  // the second counter of this form
+  uint64_t random_;
+};
+
+// The set in a temporary column file (MagicRisultato) whose user field
+// begins with the counters {stored, second, shown, columns}.
+class CColSetFile : public CColSet {
+ public:
+  explicit CColSetFile(const char* name = nullptr);
+  ~CColSetFile() override;
+
+  int32_t Reset() override { return Init(0); }
+  int32_t Load() override { return 1; }
+  int32_t Save() override;
+  int32_t Open() override;
+  int32_t Init(int32_t mode) override;
+  int32_t StoreCounters() override;
+  int32_t AddColumn(const TotogolColRec& record) override;
+  int32_t GetNumbersAt(int32_t index, uint8_t* buffer) override;
+  int32_t KeepMarked(int32_t) override { return 0; }
+  int32_t RemoveDuplicates() override { return 0; }
+  void Sort(int32_t) override {}
+  void SortByNumbers(int32_t) override {}
+  int32_t CloseFile() override;
+  int32_t Clear() override;
+  int32_t GetColKind(int32_t i) override;
+  int32_t GetColValue(int32_t i) override;
+  int32_t SetColValue(int32_t i, int32_t value) override;
+  int32_t IncColValue(int32_t i) override;
+  int32_t SetColKind(int32_t i, int32_t kind) override;
+  int32_t AddColNumber(int32_t i, int32_t number) override;
+  int32_t GetColRecord(TotogolColRec& record, int32_t i) override;
+  void ResetColMarks() override;
+
+ private:
+  static constexpr size_t kCountersSize = 16;
+  void CountersToHeader();
+  // Reads or rewrites record i under the lock (the file has one position).
+  bool ReadRecordLocked(int32_t i, TotogolColRec& record);
+  template <class Change>
+  bool RewriteRecord(int32_t i, Change change);
+
+  std::unique_ptr<CColonnareDisco> file_;
+};
+
+// Bare 5-byte columns for the development's own bookkeeping; one thread.
+class CColonneBuffer {
+ public:
+  CColonneBuffer() = default;
+  int32_t GetCount() const { return shown_ != -1 ? shown_ : stored_; }
+  void SetCount(int32_t n) { shown_ = n; }
+  int32_t GetStoredCount() const { return stored_; }
+  int32_t Add(uint32_t word, uint8_t byte);
+  // The first n records (all when n < 0) ascending by word as a signed
+  // 32-bit number.
+  void Sort(int32_t n);
+  int32_t GetAt(TotogolColRec& record, int32_t i) const;
+  // Binary search under the order of Sort; index or -1.
+  int32_t Find(uint32_t word, int32_t n) const;
+
+ private:
+  enginecommon::ReservedBlock block_{kDiskRecordSize, kResultReserve};
+  int32_t stored_ = 0;
+  int32_t shown_ = -1;
+};
+
+}  // namespace quintcore
+
+#endif

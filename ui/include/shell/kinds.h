@@ -1,0 +1,60 @@
+// The element kinds of a system document and the keys of the tree nodes.
+//
+// A kind's slot in the table is stored in every element's "info" item and
+// read by the engine (slot 3 is a prognosis grid), so the slots are part of
+// the document format and never move.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+
+namespace shell {
+
+inline constexpr int kKindSlots = 31;
+
+inline constexpr int16_t kKindQuote = 117;
+inline constexpr int16_t kKindPronostici = 120;
+inline constexpr int16_t kKindFileColonnari = 122;
+inline constexpr int16_t kKindTra = 112;
+inline constexpr int16_t kKindLink = 113;
+
+struct ElementKindRec {
+  const char* name = "";      // folder name in the document and shown name
+  int16_t inUse = 0;
+  int16_t kindCode = 0;
+  int16_t nodeType = 0;       // 1 root, 2 system, 3 folder of one kind
+  int16_t checkFlag = 0;      // visited by the section consistency check
+  int16_t iconIndex = 0;
+  const char* openIcon = "";
+  const char* closedIcon = "";
+  int16_t helpId = 0;
+  const char* editor = "";    // the editor window's class name, "" for none
+};
+
+using ElementKindTable = std::array<ElementKindRec, kKindSlots>;
+
+// The table, built once.
+const ElementKindTable& BuildElementKindTable();
+inline const ElementKindTable& ElementKinds() { return BuildElementKindTable(); }
+
+// The shown name of a slot as text.
+QString KindName(int slot);
+
+bool IsPronKind(int code);
+bool IsConditionKind(int code);
+// The first slot whose in-use flag and code equal the given ones, else -1.
+int FindKindSlot(int inUse, int code);
+// Kind folders of the conditions (or of every kind), then "Tutte" with item
+// data -1; each entry's item data is its slot. Nothing is selected.
+void FillKindCombo(QComboBox* combo, bool allKinds);
+
+// Node type 1: "Box" and the number; node type 3 with number 1: "C_", the
+// code and the running count (which then rises); anything else says
+// "chiave non disponibile" and gives "".
+QString MakeNodeKey(int number, int code, int nodeType);
+
+}  // namespace shell
