@@ -1,0 +1,59 @@
+// The historical archive of winning columns, read as a column file: opening
+// loads the draws of a range of contests, and every read delivers one draw
+// as a single column.
+#ifndef TERNACORE_COLONNARE_STORICO_H
+#define TERNACORE_COLONNARE_STORICO_H
+
+#include "colonnare.h"
+
+#include "ternacore_archive.h"
+
+namespace ternacore {
+
+// Five 16-bit words as the calculation parameters carry them. A to-contest
+// or to-year of 0 stands for no upper bound on that word.
+struct StoricoRangeRec {
+  int16_t active;
+  int16_t fromContest;
+  int16_t fromYear;
+  int16_t toContest;
+  int16_t toYear;
+};
+static_assert(sizeof(StoricoRangeRec) == 10);
+
+class CColonnareStorico : public CColonnareDisco {
+ public:
+  explicit CColonnareStorico(const char* archivePath);
+  ~CColonnareStorico() override;
+
+  // Applies to the next loading only.
+  void SetRange(const StoricoRangeRec& range);
+
+  bool OpenFile() override;
+  bool CreateFile() override { return false; }
+  bool ReadHeader() override { return true; }
+  bool WriteHeader() override { return false; }
+  bool ReadRecord(TotocalcioColRec& rec) override;
+  bool WriteRecord(const TotocalcioColRec&) override { return false; }
+  bool SeekTo(uint64_t offset) override;
+  void Flush() override {}
+  uint64_t StorageSize() const override {
+    return open_ ? RecordOffset(static_cast<uint64_t>(count_)) : 0;
+  }
+
+  int32_t DrawCount() const { return count_; }
+
+ private:
+  void Load();
+  bool InRange(const TotocalcioStoricoRec& r) const;
+
+  bool loaded_ = false;
+  uint32_t draws_[kMaxStoricoDraws] = {};
+  int32_t position_ = 0;
+  int32_t count_ = 0;
+  StoricoRangeRec range_{};
+};
+
+}  // namespace ternacore
+
+#endif

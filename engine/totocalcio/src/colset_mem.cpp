@@ -1,0 +1,189 @@
+#include "colset_mem.h"
+
+#include "colset_file.h"
+#include "random.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace ternacore {
+
+static_assert(sizeof(TotocalcioColRec) == 6, "records lie 6 bytes apart in the block");
+
+CColSetMem::CColSetMem(const char* path) : CColSet(path) {}
+
+int32_t CColSetMem::Span(int32_t n) const {
+  const int32_t stored = GetStoredCount();
+  return n < 0 || n > stored ? stored : n;
+}
+
+bool CColSetMem::AppendCol(const TotocalcioColRec& rec) {
+  const int32_t n = GetStoredCount();
+  if (n == capacity_.load()) {
+    // Growing commits more of the reservation; a reader inside its locked
+    // copy never meets a block that is being committed.
+    std::lock_guard<std::mutex> lock(guard_.mutex());
+    if (!block_.Grow()) return false;
+    capacity_.store(static_cast<int32_t>(block_.capacity()));
+    Records()[n] = rec;
+    guard_.PublishCount(n + 1);
+    return true;
+  }
+  // The record is in place before the count that shows it.
+  Records()[n] = rec;
+  guard_.PublishCount(n + 1);
+  return true;
+}
+
+bool CColSetMem::AddColSigns(const uint8_t* signs) {
+  TotocalcioColRec c;
+  PackSigns(signs, c);
+  return AppendCol(c);
+}
+
+int32_t CColSetMem::FetchSigns(int32_t index, uint8_t* signs) {
+  TotocalcioColRec c;
+  {
+    auto lock = guard_.ReadLock();
+    if (guard_.Busy()) return kFetchBusy;
+    if (index < 0 || index >= guard_.Count()) return kFetchNone;
+    c = Records()[index];
+  }
+  UnpackSigns(c, signs);
+  return GetStoredCount();
+}
+
+bool CColSetMem::ReadCol(int32_t index, TotocalcioColRec& rec) {
+  if (!Stored(index)) return false;
+  rec = Records()[index];
+  return true;
+}
+
+bool CColSetMem::WriteCol(int32_t index, const TotocalcioColRec& rec) {
+  if (!Stored(index)) return false;
+  Records()[index] = rec;
+  return true;
+}
+
+void CColSetMem::Sort(int32_t n, ColCompare compare) {
+  n = Span(n);
+  if (n < 2) return;
+  TotocalcioColRec* r = Records();
+  if (!compare) {
+    std::sort(r, r + n, [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+      return CompareColPacked(&a, &b) < 0;
+    });
+  } else {
+    std::sort(r, r + n, [compare](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+      return compare(&a, &b) < 0;
+    });
+  }
+}
+
+int32_t CColSetMem::FindCol(const TotocalcioColRec& rec, int32_t n) {
+  n = Span(n);
+  if (n < 1) return -1;
+  const TotocalcioColRec* r = Records();
+  const TotocalcioColRec* it = std::lower_bound(
+      r, r + n, rec, [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+        return CompareColPacked(&a, &b) < 0;
+      });
+  if (it == r + n || CompareColPacked(it, &rec) != 0) return -1;
+  return static_cast<int32_t>(it - r);
+}
+
+void CColSetMem::Shuffle(int32_t n) {
+  n = Span(n);
+  TotocalcioColRec* r = Records();
+  for (int32_t k = 0; k < n; ++k) std::swap(r[k], r[EngineRand() % n]);
+  Sort(n, CompareColKindValue);
+}
+
+bool CColSetMem::ExpandToSingles() {
+  const int32_t visible = visible_.load();
+  if (visible < 0) return true;
+  const int32_t n = std::min(visible, GetStoredCount());
+  guard_.PublishCount(n);
+  int32_t k = 0;
+  bool complete = true;
+  TotocalcioColRec single{};
+  for (int32_t i = 0; i < n && complete; ++i) {
+    // The source stays where it is while the block grows behind it.
+    CSviluppoColonna walk(Records()[i]);
+    while (walk.Next(single)) {
+      if (!AppendCol(single)) {
+        complete = false;
+        break;
+      }
+      ++k;
+    }
+  }
+  // Move the singles to the front; the order does not matter, the sort
+  // below fixes it.
+  TotocalcioColRec* r = Records();
+  const int32_t moved = std::min(n, k);
+  for (int32_t i = 0; i < moved; ++i) r[i] = r[n + k - 1 - i];
+  guard_.PublishCount(k);
+  visible_.store(-1);
+  Sort(k, CompareColSigns);
+  return complete;
+}
+
+bool CColSetMem::ClearSet() {
+  guard_.PublishCount(0);
+  SetColCursor(-1);
+  ClearBusy();
+  return true;
+}
+
+void CColSetMem::ClearMarks() {
+  TotocalcioColRec* r = Records();
+  int32_t n = GetStoredCount();
+  for (int32_t i = 0; i < n;) {
+    if (GetXBit(r[i])) {
+      r[i] = r[n - 1];
+      --n;
+    } else {
+      ClearColMarks(r[i]);
+      ++i;
+    }
+  }
+  guard_.PublishCount(n);
+  visible_.store(-1);
+}
+
+bool CColSetMem::SaveToFile() {
+  if (!GetName()) return false;
+  CColSetFile file(name_);
+  if (!file.CreateStore(0) || !file.BeginRun()) return false;
+  const int32_t n = GetStoredCount();
+  const TotocalcioColRec* r = Records();
+  bool all = true;
+  for (int32_t i = 0; i < n && all; ++i) all = file.AddCol(r[i]);
+  file.SetCount(visible_.load());
+  file.SetTotalCount(total_.load());
+  // A column or a header that did not reach the file is a failed save.
+  return file.CloseStore() && all;
+}
+
+bool CColSetMem::LoadFromFile() {
+  if (!GetName()) return false;
+  CColSetFile file(name_);
+  if (!file.BeginRun()) return false;
+  const int32_t m = file.GetStoredCount();
+  ClearSet();
+  SetBusy();
+  const int32_t visible = file.GetCount();
+  visible_.store(visible);
+  const int32_t total = file.GetTotalCount();
+  total_.store(total);
+  int32_t added = 0;
+  TotocalcioColRec c;
+  while (added < m && file.ReadCol(added, c) && AppendCol(c)) ++added;
+  ClearBusy();
+  file.CloseStore();
+  return added == m;
+}
+
+}  // namespace ternacore

@@ -1,0 +1,145 @@
+// Records and constants of the Totocalcio conditions: what the system
+// document holds for a condition, and the display box handed to the host.
+#ifndef TERNACORE_COND_RECORDS_H
+#define TERNACORE_COND_RECORDS_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace ternacore {
+
+static_assert(std::endian::native == std::endian::little,
+              "condition records are kept in their little-endian item layout");
+
+// Levels are the matches 1..13; index 0 is the root of the development.
+constexpr int kCondLevels = 14;
+// Scores 0..13, and as many score classes.
+constexpr int kCondScores = 14;
+constexpr int kCondMatches = 13;
+
+// Recovery codes: 0..25 the letters "A".."Z", 26 accepted plainly, 255
+// refused. The recovery-use arrays have one counter per accepting code.
+constexpr uint8_t kCodeRefused = 255;
+constexpr uint8_t kCodePlain = 26;
+constexpr int kRecoveryCodes = 27;
+
+// CalcErrorBits that loading sets.
+constexpr uint32_t kErrSystem = 0x01;
+constexpr uint32_t kErrCondition = 0x04;
+constexpr uint32_t kErrStatWrite = 0x10;
+constexpr uint32_t kErrMemory = 0x80;
+
+// CondListFlags.
+constexpr uint32_t kListDisabled = 0x01;
+constexpr uint32_t kListStatistical = 0x02;
+constexpr uint32_t kListReadStat = 0x100;
+
+// CalcFlags the conditions look at.
+constexpr uint32_t kCalcAnalysis = 0x01;
+constexpr uint32_t kCalcStatSystem = 0x02;
+constexpr uint32_t kCalcStatMask = 0x06;
+
+// CondState bits.
+constexpr uint16_t kStateEnabled = 0x01;
+constexpr uint16_t kStateStatistical = 0x02;
+
+// Breach mask bits past the levels.
+constexpr uint16_t kBreachComplete = 0x2000;
+constexpr uint16_t kBreachStat = 0x8000;
+
+// Item sizes.
+constexpr uint32_t kInfoSize = 35;
+constexpr uint32_t kPConsSize = 15;
+constexpr uint32_t kRangeRecSize = 32;
+constexpr uint32_t kLinkPathSize = 255;
+constexpr uint32_t kCaptionField = 31;
+
+constexpr size_t kBoxText = 255;
+constexpr int kBoxCells = 14;
+constexpr uint32_t kBoxStyleFirst = 1170;
+constexpr uint32_t kBoxStyleOther = 1;
+
+#pragma pack(push, 1)
+
+struct InfoItemRec {
+  int32_t kindRow;
+  char caption[kCaptionField];
+};
+
+struct PConsRec {
+  int16_t score;
+  uint8_t codes[kCondMatches];
+};
+
+struct RangeRec {
+  uint8_t code;
+  char text[31];
+};
+
+struct StatInfoRec {
+  uint32_t count;
+  uint32_t kind;
+};
+
+struct StatRec {
+  int32_t from;
+  int32_t to;
+  uint32_t count;
+  uint16_t longest;
+  uint16_t current;
+};
+
+struct CondBoxInfoRec {
+  uint16_t rows;
+  uint16_t cells;
+  int32_t kindRow;
+  int32_t number;
+  int32_t kindCode;
+  uint16_t enabled;
+  uint16_t statistical;
+  uint16_t pages;
+  uint16_t zero;
+  char title[kBoxText];
+  char kindName[kBoxText];
+};
+
+struct CondBoxRowRec {
+  uint32_t style;
+  uint32_t zero1;
+  uint32_t zero2;
+  uint16_t textRow;
+  uint16_t empty;
+  uint16_t cellCount;
+  char title[kBoxText];
+  char cells[kBoxCells][kBoxText];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(InfoItemRec) == kInfoSize);
+static_assert(sizeof(PConsRec) == kPConsSize && offsetof(PConsRec, codes) == 2);
+static_assert(sizeof(RangeRec) == kRangeRecSize);
+static_assert(sizeof(StatInfoRec) == 8);
+static_assert(sizeof(StatRec) == 16 && offsetof(StatRec, count) == 8 &&
+              offsetof(StatRec, longest) == 12 && offsetof(StatRec, current) == 14);
+static_assert(sizeof(CondBoxInfoRec) == 534);
+static_assert(offsetof(CondBoxInfoRec, kindRow) == 4 && offsetof(CondBoxInfoRec, number) == 8 &&
+              offsetof(CondBoxInfoRec, kindCode) == 12 && offsetof(CondBoxInfoRec, enabled) == 16 &&
+              offsetof(CondBoxInfoRec, statistical) == 18 &&
+              offsetof(CondBoxInfoRec, pages) == 20 && offsetof(CondBoxInfoRec, title) == 24 &&
+              offsetof(CondBoxInfoRec, kindName) == 279);
+static_assert(sizeof(CondBoxRowRec) == 3843);
+static_assert(offsetof(CondBoxRowRec, textRow) == 12 && offsetof(CondBoxRowRec, empty) == 14 &&
+              offsetof(CondBoxRowRec, cellCount) == 16 && offsetof(CondBoxRowRec, title) == 18 &&
+              offsetof(CondBoxRowRec, cells) == 273);
+
+// The statistics classes a kind reports: at most one per score class.
+struct StatClasses {
+  int32_t count = 0;
+  StatRec recs[kCondScores] = {};
+};
+
+}  // namespace ternacore
+
+#endif
