@@ -1,0 +1,126 @@
+// The program-wide state of the shell: the current system, the settings
+// read at start-up, and the hooks through which the shell reaches windows
+// that live elsewhere (list windows, recovery tools, viewer, status bar).
+#pragma once
+
+#include "quintor/records.h"
+#include "shell/settings.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QTreeWidgetItem;
+class QWidget;
+
+namespace quintor {
+
+// What the shell needs of the element list of a list window.
+class ElementList {
+ public:
+  virtual ~ElementList();
+  // The kind slot the list shows, as text: "-1" all kinds, "0" none yet.
+  virtual QString tag() const = 0;
+  // Gives the item of that key the look of a prognosis that is not
+  // enabled; a missing key is ignored.
+  virtual void ghostItem(const QString& key) = 0;
+};
+
+// Each hook may be left empty; the shell then skips that step.
+struct ShellHooks {
+  // List windows and their layouts.
+  std::function<void(const QString& path)> keepSistemaLayout;
+  std::function<void(const QString& path)> restoreSistemaLayout;
+  std::function<void()> defaultListLayout;
+  std::function<void(uint32_t handle)> saveListLayout;
+  std::function<void()> closeAllListWindows;
+  std::function<std::vector<ElementList*>()> openElementLists;
+  ElementList* mainList = nullptr;
+  // Recovery tool windows.
+  std::function<void()> saveToolRecEdits;
+  std::function<void(uint32_t handle)> resetToolRecs;
+  // The main window.
+  std::function<void()> initStatusBar;
+  std::function<void()> showSistemaStatus;
+  std::function<void()> clearPanelStat;
+  std::function<void(bool fullMode)> toolBarEnable;
+  std::function<void()> restoreMainWindow;
+  // The condition-list viewer.
+  std::function<void()> refreshViewer;
+  std::function<void()> updateViewerCaption;
+  // The closing step every element editor shares; true cancels the close.
+  std::function<bool(QWidget* editor)> editorClosingStep;
+  // False stops a new or open on a path of a removable drive.
+  std::function<bool(const QString& path)> checkRemovableDrive;
+};
+
+struct CurrentSistema {
+  QString sisPath;
+  uint32_t sisHandle = 0;
+  uint32_t sisMemId = 0;
+  QTreeWidgetItem* sisNode = nullptr;
+  QString pronPath;
+  int16_t sisModified = 0;
+  int16_t col4group = 6;
+  PrintLayoutRec layoutTabulato;
+  PrintLayoutRec layoutProspetto;
+};
+
+struct MemFileRec {
+  QString name;  // canonical path
+  int32_t link = -1;
+  uint32_t handle = 0;
+  uint32_t memId = 0;
+  int16_t modified = 0;
+};
+
+struct ShellGlobals {
+  CurrentSistema sis;
+  int16_t memoryMode = 0;  // -1 memory mode, read once at start-up
+
+  std::vector<MemFileRec> memFiles;
+  int32_t memFreeHead = -1;
+
+  QString dirSistemi;
+  QString pathRiduttori;
+  QString pathSpoglio;
+  QString dirColonne;
+  QString pathStorico;
+
+  shell::ConcorsoRec concorso{};
+  shell::FontPrintRec fontPrint = shell::DefaultFontPrint();
+  int16_t draftPrint = shell::kDefaultDraftPrint;
+  int16_t confirmFlag = shell::kDefaultConfirmFlag;
+  int16_t viewerMode = shell::kDefaultViewerMode;
+
+  int32_t curCalcKind = 0;
+  int16_t lastStatsFlag = 0;
+  int32_t newSisCounter = 0;
+
+  QPointer<QTreeWidget> tree;  // the main window's tree of open systems
+  QString pronEditorPath;
+  QPointer<QWidget> focusControl;
+  int16_t noAskUnload = 0;
+  QStringList ddeQueue{QString()};
+
+  ShellHooks hooks;
+};
+
+ShellGlobals& G();
+// Back to the state before start-up (tests start each case from here).
+void ResetShellGlobals();
+
+inline bool MemoryMode() { return G().memoryMode != 0; }
+
+// Runs a hook when it is set.
+template <typename Fn, typename... Args>
+void CallHook(const std::function<Fn>& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+}  // namespace quintor

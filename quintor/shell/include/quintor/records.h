@@ -1,0 +1,130 @@
+// Records of the system document and of the calculation request, as they
+// are stored in items and handed to the engine: packed, little-endian.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace quintor {
+
+static_assert(std::endian::native == std::endian::little,
+              "the records are read and written in the host's byte order");
+
+inline constexpr uint32_t kMagicSistema = 0xF010F8BC;
+inline constexpr uint32_t kMagicColonnare = 0xF010F9AA;
+inline constexpr uint32_t kMagicRiduttori = 0xF010ACCA;
+inline constexpr uint32_t kMagicSpoglio = 0xF010FDED;
+
+// Fixed text fields that the engine reads as C strings keep one zero.
+inline constexpr int kPathField = 255;
+inline constexpr int kMaxPathText = kPathField - 1;
+
+#pragma pack(push, 1)
+
+struct SistemaFlagsRec {
+  int16_t outOfDate = -1;  // -1: the stored results are stale or missing
+  int16_t statistics = 0;  // non-zero: the last calculation saved statistics
+  int16_t third = 0;
+};
+static_assert(sizeof(SistemaFlagsRec) == 6);
+
+struct PrintLayoutRec {
+  int16_t mode = 2;
+  int16_t size = 10;
+  int16_t bold = 0;
+  int16_t italic = 0;
+  char name[33] = {};
+};
+static_assert(sizeof(PrintLayoutRec) == 41);
+static_assert(offsetof(PrintLayoutRec, name) == 8);
+
+struct SisConfigRec {
+  uint32_t mode = 0;          // 0 normal, 0x10 grouped, 0x20 / 0x40 reduced
+  int16_t saveStatistics = 0;
+  int16_t saveResults = 0;
+  int32_t resultPlace = 4;    // added to the calculation mode when results are saved
+  int16_t ridIndex = 0;
+  int16_t ridCount = 0;
+  int16_t groupIndex = 0;
+};
+static_assert(sizeof(SisConfigRec) == 18);
+static_assert(offsetof(SisConfigRec, resultPlace) == 8 && offsetof(SisConfigRec, ridIndex) == 12 &&
+              offsetof(SisConfigRec, groupIndex) == 16);
+
+struct CalcRidConfigRec {
+  char name[32] = {};
+  int32_t limit = 0;
+  int32_t delta = 0;
+  int32_t vincite = 0;
+  int32_t flags = 0;
+};
+static_assert(sizeof(CalcRidConfigRec) == 48);
+static_assert(offsetof(CalcRidConfigRec, limit) == 32 && offsetof(CalcRidConfigRec, flags) == 44);
+
+struct StoricoRangeRec {
+  int16_t partial = 0;
+  int16_t fromContest = 0;
+  int16_t fromYear = 0;
+  int16_t toContest = 0;
+  int16_t toYear = 0;
+};
+static_assert(sizeof(StoricoRangeRec) == 10);
+
+struct CalcParamsRec {
+  uint32_t limit = 0;
+  uint32_t limitSteps = 0;  // limit over delta, rounded up
+  uint32_t vincite = 0;
+  uint8_t testColumn[8] = {};
+  StoricoRangeRec storico;
+  uint16_t zero = 0;
+  uint32_t groupLimit = 0;
+};
+static_assert(sizeof(CalcParamsRec) == 36);
+static_assert(offsetof(CalcParamsRec, testColumn) == 12 && offsetof(CalcParamsRec, storico) == 20 &&
+              offsetof(CalcParamsRec, groupLimit) == 32);
+
+// The engine's figures of a calculation, nine words.
+struct CalcInfoRec {
+  uint32_t accepted = 0;
+  uint32_t examined = 0;
+  uint32_t reduced = 0;
+  uint32_t finalCount = 0;
+  uint32_t total = 0;
+  uint32_t flags = 0;
+  uint32_t errors = 0;
+  uint32_t stopped = 0;
+  uint32_t numbers = 0;
+};
+static_assert(sizeof(CalcInfoRec) == 36);
+
+// An element's "info" item.
+struct InfoItemRec {
+  int32_t slot = 0;
+  char name[31] = {};
+};
+static_assert(sizeof(InfoItemRec) == 35);
+
+// A prognosis grid's "pronostico" item: a code per match, then the
+// development.
+struct TotogolPronosticoRec {
+  uint8_t codes[30] = {};
+  uint8_t development = 0;
+};
+static_assert(sizeof(TotogolPronosticoRec) == 31);
+
+// The start of a column file.
+struct ColonnareHeaderRec {
+  uint32_t magic = 0;
+  uint32_t version = 0;
+  uint32_t count = 0;
+  uint32_t represented = 0;
+  int32_t numbers = 0;
+  char description[32] = {};
+};
+static_assert(sizeof(ColonnareHeaderRec) == 52);
+static_assert(offsetof(ColonnareHeaderRec, numbers) == 16);
+
+#pragma pack(pop)
+
+}  // namespace quintor

@@ -1,0 +1,166 @@
+#include "quintor/commands.h"
+
+#include "quintor/bindings.h"
+#include "quintor/document.h"
+#include "quintor/globals.h"
+#include "quintor/sistema.h"
+#include "shell/messages.h"
+#include "shell/paths.h"
+#include "ui/prompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace quintor {
+namespace {
+
+QWidget* owner() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+
+bool allowedDrive(const QString& path) {
+  return !G().hooks.checkRemovableDrive || G().hooks.checkRemovableDrive(path);
+}
+
+void deleteFile(const QString& path) { ::unlink(FsPath(path).c_str()); }
+
+}  // namespace
+
+void NewCommand() {
+  ShellGlobals& g = G();
+  CallHook(g.hooks.restoreMainWindow);
+  QString name;
+  QString path;
+  do {
+    ++g.newSisCounter;
+    name = QStringLiteral("SisCond%1.qsy").arg(g.newSisCounter);
+    path = QDir(g.dirSistemi).filePath(name);
+  } while (IsSistemaOpen(path, g.tree));
+  if (!MemoryMode() && QFileInfo::exists(path)) {
+    ui::FileRequest r;
+    r.title = QStringLiteral("Nuovo");
+    r.folder = g.dirSistemi;
+    r.fileName = name;
+    r.filter = QString::fromLatin1(kSistemaFilter);
+    path = ui::prompts().saveFile(r, owner());
+  }
+  if (path.isEmpty()) {
+    --g.newSisCounter;  // the next new system proposes the same name
+    return;
+  }
+  if (!allowedDrive(path)) return;
+  NewSistema(path, g.tree);
+  CallHook(g.hooks.toolBarEnable, true);
+}
+
+void OpenCommand(const QString& given) {
+  ShellGlobals& g = G();
+  CallHook(g.hooks.restoreMainWindow);
+  QString path = given;
+  if (path.isEmpty()) {
+    ui::FileRequest r;
+    r.title = QStringLiteral("Apri");
+    r.folder = g.dirSistemi;
+    r.filter = QString::fromLatin1(kSistemaFilter);
+    path = ui::prompts().openFile(r, owner());
+    if (path.isEmpty()) return;
+  }
+  if (!allowedDrive(path)) return;
+  OpenSistema(path, g.tree);
+  if (g.sis.sisHandle != 0) CallHook(g.hooks.toolBarEnable, true);
+}
+
+bool IsUntitledSistema() {
+  const CurrentSistema& s = G().sis;
+  if (s.sisNode == nullptr || !s.sisNode->text(0).startsWith(QLatin1String("SisCond"))) return false;
+  return SamePath(QFileInfo(s.sisPath).absolutePath(), G().dirSistemi);
+}
+
+QString AskSaveName(const QString& path) {
+  QString drive, folder, file;
+  shell::SplitPath(path, drive, folder, file);
+  ui::FileRequest r;
+  r.title = QStringLiteral("Salva con nome (") + file + QLatin1Char(')');
+  r.folder = drive + folder;
+  r.fileName = file;
+  r.filter = QString::fromLatin1(kSistemaFilter);
+  const QString chosen = ui::prompts().saveFile(r, owner());
+  if (chosen.isEmpty()) return QString();
+  if (IsSistemaOpen(chosen, G().tree) && !SamePath(chosen, G().sis.sisPath)) {
+    shell::ShowError(4, false, {shell::GetFileNamePart(chosen) + QStringLiteral(": risulta già aperto")});
+    return QString();
+  }
+  return chosen;
+}
+
+bool SaveCommand(int16_t saveFlag) {
+  CurrentSistema& s = G().sis;
+  if (s.sisHandle == 0) {
+    shell::ShowError(6);
+    return false;
+  }
+  const bool untitled = IsUntitledSistema();
+  const QString old = s.sisPath;
+  const QString name = untitled || saveFlag == 0 ? AskSaveName(s.sisPath) : s.sisPath;
+  if (name.isEmpty()) return false;
+  if (!SaveSistema(name)) return false;
+  CallHook(G().hooks.updateViewerCaption);
+  if (!MemoryMode() && untitled && !SamePath(name, old)) deleteFile(old);
+  return true;
+}
+
+bool CloseCommand() {
+  CurrentSistema& s = G().sis;
+  if (s.sisHandle == 0) {
+    shell::ShowError(6);
+    return true;
+  }
+  const QString old = s.sisPath;
+  const bool untitled = IsUntitledSistema();
+  bool decision = true;
+  if (MemoryMode()) {
+    if (GetMemFileModified(s.sisHandle) != 0) {
+      ui::Message m;
+      m.text = QStringLiteral("Vuoi salvare il sistema ") + (s.sisNode ? s.sisNode->text(0) : QString()) +
+               QStringLiteral(" ?");
+      m.title = QStringLiteral("Quintor");
+      m.icon = ui::Icon::Question;
+      m.buttons = ui::Buttons::YesNoCancel;
+      const ui::Answer a = ui::prompts().message(m, owner());
+      if (a == ui::Answer::Yes)
+        decision = SaveCommand(-1);
+      else
+        decision = a == ui::Answer::No;
+    }
+  } else {
+    SaveCommand(-1);  // every change is in the file already; this compacts it
+  }
+  if (!decision) return false;
+  const QString saved = s.sisPath;
+  const bool closed = CloseSistema(s.sisPath, G().tree);
+  if (closed && !MemoryMode() && untitled && !SamePath(old, saved)) deleteFile(old);
+  return closed;
+}
+
+bool QuitApplication() {
+  CurrentSistema& s = G().sis;
+  while (s.sisHandle != 0) {
+    const QTreeWidgetItem* before = s.sisNode;
+    if (!CloseCommand()) return false;
+    if (s.sisHandle != 0 && s.sisNode == before) break;  // nothing closed: do not loop
+  }
+  Quintcore().quit();
+  // Closing one window may take others with it.
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
+  QWidget* main = owner();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+    if (*it != nullptr && *it != main) (*it)->close();
+  return true;
+}
+
+}  // namespace quintor

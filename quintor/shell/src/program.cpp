@@ -1,0 +1,14 @@
+// Quintor: conditioned systems for the Totogol.
+#include "quintor/mainseq.h"
+#include "ui/prompt.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quintor"));
+  ui::setApplicationTitle(QStringLiteral("Quintor"));
+  quintor::QuintorMain program;
+  if (!program.Run()) return 1;
+  return QApplication::exec();
+}

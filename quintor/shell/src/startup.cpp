@@ -1,0 +1,206 @@
+#include "quintor/startup.h"
+
+#include "quintor/bindings.h"
+#include "quintor/commands.h"
+#include "quintor/document.h"
+#include "quintor/globals.h"
+#include "quintor/records.h"
+#include "quintor/sistema.h"
+#include "registry/registry.h"
+#include "shell/clipbuffer.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/placement.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+#include "ui/binder.h"
+#include "ui/prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <climits>
+#include <string>
+#include <unistd.h>
+
+namespace quintor {
+namespace {
+
+// A REG_SZ value whose length leaves out the terminating zero.
+void setText(const registry::Key& key, const QString& name, const QString& text) {
+  const std::string bytes = shell::ToAnsi(text);
+  registry::setValue(key, shell::ToAnsi(name), registry::kRegSz, bytes.data(), uint32_t(bytes.size()));
+}
+
+// Creates the key under HKEY_CLASSES_ROOT and gives it its default value;
+// false when it cannot be made.
+bool registerKey(const QString& path, const QString& value, registry::Key* out = nullptr) {
+  registry::Key key;
+  if (registry::createKey(registry::Key::root(registry::Hive::ClassesRoot), shell::ToAnsi(path), key) != registry::kOk)
+    return false;
+  setText(key, QString(), value);
+  if (out != nullptr) *out = key;
+  return true;
+}
+
+void registerVerb(const QString& progId, const QString& verb, const QString& program, const QString& application) {
+  const QString shellVerb = progId + QStringLiteral("\\Shell\\") + verb;
+  registerKey(shellVerb + QStringLiteral("\\Command"), program);
+  const QString ddeexec = shellVerb + QStringLiteral("\\ddeexec");
+  if (!registerKey(ddeexec, QLatin1Char('"') + verb + QStringLiteral("\" \"%1\""))) return;
+  registerKey(ddeexec + QStringLiteral("\\Application"), application);
+  registerKey(ddeexec + QStringLiteral("\\Topic"), QStringLiteral("System"));
+}
+
+QString withSlash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool fileHasMagic(const QString& path, uint32_t magic) { return FileHasMagic(path, magic) != 0; }
+
+bool requireLibrary(ui::Library& library) {
+  if (library.load()) return true;
+  ui::Message m;
+  m.text = QStringLiteral("Impossibile caricare la libreria ") + QString::fromStdString(library.fileName()) +
+           QStringLiteral(" (") + QString::fromStdString(library.lastError()) + QLatin1Char(')');
+  m.title = QStringLiteral("Errore");
+  m.icon = ui::Icon::Critical;
+  ui::prompts().message(m, nullptr);
+  return false;
+}
+
+}  // namespace
+
+QString ProgramPath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return QString();
+  return shell::TrimBlanks(QFile::decodeName(QByteArray(buf, qsizetype(n))));
+}
+
+QString ProgramApplicationName() {
+  const QString path = ProgramPath();
+  return path.isEmpty() ? QStringLiteral("quintor") : QFileInfo(path).completeBaseName();
+}
+
+void RegisterSistemaType(const QString& progId, const QString& description, const QString& extension,
+                         const QString& templateName, int16_t flags, const QString& programPath) {
+  if (programPath.isEmpty()) return;
+  const QString application = QFileInfo(programPath).completeBaseName();
+  registry::Key ext;
+  if (registerKey(extension, progId, &ext) && (flags & kRegisterNew)) {
+    registry::Key shellNew;
+    if (registry::createKey(ext, shell::ToAnsi(progId + QStringLiteral("\\ShellNew")), shellNew) == registry::kOk)
+      setText(shellNew, QStringLiteral("FileName"), templateName);
+  }
+  registerKey(progId, description);
+  registerKey(progId + QStringLiteral("\\DefaultIcon"), programPath);
+  if (flags & kRegisterOpen) registerVerb(progId, QStringLiteral("Open"), programPath, application);
+  if (flags & kRegisterNew) {
+    registerKey(progId + QStringLiteral("\\Shell\\New"), QStringLiteral("&Nuovo"));
+    registerVerb(progId, QStringLiteral("New"), programPath, application);
+  }
+  if (flags & kRegisterPrint) registerVerb(progId, QStringLiteral("Print"), programPath, application);
+}
+
+void RunDdeCommand(const QString& command, int16_t& refused) {
+  refused = 0;
+  QString rest = command;
+  const QString verb = shell::ParseQuotedToken(rest).toUpper();
+  if (verb == QLatin1String("OPEN")) {
+    for (;;) {
+      const QString path = shell::ParseQuotedToken(rest);
+      if (path.isEmpty()) break;
+      OpenCommand(path);
+      QCoreApplication::processEvents();
+    }
+  } else if (verb == QLatin1String("NEW")) {
+    NewCommand();
+  } else {
+    refused = -1;
+  }
+}
+
+bool InitPaths() {
+  ShellGlobals& g = G();
+  shell::DirectoryRec d{};
+  if (shell::ReadDirectorySettings(d)) {
+    g.dirSistemi = withSlash(shell::BytesToString(d.sistemi));
+    g.pathRiduttori = shell::BytesToString(d.riduttori);
+    g.pathSpoglio = shell::BytesToString(d.spoglio);
+    g.dirColonne = withSlash(shell::BytesToString(d.colonne));
+    g.pathStorico = shell::BytesToString(d.storico);
+  } else {
+    const QDir program(QString::fromStdString(ui::ProgramFolder()));
+    g.dirSistemi = withSlash(program.path());
+    g.pathRiduttori = program.filePath(QStringLiteral("riduttori.qmr"));
+    g.dirColonne = withSlash(program.path());
+    g.pathSpoglio = program.filePath(QStringLiteral("spoglio.qtl"));
+    g.pathStorico = program.filePath(QStringLiteral("storico.qav"));
+  }
+  bool ok = shell::CheckPathSetting(g.dirSistemi, 1, 0, QString());
+  // The engine takes the systems folder for its temporary files even when
+  // it is not valid.
+  Quintcore().setTempDir(FsPath(shell::RTrimBlanks(g.dirSistemi)).c_str());
+  ok = shell::CheckPathSetting(g.pathRiduttori, 3, kMagicRiduttori, QStringLiteral("qmr"), fileHasMagic) && ok;
+  ok = shell::CheckPathSetting(g.pathSpoglio, 3, kMagicSpoglio, QStringLiteral("qtl"), fileHasMagic) && ok;
+  ok = shell::CheckPathSetting(g.dirColonne, 1, 0, QString()) && ok;
+  ok = shell::CheckPathSetting(g.pathStorico, 2, 0, QStringLiteral("qav")) && ok;
+  return ok;
+}
+
+void InitPrintFonts() {
+  ShellGlobals& g = G();
+  if (!shell::ReadFontPrint(g.fontPrint)) {
+    g.fontPrint = shell::DefaultFontPrint();
+    shell::WriteFontPrint(g.fontPrint);
+  }
+  if (!shell::ReadDraftPrint(g.draftPrint)) {
+    g.draftPrint = shell::kDefaultDraftPrint;
+    shell::WriteDraftPrint(g.draftPrint);
+  }
+}
+
+bool InitShell() {
+  // Nothing runs without the two libraries; the first call into either
+  // would fail.
+  if (!requireLibrary(Docstore().library) || !requireLibrary(Quintcore().library)) return false;
+  ShellGlobals& g = G();
+  if (!shell::ReadConcorso(g.concorso)) g.concorso = shell::ConcorsoRec{};
+  shell::InitMessageTable();
+  shell::InitFileErrorTable();
+  shell::BuildElementKindTable();
+  if (!InitPaths()) shell::ShowError(45);
+  InitPrintFonts();
+  Quintcore().initIntegrali();
+  if (!shell::ReadMemoryMode(g.memoryMode)) g.memoryMode = 0;
+  if (g.memoryMode != 0) InitMemFiles();
+  if (!shell::ReadConfirmFlag(g.confirmFlag)) g.confirmFlag = shell::kDefaultConfirmFlag;
+  if (!shell::ReadRegValue(g.viewerMode, QStringLiteral("Viewer Mode"))) g.viewerMode = shell::kDefaultViewerMode;
+  shell::RegisterClipFormat();
+  g.focusControl = nullptr;
+  Quintcore().init();
+  ClearCurrentSistema();
+  shell::EditorPlacement& editors = shell::editorPlacement();
+  editors.currentEditor = nullptr;
+  editors.editorTop = -1;
+  editors.editorLeft = -1;
+  g.noAskUnload = 0;
+  return true;
+}
+
+void WaitWithEvents(int ms) {
+  if (ms <= 0) {
+    QCoreApplication::processEvents();
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace quintor

@@ -1,0 +1,81 @@
+// What the shell's tests share: the engine double's controls, a fixture
+// with a fresh shell, a temporary folder and scripted prompts, and direct
+// access to documents on disk.
+#pragma once
+
+#include "engine_double.h"
+#include "quintor/globals.h"
+#include "quintor/records.h"
+#include "ui/binder.h"
+#include "ui/prompt.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qtest {
+
+class EngineDouble {
+ public:
+  static EngineDouble& get();
+
+  void reset() { reset_(); }
+  std::vector<DoubleCall> calls();
+  // The routines called, in order.
+  std::vector<std::string> routines();
+  std::vector<DoubleCall> callsOf(const std::string& routine);
+  void setAnswers(int32_t setCalc, int32_t startCalc, uint32_t errors) { answers_(setCalc, startCalc, errors); }
+  void setInfo(const quintor::CalcInfoRec& info);
+  void setRunning(bool running) { running_(running ? 1 : 0); }
+
+ private:
+  EngineDouble() = default;
+  ui::Library library_{"libquintcore.so"};
+  ui::Routine<int32_t()> count_{library_, "doubleCallCount", -1};
+  ui::Routine<int32_t(int32_t, DoubleCall*)> get_{library_, "doubleGetCall", 0};
+  ui::Routine<void()> reset_{library_, "doubleReset"};
+  ui::Routine<void(int32_t, int32_t, uint32_t)> answers_{library_, "doubleSetAnswers"};
+  ui::Routine<void(const uint32_t*)> info_{library_, "doubleSetInfo"};
+  ui::Routine<void(int32_t)> running_{library_, "doubleSetRunning"};
+};
+
+// An item of a document on disk, read with the document opened for it;
+// false when the file or the item cannot be had.
+bool ReadFileItem(const QString& path, const QString& item, QByteArray& out);
+// True when the document at path can be opened now (nobody holds it).
+bool DocumentFree(const QString& path);
+// The kind folders of a system, as the table names them.
+QStringList KindFolderNames();
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void useMemoryMode(bool on);
+  QString file(const QString& name) const;
+  // A document with the system magic (or another) and the named folders.
+  QString makeDocument(const QString& name, uint32_t magic, const QStringList& folders);
+  // Texts of the message boxes shown so far.
+  QStringList messages() const;
+  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  QTreeWidgetItem* rootNode() const;
+  // Systems in the tree, by key, in tree order.
+  QStringList treeKeys() const;
+
+  QTemporaryDir dir_;
+  ui::ScriptedPrompts prompts_;
+  std::unique_ptr<ui::ScopedPrompts> scoped_;
+  std::unique_ptr<QTreeWidget> tree_;
+  EngineDouble& engine_ = EngineDouble::get();
+};
+
+}  // namespace qtest
