@@ -5,15 +5,19 @@
 #define QUINTCORE_ENGINE_APP_H
 
 #include "enginecommon/worker_thread.h"
+#include "export/spoglio_export.h"
+#include "operations/operazioni.h"
 
 namespace quintcore {
 
 struct CEngineApp {
   // State that the threads use belongs above them: members are destroyed
-  // in reverse order, so the threads are joined first.
+  // in reverse order, so the threads are joined first. The operations
+  // manager and the export object each hold their thread as their last
+  // member and stop and join it when they are destroyed.
   enginecommon::WorkerThread calculationThread;
-  enginecommon::WorkerThread operationThread;
-  enginecommon::WorkerThread exportThread;
+  COperazioni operations;
+  CSpoglioExport spoglio;
 };
 
 CEngineApp& App();

@@ -1,6 +1,6 @@
 // Exported routines whose engine parts are not in this library yet: each
-// answers as a library with no calculation, no operation, no export and no
-// condition list does, so hosts can bind every name.
+// answers as a library with no calculation and no condition list does, so
+// hosts can bind every name.
 #include <cstring>
 
 #include "quintcore.h"
@@ -21,11 +21,6 @@ extern "C" {
 QUINTCORE_API int32_t quit(void) {
   return 0;  // no kept calculation to free
 }
-
-// A cancelled dialog: the record is left as it was.
-QUINTCORE_API int32_t ShowPrinter(void*) { return 0; }
-
-QUINTCORE_API int32_t GetDevMode(void*, void*) { return 0; }
 
 QUINTCORE_API int32_t setCalc(const char*, uint32_t, const char*, const void*, uint32_t, int32_t,
                               uint32_t) {
@@ -82,38 +77,6 @@ QUINTCORE_API int32_t saveAsPrintFile(const char*, const char*, const char*,
   return 0;
 }
 
-QUINTCORE_API int32_t addFile(const char*) { return 0; }
-
-QUINTCORE_API int32_t clearFiles(void) { return 0; }
-
-QUINTCORE_API int32_t doUnion(const char*) { return 0; }
-
-QUINTCORE_API int32_t doIntersection(const char*) { return 0; }
-
-QUINTCORE_API int32_t doDifference(const char*) { return 0; }
-
-QUINTCORE_API int32_t doFusion(const char*) { return 0; }
-
-QUINTCORE_API int32_t doDifferenceN1(const char*) { return 0; }
-
-QUINTCORE_API int32_t doDifferenceN2(const char*) { return 0; }
-
-QUINTCORE_API int32_t doSum(const char*) { return 0; }
-
-QUINTCORE_API int32_t doShuffle(const char*) { return 0; }
-
-QUINTCORE_API int32_t operationIsRunning(void) { return 0; }
-
-QUINTCORE_API int32_t operationSuccessfull(void) {
-  return 1;  // as before the first operation
-}
-
-QUINTCORE_API int32_t operationStopped(void) { return 0; }
-
-QUINTCORE_API int32_t operationEnd(void) {
-  return 0;  // no operation was started
-}
-
 QUINTCORE_API void NullIndex(CondIndexRec* index) {
   if (index)
     *index = CondIndexRec{-1, -1};
@@ -153,20 +116,5 @@ QUINTCORE_API int32_t DeleteCondList(CondListRec* list) {
     std::memset(list, 0, sizeof *list);
   return 0;
 }
-
-QUINTCORE_API int32_t SpoglioExport(uint32_t, const char*, const char*) { return 0; }
-
-QUINTCORE_API int32_t SpoglioIsRunning(void) { return 0; }
-
-QUINTCORE_API void SpoglioEnd(void) {}
-
-QUINTCORE_API void SpoglioGetCurrents(char* contest, char* system) {
-  if (contest)
-    contest[0] = 0;
-  if (system)
-    system[0] = 0;
-}
-
-QUINTCORE_API int32_t SpoglioSuccess(void) { return 0; }
 
 }  // extern "C"
