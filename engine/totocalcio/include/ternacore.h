@@ -7,6 +7,7 @@
 #ifndef TERNACORE_H
 #define TERNACORE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -98,6 +99,10 @@ TERNACORE_API int32_t saveAsPrintFile(const char* spoglioPath, const char* itemP
 TERNACORE_API int32_t SpoglioSave(const char* text, int32_t word, const char* spoglioPath,
                                   const char* itemPath, const char* description,
                                   const void* header);
+/* Copies the system streams of the open results-check file into a new
+ * column file on a worker thread: selection empty (or null) every contest,
+ * "folder\" one contest, anything else one system. Answers 1, or 0 with
+ * nothing started while an export runs or for a missing output path. */
 TERNACORE_API int32_t SpoglioExport(uint32_t fileHandle, const char* selection,
                                     const char* outputPath);
 TERNACORE_API int32_t SpoglioIsRunning(void);
@@ -113,9 +118,135 @@ TERNACORE_API int32_t getColXBit(const TotocalcioColRec* col);
 TERNACORE_API void GetColPoints(const TotocalcioColRec* system, const TotocalcioColRec* winning,
                                 int32_t* counters);
 
-/* Printer dialog hand-over. record: 66 bytes; devMode: 156 bytes. */
+/* Printer dialog hand-over. The print-dialog record is the packed 32-bit
+ * PRINTDLG form (66 bytes); ShowPrinter takes only its five page and copy
+ * fields. After OK, devMode is the id of a device record that the library
+ * holds until a later dialog ends with OK (read it with GetDevMode);
+ * devNames and dc are 0. */
+#pragma pack(push, 1)
+typedef struct PrinterDlgRec {
+  uint32_t structSize; /* 66 */
+  uint32_t owner;
+  uint32_t devMode;
+  uint32_t devNames;
+  uint32_t dc;
+  uint32_t flags; /* TC_PD_... */
+  uint16_t fromPage;
+  uint16_t toPage;
+  uint16_t minPage;
+  uint16_t maxPage;
+  uint16_t copies;
+  uint32_t instance;
+  uint32_t custData;
+  uint32_t printHook;
+  uint32_t setupHook;
+  uint32_t printTemplateName;
+  uint32_t setupTemplateName;
+  uint32_t printTemplate;
+  uint32_t setupTemplate;
+} PrinterDlgRec;
+
+/* The printer settings handed to the hosts: the ANSI DEVMODE layout, 156
+ * bytes. fields marks the settings given (TC_DM_...). Texts are
+ * zero-padded Windows-1252. */
+typedef struct DevModeRec {
+  char deviceName[32];
+  uint16_t specVersion;
+  uint16_t driverVersion;
+  uint16_t size;
+  uint16_t driverExtra;
+  uint32_t fields;
+  int16_t orientation; /* 1 portrait, 2 landscape */
+  int16_t paperSize;
+  int16_t paperLength; /* tenths of a millimetre */
+  int16_t paperWidth;
+  int16_t scale;
+  int16_t copies;
+  int16_t defaultSource;
+  int16_t printQuality; /* dots per inch, or a negative quality code */
+  int16_t color;        /* 1 monochrome, 2 colour */
+  int16_t duplex;       /* 1 simplex, 2 vertical, 3 horizontal */
+  int16_t yResolution;
+  int16_t ttOption;
+  int16_t collate;
+  char formName[32];
+  uint16_t logPixels;
+  uint32_t bitsPerPel;
+  uint32_t pelsWidth;
+  uint32_t pelsHeight;
+  uint32_t displayFlags;
+  uint32_t displayFrequency;
+  uint32_t icmMethod;
+  uint32_t icmIntent;
+  uint32_t mediaType;
+  uint32_t ditherType;
+  uint32_t reserved1;
+  uint32_t reserved2;
+  uint32_t panningWidth;
+  uint32_t panningHeight;
+} DevModeRec;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+static_assert(sizeof(PrinterDlgRec) == 66, "PrinterDlgRec is 66 bytes");
+static_assert(offsetof(PrinterDlgRec, devMode) == 8 && offsetof(PrinterDlgRec, devNames) == 12 &&
+                  offsetof(PrinterDlgRec, dc) == 16 && offsetof(PrinterDlgRec, flags) == 20 &&
+                  offsetof(PrinterDlgRec, fromPage) == 24 && offsetof(PrinterDlgRec, toPage) == 26 &&
+                  offsetof(PrinterDlgRec, minPage) == 28 && offsetof(PrinterDlgRec, maxPage) == 30 &&
+                  offsetof(PrinterDlgRec, copies) == 32 && offsetof(PrinterDlgRec, instance) == 34 &&
+                  offsetof(PrinterDlgRec, setupTemplate) == 62,
+              "PrinterDlgRec fields");
+static_assert(sizeof(DevModeRec) == 156, "DevModeRec is 156 bytes");
+static_assert(offsetof(DevModeRec, fields) == 40 && offsetof(DevModeRec, orientation) == 44 &&
+                  offsetof(DevModeRec, paperSize) == 46 && offsetof(DevModeRec, paperLength) == 48 &&
+                  offsetof(DevModeRec, paperWidth) == 50 && offsetof(DevModeRec, copies) == 54 &&
+                  offsetof(DevModeRec, printQuality) == 58 && offsetof(DevModeRec, color) == 60 &&
+                  offsetof(DevModeRec, duplex) == 62 && offsetof(DevModeRec, formName) == 70 &&
+                  offsetof(DevModeRec, logPixels) == 102 && offsetof(DevModeRec, bitsPerPel) == 104 &&
+                  offsetof(DevModeRec, panningHeight) == 152,
+              "DevModeRec fields");
+#endif
+
+/* Print-dialog flags: ShowPrinter asks for TC_PD_NOSELECTION |
+ * TC_PD_USEDEVMODECOPIESANDCOLLATE | TC_PD_HIDEPRINTTOFILE; the dialog
+ * answers TC_PD_PAGENUMS when the user chose a page range. */
+#define TC_PD_PAGENUMS 0x00000002u
+#define TC_PD_NOSELECTION 0x00000004u
+#define TC_PD_USEDEVMODECOPIESANDCOLLATE 0x00040000u
+#define TC_PD_HIDEPRINTTOFILE 0x00100000u
+
+/* Device-record field bits of the settings the hosts take. */
+#define TC_DM_ORIENTATION 0x00000001u
+#define TC_DM_PAPERSIZE 0x00000002u
+#define TC_DM_PAPERLENGTH 0x00000004u
+#define TC_DM_PAPERWIDTH 0x00000008u
+#define TC_DM_COPIES 0x00000100u
+#define TC_DM_PRINTQUALITY 0x00000400u
+#define TC_DM_COLOR 0x00000800u
+#define TC_DM_DUPLEX 0x00001000u
+
+/* record: a PrinterDlgRec. Answers 1 for OK (the record is then the
+ * dialog's, all 66 bytes); the provider's other answer for a cancelled or
+ * failed dialog, and 0 when no provider is registered; the record is then
+ * unchanged. */
 TERNACORE_API int32_t ShowPrinter(void* record);
+/* Copies the 156 bytes of the record's device record into devMode: 1; 0
+ * (buffer untouched) when the record holds none or one the library no
+ * longer has. */
 TERNACORE_API int32_t GetDevMode(const void* record, void* devMode);
+
+/* The library shows no windows: a host with a user interface registers the
+ * print dialog at start-up (a null provider: none). The provider shows the
+ * dialog modally on the host's user-interface thread and answers 1 for OK,
+ * anything else for cancel or failure. It gets dialog prepared with
+ * structSize 66, the TC_PD_ flags above and the caller's pages and copies,
+ * all else 0; on OK it sets flags (TC_PD_PAGENUMS for a page range), the
+ * pages and copies as chosen, and fills devMode (156 zero bytes on entry)
+ * with the chosen printer's name and settings, marking them in fields. The
+ * library then sets dialog->devMode itself. */
+typedef int32_t (*TernacorePrinterDialogFn)(void* context, PrinterDlgRec* dialog,
+                                            DevModeRec* devMode);
+TERNACORE_API void SetPrinterDialogProvider(TernacorePrinterDialogFn provider, void* context);
 
 /* Condition lists. */
 TERNACORE_API void NullIndex(CondIndexRec* index);
@@ -137,7 +268,12 @@ TERNACORE_API void ReleaseCondHandle(uint32_t cond);
 /* Conditions from a column file. */
 TERNACORE_API int32_t GenerateFromFile(uint32_t file, const char* path);
 
-/* Operations between column files. points: 28 words. */
+/* Operations between column files. points: 28 words. A do routine answers
+ * 1 when its worker started, 0 (nothing started) while an operation runs.
+ * The output is written under another name beside the output path and
+ * takes its place only when the operation succeeded: a failed or stopped
+ * operation, which operationEnd stops and waits for, leaves every file as
+ * it was. */
 TERNACORE_API int32_t addFile(const char* path);
 TERNACORE_API void clearFiles(void);
 TERNACORE_API int32_t doUnion(const char* output);

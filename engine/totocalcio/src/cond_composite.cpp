@@ -3,6 +3,8 @@
 #include "cond_kinds.h"
 #include "cond_lista.h"
 
+#include <enginecommon/byte_order.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,11 +15,11 @@ namespace ternacore {
 
 namespace {
 
+using enginecommon::LoadLE16;
+
 int32_t Clamp32(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
-
-int16_t LoadI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 constexpr size_t kCaptionCut = 16;
 constexpr int kCaptionRows = 3;
@@ -38,14 +40,14 @@ void CCondComposite::ForgetMember(const CCondizione* member) {
 bool CCondComposite::ReadData(uint32_t file, EnumContext* ectx) {
   uint8_t data[6];
   if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = std::max<int>(0, LoadI16(data + 2));
-  const int m = std::max<int>(0, LoadI16(data + 4));
+  const int n = DataCount(data + 2);
+  const int m = DataCount(data + 4);
   std::vector<uint8_t> entries, ranges;
   if (!ReadEntries(file, MemberItem(), n, kLinkPathSize, ectx, entries) ||
       !ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges))
     return false;
   if (!SetParameters(entries.data(), n, ranges.data(), m)) return false;
-  SetState(static_cast<uint16_t>(data[0] | (data[1] << 8)));
+  SetState(LoadLE16(data));
   return true;
 }
 

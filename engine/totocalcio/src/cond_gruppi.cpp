@@ -3,6 +3,8 @@
 #include "colonnare.h"
 #include "cond_kinds.h"
 
+#include <enginecommon/byte_order.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -13,12 +15,8 @@ namespace ternacore {
 
 namespace {
 
-int16_t LoadI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void StoreU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
+using enginecommon::LoadLE16;
+using enginecommon::StoreLE16;
 
 constexpr char kSigns[] = "1X2";
 
@@ -60,11 +58,11 @@ const char* CCondGruppiCondizionati::GetKindName() const {
 bool CCondGruppiCondizionati::ReadData(uint32_t file, EnumContext* ectx) {
   uint8_t data[kDataSize];
   if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = variant_ == kWithRuns ? std::max<int>(0, LoadI16(data + 2)) : 0;
+  const int n = variant_ == kWithRuns ? DataCount(data + 2) : 0;
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
   if (!SetParameters(data + 4, data + 18, pcons.data(), n)) return false;
-  SetState(LoadU16(data));
+  SetState(LoadLE16(data));
   return true;
 }
 
@@ -154,7 +152,7 @@ const char* CCondGruppiMultipli::GetKindName() const { return KindName(kKindGrup
 bool CCondGruppiMultipli::ReadData(uint32_t file, EnumContext* ectx) {
   uint8_t data[kDataSize];
   if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = std::max<int>(0, LoadI16(data + 2));
+  const int n = DataCount(data + 2);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
   const char* path = reinterpret_cast<const char*>(data + 22);
@@ -162,7 +160,7 @@ bool CCondGruppiMultipli::ReadData(uint32_t file, EnumContext* ectx) {
   // The codes are checked before the file is read in.
   if (!SetParameters(data + 8, pcons.data(), n) || !LoadColumnFile(path) || !AllocColumnState())
     return false;
-  SetState(LoadU16(data));
+  SetState(LoadLE16(data));
   return true;
 }
 
@@ -329,8 +327,8 @@ int32_t GenerateConditionsFromFile(uint32_t file, const char* path) {
   info.kindRow = 5;
   std::strcpy(info.caption, "Col");
   uint8_t data[CCondGruppiCondizionati::kDataSize] = {};
-  StoreU16(data, kStateEnabled);
-  StoreU16(data + 2, 0xFFFF);  // "PCons" count -1: no second level
+  StoreLE16(data, kStateEnabled);
+  StoreLE16(data + 2, 0xFFFF);  // "PCons" count -1: no second level
   std::memset(data + 4, 1, kCondScores);
 
   const int32_t n = f.GetWalkCount();

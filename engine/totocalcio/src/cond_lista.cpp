@@ -62,7 +62,13 @@ bool ListComposites(uint32_t file, int32_t code, std::vector<CompositeName>& out
     const int32_t number = ElementNumber(info.name);
     auto at = std::find_if(out.begin(), out.end(),
                            [number](const CompositeName& n) { return n.number > number; });
-    out.insert(at, CompositeName{info.name, number});
+    try {
+      out.insert(at, CompositeName{info.name, number});
+    } catch (const std::bad_alloc&) {
+      errorBits |= kErrMemory;
+      ok = false;
+      break;
+    }
   }
   EnumStop(file, &ectx, &scratch);
   return ok;

@@ -27,7 +27,6 @@ constexpr int kRecoveryCodes = 27;
 // CalcErrorBits that loading sets.
 constexpr uint32_t kErrSystem = 0x01;
 constexpr uint32_t kErrCondition = 0x04;
-constexpr uint32_t kErrStatWrite = 0x10;
 constexpr uint32_t kErrMemory = 0x80;
 
 // CondListFlags.
@@ -135,9 +134,13 @@ static_assert(offsetof(CondBoxRowRec, textRow) == 12 && offsetof(CondBoxRowRec, 
               offsetof(CondBoxRowRec, cells) == 273);
 
 // The statistics classes a kind reports: at most one per score class.
+// The most statistics classes of a condition: one per formula of 13
+// matches, (13 + 1)(13 + 2) / 2.
+constexpr int kMaxStatClasses = 105;
+
 struct StatClasses {
   int32_t count = 0;
-  StatRec recs[kCondScores] = {};
+  StatRec recs[kMaxStatClasses] = {};
 };
 
 }  // namespace ternacore

@@ -2,6 +2,8 @@
 
 #include "cond_kinds.h"
 
+#include <enginecommon/byte_order.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +13,7 @@ namespace ternacore {
 
 namespace {
 
-int16_t LoadI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using enginecommon::LoadLE16;
 
 constexpr char kSigns[] = "1X2";
 
@@ -32,12 +33,12 @@ const char* CCondSegni::GetKindName() const { return KindName(kKindSegni); }
 bool CCondSegni::ReadData(uint32_t file, EnumContext* ectx) {
   uint8_t data[kDataSize];
   if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = std::max<int>(0, LoadI16(data + 4));
+  const int n = DataCount(data + 4);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
   // Only the low byte of the sign field counts.
   if (!SetParameters(data + 6, data[2], data + 20, pcons.data(), n)) return false;
-  SetState(LoadU16(data));
+  SetState(LoadLE16(data));
   return true;
 }
 
@@ -130,7 +131,7 @@ bool CCondDistanzaSegni::ReadData(uint32_t file, EnumContext* ectx) {
   uint8_t data[kDataSize];
   if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
   if (!SetParameters(data + 4, data[2], data + 18)) return false;
-  SetState(LoadU16(data));
+  SetState(LoadLE16(data));
   return true;
 }
 

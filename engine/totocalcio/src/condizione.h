@@ -40,6 +40,12 @@ int32_t ElementKindCode(const char* name);
 // Element names compare without regard to case.
 bool SameElementName(const char* a, const char* b);
 
+// An entry count of a "Data" item: a signed 16-bit field, negative as 0.
+inline int DataCount(const uint8_t* p) {
+  const int16_t n = static_cast<int16_t>(p[0] | (p[1] << 8));
+  return n < 0 ? 0 : n;
+}
+
 class CCondizione {
  public:
   // The element name field: 30 characters and a zero.

@@ -71,7 +71,9 @@ TEST_F(CompositeTest, LinkToleratesBreachesWhileEnoughMembersCanHold) {
     const test::Outcome o = Develop(l.list, c.column);
     EXPECT_EQ(o.prunedAt, c.prunedAt) << c.column << ": " << c.why;
     EXPECT_EQ(o.accepted, c.accepted) << c.column << ": " << c.why;
-    if (o.accepted) EXPECT_EQ(link->GetScore(), c.score) << c.column;
+    if (o.accepted) {
+      EXPECT_EQ(link->GetScore(), c.score) << c.column;
+    }
   }
   // A breaching member is passed over for the rest of the branch and in the
   // complete-column step, and asked again on the next branch.
@@ -244,7 +246,7 @@ TEST_F(CompositeTest, BoxPagesCaptionsAndRanges) {
     Segno(n, '1', ".*", "x............", "Segno numero " + std::to_string(n) + " lungo");
     paths.push_back("Segni\\" + std::to_string(n) + ".102");
   }
-  doc_.Element("Link", "100.113", test::DataComposite(1, 43, 1), "Legame");
+  doc_.Element("Link", "100.113", test::DataComposite(1, 43, 2), "Legame");
   test::Bytes members;
   for (const std::string& p : paths) {
     test::Bytes one = test::MemberItem({p.c_str()});

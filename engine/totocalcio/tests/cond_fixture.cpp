@@ -197,7 +197,8 @@ std::vector<std::string> SystemDoc::Names(const std::string& folder) const {
   std::vector<std::string> names;
   EnumContext ectx{};
   ElementStatusRec scratch{};
-  if (EnumStart(doc_, folder.c_str(), &ectx, &scratch) != 1) return names;
+  if (EnumStart(doc_, folder.empty() ? nullptr : folder.c_str(), &ectx, &scratch) != 1)
+    return names;
   ElementInfoRec info{};
   while (EnumGetNext(&ectx, &scratch, &info) == DS_S_OK) names.emplace_back(info.name);
   EnumStop(doc_, &ectx, &scratch);

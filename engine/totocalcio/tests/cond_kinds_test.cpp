@@ -274,11 +274,12 @@ TEST_F(KindTest, DistanzaSegniCountsChosenMatches) {
 
 TEST_F(KindTest, FactoryCreatesOnlyBuiltKinds) {
   CondContext ctx;
+  // The kinds with variants create nothing without their "Data".
   for (const char* name : {"1.120", "1.121", "1.122", "1.124", "1.100", "1", "1.103", "1.104",
-                           "1.105", "1.114", "1.115", "1.116", "1.119",
-                           "0123456789012345678901234567.102"})
+                           "1.114", "1.116", "0123456789012345678901234567.102"})
     EXPECT_EQ(CreateCondition(ctx, name, doc_.handle(), nullptr), nullptr) << name;
-  for (const char* name : {"1.102", "1.112", "1.113", "1.118", "1.123"})
+  for (const char* name : {"1.102", "1.105", "1.106", "1.107", "1.108", "1.109", "1.110", "1.111",
+                           "1.112", "1.113", "1.115", "1.117", "1.118", "1.119", "1.123"})
     EXPECT_NE(CreateCondition(ctx, name, doc_.handle(), nullptr), nullptr) << name;
   // A kind with variants reads its variant number from "Data".
   EXPECT_EQ(CreateCondition(ctx, "1.101", doc_.handle(), nullptr), nullptr);

@@ -1,6 +1,8 @@
 // The library as a host loads it: by file name, every routine bound by name.
 #include "ternacore.h"
 
+#include <docstore.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -181,6 +183,50 @@ TEST_F(Library, TempFileNameUsesTheSystemTemporaryFolder) {
 
   if (old) setenv("TMPDIR", saved.c_str(), 1);
   else unsetenv("TMPDIR");
+  std::filesystem::remove_all(made);
+}
+
+// The host hands its open system document; the column file is on disk.
+TEST_F(Library, GenerateFromFileWritesIntoTheHostsDocument) {
+  const std::string dir = std::filesystem::temp_directory_path() / "tcoreXXXXXX";
+  std::string made = dir;
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  auto encode = Bind<decltype(encodeCol)>("encodeCol");
+  auto generate = Bind<decltype(GenerateFromFile)>("GenerateFromFile");
+
+  std::vector<uint8_t> file(128, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(0, 0x8010F9AAu);
+  put32(4, 1);
+  put32(12, 13);
+  put32(16, 2);
+  for (const uint8_t first : {uint8_t{7}, uint8_t{6}}) {
+    uint8_t signs[13] = {first, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    TotocalcioColRec c;
+    encode(signs, &c);
+    const auto* p = reinterpret_cast<const uint8_t*>(&c);
+    file.insert(file.end(), p, p + sizeof c);
+  }
+  const std::string path = made + "/colonne.tcf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(file.data(), 1, file.size(), f);
+  std::fclose(f);
+
+  const std::string docPath = made + "/sistema.tsd";
+  const uint32_t doc = CreateXFile(docPath.c_str());
+  ASSERT_NE(doc, 0u);
+  ASSERT_EQ(CreateFolder(doc, "Colonne Condizionate", nullptr), 1);
+  EXPECT_EQ(generate(doc, path.c_str()), 1);
+  uint8_t data[57] = {};
+  ASSERT_EQ(GetItem(doc, "Colonne Condizionate\\1.101\\Data", data, sizeof data, nullptr), 1);
+  EXPECT_EQ(data[18], 4);  // "X2" of the second column
+  EXPECT_EQ(data[19], 2);
+  EXPECT_EQ(generate(doc, (made + "/none.tcf").c_str()), 0);
+  EXPECT_EQ(generate(0, path.c_str()), 0);
+  CloseXFile(doc);
   std::filesystem::remove_all(made);
 }
 

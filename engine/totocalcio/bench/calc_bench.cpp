@@ -1,0 +1,127 @@
+// The full development of 13 triples (every single column), with no
+// condition and with five typical conditions, as columns examined per
+// second, beside the floor: the bare enumeration of the same columns by an
+// odometer over 13 sign indexes.
+#include <benchmark/benchmark.h>
+#include <docstore.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "calcolo_sistema.h"
+#include "cond_kinds.h"
+
+namespace {
+
+using namespace ternacore;
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Element(uint32_t doc, int32_t code, const char* element, const uint8_t* data, uint32_t n) {
+  const std::string dir = std::string(KindName(code)) + "\\" + element;
+  CreateFolder(doc, dir.c_str(), nullptr);
+  uint8_t info[35] = {1};
+  CreateItem(doc, (dir + "\\Info").c_str(), info, sizeof info, nullptr);
+  CreateItem(doc, (dir + "\\Data").c_str(), data, n, nullptr);
+}
+
+// A system of 13 triples, with or without the conditions.
+std::string MakeSystem(bool conditions) {
+  char path[] = "/tmp/calcbenchXXXXXX";
+  const int fd = mkstemp(path);
+  if (fd >= 0) close(fd);
+  unlink(path);
+  const uint32_t doc = CreateXFile(path);
+  CreateFolder(doc, "Pronostici", nullptr);
+  CreateFolder(doc, "Pronostici\\1.112", nullptr);
+  uint8_t slots[39];
+  for (int m = 0; m < 13; ++m) {
+    slots[3 * m] = 1;
+    slots[3 * m + 1] = 2;
+    slots[3 * m + 2] = 4;
+  }
+  CreateItem(doc, "Pronostici\\1.112\\Pronostico", slots, sizeof slots, nullptr);
+  // The list reads every kind folder it knows.
+  for (int32_t code : {101, 102, 112, 113, 118, 123}) CreateFolder(doc, KindName(code), nullptr);
+  if (conditions) {
+    // Signs "1", "X" and "2" each 3 to 6 times; the longest gap between
+    // two "X" and between two "2" at most 4.
+    for (uint16_t sign = 0; sign < 3; ++sign) {
+      uint8_t d[33] = {};
+      Put16(d, 1);
+      Put16(d + 2, sign);
+      for (int s = 3; s <= 6; ++s) d[6 + s] = 1;
+      for (int m = 0; m < 13; ++m) d[20 + m] = 1;
+      const std::string name = std::to_string(sign + 1) + ".102";
+      Element(doc, 102, name.c_str(), d, sizeof d);
+    }
+    for (uint16_t sign = 1; sign < 3; ++sign) {
+      uint8_t d[31] = {};
+      Put16(d, 1);
+      Put16(d + 2, sign);
+      for (int s = 0; s <= 4; ++s) d[4 + s] = 1;
+      for (int m = 0; m < 13; ++m) d[18 + m] = 1;
+      const std::string name = std::to_string(sign) + ".118";
+      Element(doc, 118, name.c_str(), d, sizeof d);
+    }
+  }
+  CloseXFile(doc);
+  return path;
+}
+
+void BM_Enumeration_Floor(benchmark::State& state) {
+  int64_t columns = 0;
+  for (auto _ : state) {
+    uint8_t col[13] = {};
+    uint32_t n = 0;
+    for (;;) {
+      ++n;
+      benchmark::DoNotOptimize(col);
+      int m = 12;
+      while (m >= 0 && ++col[m] == 3) col[m--] = 0;
+      if (m < 0) break;
+    }
+    benchmark::DoNotOptimize(n);
+    columns += n;
+  }
+  state.counters["examined/s"] =
+      benchmark::Counter(static_cast<double>(columns), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Enumeration_Floor)->Unit(benchmark::kMillisecond);
+
+void Develop(benchmark::State& state, bool conditions) {
+  const std::string path = MakeSystem(conditions);
+  int64_t columns = 0;
+  uint32_t accepted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CCalcoloSistema calc(path.c_str(), 0, "1.112", 0, nullptr);
+    if (!calc.InitGlobals()) {
+      state.SkipWithError("the system cannot be set up");
+      break;
+    }
+    state.ResumeTiming();
+    calc.Run(nullptr, 0, 0);
+    columns += calc.Examined();
+    accepted = calc.Accepted();
+  }
+  unlink(path.c_str());
+  state.counters["examined/s"] =
+      benchmark::Counter(static_cast<double>(columns), benchmark::Counter::kIsRate);
+  state.counters["accepted"] = accepted;
+}
+
+void BM_Develop_NoCondition(benchmark::State& state) { Develop(state, false); }
+void BM_Develop_FiveConditions(benchmark::State& state) { Develop(state, true); }
+BENCHMARK(BM_Develop_NoCondition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Develop_FiveConditions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,10 @@
+#include "calc_global.h"
+
+namespace ternacore {
+
+CCalcManager& TheCalcManager() {
+  static CCalcManager manager;
+  return manager;
+}
+
+}  // namespace ternacore

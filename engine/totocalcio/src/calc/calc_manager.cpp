@@ -1,0 +1,542 @@
+#include "calc_manager.h"
+
+#include <docstore.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "calcolo_sistema.h"
+#include "colonnare.h"
+#include "colset_file.h"
+#include "colset_mem.h"
+
+namespace ternacore {
+
+namespace {
+
+constexpr size_t kStatusSize = 590;
+constexpr uint32_t kStagesAll = kStageDevelop | kStageReduce | kStageGroup | kStagePicchetti;
+
+// Copies a zero-terminated text of at most kMaxPath - 1 characters; false
+// when it is longer.
+bool CopyText(char* out, const char* text) {
+  if (!text) {
+    out[0] = '\0';
+    return true;
+  }
+  const size_t n = strnlen(text, kMaxPath);
+  if (n >= kMaxPath) return false;
+  std::memcpy(out, text, n + 1);
+  return true;
+}
+
+// A fixed field of the document that may lack its zero.
+void CopyField(char* out, const uint8_t* field) {
+  const size_t n = strnlen(reinterpret_cast<const char*>(field), kMaxPath - 1);
+  std::memcpy(out, field, n);
+  out[n] = '\0';
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+bool FileExists(const char* path) {
+  struct stat st;
+  return path[0] && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EmptyFile(const char* path) {
+  struct stat st;
+  return path[0] && stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+struct KeptItems {
+  uint8_t status[kStatusSize];
+  int32_t info[kCalcInfoWords];
+};
+
+// The kept-calculation items of a document; false when they are not there.
+bool ReadKeptItems(const char* systemPath, uint32_t fileHandle, KeptItems& items) {
+  const uint32_t file = fileHandle ? fileHandle : OpenXFile(systemPath, 1, 0);
+  if (!file) return false;
+  uint8_t info[32];
+  const bool ok = ReadExactItem(file, "Status\\Data", items.status, kStatusSize) &&
+                  ReadExactItem(file, "Status\\Info", info, sizeof info);
+  if (file != fileHandle) CloseXFile(file);
+  if (!ok) return false;
+  for (int i = 0; i < kCalcInfoWords; ++i) items.info[i] = static_cast<int32_t>(Le32(info + 4 * i));
+  return true;
+}
+
+bool SameDocument(const CalcRequest& a, const CalcRequest& b) {
+  return a.fileHandle == b.fileHandle && SamePath(a.systemPath, b.systemPath);
+}
+
+bool SameBytes(const CalcRequest& a, const CalcRequest& b, size_t offset, size_t n) {
+  return std::memcmp(a.params + offset, b.params + offset, n) == 0;
+}
+
+}  // namespace
+
+bool SamePath(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+
+bool IsResultFile(const char* path) {
+  if (!path || !path[0]) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  uint8_t head[8];
+  const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fclose(f);
+  return ok && Le32(head) == kMagicRisultato && Le32(head + 4) == 1;
+}
+
+std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
+  // Kinds 1, 2 and 3 have no engine in this library yet.
+  if (r.kind != 0) return nullptr;
+  return std::unique_ptr<CCalcolo>(
+      new (std::nothrow) CCalcoloSistema(r.systemPath, r.fileHandle, r.name, r.flags, r.params));
+}
+
+CCalcManager::~CCalcManager() {
+  End();
+  FreeCurrent();
+  FreeKept();
+}
+
+void CCalcManager::Join() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void CCalcManager::End() {
+  if (!current_ || !current_->calc) {
+    Join();
+    return;
+  }
+  if (running_.load(std::memory_order_acquire)) current_->calc->Stop();
+  Join();
+  // A stop that reached an engine already done is no stop of its run.
+  current_->calc->SetStopFlag(static_cast<uint32_t>(current_->info[7]));
+  if (current_->info[7] || current_->info[6]) FreeCurrent();
+}
+
+void CCalcManager::Free(CalcRequest*& r) {
+  if (!r) return;
+  if (r->calc) lastError_ = static_cast<int32_t>(r->calc->ErrorBits());
+  r->calc.reset();
+  r->set.reset();
+  // A temporary name the set never used is not worth keeping.
+  if (r->ownsFile && EmptyFile(r->resultPath)) unlink(r->resultPath);
+  if (current_ == r) current_ = nullptr;
+  if (kept_ == r) kept_ = nullptr;
+  delete r;
+  r = nullptr;
+}
+
+void CCalcManager::FreeCurrent() {
+  CalcRequest* r = current_;
+  Free(r);
+}
+
+void CCalcManager::FreeKept() {
+  CalcRequest* r = kept_;
+  Free(r);
+}
+
+CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
+                                 const uint8_t* params, uint32_t flags, uint32_t kind,
+                                 uint32_t mode) {
+  if (kind >= 5) return nullptr;
+  CalcRequest* r = new (std::nothrow) CalcRequest();
+  if (!r) return nullptr;
+  if (!CopyText(r->systemPath, systemPath) || !CopyText(r->name, name)) {
+    delete r;
+    return nullptr;
+  }
+  r->fileHandle = fileHandle;
+  r->kind = kind;
+  uint32_t given = flags;
+  if (kind == 0 || kind == 2 || kind == 4) {
+    if (flags & kFlagsNeedKeep) {
+      mode = (mode & ~2u) | 4u;
+      flags |= kFlagKeep;
+      given = flags;
+    }
+    r->store = flags & kFlagKeep ? mode & 6u : 0;
+    if (r->store) {
+      r->pending = kPendingNewSet;
+    } else {
+      r->pending = 0;
+      flags &= ~kFlagKeep;
+    }
+    r->keepsColumns = 1;
+  } else {
+    flags = kind == 1 ? 0x04 : 0x01;
+    mode &= ~6u;
+  }
+  r->flags = flags;
+  r->mode = mode;
+  r->info[5] = static_cast<int32_t>(given);
+  std::memcpy(r->params, params, kCalcParamsSize);
+  return r;
+}
+
+CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle) {
+  KeptItems items;
+  if (!ReadKeptItems(systemPath, fileHandle, items)) return nullptr;
+  CalcRequest* r = new (std::nothrow) CalcRequest();
+  if (!r) return nullptr;
+  CopyText(r->systemPath, systemPath);
+  r->fileHandle = fileHandle;
+  CopyField(r->name, items.status);
+  CopyField(r->resultPath, items.status + 260);
+  r->flags = Le32(items.status + 520);
+  r->kind = Le32(items.status + 524);
+  r->mode = Le32(items.status + 528);
+  if (Le32(items.status + 532)) {
+    r->store = kStoreFile;
+    r->pending = kPendingNewSet | kPendingLoad;
+  }
+  r->keepsColumns = r->kind == 0 || r->kind == 2 || r->kind == 4;
+  std::memcpy(r->params, items.status + 540, kCalcParamsSize);
+  std::memcpy(r->info, items.info, sizeof r->info);
+  if (FileExists(r->resultPath)) r->calc = CreateCalc(*r);
+  if (!r->calc || !r->calc->InitGlobals()) {
+    r->calc.reset();
+    delete r;
+    return nullptr;
+  }
+  r->calc->RestoreCalcInfo(r->info);
+  return r;
+}
+
+bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
+  if (!e || !(n.mode & 1)) return false;
+  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.name, e->name) != 0 || e->info[7] ||
+      e->info[6])
+    return false;
+  switch (n.kind) {
+    case 0:
+    case 2:
+      break;
+    case 1:
+      if (!SameBytes(n, *e, 40, 10)) return false;
+      break;
+    case 3:
+      if (!SameBytes(n, *e, 12, 13)) return false;
+      break;
+    default:
+      return false;
+  }
+  if (!e->store && n.store) return false;
+  if ((n.flags & (kFlagStats | kFlagArchiveStats)) & ~e->flags) return false;
+
+  const uint32_t reduceBits = kFlagReduce1 | kFlagReduce2;
+  const uint32_t er = e->flags & reduceBits, nr = n.flags & reduceBits;
+  const bool eg = (e->flags & kFlagGroup) != 0, ng = (n.flags & kFlagGroup) != 0;
+  const bool sameReduction = (!er && !nr) || (er == nr && er != reduceBits &&
+                                              SameBytes(n, *e, 0, 6) && SameBytes(n, *e, 8, 4));
+  const bool ea = (e->flags & kFlagAnalysis) != 0, na = (n.flags & kFlagAnalysis) != 0;
+  const bool sameAnalysis = (!ea && !na) || (ea && na && SameBytes(n, *e, 12, 13));
+  const uint32_t analysis = sameAnalysis ? kStageAnalysis : 0;
+
+  uint32_t stages = 0, pending = e->pending;
+  if (eg && er) {
+    if (!ng || !sameReduction) return false;
+    stages = kStagesAll | analysis;
+  } else if ((eg || !er) && !nr && ((e->flags ^ n.flags) & ~0x8Eu) == 0) {
+    stages = kStagesAll | analysis;
+  } else if (!eg && !ng) {
+    if (sameReduction) {
+      stages = kStageDevelop | kStageReduce | kStagePicchetti | analysis;
+    } else {
+      stages = kStageDevelop;
+      pending |= kPendingCompact;
+    }
+  } else {
+    stages = kStageDevelop;
+    if (eg) pending |= kPendingExpand;
+    if (er) pending |= kPendingCompact;
+  }
+  n.mode |= stages;
+  n.pending = pending;
+  return true;
+}
+
+bool CCalcManager::Prepare(CalcRequest*& r, CalcRequest* e, bool reuse) {
+  if (reuse) {
+    r->calc = std::move(e->calc);
+    std::memcpy(r->info, e->info, sizeof r->info);
+    if (r->pending & kPendingCompact) r->info[2] = r->info[3] = 0;
+    std::memcpy(r->resultPath, e->resultPath, sizeof r->resultPath);
+    r->ownsFile = e->ownsFile;
+    e->ownsFile = false;
+    r->set = std::move(e->set);
+    if (!r->store)
+      r->store = e->store;
+    else if (e->store && r->store != e->store)
+      r->pending |= kPendingNewSet | kPendingLoad;
+    r->calc->RestoreCalcInfo(r->info);
+  } else {
+    r->calc = CreateCalc(*r);
+    if (!r->calc || !r->calc->InitGlobals()) {
+      Free(r);
+      return false;
+    }
+    r->pending &= ~kPendingLoad;
+  }
+  if (!r->store) return true;
+  if (r->pending & kPendingNewSet) {
+    r->set.reset();
+    const bool temporary = r->resultPath[0] == '\0';
+    if (r->store == kStoreFile)
+      r->set.reset(new (std::nothrow) CColSetFile(r->resultPath));
+    else
+      r->set.reset(new (std::nothrow) CColSetMem(r->resultPath));
+    if (!r->set) {
+      Free(r);
+      return false;
+    }
+    if (const char* name = r->set->GetName()) {
+      CopyText(r->resultPath, name);
+      if (temporary) r->ownsFile = true;
+    }
+    if (!r->set->CreateStore(1)) {
+      Free(r);
+      return false;
+    }
+    r->pending &= ~kPendingNewSet;
+  }
+  if (!r->set) {
+    Free(r);
+    return false;
+  }
+  if (r->pending & kPendingLoad) {
+    if (!r->set->LoadFromFile()) {
+      Free(r);
+      return false;
+    }
+    r->pending &= ~kPendingLoad;
+  }
+  if (r->pending & kPendingExpand) {
+    r->set->ExpandToSingles();
+    r->pending &= ~(kPendingExpand | kPendingCompact);
+  }
+  if (r->pending & kPendingCompact) {
+    r->set->ClearMarks();
+    r->pending &= ~kPendingCompact;
+  }
+  return true;
+}
+
+int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const char* name,
+                              const void* params, int32_t flags, int32_t kind, int32_t mode) {
+  End();
+  lastError_ = 0;
+  if (!params || kind < 0) return 0;
+  uint32_t m = static_cast<uint32_t>(mode) & 7u;
+  if (m & 2u) m = (m & ~2u) | 4u;
+  CalcRequest* r = Build(systemPath, fileHandle, name, static_cast<const uint8_t*>(params),
+                         static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
+  if (!r) return 0;
+  if (r->kind == 1 || r->kind == 3) {
+    const bool reuse = Reuse(*r, current_);
+    if (!Prepare(r, current_, reuse)) return 0;
+    if (current_ != kept_) FreeCurrent();
+    current_ = r;
+    return 1;
+  }
+  if ((r->mode & 1) && !(kept_ && SameDocument(*kept_, *r))) {
+    FreeKept();
+    kept_ = LoadKept(r->systemPath, r->fileHandle);
+  }
+  const bool reuse = Reuse(*r, kept_);
+  if (!Prepare(r, kept_, reuse)) return 0;
+  FreeKept();
+  FreeCurrent();
+  current_ = kept_ = r;
+  return 1;
+}
+
+void CCalcManager::Work(CalcRequest* r) {
+  CCalcolo* calc = r->calc.get();
+  CColSet* set = r->set.get();
+  if (calc->Prepare()) calc->Run(set, r->mode & ~7u, r->flags);
+  calc->Finish();
+  int32_t info[kCalcInfoWords];
+  calc->FillCalcInfo(info);
+  {
+    std::lock_guard<std::mutex> lock(infoLock_);
+    std::memcpy(r->info, info, sizeof info);
+  }
+  if (set) {
+    set->CommitStore();
+    set->ClearBusy();
+  }
+  running_.store(false, std::memory_order_release);
+}
+
+int32_t CCalcManager::StartCalc() {
+  if (!current_ || !current_->calc || current_->started) return 0;
+  Join();
+  current_->calc->SetCalcParams(current_->params);
+  current_->calc->SetStopFlag(0);
+  // Made busy before the worker exists, so that no column request of the
+  // host slips in before the run has begun.
+  if (CColSet* set = current_->set.get()) {
+    set->BeginRun();
+    if (current_->flags & (kFlagGroup | kFlagReduce1 | kFlagReduce2)) set->SetBusy();
+  }
+  running_.store(true, std::memory_order_release);
+  try {
+    worker_ = std::thread(&CCalcManager::Work, this, current_);
+  } catch (...) {
+    running_.store(false, std::memory_order_release);
+    if (current_->set) current_->set->ClearBusy();
+    return 0;
+  }
+  current_->started = true;
+  return 1;
+}
+
+int32_t CCalcManager::WaitCalc() {
+  if (!current_ || !current_->calc) return 0;
+  Join();
+  return 1;
+}
+
+int32_t CCalcManager::StopCalc() {
+  if (!current_ || !current_->calc) return 0;
+  if (running_.load(std::memory_order_acquire)) current_->calc->Stop();
+  return 1;
+}
+
+int32_t CCalcManager::EndCalc() {
+  End();
+  return 1;
+}
+
+int32_t CCalcManager::Quit() {
+  End();
+  FreeCurrent();
+  if (!kept_) return 0;
+  FreeKept();
+  return 1;
+}
+
+int32_t CCalcManager::GetCalcInfo(int32_t* info) {
+  if (!info || !current_ || !current_->calc) return 0;
+  current_->calc->FillCalcInfo(info);
+  lastError_ = info[6];
+  return 1;
+}
+
+int32_t CCalcManager::GetCalcError(int32_t* error) const {
+  if (error)
+    *error =
+        current_ && current_->calc ? static_cast<int32_t>(current_->calc->ErrorBits()) : lastError_;
+  return 1;
+}
+
+void CCalcManager::CopyInfo(const CalcRequest& r, int32_t* info) {
+  std::lock_guard<std::mutex> lock(infoLock_);
+  std::memcpy(info, r.info, sizeof r.info);
+}
+
+int32_t CCalcManager::PendingCalc(char* path) {
+  if (!path || !kept_ || !kept_->calc || !kept_->set) return 0;
+  int32_t info[kCalcInfoWords];
+  CopyInfo(*kept_, info);
+  if (info[6] || info[7]) return 0;
+  std::memcpy(path, kept_->systemPath, std::strlen(kept_->systemPath) + 1);
+  return 1;
+}
+
+int32_t CCalcManager::InvalidateCalc(const char* systemPath, uint32_t fileHandle) {
+  if (!systemPath || strnlen(systemPath, kMaxPath) >= kMaxPath) return 0;
+  KeptItems items;
+  if (ReadKeptItems(systemPath, fileHandle, items)) {
+    const uint32_t file = fileHandle ? fileHandle : OpenXFile(systemPath, 1, 0);
+    if (!file) return 0;
+    DestroyElement(file, "Status\\Data", nullptr);
+    DestroyElement(file, "Status\\Info", nullptr);
+    if (file != fileHandle) CloseXFile(file);
+    char result[kMaxPath];
+    CopyField(result, items.status + 260);
+    // The path comes from the document: only a result file is ours to drop.
+    if (Le32(items.status + 532) && IsResultFile(result)) unlink(result);
+  }
+  if (kept_ && SamePath(kept_->systemPath, systemPath)) {
+    if (kept_ == current_ && running_.load(std::memory_order_acquire)) {
+      kept_->calc->Stop();
+      Join();
+    }
+    if (kept_->set) {
+      kept_->set->CloseStore();
+      kept_->set.reset();
+      if (kept_->ownsFile || IsResultFile(kept_->resultPath)) unlink(kept_->resultPath);
+      kept_->ownsFile = false;
+    }
+    FreeKept();
+  }
+  return 1;
+}
+
+int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
+  if (!oldPath || !newPath || strnlen(newPath, kMaxPath) >= kMaxPath) return 0;
+  int32_t changed = 0;
+  for (CalcRequest* r : {kept_, current_}) {
+    if (r && SamePath(r->systemPath, oldPath)) {
+      CopyText(r->systemPath, newPath);
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
+int32_t CCalcManager::InitColLoop() {
+  if (!current_ || !current_->set) return -3;
+  current_->set->SetColCursor(0);
+  return current_->set->GetCount();
+}
+
+int32_t CCalcManager::GetNextCol(uint8_t* signs) {
+  if (!signs || !current_ || !current_->set) return -3;
+  return current_->set->FetchNextCol(signs);
+}
+
+int32_t CCalcManager::GetColAt(int32_t index, uint8_t* signs) {
+  if (!signs || !current_ || !current_->set) return -3;
+  return current_->set->FetchColAt(index, signs);
+}
+
+int32_t CCalcManager::GetAnalysisData(int32_t* data) {
+  if (!data || !current_ || !current_->calc) return 0;
+  return current_->calc->GetAnalysisData(data);
+}
+
+int32_t CCalcManager::InitDebugLoop(int32_t which) {
+  if (!current_ || !current_->calc) return 0;
+  return current_->calc->InitDebugLoop(which ? 1 : 0);
+}
+
+int32_t CCalcManager::GetNextDebugItem(void* item) {
+  if (!item || !current_ || !current_->calc) return 0;
+  return current_->calc->GetNextDebugItem(item);
+}
+
+int32_t CCalcManager::InitRendimLoop() {
+  if (!current_ || !current_->calc) return 0;
+  return current_->calc->InitRendimLoop();
+}
+
+int32_t CCalcManager::GetNextRendim(void* row) {
+  if (!row || !current_ || !current_->calc) return 0;
+  return current_->calc->GetNextRendim(row);
+}
+
+}  // namespace ternacore

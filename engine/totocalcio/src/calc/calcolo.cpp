@@ -1,0 +1,246 @@
+#include "calcolo.h"
+
+#include <docstore.h>
+
+#include <cstring>
+
+namespace ternacore {
+
+namespace {
+
+int16_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int32_t Le32(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                              (uint32_t{p[3]} << 24));
+}
+
+}  // namespace
+
+bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size) {
+  if (file == 0 || !path) return false;
+  ItemHandle h{};
+  if (OpenItem(file, path, 0, &h) != 1) return false;
+  ElementInfoRec info{};
+  bool ok = StatItem(&h, &info, nullptr) == 1;
+  const uint64_t held = uint64_t{info.sizeLow} | (uint64_t{info.sizeHigh} << 32);
+  ok = ok && held >= size && (size == 0 || ReadItem(&h, buffer, size) == 1);
+  CloseItem(&h);
+  return ok;
+}
+
+CCalcolo::CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags,
+                   const uint8_t* params)
+    : handle_(fileHandle) {
+  std::memset(rows_, 255, sizeof rows_);
+  flags_ = flags & kFlagsNeedKeep ? flags | kFlagKeep : flags;
+  CCalcolo::SetCalcParams(params);
+  std::memset(testColumn_, 0, sizeof testColumn_);
+  if (systemPath) {
+    const size_t n = strnlen(systemPath, kMaxPath - 1);
+    std::memcpy(path_, systemPath, n);
+    path_[n] = '\0';
+  }
+}
+
+CCalcolo::~CCalcolo() { list_.Context().ReleaseCompositeArrays(); }
+
+void CCalcolo::SetCalcParams(const uint8_t* params) {
+  if (!params) {
+    threshold_ = 11;
+    firstSwitch_ = 0;
+    step_ = 2;
+    cover_ = 1;
+    std::memset(testColumn_, 0, sizeof testColumn_);
+    return;
+  }
+  threshold_ = Le16(params);
+  firstSwitch_ = Le16(params + 2);
+  step_ = Le32(params + 4);
+  cover_ = static_cast<uint32_t>(Le32(params + 8));
+  std::memcpy(testColumn_, params + 12, sizeof testColumn_);
+}
+
+bool CCalcolo::InitGlobals() {
+  list_.Context().ReleaseCompositeArrays();
+  list_.Context().ResetCompositeCounters();
+  return true;
+}
+
+uint32_t CCalcolo::OpenSystemFile() {
+  if (handle_) return handle_;
+  return OpenXFile(path_, 1, 0);
+}
+
+void CCalcolo::CloseSystemFile(uint32_t file) {
+  if (file && file != handle_) CloseXFile(file);
+}
+
+bool CCalcolo::LoadConditions() {
+  const uint32_t file = OpenSystemFile();
+  if (!file) {
+    AddError(kErrSystem);
+    return false;
+  }
+  list_.Load(file, false, kListStatistical);
+  AddError(list_.ErrorBits());
+  CloseSystemFile(file);
+  return ErrorBits() == 0;
+}
+
+bool CCalcolo::Run(CColSet* set, uint32_t stage, uint32_t flags) {
+  set_ = set;
+  if (!Drive(stage, flags)) return false;
+  // Writing the conditions' statistics and the "Picchetti" items is not
+  // part of this engine yet.
+  return ErrorBits() == 0;
+}
+
+bool CCalcolo::Drive(uint32_t stage, uint32_t flags) {
+  // The stop flag is cleared by the controller before the worker starts: a
+  // stop asked for before the worker got here must not be lost.
+  flags_ = flags;
+  const bool emit = (flags & kFlagKeep) != 0;
+  if (!(stage & kStageDevelop)) {
+    std::memset(signStats_, 0, sizeof signStats_);
+    std::memset(onesDraws_, 0, sizeof onesDraws_);
+    examined_.store(0, std::memory_order_relaxed);
+    accepted_.store(0, std::memory_order_relaxed);
+    for (;;) {
+      const uint8_t* group = NextGroup();
+      if (!group || Stopped() || ErrorBits()) break;
+      ResetWalk(group);
+      if (flags & kFlagArchiveStats)
+        for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatAdvanceDelay();
+      Develop(emit);
+    }
+    if (flags & kFlagArchiveStats)
+      for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatCloseDelay();
+    list_.Context().ReleaseCompositeArrays();
+    if (sectionCount_ && emit && set_) set_->SetTotalCount(static_cast<int32_t>(Accepted()));
+  }
+  if (ErrorBits()) return false;
+  // The reduction and grouping passes are not part of this engine yet: the
+  // developed set stands as their result.
+  if (!Stopped() && !(stage & kStageReduce) && (flags & (kFlagReduce1 | kFlagReduce2)))
+    reduced_ = Accepted();
+  if (!Stopped() && !(stage & kStageGroup) && (flags & kFlagGroup))
+    grouped_ = flags & (kFlagReduce1 | kFlagReduce2) ? reduced_.load() : Accepted();
+  return ErrorBits() == 0;
+}
+
+void CCalcolo::ResetWalk(const uint8_t* group) {
+  std::memset(rows_, 255, sizeof rows_);
+  under_[13] = 1;
+  under_[14] = 0;
+  for (int m = 13; m >= 1; --m) {
+    int at = 1;
+    for (uint8_t bit : {uint8_t{1}, uint8_t{2}, uint8_t{4}})
+      if (group[m - 1] & bit) rows_[m][at++] = bit;
+    under_[m - 1] = under_[m] * static_cast<uint32_t>(at - 1);
+  }
+}
+
+uint32_t CCalcolo::Develop(bool emit) {
+  if (Stopped()) return Examined();
+  uint32_t examined = Examined();
+  uint32_t accepted = Accepted();
+  uint8_t column[13] = {};
+  uint8_t pos[14] = {};
+  const bool stats = (flags_ & kFlagStats) != 0;
+  const bool delays = (flags_ & kFlagArchiveStats) != 0;
+  int level = 1;
+  for (;;) {
+    for (;;) {
+      ++pos[level];
+      if (rows_[level][pos[level]] != 255) break;
+      if (--level == 0) break;
+    }
+    if (level == 0) break;
+    const uint8_t mask = rows_[level][pos[level]];
+    column[level - 1] = mask;
+    if (!list_.AskLevel(mask >> 1, level)) {
+      // Every column under the node is decided by this one refusal.
+      examined += under_[level] * weight_;
+      examined_.store(examined, std::memory_order_relaxed);
+    } else if (level < 13) {
+      ++level;
+      pos[level] = 0;
+    } else {
+      examined += weight_;
+      examined_.store(examined, std::memory_order_relaxed);
+      if (list_.AskComplete()) {
+        if (stats) {
+          CollectStats(column);
+        } else if (delays) {
+          for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatCountResetDelay();
+        }
+        if (emit && !EmitColumn(column)) break;
+        accepted += weight_;
+        accepted_.store(accepted, std::memory_order_relaxed);
+      }
+    }
+    if (Stopped()) break;
+  }
+  if (list_.ErrorBits() & kErrMemory) AddError(kErrMemory);
+  return examined;
+}
+
+bool CCalcolo::EmitColumn(const uint8_t* column) {
+  if (!set_ || !set_->AddColSigns(column)) {
+    AddError(kErrMemory);
+    return false;
+  }
+  return true;
+}
+
+void CCalcolo::CountSigns(const uint8_t* column) {
+  int ones = 0, draws = 0;
+  for (int m = 0; m < 13; ++m) {
+    const uint8_t mask = column[m];
+    if (mask != 1 && mask != 2 && mask != 4) continue;
+    ++signStats_[3 * m + (mask >> 1)];
+    ones += mask == 1;
+    draws += mask == 2;
+  }
+  ++onesDraws_[14 * ones + draws];
+}
+
+void CCalcolo::AskStatCount() {
+  for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatCount();
+}
+
+void CCalcolo::CollectStats(const uint8_t* column) {
+  CountSigns(column);
+  AskStatCount();
+}
+
+void CCalcolo::FillCalcInfo(int32_t* info) const {
+  const uint32_t accepted = Accepted();
+  const uint32_t flags = flags_;
+  const bool reduced = (flags & (kFlagReduce1 | kFlagReduce2)) != 0;
+  info[0] = static_cast<int32_t>(accepted);
+  info[1] = static_cast<int32_t>(Examined());
+  info[2] = reduced ? static_cast<int32_t>(reduced_) : 0;
+  info[3] = static_cast<int32_t>(flags & kFlagGroup ? grouped_.load()
+                                 : reduced          ? reduced_.load()
+                                                    : accepted);
+  info[4] = static_cast<int32_t>(GetTotal());
+  info[5] = static_cast<int32_t>(flags);
+  info[6] = static_cast<int32_t>(ErrorBits());
+  info[7] = static_cast<int32_t>(stop_.load(std::memory_order_relaxed));
+}
+
+uint32_t CCalcolo::RestoreCalcInfo(const int32_t* info) {
+  accepted_.store(static_cast<uint32_t>(info[0]), std::memory_order_relaxed);
+  examined_.store(static_cast<uint32_t>(info[1]), std::memory_order_relaxed);
+  reduced_ = 0;
+  grouped_ = 0;
+  if (flags_ & kFlagGroup) grouped_ = static_cast<uint32_t>(info[3]);
+  if (flags_ & (kFlagReduce1 | kFlagReduce2)) reduced_ = static_cast<uint32_t>(info[2]);
+  flags_ = static_cast<uint32_t>(info[5]);
+  errors_.store(static_cast<uint32_t>(info[6]), std::memory_order_relaxed);
+  stop_.store(static_cast<uint32_t>(info[7]), std::memory_order_relaxed);
+  return flags_;
+}
+
+}  // namespace ternacore

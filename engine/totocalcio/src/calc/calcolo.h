@@ -1,0 +1,130 @@
+// CCalcolo: one calculation request's engine. It develops the columns of its
+// groups depth-first over the 13 matches, asking the conditions level by
+// level, and then runs the passes its flags ask for. The host's thread reads
+// the counters and sets the stop flag while the worker runs.
+#ifndef TERNACORE_CALC_CALCOLO_H
+#define TERNACORE_CALC_CALCOLO_H
+
+#include <atomic>
+#include <cstdint>
+
+#include "colset.h"
+#include "cond_lista.h"
+#include "temp_name.h"
+
+namespace ternacore {
+
+// Calculation error bits besides those the conditions share.
+constexpr uint32_t kErrPronostico = 0x02;
+constexpr uint32_t kErrArchive = 0x08;
+constexpr uint32_t kErrStatWrite = 0x10;
+constexpr uint32_t kErrSection = 0x40;
+
+// CalcFlags.
+constexpr uint32_t kFlagStats = 0x02;
+constexpr uint32_t kFlagArchiveStats = 0x04;
+constexpr uint32_t kFlagKeep = 0x08;
+constexpr uint32_t kFlagGroup = 0x10;
+constexpr uint32_t kFlagReduce1 = 0x20;
+constexpr uint32_t kFlagReduce2 = 0x40;
+constexpr uint32_t kFlagAnalysis = 0x80;
+constexpr uint32_t kFlagsNeedKeep = kFlagGroup | kFlagReduce1 | kFlagReduce2 | kFlagAnalysis;
+
+// Stage bits: the passes a reused request skips.
+constexpr uint32_t kStageDevelop = 0x08;
+constexpr uint32_t kStageReduce = 0x10;
+constexpr uint32_t kStageGroup = 0x20;
+constexpr uint32_t kStageAnalysis = 0x40;
+constexpr uint32_t kStagePicchetti = 0x80;
+
+constexpr size_t kCalcParamsSize = 50;
+constexpr int kCalcInfoWords = 8;
+
+// Reads exactly size bytes of the item at path; false when it is missing or
+// shorter.
+bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size);
+
+class CCalcolo {
+ public:
+  CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags, const uint8_t* params);
+  virtual ~CCalcolo();
+  CCalcolo(const CCalcolo&) = delete;
+  CCalcolo& operator=(const CCalcolo&) = delete;
+
+  const char* GetFileName() const { return path_; }
+  // params: a CalcParamsRec, or null for the defaults.
+  virtual void SetCalcParams(const uint8_t* params);
+  virtual bool InitGlobals();
+  virtual bool Prepare() { return true; }
+  bool Run(CColSet* set, uint32_t stage, uint32_t flags);
+  void Stop() { stop_.store(1, std::memory_order_relaxed); }
+  // Puts back the stop flag a run ended with, for a stop that came too late.
+  void SetStopFlag(uint32_t v) { stop_.store(v, std::memory_order_relaxed); }
+  virtual void Finish() {}
+  void FillCalcInfo(int32_t* info) const;
+  uint32_t RestoreCalcInfo(const int32_t* info);
+  virtual int32_t GetAnalysisData(int32_t*) { return 0; }
+  virtual int32_t InitDebugLoop(int32_t) { return 0; }
+  virtual int32_t GetNextDebugItem(void*) { return 0; }
+  virtual int32_t InitRendimLoop() { return 0; }
+  virtual int32_t GetNextRendim(void*) { return 0; }
+  // Per match, non-zero for the matches the conditions leave out; null
+  // when none is.
+  virtual const uint8_t* GetMatchMask() const { return nullptr; }
+  virtual const char* GetSourceName() const { return nullptr; }
+  virtual uint32_t GetTotal() const { return under_[0]; }
+
+  uint32_t ErrorBits() const { return errors_.load(std::memory_order_relaxed); }
+  uint32_t Examined() const { return examined_.load(std::memory_order_relaxed); }
+  uint32_t Accepted() const { return accepted_.load(std::memory_order_relaxed); }
+  bool Stopped() const { return stop_.load(std::memory_order_relaxed) != 0; }
+  uint32_t Flags() const { return flags_; }
+  CCondLista& Conditions() { return list_; }
+  uint32_t SignCount(int match, int sign) const { return signStats_[3 * match + sign]; }
+
+ protected:
+  void AddError(uint32_t bits) { errors_.fetch_or(bits, std::memory_order_relaxed); }
+  uint32_t OpenSystemFile();
+  void CloseSystemFile(uint32_t file);
+  bool LoadConditions();
+  bool Drive(uint32_t stage, uint32_t flags);
+  void ResetWalk(const uint8_t* group);
+  // The next group's 13 allowed masks, or null after the last.
+  virtual const uint8_t* NextGroup() = 0;
+  uint32_t Develop(bool emit);
+  virtual bool EmitColumn(const uint8_t* column);
+  virtual void CollectStats(const uint8_t* column);
+  void CountSigns(const uint8_t* column);
+  void AskStatCount();
+
+  // Development statistics.
+  uint32_t signStats_[39] = {};
+  uint32_t onesDraws_[196] = {};
+  CCondLista list_;
+  std::atomic<uint32_t> stop_{0};
+  uint32_t sectionCount_ = 0;
+  uint32_t integral_ = 0;
+  std::atomic<uint32_t> errors_{0};
+  std::atomic<uint32_t> examined_{0};
+  std::atomic<uint32_t> accepted_{0};
+  uint32_t weight_ = 1;
+  uint32_t under_[15] = {};
+  // Read by the host's thread while a run goes on.
+  std::atomic<uint32_t> flags_{0};
+  uint32_t cover_ = 1;
+  CColSet* set_ = nullptr;
+  uint8_t rows_[15][5];
+  uint8_t slots_[39] = {};
+  char path_[kMaxPath] = {};
+  uint32_t handle_ = 0;
+  uint8_t testColumn_[13] = {};
+  std::atomic<uint32_t> reduced_{0};
+  std::atomic<uint32_t> grouped_{0};
+  int32_t threshold_ = 11;
+  int32_t step_ = 2;
+  int32_t firstSwitch_ = 0;
+};
+
+}  // namespace ternacore
+
+#endif

@@ -1,0 +1,213 @@
+#include "calcolo_sistema.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace ternacore {
+
+namespace {
+
+bool Format(char* out, const char* pattern, const char* name, const char* item) {
+  const int len = std::snprintf(out, kMaxPath, pattern, name, item);
+  return len > 0 && static_cast<size_t>(len) < kMaxPath;
+}
+
+bool Format(char* out, const char* pattern, const char* name, int n) {
+  const int len = std::snprintf(out, kMaxPath, pattern, name, n);
+  return len > 0 && static_cast<size_t>(len) < kMaxPath;
+}
+
+int SignsIn(uint8_t mask) { return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1); }
+
+}  // namespace
+
+CCalcoloSistema::CCalcoloSistema(const char* systemPath, uint32_t fileHandle, const char* prognosis,
+                                 uint32_t flags, const uint8_t* params)
+    : CCalcolo(systemPath, fileHandle, flags, params) {
+  if (prognosis) {
+    const size_t n = strnlen(prognosis, kMaxPath - 1);
+    std::memcpy(name_, prognosis, n);
+    name_[n] = '\0';
+  }
+}
+
+int CCalcoloSistema::ReadOwnItem(const char* item, void* buffer, uint32_t size) {
+  const uint32_t file = OpenSystemFile();
+  if (!file) {
+    AddError(kErrSystem);
+    return kNoDocument;
+  }
+  char path[kMaxPath];
+  const bool ok =
+      Format(path, "Pronostici\\%s\\%s", name_, item) && ReadExactItem(file, path, buffer, size);
+  CloseSystemFile(file);
+  return ok ? kItemRead : kItemMissing;
+}
+
+bool CCalcoloSistema::ReadPronostico() {
+  const int got = ReadOwnItem("Pronostico", pronostico_, sizeof pronostico_);
+  if (got == kNoDocument) return false;
+  if (got == kItemMissing) {
+    AddError(kErrPronostico);
+    return false;
+  }
+  for (int m = 0; m < 13; ++m) {
+    // A slot is one sign; anything else is not a prognosis.
+    for (int s = 0; s < 3; ++s) {
+      const uint8_t v = pronostico_[3 * m + s];
+      if (v != 0 && v != 1 && v != 2 && v != 4) {
+        AddError(kErrPronostico);
+        return false;
+      }
+    }
+    allowed_[m] = pronostico_[3 * m] | pronostico_[3 * m + 1] | pronostico_[3 * m + 2];
+  }
+  return true;
+}
+
+bool CCalcoloSistema::ReadSezioni() {
+  const int got = ReadOwnItem("Sezioni", sections_, 13);
+  if (got == kNoDocument) return false;
+  if (got == kItemMissing) {
+    std::memset(sections_, 0, sizeof sections_);
+    return true;
+  }
+  for (int m = 0; m < 13; ++m) {
+    if (sections_[m] >= 1 && sections_[m] <= 254) sectionCount_ = 1;
+    if (sections_[m] == 255) integral_ = 1;
+  }
+  return true;
+}
+
+bool CCalcoloSistema::BuildReducer() {
+  if (integral_) {
+    reducer_.reset(new (std::nothrow) CRiduttore(nullptr, sections_, 255));
+    if (!reducer_ || !reducer_->BuildIntegral(allowed_)) {
+      AddError(kErrMemory);
+      return false;
+    }
+  }
+  if (!sectionCount_) return true;
+  const uint32_t file = OpenSystemFile();
+  if (!file) {
+    AddError(kErrSystem);
+    return false;
+  }
+  sectionCount_ = 0;
+  uint8_t walk[13];
+  std::memcpy(walk, sections_, sizeof walk);
+  for (int m = 0; m < 13; ++m) {
+    const int s = walk[m];
+    if (s == 0 || s == 255) continue;
+    char path[kMaxPath];
+    int8_t adat[26];
+    if (!Format(path, "Pronostici\\%s\\Adat%d", name_, s) ||
+        !ReadExactItem(file, path, adat, sizeof adat) ||
+        !Format(path, "Pronostici\\%s\\Rid%d", name_, s)) {
+      AddError(kErrSection);
+      break;
+    }
+    std::unique_ptr<CRiduttore> section(new (std::nothrow) CRiduttore(path, adat, adat + 13));
+    if (!section) {
+      AddError(kErrMemory);
+      break;
+    }
+    if (const uint32_t bits = section->LoadReducer(file)) {
+      AddError(bits);
+      break;
+    }
+    if (!reducer_) {
+      reducer_ = std::move(section);
+    } else {
+      uint32_t bits = 0;
+      std::unique_ptr<CRiduttore> p = CRiduttore::Product(*reducer_, *section, bits);
+      if (!p) {
+        AddError(bits);
+        break;
+      }
+      reducer_ = std::move(p);
+    }
+    ++sectionCount_;
+    for (int later = m + 1; later < 13; ++later)
+      if (walk[later] == s) walk[later] = 0;
+  }
+  CloseSystemFile(file);
+  return ErrorBits() == 0;
+}
+
+bool CCalcoloSistema::InitGlobals() {
+  if (!CCalcolo::InitGlobals()) return false;
+  if (!ReadPronostico() || !ReadSezioni()) return false;
+  if (sectionCount_ || integral_) {
+    if (!BuildReducer()) return false;
+    reducer_->SetPronostico(pronostico_);
+    if (!reducer_->AdaptSigns(sections_)) {
+      AddError(kErrSection);
+      return false;
+    }
+    weight_ = reducer_->Weight();
+  }
+  std::memcpy(slots_, pronostico_, sizeof slots_);
+  uint64_t total = 1;
+  for (int m = 0; m < 13; ++m) {
+    // A section match only holds the place, unless it has no sign at all:
+    // then, like a free match without signs, it leaves no column.
+    group_[m] = sections_[m] ? (allowed_[m] ? 1 : 0) : allowed_[m];
+    if (!sections_[m]) total *= static_cast<uint64_t>(SignsIn(allowed_[m]));
+  }
+  list_.Context().SetCalcContext(sections_, flags_);
+  if (!LoadConditions()) return false;
+  total *= weight_;
+  if (total > 0xFFFFFFFFu) {
+    // The counters are 32-bit words: such a system cannot be counted.
+    AddError(kErrMemory);
+    return false;
+  }
+  total_ = static_cast<uint32_t>(total);
+  haveGroup_ = true;
+  cursor_ = 0;
+  return true;
+}
+
+const uint8_t* CCalcoloSistema::NextGroup() {
+  if (!haveGroup_ || cursor_ >= 1) return nullptr;
+  ++cursor_;
+  return group_;
+}
+
+template <class Fn>
+bool CCalcoloSistema::ForEachSingle(const uint8_t* column, Fn&& fn) const {
+  for (uint32_t k = 0; k < reducer_->Count(); ++k) {
+    uint8_t full[13];
+    reducer_->Combine(k, column, full);
+    CSviluppoColonna walk(full);
+    TotocalcioColRec single{};
+    while (walk.Next(single))
+      if (!fn(single)) return false;
+  }
+  return true;
+}
+
+bool CCalcoloSistema::EmitColumn(const uint8_t* column) {
+  if (!HasSections()) return CCalcolo::EmitColumn(column);
+  const bool all = ForEachSingle(
+      column, [this](const TotocalcioColRec& single) { return set_ && set_->AddCol(single); });
+  if (!all) AddError(kErrMemory);
+  return all;
+}
+
+void CCalcoloSistema::CollectStats(const uint8_t* column) {
+  if (!HasSections()) {
+    CountSigns(column);
+  } else {
+    ForEachSingle(column, [this](const TotocalcioColRec& single) {
+      uint8_t signs[13];
+      UnpackSigns(single, signs);
+      CountSigns(signs);
+      return true;
+    });
+  }
+  AskStatCount();
+}
+
+}  // namespace ternacore
