@@ -6,7 +6,11 @@
 #include <QMainWindow>
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
 class QMdiArea;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,6 +20,8 @@ class DdeServer;
 }
 
 namespace quintor {
+
+class FListView;
 
 class FMainMDI : public QMainWindow {
   Q_OBJECT
@@ -32,9 +38,21 @@ class FMainMDI : public QMainWindow {
   bool serving() const;
 
   void InitStatusBar(const QString& text);
+  // Buttons 3 to 18 of the toolbar and the kind combo.
+  void ToolBarEnable(bool fullMode);
+  // Editors and dialogs disable the window while they are open.
+  void Enable(bool flag);
+  // The menus of the current list window, or the window's own ones.
+  void UseMenus(FListView* list);
+
+  int treePanelWidth() const;
+  int treePanelHeight() const;
 
   QTreeWidget* TreeView;
   QMdiArea* mdiArea;
+  QToolBar* Toolbar = nullptr;
+  QComboBox* LVName = nullptr;
+  QTimer* TimerScroll = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -42,6 +60,14 @@ class FMainMDI : public QMainWindow {
  private:
   void nodeClicked(QTreeWidgetItem* node);
   QLabel* panel(const char* name) const;
+  void buildMenus();
+  void buildToolbar();
+  void scrollTick();
+  void changeEvent(QEvent* e) override;
+
+  QList<QMenu*> ownMenus_;
+  QWidget* pictureTV_ = nullptr;
+  bool scrollBusy_ = false;
 
   ui::DdeServer* dde_ = nullptr;
 };

@@ -125,6 +125,20 @@ struct ColonnareHeaderRec {
 static_assert(sizeof(ColonnareHeaderRec) == 52);
 static_assert(offsetof(ColonnareHeaderRec, numbers) == 16);
 
+// The place of one list window in the stored layout of a system.
+struct LViewDescrRec {
+  int16_t slot = 0;   // kind slot, -1 all condition kinds
+  int16_t state = 0;  // 0 normal, 1 minimised, 2 maximised
+  int16_t view = 0;   // 0 large icons, 1 small icons, 2 list, 3 details
+  uint8_t reserved[2] = {};
+  double left = 0;  // twips
+  double top = 0;
+  double width = 0;
+  double height = 0;
+};
+static_assert(sizeof(LViewDescrRec) == 40);
+static_assert(offsetof(LViewDescrRec, left) == 8 && offsetof(LViewDescrRec, height) == 32);
+
 #pragma pack(pop)
 
 }  // namespace quintor

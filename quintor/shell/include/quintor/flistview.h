@@ -1,0 +1,107 @@
+// The list windows: child windows of the main window, each showing the
+// elements of one kind (or of every condition kind) of the current system,
+// and the layouts of those windows that a system stores and the program
+// keeps for the systems that are not current.
+#pragma once
+
+#include "quintor/records.h"
+
+#include <QKeySequence>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTreeWidget;
+
+namespace quintor {
+
+class FMainMDI;
+
+// A menu entry named for the tests and the key table; fn may be empty.
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& text, std::function<void()> fn,
+                     const QKeySequence& key = {});
+
+class FListView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FListView(QWidget* parent = nullptr);
+  ~FListView() override;
+
+  QTreeWidget* ListView1;
+
+  // The kind slot shown, as text: "-1" every condition kind, "0" none yet.
+  QString tag() const;
+  void setTag(const QString& tag);
+  // 0 large icons, 1 small icons, 2 list, 3 details.
+  int view() const { return view_; }
+  void setView(int view);
+
+  // The program's menus as this window carries them.
+  const QList<QMenu*>& menus() const { return menus_; }
+  void Enable(bool flag);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  QMenu* addMenu(const QString& title, const char* name);
+  void updateFileMenu();
+  void updateViewMenu();
+
+  QList<QMenu*> menus_;
+  int view_ = 0;
+};
+
+// The main window that holds the list windows; set by its load.
+void SetListHost(FMainMDI* host);
+
+// Opens a new list window and makes it current; with a layout, at that
+// place (twips) and view.
+FListView* OpenListWindow();
+FListView* OpenListWindow(int view, double left, double top, double width, double height);
+void CloseListWindow(FListView* window);
+// Takes the window out of the table and unloads it; closing by program is
+// always allowed.
+void UnloadListWindow(FListView* window);
+void CloseAllListWindows();
+void ResetListWindows();
+void SetCurrentListWindow(FListView* window);
+void SetListWindowKind(FListView* window, int slot);
+// The list window chosen in the kind combo: the current list shows that
+// slot (-1 every condition kind).
+void ShowListKind(int slot);
+int ListWindowCount();
+FListView* GetListWindow(int n);  // null past the last
+FListView* CurrentListWindow();
+double DefaultListWidth();   // twips
+double DefaultListHeight();  // twips
+
+// Fills the list with the elements of the current system of the slot.
+void FillElementList(QTreeWidget* list, int slot);
+
+// ---- Layouts ----
+
+inline constexpr char kLayoutItem[] = "LViewDescr";
+// Stored counts beyond this are refused as corrupt.
+inline constexpr int kMaxListLayouts = 64;
+
+bool SaveListLayout(uint32_t file);
+// The records of the stored layout; empty when missing or unreadable.
+std::vector<LViewDescrRec> LoadListLayout(uint32_t file);
+void ApplyListLayout(const std::vector<LViewDescrRec>& layout);
+void DefaultListLayout();
+void InitLayoutTable();
+void KeepSistemaLayout(const QString& path);
+void RestoreSistemaLayout(const QString& path);
+
+// Sets the shell's hooks for the list windows and their layouts.
+void InstallListWindowHooks();
+
+}  // namespace quintor

@@ -1,0 +1,508 @@
+#include "quintor/flistview.h"
+
+#include "quintor/bindings.h"
+#include "quintor/commands.h"
+#include "quintor/document.h"
+#include "quintor/fmainmdi.h"
+#include "quintor/globals.h"
+#include "quintor/sistema.h"
+#include "quintor/tools.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "ui/scaling.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quintor {
+namespace {
+
+struct ListTable {
+  QPointer<FMainMDI> host;
+  std::vector<QPointer<FListView>> windows;  // in opening order
+  QPointer<FListView> current;
+};
+
+ListTable& T() {
+  static ListTable t;
+  return t;
+}
+
+QMdiSubWindow* frameOf(const FListView* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
+
+void setCurrentView(int view) {
+  if (FListView* w = CurrentListWindow()) w->setView(view);
+}
+
+}  // namespace
+
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& text, std::function<void()> fn,
+                     const QKeySequence& key) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(QString::fromLatin1(name));
+  if (!key.isEmpty()) a->setShortcut(key);
+  if (fn) QObject::connect(a, &QAction::triggered, menu, std::move(fn));
+  return a;
+}
+
+// ---- The window ----
+
+FListView::FListView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FListView"));
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("SSPanel1"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(panel);
+  auto* inner = new QVBoxLayout(panel);
+  inner->setContentsMargins(0, 0, 0, 0);
+  ListView1 = new QTreeWidget(panel);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->setRootIsDecorated(false);
+  ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListView1->setHeaderLabels({QStringLiteral("nome"), QStringLiteral("tipo"), QStringLiteral("modificata")});
+  ListView1->header()->resizeSection(0, ui::TwipsToPixelsX(1700));
+  ListView1->header()->resizeSection(1, ui::TwipsToPixelsX(1700));
+  ListView1->header()->resizeSection(2, ui::TwipsToPixelsX(1900));
+  ListView1->installEventFilter(this);
+  inner->addWidget(ListView1);
+  setTag(QStringLiteral("0"));
+
+  QMenu* file = addMenu(QStringLiteral("&File"), "MFile");
+  AddMenuItem(file, "MNew", QStringLiteral("&Nuovo"), [] { NewCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+  AddMenuItem(file, "MOpen", QStringLiteral("&Apri..."), [] { OpenCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_F12));
+  AddMenuItem(file, "MClose", QStringLiteral("&Chiudi"), [] { CloseCommand(); });
+  AddMenuItem(file, "MSave", QStringLiteral("&Salva"), [] { SaveCommand(-1); }, QKeySequence(Qt::SHIFT | Qt::Key_F12));
+  AddMenuItem(file, "MSaveAs", QStringLiteral("Sa&lva col nome..."), [] { SaveCommand(0); });
+  AddMenuItem(file, "MSaveCalc", QStringLiteral("Sal&va calcolo..."), nullptr)->setEnabled(false);
+  file->addSeparator();
+  AddMenuItem(file, "MQuit", QStringLiteral("&Esci"), [this] {
+    if (QWidget* main = window()) main->close();
+  });
+  connect(file, &QMenu::aboutToShow, this, [this] { updateFileMenu(); });
+
+  QMenu* view = addMenu(QStringLiteral("&Visualizza"), "MView");
+  AddMenuItem(view, "MLargeIcon", QStringLiteral("Icone &grandi"), [] { setCurrentView(0); });
+  AddMenuItem(view, "MSmallIcon", QStringLiteral("Icone &piccole"), [] { setCurrentView(1); });
+  AddMenuItem(view, "MList", QStringLiteral("&Elenco"), [] { setCurrentView(2); });
+  AddMenuItem(view, "MDetails", QStringLiteral("&Dettagli"), [] { setCurrentView(3); });
+  connect(view, &QMenu::aboutToShow, this, [this] { updateViewMenu(); });
+
+  QMenu* tools = addMenu(QStringLiteral("&Strumenti"), "MTools");
+  // Only these two start programs from a list window.
+  AddMenuItem(tools, "MSpoglio", QStringLiteral("&Spoglio"),
+          [] { RunTool(QStringLiteral("Quintor-Spoglio"), QStringLiteral("Quintally.exe")); },
+          QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  AddMenuItem(tools, "MEditStor", QStringLiteral("&Editor Archivio Storico"),
+          [] { RunTool(QStringLiteral("Quintarch"), QStringLiteral("Quintarch.exe")); });
+
+  QMenu* help = addMenu(QStringLiteral("&?"), "MHelp");
+  AddMenuItem(help, "Mguide", QStringLiteral("&Guida in linea"), [this] { ShowQuintorHelp(0, this); },
+          QKeySequence(Qt::Key_F1));
+}
+
+FListView::~FListView() {
+  ListTable& t = T();
+  t.windows.erase(std::remove(t.windows.begin(), t.windows.end(), this), t.windows.end());
+}
+
+QMenu* FListView::addMenu(const QString& title, const char* name) {
+  auto* m = new QMenu(title, this);
+  m->setObjectName(QString::fromLatin1(name));
+  m->menuAction()->setObjectName(QString::fromLatin1(name));
+  menus_.append(m);
+  return m;
+}
+
+QString FListView::tag() const { return ListView1->property("tag").toString(); }
+void FListView::setTag(const QString& tag) { ListView1->setProperty("tag", tag); }
+
+void FListView::setView(int view) {
+  view_ = std::clamp(view, 0, 3);
+  // Only the details view has columns of its own; the other views keep the
+  // name column alone.
+  ListView1->setHeaderHidden(view_ != 3);
+  for (int c = 1; c < ListView1->columnCount(); ++c) ListView1->setColumnHidden(c, view_ != 3);
+}
+
+void FListView::Enable(bool flag) {
+  setEnabled(flag);
+  ListView1->setEnabled(flag);
+}
+
+void FListView::updateFileMenu() {
+  const bool current = G().sis.sisHandle != 0;
+  for (const char* name : {"MClose", "MSave", "MSaveAs"})
+    if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(current);
+}
+
+void FListView::updateViewMenu() {
+  const char* names[] = {"MLargeIcon", "MSmallIcon", "MList", "MDetails"};
+  for (int i = 0; i < 4; ++i)
+    if (QAction* a = findChild<QAction*>(QString::fromLatin1(names[i]))) {
+      a->setCheckable(true);
+      a->setChecked(view_ == i);
+    }
+}
+
+bool FListView::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == ListView1 && e->type() == QEvent::FocusIn) SetCurrentListWindow(this);
+  return QWidget::eventFilter(watched, e);
+}
+
+void FListView::closeEvent(QCloseEvent* e) {
+  // The only list window stays while the user works; the program may close it.
+  if (ListWindowCount() == 1) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  CloseListWindow(this);
+}
+
+// ---- The table of list windows ----
+
+void SetListHost(FMainMDI* host) {
+  T().host = host;
+  T().windows.clear();
+  T().current = nullptr;
+}
+
+FListView* OpenListWindow() {
+  return OpenListWindow(0, 0, 0, DefaultListWidth(), DefaultListHeight());
+}
+
+FListView* OpenListWindow(int view, double left, double top, double width, double height) {
+  ListTable& t = T();
+  if (t.host == nullptr || t.host->mdiArea == nullptr) return nullptr;
+  auto* w = new FListView;
+  QMdiSubWindow* frame = t.host->mdiArea->addSubWindow(w);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  // Keep the stored place inside the area, so a layout written on a
+  // larger screen (or a damaged one) never puts a window out of reach.
+  const QSize area = t.host->mdiArea->size();
+  const int wpx = std::clamp(ui::TwipsToPixelsX(width), 80, std::max(80, area.width()));
+  const int hpx = std::clamp(ui::TwipsToPixelsY(height), 60, std::max(60, area.height()));
+  const int xpx = std::clamp(ui::TwipsToPixelsX(left), 0, std::max(0, area.width() - 40));
+  const int ypx = std::clamp(ui::TwipsToPixelsY(top), 0, std::max(0, area.height() - 40));
+  frame->setGeometry(xpx, ypx, wpx, hpx);
+  w->setView(view);
+  t.windows.emplace_back(w);
+  frame->show();
+  SetCurrentListWindow(w);
+  return w;
+}
+
+void CloseListWindow(FListView* window) {
+  ListTable& t = T();
+  auto it = std::find(t.windows.begin(), t.windows.end(), window);
+  if (it == t.windows.end()) return;
+  const auto index = it - t.windows.begin();
+  t.windows.erase(it);
+  if (t.windows.empty()) {
+    ResetListWindows();
+    return;
+  }
+  FListView* next = t.windows[std::min<size_t>(index, t.windows.size() - 1)];
+  if (t.current == window) t.current = nullptr;
+  if (next != nullptr && next->isEnabled()) SetCurrentListWindow(next);
+}
+
+void UnloadListWindow(FListView* window) {
+  if (window == nullptr) return;
+  CloseListWindow(window);
+  // A command of the window's own menu may be running: the window goes
+  // when that is over.
+  QWidget* frame = frameOf(window);
+  if (frame == nullptr) frame = window;
+  frame->hide();
+  frame->deleteLater();
+}
+
+void ResetListWindows() {
+  ListTable& t = T();
+  t.current = nullptr;
+  G().focusControl = nullptr;
+  if (t.host != nullptr) {
+    t.host->ToolBarEnable(false);
+    if (t.host->LVName != nullptr) t.host->LVName->setCurrentIndex(-1);
+    t.host->UseMenus(nullptr);
+  }
+}
+
+void CloseAllListWindows() {
+  while (ListWindowCount() > 0) UnloadListWindow(GetListWindow(ListWindowCount() - 1));
+  ResetListWindows();
+}
+
+void SetCurrentListWindow(FListView* window) {
+  ListTable& t = T();
+  if (window == nullptr || (t.host != nullptr && !t.host->isEnabled())) return;
+  t.current = window;
+  G().focusControl = window->ListView1->topLevelItemCount() > 0 ? window->ListView1 : nullptr;
+  if (t.host != nullptr) t.host->UseMenus(window);
+}
+
+int ListWindowCount() { return int(T().windows.size()); }
+
+FListView* GetListWindow(int n) {
+  const auto& w = T().windows;
+  return n >= 0 && size_t(n) < w.size() ? w[size_t(n)].data() : nullptr;
+}
+
+FListView* CurrentListWindow() { return T().current; }
+
+double DefaultListWidth() {
+  const FMainMDI* h = T().host;
+  if (h == nullptr) return 4755;
+  return 0.6 * ui::PixelsToTwipsX(std::max(0, h->width() - h->treePanelWidth()));
+}
+
+double DefaultListHeight() {
+  const FMainMDI* h = T().host;
+  if (h == nullptr) return 2955;
+  return 0.6 * ui::PixelsToTwipsY(h->treePanelHeight());
+}
+
+void SetListWindowKind(FListView* window, int slot) {
+  if (window == nullptr) return;
+  const QString caption = slot == -1 ? QStringLiteral("Tutte") : shell::KindName(slot);
+  window->setWindowTitle(caption);
+  if (QMdiSubWindow* f = frameOf(window)) f->setWindowTitle(caption);
+  SetCurrentListWindow(window);
+  ListTable& t = T();
+  if (t.host != nullptr && t.host->LVName != nullptr) {
+    const int i = t.host->LVName->findData(slot);
+    t.host->LVName->setCurrentIndex(i);
+  }
+  ShowListKind(slot);
+}
+
+void ShowListKind(int slot) {
+  FListView* w = CurrentListWindow();
+  if (w == nullptr) return;
+  w->ListView1->clear();
+  const QString caption = slot == -1 ? QStringLiteral("Tutte") : shell::KindName(slot);
+  w->setWindowTitle(caption);
+  if (QMdiSubWindow* f = frameOf(w)) f->setWindowTitle(caption);
+  w->setTag(QString::number(slot));
+  QTreeWidgetItem* node = G().sis.sisNode;
+  QTreeWidget* tree = G().tree;
+  if (slot != -1 && node != nullptr) {
+    for (int i = 0; i < node->childCount(); ++i)
+      if (NodeSlot(node->child(i)) == slot) node = node->child(i);
+  }
+  if (tree != nullptr && node != nullptr) tree->setCurrentItem(node);
+  FillElementList(w->ListView1, slot);
+  if (w->ListView1->topLevelItemCount() > 0) G().focusControl = w->ListView1;
+}
+
+void FillElementList(QTreeWidget* list, int slot) {
+  list->clear();
+  const uint32_t file = G().sis.sisHandle;
+  if (file == 0) return;
+  const auto& kinds = shell::ElementKinds();
+  std::vector<int> shown;
+  if (slot == -1) {
+    for (int s = 0; s < int(kinds.size()); ++s)
+      if (kinds[size_t(s)].inUse != 0 && kinds[size_t(s)].nodeType == 3 &&
+          shell::IsConditionKind(kinds[size_t(s)].kindCode))
+        shown.push_back(s);
+  } else if (slot > 0 && size_t(slot) < kinds.size()) {
+    shown.push_back(slot);
+  }
+  DocstoreApi& ds = Docstore();
+  for (int s : shown) {
+    const QString folder = QString::fromUtf8(kinds[size_t(s)].name);
+    EnumContext ctx{};
+    ElementStatusRec scratch{};
+    if (ds.EnumStart(file, ItemPath(folder).c_str(), &ctx, &scratch) == 0) continue;
+    for (;;) {
+      ElementInfoRec info{};
+      if (ds.EnumGetNext(&ctx, &scratch, &info) != 0) break;
+      const QString name = QString::fromLatin1(info.name, int(ZStrLen(info.name, sizeof info.name)));
+      auto* item = new QTreeWidgetItem(list);
+      item->setText(0, name);
+      item->setText(1, shell::KindName(s));
+      item->setText(2, FormatFileTime(scratch.mtimeLow, scratch.mtimeHigh));
+      item->setData(0, Qt::UserRole, folder + QLatin1Char('\\') + name);  // the key
+      item->setData(1, Qt::UserRole, s);                                   // the tag
+    }
+    ds.EnumStop(file, &ctx, &scratch);
+  }
+}
+
+// ---- Layouts ----
+
+namespace {
+
+struct KeptLayout {
+  QString path;  // empty: free
+  std::vector<LViewDescrRec> entries;
+};
+
+std::vector<KeptLayout>& kept() {
+  static std::vector<KeptLayout> k;
+  return k;
+}
+
+constexpr size_t kKeptGrowth = 10;
+constexpr size_t kKeptLimit = 1000;
+
+std::vector<LViewDescrRec> currentLayout() {
+  std::vector<LViewDescrRec> out;
+  for (int i = 0; i < ListWindowCount(); ++i) {
+    FListView* w = GetListWindow(i);
+    QMdiSubWindow* f = frameOf(w);
+    LViewDescrRec r;
+    r.state = f != nullptr && f->isMinimized() ? 1 : f != nullptr && f->isMaximized() ? 2 : 0;
+    if (r.state != 0 || f == nullptr) {
+      r.left = r.top = i * 100.0;
+      r.width = DefaultListWidth();
+      r.height = DefaultListHeight();
+    } else {
+      r.left = ui::PixelsToTwipsX(f->x());
+      r.top = ui::PixelsToTwipsY(f->y());
+      r.width = ui::PixelsToTwipsX(f->width());
+      r.height = ui::PixelsToTwipsY(f->height());
+    }
+    r.view = int16_t(w->view());
+    r.slot = int16_t(w->tag().toInt());
+    out.push_back(r);
+  }
+  return out;
+}
+
+double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
+
+bool SaveListLayout(uint32_t file) {
+  if (file == 0) return false;
+  const std::vector<LViewDescrRec> layout = currentLayout();
+  QByteArray bytes(2 + int(layout.size() * sizeof(LViewDescrRec)), '\0');
+  const int16_t n = int16_t(layout.size());
+  std::memcpy(bytes.data(), &n, 2);
+  if (!layout.empty()) std::memcpy(bytes.data() + 2, layout.data(), layout.size() * sizeof(LViewDescrRec));
+  return WriteItemBytes(file, QString::fromLatin1(kLayoutItem), bytes.constData(), uint32_t(bytes.size()));
+}
+
+std::vector<LViewDescrRec> LoadListLayout(uint32_t file) {
+  std::vector<LViewDescrRec> out;
+  QByteArray bytes;
+  const uint32_t limit = 2 + kMaxListLayouts * sizeof(LViewDescrRec);
+  if (file == 0 || !ReadWholeItem(file, QString::fromLatin1(kLayoutItem), bytes, limit) || bytes.size() < 2)
+    return out;
+  int16_t n = 0;
+  std::memcpy(&n, bytes.constData(), 2);
+  // The count is believed only as far as the item holds records.
+  if (n < 0 || n > kMaxListLayouts || 2 + qsizetype(n) * qsizetype(sizeof(LViewDescrRec)) > bytes.size()) return out;
+  out.resize(size_t(n));
+  if (n > 0) std::memcpy(out.data(), bytes.constData() + 2, size_t(n) * sizeof(LViewDescrRec));
+  const double w = DefaultListWidth(), h = DefaultListHeight();
+  for (LViewDescrRec& r : out) {
+    r.left = std::max(0.0, finiteOr(r.left, 0));
+    r.top = std::max(0.0, finiteOr(r.top, 0));
+    r.width = finiteOr(r.width, w);
+    r.height = finiteOr(r.height, h);
+    r.state = std::clamp<int16_t>(r.state, 0, 2);
+    r.view = std::clamp<int16_t>(r.view, 0, 3);
+  }
+  return out;
+}
+
+void ApplyListLayout(const std::vector<LViewDescrRec>& layout) {
+  for (size_t i = 0; i < layout.size(); ++i) {
+    const LViewDescrRec& r = layout[i];
+    FListView* w = GetListWindow(int(i));
+    if (w == nullptr) {
+      w = OpenListWindow(r.view, r.left, r.top, r.width, r.height);
+      if (w == nullptr) return;
+    } else {
+      SetCurrentListWindow(w);
+      QMdiSubWindow* f = frameOf(w);
+      if (f != nullptr) {
+        f->showNormal();
+        f->setGeometry(ui::TwipsToPixelsX(r.left), ui::TwipsToPixelsY(r.top), ui::TwipsToPixelsX(r.width),
+                       ui::TwipsToPixelsY(r.height));
+      }
+      w->setView(r.view);
+    }
+    if (QMdiSubWindow* f = frameOf(w)) {
+      if (r.state == 1) f->showMinimized();
+      if (r.state == 2) f->showMaximized();
+    }
+    w->setTag(QString::number(r.slot));
+    if (r.slot != 0) SetListWindowKind(w, r.slot);
+  }
+  while (size_t(ListWindowCount()) > layout.size()) UnloadListWindow(GetListWindow(ListWindowCount() - 1));
+}
+
+void DefaultListLayout() {
+  std::vector<LViewDescrRec> layout = LoadListLayout(G().sis.sisHandle);
+  if (layout.empty()) {
+    static const int slot = shell::FindKindSlot(1, 120);
+    LViewDescrRec r;
+    r.slot = int16_t(slot);
+    r.width = DefaultListWidth();
+    r.height = DefaultListHeight();
+    layout.push_back(r);
+  }
+  ApplyListLayout(layout);
+}
+
+void InitLayoutTable() { kept().clear(); }
+
+void KeepSistemaLayout(const QString& path) {
+  std::vector<KeptLayout>& k = kept();
+  auto free = std::find_if(k.begin(), k.end(), [](const KeptLayout& e) { return e.path.isEmpty(); });
+  if (free == k.end()) {
+    if (k.size() >= kKeptLimit) {
+      shell::ShowError(15);
+      return;
+    }
+    k.resize(k.size() + kKeptGrowth);
+    free = std::find_if(k.begin(), k.end(), [](const KeptLayout& e) { return e.path.isEmpty(); });
+  }
+  free->path = CanonicalPath(path);
+  free->entries = currentLayout();
+}
+
+void RestoreSistemaLayout(const QString& path) {
+  const QString key = CanonicalPath(path);
+  for (KeptLayout& e : kept()) {
+    if (e.path.isEmpty() || e.path != key) continue;
+    const std::vector<LViewDescrRec> layout = std::move(e.entries);
+    e.path.clear();
+    e.entries.clear();
+    if (!layout.empty()) {
+      ApplyListLayout(layout);
+      return;
+    }
+    break;
+  }
+  CloseAllListWindows();
+  OpenListWindow();
+}
+
+void InstallListWindowHooks() {
+  ShellHooks& h = G().hooks;
+  h.keepSistemaLayout = KeepSistemaLayout;
+  h.restoreSistemaLayout = RestoreSistemaLayout;
+  h.defaultListLayout = DefaultListLayout;
+  h.saveListLayout = [](uint32_t file) { SaveListLayout(file); };
+  h.closeAllListWindows = CloseAllListWindows;
+}
+
+}  // namespace quintor
