@@ -2,6 +2,7 @@
 
 #include "colonnare.h"
 #include "cond_kinds.h"
+#include "ops/column_io.h"
 
 #include <enginecommon/byte_order.h>
 
@@ -19,14 +20,6 @@ using enginecommon::LoadLE16;
 using enginecommon::StoreLE16;
 
 constexpr char kSigns[] = "1X2";
-
-// A column file opened for reading only, under the path given.
-class ColumnFileReader : public CColonnareDisco {
- public:
-  explicit ColumnFileReader(const char* path) : CColonnareDisco(path, kMagicColonnare, false) {}
-  ~ColumnFileReader() override { Close(); }
-  bool OpenFile() override { return OpenBytes(true); }
-};
 
 }  // namespace
 
@@ -175,7 +168,7 @@ bool CCondGruppiMultipli::LoadColumnFile(const char* path) {
   std::strcpy(baseName_, base);
   if (char* dot = std::strrchr(baseName_, '.'); dot && dot != baseName_) *dot = '\0';
 
-  ColumnFileReader f(path_);
+  CColonnareLettura f(path_);
   if (!f.Open()) return false;
   const int32_t n = f.GetWalkCount();
   try {
@@ -318,7 +311,7 @@ bool WriteGenerated(uint32_t file, int64_t number, const InfoItemRec& info, cons
 
 int32_t GenerateConditionsFromFile(uint32_t file, const char* path) {
   if (file == 0 || !path || !path[0]) return 0;
-  ColumnFileReader f(path);
+  CColonnareLettura f(path);
   if (!f.Open()) return 0;
   int64_t number = FirstFreeNumber(file);
   if (number < 0) return 0;

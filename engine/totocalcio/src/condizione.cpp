@@ -64,18 +64,23 @@ int32_t LeadingNumber(const char* p) {
 
 }  // namespace
 
-bool ReadElementItem(uint32_t file, const char* kindName, const char* element, const char* item,
-                     void* buffer, uint32_t size, EnumContext* ectx) {
-  char path[kMaxPath];
-  if (!element || !ItemPath(path, kindName, element, item, ectx != nullptr)) return false;
+bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size) {
+  if (!path) return false;
   ItemHandle h;
   uint64_t held = 0;
-  if (!OpenForRead(StartOf(file, ectx), path, h, held)) return false;
+  if (!OpenForRead(file, path, h, held)) return false;
   if (held < size) {
     CloseItem(&h);
     return false;
   }
   return ReadOpened(h, buffer, size);
+}
+
+bool ReadElementItem(uint32_t file, const char* kindName, const char* element, const char* item,
+                     void* buffer, uint32_t size, EnumContext* ectx) {
+  char path[kMaxPath];
+  if (!element || !ItemPath(path, kindName, element, item, ectx != nullptr)) return false;
+  return ReadExactItem(StartOf(file, ectx), path, buffer, size);
 }
 
 const char* ElementNameOfPath(const char* path, size_t length) {

@@ -20,6 +20,10 @@ namespace ternacore {
 class CCondLista;
 class CCondComposite;
 
+// Reads exactly size bytes of the item at path under the storage file;
+// false when it is missing or shorter.
+bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size);
+
 // Reads size bytes of an element's item into buffer: relative to the
 // enumerated folder with ectx ("<element>\<item>"), else from the document
 // root ("<kind>\<element>\<item>"). An item shorter than size is refused, so

@@ -5,6 +5,7 @@
 #include "cond_gruppi.h"
 #include "cond_kinds.h"
 #include "cond_segni.h"
+#include "kinds/kind_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +21,8 @@ using test::Loaded;
 using test::PCons;
 using test::SystemDoc;
 
-struct Row {
-  const char* column;
-  int prunedAt;  // the level that prunes, 0 when none does
-  bool accepted;
-  int score;     // the score class on the complete column
-  const char* why;
-};
-
-class KindTest : public ::testing::Test {
- protected:
-  // Develops every row through the calculation's list, then again with the
-  // analysis flag, under which nothing prunes and every score shows.
-  void Check(const std::vector<Row>& rows, const uint8_t* mask = nullptr) {
-    Loaded run(doc_, kListStatistical, mask);
-    ASSERT_TRUE(run.ok) << run.list.ErrorBits();
-    ASSERT_EQ(run.list.Count(), 1);
-    Loaded analysis(doc_, kListStatistical, mask, kCalcAnalysis);
-    ASSERT_TRUE(analysis.ok);
-    for (const Row& r : rows) {
-      const test::Outcome o = Develop(run.list, r.column);
-      EXPECT_EQ(o.prunedAt, r.prunedAt) << r.column << ": " << r.why;
-      EXPECT_EQ(o.accepted, r.accepted) << r.column << ": " << r.why;
-      const test::Outcome a = Develop(analysis.list, r.column);
-      EXPECT_TRUE(a.accepted && a.prunedAt == 0) << r.column;
-      CCondizione* c = analysis.list.At(0);
-      EXPECT_EQ(c->GetScoreClass(), r.score) << r.column << ": " << r.why;
-      EXPECT_EQ(c->Passed(), r.accepted ? 1u : 0u) << r.column << ": " << r.why;
-    }
-  }
-
-  test::ScratchDir dir_;
-  SystemDoc doc_{dir_.File("sistema.tsd")};
-};
+using test::KindTest;
+using test::Row;
 
 // ------------------------------------------------------------------ kind 101
 

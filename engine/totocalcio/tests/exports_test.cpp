@@ -1,6 +1,8 @@
 // The library as a host loads it: by file name, every routine bound by name.
 #include "ternacore.h"
 
+#include "library_fixture.h"
+
 #include <docstore.h>
 
 #include <gtest/gtest.h>
@@ -45,24 +47,7 @@ const char* const kExports[] = {
     "operationSuccessfull", "operationStopped", "operationEnd",
 };
 
-class Library : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { handle_ = dlopen(TERNACORE_LIBRARY, RTLD_NOW | RTLD_LOCAL); }
-  static void TearDownTestSuite() {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
-  }
-  void SetUp() override { ASSERT_NE(handle_, nullptr) << dlerror(); }
-
-  template <class F>
-  static F* Bind(const char* name) {
-    return reinterpret_cast<F*>(dlsym(handle_, name));
-  }
-
-  static void* handle_;
-};
-
-void* Library::handle_ = nullptr;
+using ternacore::test::Library;
 
 TEST_F(Library, BindsEveryRoutineByName) {
   EXPECT_EQ(std::size(kExports), 80u);

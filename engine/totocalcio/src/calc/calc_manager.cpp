@@ -1,6 +1,7 @@
 #include "calc_manager.h"
 
 #include <docstore.h>
+#include <enginecommon/byte_order.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 namespace ternacore {
 
 namespace {
+
+using enginecommon::LoadLE32;
 
 constexpr size_t kStatusSize = 590;
 constexpr uint32_t kStagesAll = kStageDevelop | kStageReduce | kStageGroup | kStagePicchetti;
@@ -39,10 +42,6 @@ void CopyField(char* out, const uint8_t* field) {
   const size_t n = strnlen(reinterpret_cast<const char*>(field), kMaxPath - 1);
   std::memcpy(out, field, n);
   out[n] = '\0';
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 bool FileExists(const char* path) {
@@ -69,7 +68,7 @@ bool ReadKeptItems(const char* systemPath, uint32_t fileHandle, KeptItems& items
                   ReadExactItem(file, "Status\\Info", info, sizeof info);
   if (file != fileHandle) CloseXFile(file);
   if (!ok) return false;
-  for (int i = 0; i < kCalcInfoWords; ++i) items.info[i] = static_cast<int32_t>(Le32(info + 4 * i));
+  for (int i = 0; i < kCalcInfoWords; ++i) items.info[i] = static_cast<int32_t>(LoadLE32(info + 4 * i));
   return true;
 }
 
@@ -92,7 +91,7 @@ bool IsResultFile(const char* path) {
   uint8_t head[8];
   const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head;
   std::fclose(f);
-  return ok && Le32(head) == kMagicRisultato && Le32(head + 4) == 1;
+  return ok && LoadLE32(head) == kMagicRisultato && LoadLE32(head + 4) == 1;
 }
 
 std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
@@ -194,10 +193,10 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
   r->fileHandle = fileHandle;
   CopyField(r->name, items.status);
   CopyField(r->resultPath, items.status + 260);
-  r->flags = Le32(items.status + 520);
-  r->kind = Le32(items.status + 524);
-  r->mode = Le32(items.status + 528);
-  if (Le32(items.status + 532)) {
+  r->flags = LoadLE32(items.status + 520);
+  r->kind = LoadLE32(items.status + 524);
+  r->mode = LoadLE32(items.status + 528);
+  if (LoadLE32(items.status + 532)) {
     r->store = kStoreFile;
     r->pending = kPendingNewSet | kPendingLoad;
   }
@@ -468,7 +467,7 @@ int32_t CCalcManager::InvalidateCalc(const char* systemPath, uint32_t fileHandle
     char result[kMaxPath];
     CopyField(result, items.status + 260);
     // The path comes from the document: only a result file is ours to drop.
-    if (Le32(items.status + 532) && IsResultFile(result)) unlink(result);
+    if (LoadLE32(items.status + 532) && IsResultFile(result)) unlink(result);
   }
   if (kept_ && SamePath(kept_->systemPath, systemPath)) {
     if (kept_ == current_ && running_.load(std::memory_order_acquire)) {

@@ -1,32 +1,14 @@
 #include "calcolo.h"
 
 #include <docstore.h>
+#include <enginecommon/byte_order.h>
 
 #include <cstring>
 
 namespace ternacore {
 
-namespace {
-
-int16_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-int32_t Le32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                              (uint32_t{p[3]} << 24));
-}
-
-}  // namespace
-
-bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size) {
-  if (file == 0 || !path) return false;
-  ItemHandle h{};
-  if (OpenItem(file, path, 0, &h) != 1) return false;
-  ElementInfoRec info{};
-  bool ok = StatItem(&h, &info, nullptr) == 1;
-  const uint64_t held = uint64_t{info.sizeLow} | (uint64_t{info.sizeHigh} << 32);
-  ok = ok && held >= size && (size == 0 || ReadItem(&h, buffer, size) == 1);
-  CloseItem(&h);
-  return ok;
-}
+using enginecommon::LoadLE16;
+using enginecommon::LoadLE32;
 
 CCalcolo::CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags,
                    const uint8_t* params)
@@ -53,10 +35,10 @@ void CCalcolo::SetCalcParams(const uint8_t* params) {
     std::memset(testColumn_, 0, sizeof testColumn_);
     return;
   }
-  threshold_ = Le16(params);
-  firstSwitch_ = Le16(params + 2);
-  step_ = Le32(params + 4);
-  cover_ = static_cast<uint32_t>(Le32(params + 8));
+  threshold_ = static_cast<int16_t>(LoadLE16(params));
+  firstSwitch_ = static_cast<int16_t>(LoadLE16(params + 2));
+  step_ = static_cast<int32_t>(LoadLE32(params + 4));
+  cover_ = LoadLE32(params + 8);
   std::memcpy(testColumn_, params + 12, sizeof testColumn_);
 }
 

@@ -40,10 +40,6 @@ constexpr uint32_t kStagePicchetti = 0x80;
 constexpr size_t kCalcParamsSize = 50;
 constexpr int kCalcInfoWords = 8;
 
-// Reads exactly size bytes of the item at path; false when it is missing or
-// shorter.
-bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size);
-
 class CCalcolo {
  public:
   CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags, const uint8_t* params);

@@ -3,6 +3,7 @@
 #include "ternacore.h"
 
 #include "cond_fixture.h"
+#include "library_fixture.h"
 #include "ops_util.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,7 @@
 namespace ternacore {
 namespace {
 
-class Library : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { handle_ = dlopen(TERNACORE_LIBRARY, RTLD_NOW | RTLD_LOCAL); }
-  static void TearDownTestSuite() {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
-  }
-  void SetUp() override { ASSERT_NE(handle_, nullptr) << dlerror(); }
-
-  template <class F>
-  static F* Bind(const char* name) {
-    void* symbol = dlsym(handle_, name);
-    EXPECT_NE(symbol, nullptr) << name;
-    return reinterpret_cast<F*>(symbol);
-  }
-
-  static void* handle_;
-};
-
-void* Library::handle_ = nullptr;
+using ternacore::test::Library;
 
 // What the host's dialog saw, and what it answers.
 struct Dialog {
