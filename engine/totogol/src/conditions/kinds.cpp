@@ -2,6 +2,15 @@
 
 #include <limits>
 
+#include "conditions/kinds/arith.h"
+#include "conditions/kinds/composites.h"
+#include "conditions/kinds/distanze.h"
+#include "conditions/kinds/gruppi.h"
+#include "conditions/kinds/gruppi_multipli.h"
+#include "conditions/kinds/posizioni.h"
+#include "conditions/kinds/runs.h"
+#include "conditions/kinds/sequele.h"
+#include "conditions/kinds/shape.h"
 #include "qcrecords/records.h"
 
 namespace quintcore {
@@ -13,24 +22,24 @@ using namespace records;
 // The kinds are evaluated by the classes added to these rows; until a row
 // has its creator, elements of that kind give no condition.
 constexpr KindRow kEngineKinds[] = {
-    {kKindGruppiCondizionati, 51, 1, false, true, nullptr},
-    {kKindCadenza, 20, 13, false, false, nullptr},
-    {kKindDistanze, 14, 7, true, false, nullptr},
-    {kKindInterruzioni, 20, 3, false, false, nullptr},
-    {kKindSomme, 44, 6, true, false, nullptr},
-    {kKindSimmetrie, 9, 4, false, false, nullptr},
-    {kKindResti, 21, 12, false, false, nullptr},
-    {kKindPari, 23, 2, false, true, nullptr},
-    {kKindSequele, 29, 9, false, false, nullptr},
-    {kKindPresenzaDistanze, 12, 8, false, false, nullptr},
-    {kKindTra, 6, 15, true, false, nullptr},
-    {kKindLink, 6, 15, true, false, nullptr},
-    {kKindRecuperi, 31, 16, true, false, nullptr},
-    {kKindConsecutivi, 18, 5, false, false, nullptr},
-    {kKindXLink, 31, 17, true, false, nullptr},
-    {kKindGrupCondMultipli, 287, 11, false, true, nullptr},
-    {kKindPuntoAttrazione, 17, 14, false, true, nullptr},
-    {kKindPosizioni, 259, 10, false, false, nullptr},
+    {kKindGruppiCondizionati, 51, 1, false, true, &CreatePlain<CCondGruppiCondizionati>},
+    {kKindCadenza, 20, 13, false, false, &CreatePlain<CCondCadenza>},
+    {kKindDistanze, 14, 7, true, false, &CreateDistanze},
+    {kKindInterruzioni, 20, 3, false, false, &CreateInterruzioni},
+    {kKindSomme, 44, 6, true, false, &CreatePlain<CCondSomme>},
+    {kKindSimmetrie, 9, 4, false, false, &CreateSimmetrie},
+    {kKindResti, 21, 12, false, false, &CreatePlain<CCondResti>},
+    {kKindPari, 23, 2, false, true, &CreatePlain<CCondPari>},
+    {kKindSequele, 29, 9, false, false, &CreatePlain<CCondSequele>},
+    {kKindPresenzaDistanze, 12, 8, false, false, &CreatePlain<CCondPresenzaDistanze>},
+    {kKindTra, 6, 15, true, false, &CreatePlain<CCondTra>},
+    {kKindLink, 6, 15, true, false, &CreatePlain<CCondLink>},
+    {kKindRecuperi, 31, 16, true, false, &CreatePlain<CCondRecuperiOf<false>>},
+    {kKindConsecutivi, 18, 5, false, false, &CreatePlain<CCondConsecutivi>},
+    {kKindXLink, 31, 17, true, false, &CreatePlain<CCondRecuperiOf<true>>},
+    {kKindGrupCondMultipli, 287, 11, false, true, &CreatePlain<CCondGruppiMultipli>},
+    {kKindPuntoAttrazione, 17, 14, false, true, &CreatePlain<CCondPuntoAttrazione>},
+    {kKindPosizioni, 259, 10, false, false, &CreatePlain<CCondPosizioni>},
 };
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(KindTableTest, EveryKindReadsWithinItsStoredRecord) {
 
 TEST(KindTableTest, FactoryGoesByTheCodeAfterTheLastPoint) {
   CondContext plain;
-  EXPECT_EQ(CreateCondition(plain, "12.108", 0, nullptr), nullptr);  // no class for it yet
+  EXPECT_EQ(CreateCondition(plain, "12.117", 0, nullptr), nullptr);  // a code without row
   const std::vector<KindRow> kinds = quintcore::test::TestKinds();
   CondContext ctx(kinds);
   std::unique_ptr<CCondizione> c(CreateCondition(ctx, "12.108", 0, nullptr));
