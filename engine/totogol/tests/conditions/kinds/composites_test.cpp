@@ -1,8 +1,8 @@
 #include "conditions/kinds/composites.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,54 +20,30 @@ using records::LinkPathRec;
 using records::RangeRec;
 using test::AzioneOf;
 using test::Column;
+using test::PathOf;
 using test::RangeOf;
 
 constexpr uint8_t kStar = records::kRecCodeStar;
 const auto kAll = AzioneOf({0, 1, 2, 3, 4, 5, 6, 7});
-
-LinkPathRec PathOf(const char* path) {
-  LinkPathRec p;
-  std::snprintf(p.path, sizeof p.path, "%s", path);
-  return p;
-}
 
 struct Outcome {
   int prunedAt = -1;  // the level where a condition refused, -1 when none
   bool accepted = false;
 };
 
-// The development's questions for one column: every level to each
-// condition in list order (a Link member is not asked again below a level
-// it breached), then the final tests.
+// The development's questions for one column: every level to the list,
+// then the final tests.
 Outcome Evaluate(CCondLista& list, CondContext& ctx, const Column& column) {
   Outcome o;
   ctx.ClearRecoveryCounters();
-  std::memset(ctx.linkRecoveryCounters, 0, sizeof ctx.linkRecoveryCounters);
-  for (int i = 0; i < list.count(); ++i)
-    list.GetAt(i)->ClearBreachMask();
   for (int level = 0; level < ctx.numbersPerColumn(); ++level) {
     ctx.currentColumn[level] = column[static_cast<size_t>(level)];
-    ctx.ClearTraSums();
-    ctx.ClearLinkCounters();
-    for (int i = 0; i < list.count(); ++i) {
-      CCondizione* c = list.GetAt(i);
-      if (c->breachMask() & (1u << level))
-        continue;
-      if (!c->LevelCheck(level)) {
-        o.prunedAt = level;
-        return o;
-      }
+    if (!test::AskLevel(list, ctx, level)) {
+      o.prunedAt = level;
+      return o;
     }
   }
-  ctx.ClearTraSums();
-  for (int i = 0; i < list.count(); ++i) {
-    CCondizione* c = list.GetAt(i);
-    if (c->breachMask() != 0)
-      continue;  // its failure is counted already
-    if (!c->FinalCheck())
-      return o;
-  }
-  o.accepted = true;
+  o.accepted = test::AskFinal(list, ctx);
   return o;
 }
 
@@ -164,6 +140,39 @@ TEST_F(LinkTest, SecondFailureDecides) {
   EXPECT_EQ(somme_->breachMask(), 0xFFF0);
   EXPECT_EQ(somme_->levelScore(4), 65);
   EXPECT_EQ(cons_->breachMask(), 0xFF80);
+}
+
+// Coming back up the walk to another branch must not keep the breaches of
+// the branch left: each column is judged as if developed on its own.
+TEST_F(LinkTest, DepthFirstWalkJudgesEveryColumnAsOnItsOwn) {
+  struct Judged {
+    Column column;
+    int32_t links;
+    bool operator==(const Judged&) const = default;
+  };
+  std::vector<Judged> expected;
+  test::ForEachColumn(12, 8, [&](const Column& column) {
+    for (int i = 0; i < list_.count(); ++i)
+      list_.GetAt(i)->ClearBreachMask();
+    if (Evaluate(list_, ctx_, column).accepted)
+      expected.push_back({column, link_->GetScore()});
+  });
+  std::vector<Judged> walked;
+  const test::WalkCounts w = test::WalkDepthFirst(
+      ctx_, 12, [&](int level) { return test::AskLevel(list_, ctx_, level); },
+      [&] {
+        if (!test::AskFinal(list_, ctx_))
+          return false;
+        Judged j{{}, link_->GetScore()};
+        std::copy(std::begin(ctx_.currentColumn), std::end(ctx_.currentColumn), j.column.begin());
+        walked.push_back(j);
+        return true;
+      });
+  EXPECT_TRUE(walked == expected);
+  EXPECT_EQ(w.accepted, static_cast<int64_t>(expected.size()));
+  // Neither vacuous nor without pruning.
+  EXPECT_GT(expected.size(), 50u);
+  EXPECT_LT(w.columns, 495);
 }
 
 TEST(RecuperiTest, SumsTheChosenLetters) {

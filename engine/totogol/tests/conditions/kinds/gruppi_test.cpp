@@ -18,24 +18,11 @@ using records::PConsRec;
 using test::AzioneOf;
 using test::Column;
 using test::Develop;
+using test::PConsOf;
+using test::SetOf;
 
 constexpr uint8_t kStar = records::kRecCodeStar;
 constexpr int kA = 0, kB = 1, kC = 2, kStarIndex = records::kRecIndexStar;
-
-std::array<uint8_t, 30> SetOf(std::initializer_list<int> numbers) {
-  std::array<uint8_t, 30> flags{};
-  for (int n : numbers)
-    flags[static_cast<size_t>(n - 1)] = 1;
-  return flags;
-}
-
-PConsRec Row(int score, std::initializer_list<std::pair<int, uint8_t>> entries) {
-  PConsRec r;
-  r.score = static_cast<uint8_t>(score);
-  for (auto [run, code] : entries)
-    r.codes[run - 1] = code;
-  return r;
-}
 
 struct Case {
   const char* why;
@@ -68,7 +55,7 @@ TEST(GruppiCondizionatiTest, ScoreAndRunsInTheSetsOwnOrder) {
   CCondGruppiCondizionati c(ctx, "1.101");
   // Set 3, 7, 12. Classes 2 (A) and 3 (B); score 3 only with a run of 3 (C).
   const std::array<uint8_t, 9> scores{0, 0, 'A', 'B', 0, 0, 0, 0, 0};
-  const PConsRec rows[] = {Row(3, {{3, 'C'}})};
+  const PConsRec rows[] = {PConsOf(3, {{3, 'C'}})};
   c.SetParameters(AzioneOf({0, 1, 2, 3, 4, 5, 6, 7}), SetOf({3, 7, 12}), scores, rows);
   CheckCases(c, ctx,
              {
@@ -134,7 +121,7 @@ TEST(PariTest, ParityRunsAtTestedLevels) {
 
   CCondPari odd(ctx, "3.108");
   const std::array<uint8_t, 9> all8{0, 0, 0, 0, 0, 0, 0, 0, 'B'};
-  const PConsRec rows[] = {Row(8, {{8, 'C'}})};
+  const PConsRec rows[] = {PConsOf(8, {{8, 'C'}})};
   odd.SetParity(true, AzioneOf({0, 1, 2, 3, 4, 5, 6, 7}), all8, rows);
   CheckCases(odd, ctx,
              {{"odd", {1, 3, 5, 7, 9, 11, 13, 29}, -1, 8, 8, 1, {kB, kC}},
@@ -143,7 +130,7 @@ TEST(PariTest, ParityRunsAtTestedLevels) {
   // Only class 4, with runs of 1 or 2: the third even number in a row prunes.
   CCondPari shortRuns(ctx, "4.108");
   const std::array<uint8_t, 9> only4{0, 0, 0, 0, kStar, 0, 0, 0, 0};
-  const PConsRec twoRows[] = {Row(4, {{1, 'A'}, {2, 'B'}})};
+  const PConsRec twoRows[] = {PConsOf(4, {{1, 'A'}, {2, 'B'}})};
   shortRuns.SetParity(false, AzioneOf({0, 1, 2, 3, 4, 5, 6, 7}), only4, twoRows);
   CheckCases(shortRuns, ctx,
              {{"run too long", {2, 4, 6, 7, 9, 11, 13, 15}, 2, 3, 3, 0, {}},
@@ -203,15 +190,15 @@ struct Params {
 TEST(GruppiCondizionatiTest, IncrementalMatchesTheWholeColumn) {
   const Params params[] = {
       {"gruppi all levels", false, false, {2, 3, 5, 8, 9, 11}, {0, 1, 2, 3, 4, 5, 6, 7},
-       {0, 'A', kStar, 'B', 0, 0, 0, 0, 0}, {Row(3, {{1, 'C'}, {3, 'D'}})}, 8},
+       {0, 'A', kStar, 'B', 0, 0, 0, 0, 0}, {PConsOf(3, {{1, 'C'}, {3, 'D'}})}, 8},
       {"gruppi sparse", false, false, {1, 4, 6, 7, 12}, {0, 2, 3, 6},
-       {0, 0, kStar, 'A', 'B', 0, 0, 0, 0}, {Row(2, {{2, 'E'}})}, 8},
+       {0, 0, kStar, 'A', 'B', 0, 0, 0, 0}, {PConsOf(2, {{2, 'E'}})}, 8},
       {"gruppi seven numbers", false, false, {3, 4, 10}, {0, 1, 2, 3, 4, 5, 6, 7},
        {kStar, kStar, 0, 0, 0, 0, 0, 0, 0}, {}, 7},
       {"pari", true, false, {}, {0, 1, 2, 3, 4, 5, 6, 7},
-       {0, 0, 0, 'A', 'B', 'C', 0, 0, 0}, {Row(4, {{2, 'D'}, {3, 'E'}})}, 8},
+       {0, 0, 0, 'A', 'B', 'C', 0, 0, 0}, {PConsOf(4, {{2, 'D'}, {3, 'E'}})}, 8},
       {"dispari sparse", true, true, {}, {1, 3, 5, 7}, {0, kStar, 'A', 0, 'B', 0, 0, 0, 0},
-       {Row(4, {{4, 'F'}})}, 8},
+       {PConsOf(4, {{4, 'F'}})}, 8},
   };
   for (const Params& p : params) {
     SCOPED_TRACE(p.name);
@@ -291,7 +278,7 @@ TEST_F(GruppiDocumentTest, ReadsRecordAndSecondLevelRows) {
   rec.type = 1;
   rec.pconsCount = 1;
   rec.scores[4] = 'A';
-  const PConsRec rows[] = {Row(4, {{4, 'B'}})};
+  const PConsRec rows[] = {PConsOf(4, {{4, 'B'}})};
   ASSERT_TRUE(records::WriteCondition(doc, "Pari\\4.108", rec, std::span<const PConsRec>(rows)));
   CondContext ctx;
   std::unique_ptr<CCondizione> c(CreateCondition(ctx, "4.108", doc, nullptr));

@@ -1,23 +1,21 @@
 // Shared drivers of the condition-kind tests: a column run level by level
-// through a condition, and every column of a small pool.
+// through a condition, and every column of a small pool. The parameter
+// builders are in kind_drive.h, which the benchmark shares.
 #ifndef QUINTCORE_TEST_KIND_TEST_UTIL_H
 #define QUINTCORE_TEST_KIND_TEST_UTIL_H
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "conditions/condizione.h"
+#include "kind_drive.h"
 #include "qcrecords/records.h"
 
 namespace quintcore::test {
-
-using Column = std::array<uint8_t, kCondLevels>;
 
 struct Development {
   int firstFailure = -1;  // the first level whose step pruned, -1 when none
@@ -52,13 +50,6 @@ inline void ForEachColumn(int pool, int size, const std::function<void(const Col
     }
   };
   place(0, 1);
-}
-
-inline std::array<uint8_t, kCondLevels> AzioneOf(std::initializer_list<int> levels) {
-  std::array<uint8_t, kCondLevels> a{};
-  for (int l : levels)
-    a[static_cast<size_t>(l)] = 1;
-  return a;
 }
 
 // Every column of `size` numbers from a pool of 12, developed level by level
@@ -112,13 +103,6 @@ inline void CheckLetterCases(CCondizione& c, CondContext& ctx, const std::vector
     for (int i = 0; i < kRecoveryCounters; ++i)
       EXPECT_EQ(ctx.recoveryCounters[i], i == k.letter ? 1u : 0u) << "index " << i;
   }
-}
-
-inline records::RangeRec RangeOf(uint8_t code, const char* text) {
-  records::RangeRec r;
-  r.code = code;
-  std::snprintf(r.text, sizeof r.text, "%s", text);
-  return r;
 }
 
 }  // namespace quintcore::test
