@@ -77,44 +77,4 @@ QUINTCORE_API int32_t saveAsPrintFile(const char*, const char*, const char*,
   return 0;
 }
 
-QUINTCORE_API void NullIndex(CondIndexRec* index) {
-  if (index)
-    *index = CondIndexRec{-1, -1};
-}
-
-QUINTCORE_API CondIndexRec* LastIndex(CondIndexRec* index) {
-  if (index)
-    *index = CondIndexRec{0x7FFFFFFF, 0x7FFFFFFF};
-  return index;
-}
-
-QUINTCORE_API int32_t IsNullIndex(const CondIndexRec* index) {
-  return index && index->condition == -1 && index->page == -1 ? 1 : 0;
-}
-
-QUINTCORE_API int32_t IsLastIndex(const CondIndexRec* index) {
-  return index && index->condition == 0x7FFFFFFF && index->page == 0x7FFFFFFF ? 1 : 0;
-}
-
-QUINTCORE_API int32_t GetCondList(uint32_t, CondListRec*, uint32_t) { return 0; }
-
-QUINTCORE_API uint32_t GetPron(CondListRec*) { return 0; }
-
-QUINTCORE_API uint32_t GetCondAt(CondListRec*, CondIndexRec*) { return 0; }
-
-QUINTCORE_API void GetNextIndex(CondListRec*, CondIndexRec* index) {
-  if (index)
-    *index = CondIndexRec{-1, -1};  // no list: no condition at any index
-}
-
-QUINTCORE_API int32_t GetCondBoxInfo(CondListRec*, void*) { return 0; }
-
-QUINTCORE_API int32_t GetCondBox(CondListRec*, void*, int32_t) { return 0; }
-
-QUINTCORE_API int32_t DeleteCondList(CondListRec* list) {
-  if (list)
-    std::memset(list, 0, sizeof *list);
-  return 0;
-}
-
 }  // extern "C"
