@@ -65,6 +65,14 @@ inline void ClearColMarks(TotocalcioColRec& c) {
   c.words[2] &= kSignMask12;
 }
 
+// The sign bits as one number that orders as CompareColPacked does, the
+// larger first; for searches that compare millions of times.
+inline uint64_t PackedKey(const TotocalcioColRec& c) {
+  return uint64_t{static_cast<uint16_t>(c.words[0] & kSignMask0)} << 32 |
+         uint64_t{static_cast<uint16_t>(c.words[1] & kSignMask12)} << 16 |
+         static_cast<uint16_t>(c.words[2] & kSignMask12);
+}
+
 inline bool SameSigns(const TotocalcioColRec& a, const TotocalcioColRec& b) {
   return ((a.words[0] ^ b.words[0]) & kSignMask0) == 0 &&
          ((a.words[1] ^ b.words[1]) & kSignMask12) == 0 &&

@@ -85,11 +85,10 @@ int32_t CColSetMem::FindCol(const TotocalcioColRec& rec, int32_t n) {
   n = Span(n);
   if (n < 1) return -1;
   const TotocalcioColRec* r = Records();
+  const uint64_t key = PackedKey(rec);
   const TotocalcioColRec* it = std::lower_bound(
-      r, r + n, rec, [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
-        return CompareColPacked(&a, &b) < 0;
-      });
-  if (it == r + n || CompareColPacked(it, &rec) != 0) return -1;
+      r, r + n, key, [](const TotocalcioColRec& a, uint64_t k) { return PackedKey(a) > k; });
+  if (it == r + n || PackedKey(*it) != key) return -1;
   return static_cast<int32_t>(it - r);
 }
 

@@ -86,6 +86,8 @@ class CCondizione {
   bool Statistical() const { return statistical_ != 0; }
   uint32_t ErrorBits() const { return errorBits_; }
   uint32_t Passed() const { return passed_; }
+  // Before a column analysis: only the complete-column step sets it again.
+  void ClearPassed() { passed_ = 0; }
   uint16_t BreachMask() const { return breach_; }
 
   // Items.

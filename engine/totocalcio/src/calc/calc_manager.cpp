@@ -10,7 +10,10 @@
 #include <cstring>
 #include <new>
 
+#include "calcolo_analisi.h"
+#include "calcolo_filtro.h"
 #include "calcolo_sistema.h"
+#include "calcolo_storico.h"
 #include "colonnare.h"
 #include "colset_file.h"
 #include "colset_mem.h"
@@ -95,10 +98,27 @@ bool IsResultFile(const char* path) {
 }
 
 std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
-  // Kinds 1, 2 and 3 have no engine in this library yet.
-  if (r.kind != 0) return nullptr;
-  return std::unique_ptr<CCalcolo>(
-      new (std::nothrow) CCalcoloSistema(r.systemPath, r.fileHandle, r.name, r.flags, r.params));
+  CCalcolo* calc = nullptr;
+  switch (r.kind) {
+    case 0:
+      calc =
+          new (std::nothrow) CCalcoloSistema(r.systemPath, r.fileHandle, r.name, r.flags, r.params);
+      break;
+    case 1:
+      calc = new (std::nothrow) CCalcoloStatistiche(r.systemPath, r.fileHandle, r.name, r.params);
+      break;
+    case 2:
+      calc =
+          new (std::nothrow) CCalcoloFiltro(r.systemPath, r.fileHandle, r.name, r.flags, r.params);
+      break;
+    case 3:
+      calc = new (std::nothrow) CCalcoloAnalisi(r.systemPath, r.fileHandle, r.params);
+      break;
+    default:
+      // Kind 4 passes the request check, but no calculation exists for it.
+      break;
+  }
+  return std::unique_ptr<CCalcolo>(calc);
 }
 
 CCalcManager::~CCalcManager() {
@@ -530,7 +550,9 @@ int32_t CCalcManager::GetNextDebugItem(void* item) {
 
 int32_t CCalcManager::InitRendimLoop() {
   if (!current_ || !current_->calc) return 0;
-  return current_->calc->InitRendimLoop();
+  // The worker rearranges the set until it ends.
+  if (running_.load(std::memory_order_acquire)) return 0;
+  return current_->calc->InitRendimLoop(current_->set.get());
 }
 
 int32_t CCalcManager::GetNextRendim(void* row) {

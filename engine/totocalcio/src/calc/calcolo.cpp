@@ -72,8 +72,9 @@ bool CCalcolo::LoadConditions() {
 bool CCalcolo::Run(CColSet* set, uint32_t stage, uint32_t flags) {
   set_ = set;
   if (!Drive(stage, flags)) return false;
-  // Writing the conditions' statistics and the "Picchetti" items is not
-  // part of this engine yet.
+  const bool stats = (flags & (kFlagStats | kFlagArchiveStats)) != 0;
+  if (stats && !Stopped() && !(stage & kStageDevelop)) WriteConditionStats();
+  if (stats && !Stopped() && !(stage & kStagePicchetti)) WritePicchetti();
   return ErrorBits() == 0;
 }
 
@@ -101,12 +102,15 @@ bool CCalcolo::Drive(uint32_t stage, uint32_t flags) {
     if (sectionCount_ && emit && set_) set_->SetTotalCount(static_cast<int32_t>(Accepted()));
   }
   if (ErrorBits()) return false;
-  // The reduction and grouping passes are not part of this engine yet: the
-  // developed set stands as their result.
   if (!Stopped() && !(stage & kStageReduce) && (flags & (kFlagReduce1 | kFlagReduce2)))
-    reduced_ = Accepted();
-  if (!Stopped() && !(stage & kStageGroup) && (flags & kFlagGroup))
-    grouped_ = flags & (kFlagReduce1 | kFlagReduce2) ? reduced_.load() : Accepted();
+    reduced_ = Reduce();
+  if (!Stopped() && !(stage & kStageReduce) && (flags & (kFlagReduce1 | kFlagReduce2)) &&
+      (flags & kFlagStats))
+    ReducedSetStats();
+  if (ErrorBits()) return false;
+  if (!Stopped() && !(stage & kStageGroup) && (flags & kFlagGroup)) grouped_ = Group();
+  if (!ErrorBits() && !Stopped() && !(stage & kStageAnalysis) && (flags & kFlagAnalysis))
+    ColumnAnalysis();
   return ErrorBits() == 0;
 }
 
@@ -175,17 +179,7 @@ bool CCalcolo::EmitColumn(const uint8_t* column) {
   return true;
 }
 
-void CCalcolo::CountSigns(const uint8_t* column) {
-  int ones = 0, draws = 0;
-  for (int m = 0; m < 13; ++m) {
-    const uint8_t mask = column[m];
-    if (mask != 1 && mask != 2 && mask != 4) continue;
-    ++signStats_[3 * m + (mask >> 1)];
-    ones += mask == 1;
-    draws += mask == 2;
-  }
-  ++onesDraws_[14 * ones + draws];
-}
+void CCalcolo::CountSigns(const uint8_t* column) { CountInto(column, signStats_, onesDraws_); }
 
 void CCalcolo::AskStatCount() {
   for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatCount();

@@ -10,6 +10,7 @@
 
 #include "colset.h"
 #include "cond_lista.h"
+#include "passes/rendimento.h"
 #include "temp_name.h"
 
 namespace ternacore {
@@ -59,11 +60,16 @@ class CCalcolo {
   virtual void Finish() {}
   void FillCalcInfo(int32_t* info) const;
   uint32_t RestoreCalcInfo(const int32_t* info);
-  virtual int32_t GetAnalysisData(int32_t*) { return 0; }
+  // The points distribution of the column analysis; 0 when the run was
+  // stopped or had no analysis.
+  virtual int32_t GetAnalysisData(int32_t* data);
   virtual int32_t InitDebugLoop(int32_t) { return 0; }
   virtual int32_t GetNextDebugItem(void*) { return 0; }
-  virtual int32_t InitRendimLoop() { return 0; }
-  virtual int32_t GetNextRendim(void*) { return 0; }
+  // The yield table of the reduction over set, the result set of the run;
+  // read once the worker has ended.
+  virtual int32_t InitRendimLoop(CColSet* set);
+  // One 16-byte row of the yield table.
+  virtual int32_t GetNextRendim(void* row);
   // Per match, non-zero for the matches the conditions leave out; null
   // when none is.
   virtual const uint8_t* GetMatchMask() const { return nullptr; }
@@ -77,6 +83,7 @@ class CCalcolo {
   uint32_t Flags() const { return flags_; }
   CCondLista& Conditions() { return list_; }
   uint32_t SignCount(int match, int sign) const { return signStats_[3 * match + sign]; }
+  uint32_t ReducedSignCount(int match, int sign) const { return redSignStats_[3 * match + sign]; }
 
  protected:
   void AddError(uint32_t bits) { errors_.fetch_or(bits, std::memory_order_relaxed); }
@@ -91,11 +98,28 @@ class CCalcolo {
   virtual bool EmitColumn(const uint8_t* column);
   virtual void CollectStats(const uint8_t* column);
   void CountSigns(const uint8_t* column);
+  // Adds one column of single masks to a sign table and a formula table.
+  static void CountInto(const uint8_t* column, uint32_t* signs, uint32_t* formulas);
   void AskStatCount();
+  // The reduction and grouping passes over the result set; they answer the
+  // reduced and the grouped count.
+  uint32_t Reduce();
+  uint32_t Group();
+
+  // Statistics passes: the kept columns of a reduction counted again, the
+  // points of the visible columns against the test column, and the items
+  // written into the system document at the end of a run.
+  void ReducedSetStats();
+  void ColumnAnalysis();
+  bool WriteConditionStats();
+  bool WritePicchetti();
 
   // Development statistics.
   uint32_t signStats_[39] = {};
   uint32_t onesDraws_[196] = {};
+  uint32_t redSignStats_[39] = {};
+  uint32_t redOnesDraws_[196] = {};
+  uint32_t points_[kPointClasses] = {};
   CCondLista list_;
   std::atomic<uint32_t> stop_{0};
   uint32_t sectionCount_ = 0;
@@ -119,6 +143,10 @@ class CCalcolo {
   int32_t threshold_ = 11;
   int32_t step_ = 2;
   int32_t firstSwitch_ = 0;
+  // Set by kinds whose result set may hold equal columns: the reduction and
+  // the yield table then treat equal neighbours as one column.
+  bool copiesAsOne_ = false;
+  CRendimTable rendim_;
 };
 
 }  // namespace ternacore

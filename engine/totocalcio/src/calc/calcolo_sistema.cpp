@@ -3,17 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sezioni.h"
+
 namespace ternacore {
 
 namespace {
 
 bool Format(char* out, const char* pattern, const char* name, const char* item) {
   const int len = std::snprintf(out, kMaxPath, pattern, name, item);
-  return len > 0 && static_cast<size_t>(len) < kMaxPath;
-}
-
-bool Format(char* out, const char* pattern, const char* name, int n) {
-  const int len = std::snprintf(out, kMaxPath, pattern, name, n);
   return len > 0 && static_cast<size_t>(len) < kMaxPath;
 }
 
@@ -94,43 +91,24 @@ bool CCalcoloSistema::BuildReducer() {
     return false;
   }
   sectionCount_ = 0;
-  uint8_t walk[13];
-  std::memcpy(walk, sections_, sizeof walk);
-  for (int m = 0; m < 13; ++m) {
-    const int s = walk[m];
-    if (s == 0 || s == 255) continue;
-    char path[kMaxPath];
-    int8_t adat[26];
-    if (!Format(path, "Pronostici\\%s\\Adat%d", name_, s) ||
-        !ReadExactItem(file, path, adat, sizeof adat) ||
-        !Format(path, "Pronostici\\%s\\Rid%d", name_, s)) {
-      AddError(kErrSection);
-      break;
-    }
-    std::unique_ptr<CRiduttore> section(new (std::nothrow) CRiduttore(path, adat, adat + 13));
-    if (!section) {
-      AddError(kErrMemory);
-      break;
-    }
-    if (const uint32_t bits = section->LoadReducer(file)) {
-      AddError(bits);
-      break;
-    }
-    if (!reducer_) {
-      reducer_ = std::move(section);
-    } else {
-      uint32_t bits = 0;
-      std::unique_ptr<CRiduttore> p = CRiduttore::Product(*reducer_, *section, bits);
-      if (!p) {
-        AddError(bits);
-        break;
+  auto take = [this](std::unique_ptr<CRiduttore> section) {
+    if (reducer_) {
+      uint32_t error = 0;
+      std::unique_ptr<CRiduttore> product = CRiduttore::Product(*reducer_, *section, error);
+      if (!product) {
+        AddError(error);
+        return false;
       }
-      reducer_ = std::move(p);
+      section = std::move(product);
     }
+    reducer_ = std::move(section);
     ++sectionCount_;
-    for (int later = m + 1; later < 13; ++later)
-      if (walk[later] == s) walk[later] = 0;
-  }
+    return true;
+  };
+  char element[kMaxPath];
+  AddError(Format(element, "%s\\%s", "Pronostici", name_)
+               ? LoadSectionReducers(file, element, sections_, take)
+               : kErrSection);
   CloseSystemFile(file);
   return ErrorBits() == 0;
 }

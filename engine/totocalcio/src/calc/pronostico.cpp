@@ -15,10 +15,7 @@
 
 namespace ternacore {
 
-namespace {
-
-// A zero-terminated text item of at most size - 1 characters.
-bool ReadText(uint32_t file, const char* path, char* out, size_t size) {
+bool ReadTextItem(uint32_t file, const char* path, char* out, size_t size) {
   ItemHandle h{};
   if (OpenItem(file, path, 0, &h) != 1) return false;
   ElementInfoRec info{};
@@ -31,6 +28,8 @@ bool ReadText(uint32_t file, const char* path, char* out, size_t size) {
   out[size - 1] = '\0';
   return ok;
 }
+
+namespace {
 
 void Cell(CondBoxRowRec& row, int cell, const char* text) {
   std::snprintf(row.cells[cell], sizeof row.cells[cell], "%s", text);
@@ -60,7 +59,7 @@ int32_t CPronostico::GetKindCode() const {
 
 bool CPronostico::Read(uint32_t file) {
   if (!file) return false;
-  if (!path_[0] && !ReadText(file, "Pronostico", path_, sizeof path_)) return false;
+  if (!path_[0] && !ReadTextItem(file, "Pronostico", path_, sizeof path_)) return false;
   char item[kMaxPath];
   uint8_t info[35];
   if (std::snprintf(item, sizeof item, "%s\\Info", path_) >= static_cast<int>(sizeof item) ||

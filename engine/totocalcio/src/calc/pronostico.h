@@ -11,6 +11,10 @@
 
 namespace ternacore {
 
+// A zero-terminated text item of at most size - 1 characters; false when it
+// cannot be read.
+bool ReadTextItem(uint32_t file, const char* path, char* out, size_t size);
+
 class CPronostico {
  public:
   static constexpr size_t kTeamSize = 20;

@@ -6,6 +6,11 @@
 #include <cstring>
 
 #include "colonnare.h"
+#include "ternacore_archive.h"
+
+#ifdef TERNACORE_HAVE_REGISTRY
+#include <registry/registry.h>
+#endif
 
 namespace ternacore::test {
 
@@ -150,5 +155,58 @@ std::string Text(const Signs& s) {
   for (uint8_t m : s) t += m == 1 ? '1' : m == 2 ? 'X' : m == 4 ? '2' : '-';
   return t;
 }
+
+Bytes ReadDocItem(const std::string& docPath, const std::string& item) {
+  Bytes bytes;
+  const uint32_t doc = OpenXFile(docPath.c_str(), 1, 0);
+  EXPECT_NE(doc, 0u) << docPath;
+  if (!doc) return bytes;
+  ItemHandle h{};
+  if (OpenItem(doc, item.c_str(), 0, &h) == 1) {
+    ElementInfoRec info{};
+    StatItem(&h, &info, nullptr);
+    bytes.resize(info.sizeLow);
+    if (!bytes.empty()) ReadItem(&h, bytes.data(), info.sizeLow);
+    CloseItem(&h);
+  }
+  CloseXFile(doc);
+  return bytes;
+}
+
+bool DocHasItem(const std::string& docPath, const std::string& item) {
+  const uint32_t doc = OpenXFile(docPath.c_str(), 1, 0);
+  if (!doc) return false;
+  ItemHandle h{};
+  const bool found = OpenItem(doc, item.c_str(), 0, &h) == 1;
+  if (found) CloseItem(&h);
+  CloseXFile(doc);
+  return found;
+}
+
+void WriteArchive(const std::string& path, const std::vector<Draw>& draws) {
+  Bytes bytes(draws.size() * sizeof(TotocalcioStoricoRec));
+  for (size_t i = 0; i < draws.size(); ++i) {
+    TotocalcioStoricoRec r{};
+    r.contest = draws[i].contest;
+    r.year = draws[i].year;
+    r.series = 'A';
+    ASSERT_EQ(std::strlen(draws[i].signs), 13u);
+    std::memcpy(r.signs, draws[i].signs, 13);
+    std::memcpy(bytes.data() + i * sizeof r, &r, sizeof r);
+  }
+  WriteBytes(path, bytes);
+}
+
+#ifdef TERNACORE_HAVE_REGISTRY
+void SetStoricoPath(const std::string& path) {
+  registry::Key key;
+  ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser),
+                                "Software\\Ardeno\\Ternal\\1.0\\Directory", key),
+            registry::kOk);
+  ASSERT_EQ(registry::setValue(key, "Storico", registry::kRegSz, path.c_str(),
+                               static_cast<uint32_t>(path.size() + 1)),
+            registry::kOk);
+}
+#endif
 
 }  // namespace ternacore::test

@@ -46,6 +46,23 @@ Bytes RuleData(const Rule& rule);
 
 std::string Text(const Signs& signs);
 
+// An item of a closed document, opened for the read; empty when missing.
+Bytes ReadDocItem(const std::string& docPath, const std::string& item);
+bool DocHasItem(const std::string& docPath, const std::string& item);
+
+// A Totocalcio archive of draws: contest, year and 13 signs ("1X2").
+struct Draw {
+  int16_t contest;
+  int16_t year;
+  const char* signs;
+};
+void WriteArchive(const std::string& path, const std::vector<Draw>& draws);
+
+#ifdef TERNACORE_HAVE_REGISTRY
+// "Directory" "Storico" of the Totocalcio settings.
+void SetStoricoPath(const std::string& path);
+#endif
+
 }  // namespace ternacore::test
 
 #endif

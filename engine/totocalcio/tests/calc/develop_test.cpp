@@ -87,6 +87,8 @@ TEST_F(DevelopTest, PrunedDevelopmentEqualsTheDirectFilter) {
   {
     test::SystemDoc doc(Path());
     test::WritePronostico(doc, "1.112", groups);
+    // The statistics run writes its items there.
+    doc.Folder("Picchetti");
     doc.Element(KindName(101), "1.101", test::RuleData(rules[0]));
     doc.Element(KindName(102), "1.102", test::RuleData(rules[1]));
     doc.Element(KindName(118), "1.118", test::RuleData(rules[2]));

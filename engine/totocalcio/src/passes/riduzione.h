@@ -1,0 +1,92 @@
+// The covering reductions of a developed result set: keep a subset of the
+// columns such that every column lies within one sign of a kept one. The
+// n-1 reduction keeps columns of the set only; the n-2 reduction may add
+// columns from outside it. Both choose greedily and lazily: a column's count
+// of undecided neighbours is only recomputed while the count last found for
+// it still reaches the threshold.
+//
+// Marks on the columns: ColKind 0 undecided, 1 left out, 2 kept; ColValue
+// counts the covers; the X bit flags a column the n-2 reduction added.
+#ifndef TERNACORE_PASSES_RIDUZIONE_H
+#define TERNACORE_PASSES_RIDUZIONE_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "colset.h"
+
+namespace ternacore {
+
+// The column itself and one entry per other sign slot of each match.
+constexpr int kMaxNeighbours = 1 + kMatches * 3;
+
+struct ReductionParams {
+  int32_t threshold = 11;
+  int32_t step = 2;
+  // Non-zero makes the n-1 reduction keep nothing.
+  int32_t firstSwitch = 0;
+  uint32_t cover = 1;
+};
+
+class CRiduzione {
+ public:
+  // slots: 39 prognosis sign slots, three per match in slot order, 0 for
+  // an empty slot. copiesAsOne: the set may hold equal columns, which then
+  // count as one column (they stand together once the set is sorted).
+  CRiduzione(CColSet& set, const uint8_t* slots, const ReductionParams& params,
+             const std::atomic<uint32_t>& stop, std::atomic<uint32_t>& errors, bool copiesAsOne);
+  CRiduzione(const CRiduzione&) = delete;
+  CRiduzione& operator=(const CRiduzione&) = delete;
+
+  // flags: the calculation flags (0x20 n-1, 0x40 n-2). Sorts the set, marks
+  // it and, unless stopped, leaves the kept columns first and visible only.
+  // Answers the number of kept columns.
+  uint32_t Reduce(uint32_t flags);
+
+  // The neighbour list of c (entry 0 is c itself); answers its length.
+  int Neighbours(const TotocalcioColRec& c, TotocalcioColRec* out) const;
+  // Index of the first column equal to c among the first n (sorted), or -1.
+  int32_t FindColumn(const TotocalcioColRec& c, int32_t n) const;
+  // Drops the entries after the first that are not undecided columns among
+  // the first count; answers the new length.
+  int CompactNeighbours(TotocalcioColRec* list, int n, int32_t count) const;
+
+ private:
+  // Sweeps over the undecided columns among the first total, lowering the
+  // threshold after each, until one finds none: visit(index, threshold).
+  template <class Visit>
+  void Sweeps(int32_t total, Visit visit);
+  uint32_t ReduceN1();
+  uint32_t ReduceN2();
+  int32_t PickN1(const TotocalcioColRec* list, int n, int64_t threshold);
+  bool PickN2(const TotocalcioColRec* list, int n, TotocalcioColRec& out, int64_t threshold,
+              int32_t total);
+  void TakeColumn(int32_t index, const TotocalcioColRec* list, int n);
+  void AddColumn(const TotocalcioColRec& c, const TotocalcioColRec* list, int n, int32_t total);
+  // Covers the neighbours from entry `from` on, searching the first limit
+  // columns.
+  void CoverNeighbours(const TotocalcioColRec* list, int from, int n, int32_t limit);
+  // The other copies of the kept column at index: left out, no covers.
+  void DropCopies(int32_t index, int32_t limit);
+  void RecountKeptNeighbours();
+  // The undecided neighbours of c among the first count, c included.
+  int UndecidedAround(const TotocalcioColRec& c, int32_t count) const;
+  bool Halted() const {
+    return stop_.load(std::memory_order_relaxed) != 0 || errors_.load(std::memory_order_relaxed);
+  }
+
+  CColSet& set_;
+  const uint8_t* slots_;
+  ReductionParams params_;
+  const std::atomic<uint32_t>& stop_;
+  std::atomic<uint32_t>& errors_;
+  bool copiesAsOne_;
+  uint32_t reduced_ = 0;
+  // One count per column of the sorted set, alive during Reduce only.
+  std::unique_ptr<int8_t[]> marks_;
+};
+
+}  // namespace ternacore
+
+#endif
