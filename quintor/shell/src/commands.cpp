@@ -4,17 +4,23 @@
 #include "quintor/document.h"
 #include "quintor/globals.h"
 #include "quintor/sistema.h"
+#include "shell/dialogs.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
+#include "shell/settings.h"
+#include "ui/pointer.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace quintor {
@@ -28,7 +34,66 @@ bool allowedDrive(const QString& path) {
 
 void deleteFile(const QString& path) { ::unlink(FsPath(path).c_str()); }
 
+RemovableTest& removableTest() {
+  static RemovableTest test;
+  return test;
+}
+
+// The first line of a small sysfs file, "" when it cannot be read.
+QByteArray sysfsValue(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readLine(16).trimmed();
+}
+
 }  // namespace
+
+bool PathOnRemovableDevice(const QString& path) {
+  // A file that does not exist yet lives where its nearest folder does.
+  QFileInfo info(QFileInfo(path).absoluteFilePath());
+  while (!info.exists() && !info.isRoot() && info.absoluteFilePath() != info.absolutePath())
+    info = QFileInfo(info.absolutePath());
+  struct stat st {};
+  if (::stat(FsPath(info.absoluteFilePath()).c_str(), &st) != 0) return false;
+  const QString device =
+      QStringLiteral("/sys/dev/block/%1:%2").arg(::major(st.st_dev)).arg(::minor(st.st_dev));
+  QByteArray removable = sysfsValue(device + QStringLiteral("/removable"));
+  // A partition carries the flag of the disk it is on.
+  if (removable.isEmpty() && QFileInfo::exists(device + QStringLiteral("/partition")))
+    removable = sysfsValue(QFileInfo(device).canonicalFilePath() + QStringLiteral("/../removable"));
+  return removable == "1";
+}
+
+void SetRemovableTest(RemovableTest test) { removableTest() = std::move(test); }
+
+bool CheckRemovableDrive(const QString& path) {
+  int16_t stored = G().memoryMode;
+  if (!shell::ReadMemoryMode(stored)) stored = G().memoryMode;
+  if (stored != 0 || MemoryMode()) return true;
+  const bool removable = removableTest() ? removableTest()(path) : PathOnRemovableDevice(path);
+  if (!removable) return true;
+  const QString question = QStringLiteral(
+      "L'applicazione è configurata in modalità \"memoria su disco\"\r\n"
+      "Ciò evita la perdita accidentale di dati ma può determinare un degrado delle prestazioni con i sistemi "
+      "su floppy disk\r\n\r\n"
+      "Vuoi modificare la configurazione prima di aprire il file?");
+  const int16_t answer = shell::ShowConfirm(QStringLiteral("Attenzione"), question, false, owner());
+  if (answer == shell::FConfirm::Annull) return false;
+  if (answer != shell::FConfirm::Yes) return true;  // "No", or closed: the file is used in disk mode
+  {
+    ui::Hourglass wait;
+    shell::WriteMemoryMode(-1);
+  }
+  ui::Message m;
+  m.text = QStringLiteral(
+      "L'applicazione è ora configurata in modalità \"memoria centrale\"\r\n"
+      "La modifica avrà comunque effetto solo dopo la chiusura ed il riavvio dell'applicazione");
+  m.title = QStringLiteral("Attenzione");
+  m.icon = ui::Icon::Exclamation;
+  m.buttons = ui::Buttons::Ok;
+  ui::prompts().message(m, owner());
+  return false;
+}
 
 void NewCommand() {
   ShellGlobals& g = G();

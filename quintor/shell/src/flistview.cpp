@@ -3,16 +3,26 @@
 #include "quintor/bindings.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
+#include "quintor/elements.h"
 #include "quintor/fmainmdi.h"
 #include "quintor/globals.h"
+#include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/tools.h"
+#include "shell/clipbuffer.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
+#include "shell/text.h"
 #include "ui/scaling.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,6 +53,66 @@ QMdiSubWindow* frameOf(const FListView* w) { return w ? qobject_cast<QMdiSubWind
 
 void setCurrentView(int view) {
   if (FListView* w = CurrentListWindow()) w->setView(view);
+}
+
+// The label edit of an element: the new name is stored before the list
+// shows it, and a name that cannot be stored leaves the old one.
+class RenameDelegate : public QStyledItemDelegate {
+ public:
+  explicit RenameDelegate(QTreeWidget* list) : QStyledItemDelegate(list), list_(list) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(30);
+    return editor;
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    QTreeWidgetItem* item = list_->topLevelItem(index.row());
+    if (line != nullptr && item != nullptr && index.column() == 0) RenameFromList(list_, item, line->text());
+  }
+
+ private:
+  QTreeWidget* list_;
+};
+
+// What the entries of the Modifica menu and of the context menu may do for
+// the elements in hand: the kind is the selected item's when a list has the
+// focus, the list window's when the tree has it.
+constexpr int kKindGrupCondMultipli = 123;
+
+struct EditStates {
+  bool focus = false;
+  bool paste = false;
+  bool enable = false;
+  bool disable = false;
+  bool statistico = false;
+  bool selectAll = false;
+};
+
+EditStates editStates() {
+  EditStates e;
+  QWidget* focus = G().focusControl;
+  e.focus = focus != nullptr;
+  e.paste = shell::ClipboardHasElements();
+  int code = 0;
+  if (focus != nullptr && focus == G().tree) {
+    const FListView* w = CurrentListWindow();
+    const int slot = w != nullptr ? w->tag().toInt() : 0;
+    code = slot > 0 ? KindCodeOf(slot) : 0;
+  } else if (auto* list = qobject_cast<QTreeWidget*>(focus)) {
+    code = KindCodeOf(ItemSlot(SelectedListItem(list)));
+  }
+  if (code == 0) return e;
+  e.enable = code != shell::kKindQuote;
+  e.disable = e.selectAll = code != shell::kKindPronostici && code != shell::kKindFileColonnari;
+  // Multiple groups have no statistical state.
+  e.statistico = e.disable && code != kKindGrupCondMultipli;
+  return e;
+}
+
+void enableEntry(const QWidget* owner, const char* name, bool on) {
+  if (QAction* a = owner->findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(on);
 }
 
 }  // namespace
@@ -92,6 +162,8 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   });
   connect(file, &QMenu::aboutToShow, this, [this] { updateFileMenu(); });
 
+  buildEditMenu();
+
   QMenu* view = addMenu(QStringLiteral("&Visualizza"), "MView");
   AddMenuItem(view, "MLargeIcon", QStringLiteral("Icone &grandi"), [] { setCurrentView(0); });
   AddMenuItem(view, "MSmallIcon", QStringLiteral("Icone &piccole"), [] { setCurrentView(1); });
@@ -99,17 +171,142 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   AddMenuItem(view, "MDetails", QStringLiteral("&Dettagli"), [] { setCurrentView(3); });
   connect(view, &QMenu::aboutToShow, this, [this] { updateViewMenu(); });
 
-  QMenu* tools = addMenu(QStringLiteral("&Strumenti"), "MTools");
-  // Only these two start programs from a list window.
-  AddMenuItem(tools, "MSpoglio", QStringLiteral("&Spoglio"),
-          [] { RunTool(QStringLiteral("Quintor-Spoglio"), QStringLiteral("Quintally.exe")); },
-          QKeySequence(Qt::SHIFT | Qt::Key_F5));
-  AddMenuItem(tools, "MEditStor", QStringLiteral("&Editor Archivio Storico"),
-          [] { RunTool(QStringLiteral("Quintarch"), QStringLiteral("Quintarch.exe")); });
+  FillToolsMenu(addMenu(QStringLiteral("&Strumenti"), "MTools"), false);
+  QMenu* windows = addMenu(QStringLiteral("Fi&nestre"), "MWindow");
+  AddMenuItem(windows, "MWinOpen", QStringLiteral("&Apri finestra"), [] { OpenListWindow(); }, QKeySequence(Qt::Key_F4));
+  AddMenuItem(windows, "MWinClose", QStringLiteral("&Chiudi finestra"), [] { UnloadListWindow(CurrentListWindow()); });
+  const auto arrange = [](void (QMdiArea::*how)()) {
+    return [how] {
+      QMdiArea* area = T().host != nullptr ? T().host->mdiArea : nullptr;
+      if (area != nullptr) (area->*how)();
+    };
+  };
+  AddMenuItem(windows, "MTileV", QStringLiteral("A&ffianca"), arrange(&QMdiArea::tileSubWindows));
+  AddMenuItem(windows, "MCascade", QStringLiteral("&Sovrapponi"), arrange(&QMdiArea::cascadeSubWindows));
+  // Minimised windows line up along the bottom of the area by themselves.
+  AddMenuItem(windows, "MDispose", QStringLiteral("&Disponi icone"), nullptr);
+  connect(windows, &QMenu::aboutToShow, this, [this] { enableEntry(this, "MWinClose", ListWindowCount() > 1); });
+  FillHelpMenu(addMenu(QStringLiteral("&?"), "MHelp"), this);
 
-  QMenu* help = addMenu(QStringLiteral("&?"), "MHelp");
-  AddMenuItem(help, "Mguide", QStringLiteral("&Guida in linea"), [this] { ShowQuintorHelp(0, this); },
-          QKeySequence(Qt::Key_F1));
+  buildBackMenu();
+  ListView1->setItemDelegateForColumn(0, new RenameDelegate(ListView1));
+  ListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  ListView1->setAcceptDrops(true);
+  ListView1->viewport()->setAcceptDrops(true);
+  ListView1->viewport()->installEventFilter(this);
+}
+
+void FListView::buildEditMenu() {
+  QMenu* edit = addMenu(QStringLiteral("&Modifica"), "MEdit");
+  AddMenuItem(edit, "MCut", QStringLiteral("&Taglia"), [] { CutCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+  AddMenuItem(edit, "MCopy", QStringLiteral("&Copia"), [] {
+    CopyCommand();
+    CopyList().clear();
+  }, QKeySequence(Qt::CTRL | Qt::Key_C));
+  AddMenuItem(edit, "MPaste", QStringLiteral("&Incolla"), [] { PasteCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+  AddMenuItem(edit, "MCancel", QStringLiteral("&Elimina"), [] { DeleteSelectedElements(); },
+              QKeySequence(Qt::Key_Delete));
+  AddMenuItem(edit, "MEnable", QStringLiteral("Abilita"), [] { StateCommand(1); });
+  AddMenuItem(edit, "MDisable", QStringLiteral("Disabilita"), [] { StateCommand(0); });
+  AddMenuItem(edit, "MStatistico", QStringLiteral("Statistico"), [] { StateCommand(2); });
+  AddMenuItem(edit, "MSelectAll", QStringLiteral("Seleziona tutto"), [] { SelectAllItems(); });
+  connect(edit, &QMenu::aboutToShow, this, [this] { updateEditMenu(); });
+}
+
+void FListView::buildBackMenu() {
+  back_ = new QMenu(QStringLiteral("MBack"), this);
+  back_->setObjectName(QStringLiteral("MBack"));
+  AddMenuItem(back_, "MBackNew", QStringLiteral("Nuovo"), nullptr);
+  AddMenuItem(back_, "MBackOpen", QStringLiteral("Apri"), nullptr);
+  AddMenuItem(back_, "MBackCopy", QStringLiteral("Copia"), [] {
+    CopyCommand();
+    CopyList().clear();
+  });
+  AddMenuItem(back_, "MBackCut", QStringLiteral("Taglia"), [] { CutCommand(); });
+  AddMenuItem(back_, "MBackPaste", QStringLiteral("Incolla"), [] { PasteCommand(); });
+  AddMenuItem(back_, "MBackCancel", QStringLiteral("Elimina"), [this] {
+    // From the tree the whole kind is meant.
+    if (!backForList_) {
+      ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      ListView1->selectAll();
+    }
+    DeleteSelectedElements();
+  });
+  const auto state = [this](int16_t s) {
+    if (backForList_)
+      SetSelectedState(ListView1, s);
+    else
+      SetAllItemsState(ListView1, s);
+  };
+  AddMenuItem(back_, "MBackEnable", QStringLiteral("Abilita"), [state] { state(1); });
+  AddMenuItem(back_, "MBackDisable", QStringLiteral("Disabilita"), [state] { state(0); });
+  AddMenuItem(back_, "MBackStatistico", QStringLiteral("Statistico"), [state] { state(2); });
+  AddMenuItem(back_, "MBackSelectAll", QStringLiteral("Seleziona tutto"), [] { SelectAllItems(); });
+  AddMenuItem(back_, "MBackNavigate", QStringLiteral("Barra navigazione"), nullptr);
+  AddMenuItem(back_, "MBackPron", QStringLiteral("Pronostico"), [] { OpenPronAbilitato(); });
+  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), nullptr);
+  back_->addSeparator()->setObjectName(QStringLiteral("MBackSeparator"));
+  AddMenuItem(back_, "MBackClose", QStringLiteral("Chiudi sistema"), [] { CloseCommand(); });
+  connect(back_, &QMenu::aboutToShow, this, [this] { updateBackMenu(); });
+}
+
+void FListView::prepareBackMenu(bool forList) {
+  backForList_ = forList;
+  for (const char* name : {"MBackOpen", "MBackNavigate", "MBackPron"})
+    if (QAction* a = back_->findChild<QAction*>(QString::fromLatin1(name))) a->setVisible(forList);
+  for (const char* name : {"MBackSeparator", "MBackClose"})
+    if (QAction* a = back_->findChild<QAction*>(QString::fromLatin1(name))) a->setVisible(!forList);
+  if (QAction* open = back_->findChild<QAction*>(QStringLiteral("MBackOpen"))) back_->setDefaultAction(forList ? open : nullptr);
+}
+
+void FListView::updateEditMenu() {
+  const EditStates e = editStates();
+  for (const char* name : {"MCut", "MCopy", "MCancel"}) enableEntry(this, name, e.focus);
+  enableEntry(this, "MPaste", e.paste);
+  enableEntry(this, "MEnable", e.enable);
+  enableEntry(this, "MDisable", e.disable);
+  enableEntry(this, "MStatistico", e.statistico);
+  enableEntry(this, "MSelectAll", e.selectAll);
+}
+
+void FListView::updateBackMenu() {
+  const EditStates e = editStates();
+  QTreeWidgetItem* selected = SelectedListItem(ListView1);
+  const QString t = tag();
+  const int slot = t.toInt();
+  enableEntry(back_, "MBackOpen", selected != nullptr);
+  enableEntry(back_, "MBackNew", !t.isEmpty() && ((slot != -1 && slot != 0) || selected != nullptr));
+  for (const char* name : {"MBackCopy", "MBackCut", "MBackCancel"}) enableEntry(back_, name, e.focus);
+  enableEntry(back_, "MBackPaste", e.paste);
+  enableEntry(back_, "MBackClose", !backForList_ && G().sis.sisHandle != 0);
+  enableEntry(back_, "MBackEnable", e.enable);
+  enableEntry(back_, "MBackDisable", e.disable);
+  enableEntry(back_, "MBackSelectAll", e.selectAll);
+  enableEntry(back_, "MBackStatistico", e.statistico);
+  enableEntry(back_, "MBackNavigate", true);
+  enableEntry(back_, "MBackPron", !G().sis.pronPath.isEmpty());
+}
+
+void FListView::ghostItem(const QString& key) {
+  if (QTreeWidgetItem* item = FindListItem(ListView1, key)) {
+    InfoItemRec info = MakeInfoItem(ItemSlot(item), item->text(0));
+    SetElementListItem(ListView1, key, true, info, 0, item->text(2));
+  }
+}
+
+QTreeWidgetItem* SelectedListItem(QTreeWidget* list) {
+  if (list == nullptr) return nullptr;
+  QTreeWidgetItem* current = list->currentItem();
+  if (current != nullptr && current->isSelected()) return current;
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void ShowBackMenu(bool forList) {
+  FListView* w = CurrentListWindow();
+  if (w == nullptr) return;
+  w->prepareBackMenu(forList);
+  w->backMenu()->popup(QCursor::pos());
 }
 
 FListView::~FListView() {
@@ -157,8 +354,95 @@ void FListView::updateViewMenu() {
 }
 
 bool FListView::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == ListView1 && e->type() == QEvent::FocusIn) SetCurrentListWindow(this);
+  if (watched == ListView1) {
+    if (e->type() == QEvent::FocusIn) SetCurrentListWindow(this);
+    // F1 on an element is the help of its kind, not the contents.
+    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
+        SelectedListItem(ListView1) != nullptr)
+      e->accept();
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Delete) {
+        DeleteSelectedElements();
+        return true;
+      }
+      if (key == Qt::Key_F1) {
+        if (QTreeWidgetItem* item = SelectedListItem(ListView1)) {
+          const int slot = ItemSlot(item);
+          const int context = slot > 0 && slot < shell::kKindSlots ? shell::ElementKinds()[size_t(slot)].helpId : 0;
+          ShowQuintorHelp(context, this);
+          return true;
+        }
+      }
+    }
+  } else if (watched == ListView1->viewport() && listEvent(e)) {
+    return true;
+  }
   return QWidget::eventFilter(watched, e);
+}
+
+// Mouse and drag events of the list: drags start here and end on the tree;
+// a drag held near the top or bottom edge scrolls the list.
+bool FListView::listEvent(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      break;
+    default:
+      return false;  // the host may be going already
+  }
+  FMainMDI* host = T().host;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      canDragList_ = m->button() == Qt::LeftButton && ListView1->itemAt(m->position().toPoint()) != nullptr;
+      pressAt_ = m->position().toPoint();
+      if (m->button() != Qt::LeftButton) ListView1->setFocus();
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (host != nullptr && canDragList_ && (m->buttons() & Qt::LeftButton) &&
+          (m->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        canDragList_ = false;
+        host->StartListDrag(ListView1);
+        return true;
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (host != nullptr) host->StopDragScroll();
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        SetCurrentListWindow(this);
+        ShowBackMenu(true);
+        return true;
+      }
+      return false;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* d = static_cast<QDropEvent*>(e);
+      if (host != nullptr) host->ListDragMove(ListView1, d->position().toPoint().y());
+      // Copies between systems are dropped on the tree; a list takes no drop.
+      d->setDropAction(Qt::IgnoreAction);
+      d->accept();
+      return true;
+    }
+    case QEvent::DragLeave:
+      if (host != nullptr) host->StopDragScroll();
+      return true;
+    case QEvent::Drop:
+      if (host != nullptr) host->StopDragScroll();
+      static_cast<QDropEvent*>(e)->ignore();
+      return true;
+    default:
+      return false;
+  }
 }
 
 void FListView::closeEvent(QCloseEvent* e) {
@@ -323,24 +607,35 @@ void FillElementList(QTreeWidget* list, int slot) {
     shown.push_back(slot);
   }
   DocstoreApi& ds = Docstore();
+  struct Entry {
+    QString name;
+    QString date;
+  };
   for (int s : shown) {
     const QString folder = QString::fromUtf8(kinds[size_t(s)].name);
     EnumContext ctx{};
     ElementStatusRec scratch{};
     if (ds.EnumStart(file, ItemPath(folder).c_str(), &ctx, &scratch) == 0) continue;
+    std::vector<Entry> entries;
     for (;;) {
       ElementInfoRec info{};
       if (ds.EnumGetNext(&ctx, &scratch, &info) != 0) break;
-      const QString name = QString::fromLatin1(info.name, int(ZStrLen(info.name, sizeof info.name)));
-      auto* item = new QTreeWidgetItem(list);
-      item->setText(0, name);
-      item->setText(1, shell::KindName(s));
-      item->setText(2, FormatFileTime(scratch.mtimeLow, scratch.mtimeHigh));
-      item->setData(0, Qt::UserRole, folder + QLatin1Char('\\') + name);  // the key
-      item->setData(1, Qt::UserRole, s);                                   // the tag
+      if (info.kind != 1) continue;  // items of the kind folder itself are no elements
+      entries.push_back({shell::FromAnsi({info.name, ZStrLen(info.name, sizeof info.name)}),
+                         FormatFileTime(scratch.mtimeLow, scratch.mtimeHigh)});
     }
     ds.EnumStop(file, &ctx, &scratch);
+    for (const Entry& e : entries) {
+      const QString key = folder + QLatin1Char('\\') + e.name;
+      InfoItemRec info;
+      // An element whose "info" cannot be read still shows under its folder
+      // name, so that it can be deleted.
+      if (!ReadInfoItem(file, key, info)) info = MakeInfoItem(s, e.name);
+      info.slot = s;
+      SetElementListItem(list, key, false, info, ReadElementState(file, kinds[size_t(s)].kindCode, key), e.date);
+    }
   }
+  if (list->topLevelItemCount() > 0) list->scrollToItem(list->topLevelItem(0));
 }
 
 // ---- Layouts ----

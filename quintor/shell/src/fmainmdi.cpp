@@ -1,19 +1,29 @@
 #include "quintor/fmainmdi.h"
 
 #include "quintor/commands.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
 #include "quintor/tools.h"
+#include "shell/dialogs.h"
 #include "shell/kinds.h"
-#include "ui/scaling.h"
 #include "shell/messages.h"
 #include "ui/dde.h"
+#include "ui/scaling.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QDesktopServices>
 #include <QStyle>
 #include <QTimer>
@@ -79,6 +89,48 @@ struct ButtonDesign {
 constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
 
 }  // namespace
+
+void FillToolsMenu(QMenu* tools, bool startsEveryProgram) {
+  tools->setObjectName(QStringLiteral("MTools"));
+  for (const ToolEntry& t : kTools) {
+    const QLatin1String name(t.name);
+    std::function<void()> run;
+    const bool starts = t.program != nullptr &&
+                        (startsEveryProgram || name == QLatin1String("MSpoglio") || name == QLatin1String("MEditStor"));
+    if (starts)
+      run = [title = QString::fromLatin1(t.title), program = QString::fromLatin1(t.program)] { RunTool(title, program); };
+    if (name == QLatin1String("MConfig")) run = [] { CallHook(G().hooks.showConfig); };
+    if (name == QLatin1String("MEtere")) run = [] { CallHook(G().hooks.broadcastUpdate); };
+    QAction* a = AddMenuItem(tools, t.name, QString::fromUtf8(t.text), std::move(run),
+                             t.key.toCombined() != 0 ? QKeySequence(t.key) : QKeySequence());
+    if (name == QLatin1String("MIntImm") || name == QLatin1String("MIntAccopp")) {
+      a->setVisible(false);
+      a->setEnabled(false);
+    }
+    if (name == QLatin1String("MEtere")) a->setEnabled(false);  // the broadcast update is not offered
+  }
+  QObject::connect(tools, &QMenu::aboutToShow, tools, [tools] {
+    for (const char* name : kToolsOff)
+      if (QAction* a = tools->findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(false);
+  });
+}
+
+void FillHelpMenu(QMenu* help, QWidget* owner) {
+  help->setObjectName(QStringLiteral("MHelp"));
+  AddMenuItem(help, "Mguide", QStringLiteral("&Guida in linea"), [owner] { ShowQuintorHelp(0, owner); },
+              QKeySequence(Qt::Key_F1));
+  QAction* web = AddMenuItem(help, "MWeb", QStringLiteral("Quintor sul &Web"), [] {
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quintor.example/"))))
+      shell::ShowError(37, false, {QStringLiteral("https://www.quintor.example/")});
+  });
+  web->setEnabled(DetectBrowser());
+  AddMenuItem(help, "Minfo", QStringLiteral("&Informazioni su..."), [owner] {
+    shell::AboutInfo info;
+    info.product = QStringLiteral("Quintor");
+    shell::ShowAbout(info, owner);
+  });
+  QObject::connect(help, &QMenu::aboutToShow, help, [web] { web->setEnabled(DetectBrowser()); });
+}
 
 FMainMDI::FMainMDI(QWidget* parent) : QMainWindow(parent), TreeView(nullptr), mdiArea(nullptr) {
   setObjectName(QStringLiteral("FMainMDI"));
@@ -156,7 +208,17 @@ bool FMainMDI::Load() {
   InstallListWindowHooks();
   ResetListWindows();
   shell::SetFatalErrorHandler([this] { close(); });
+  g.hooks.checkRemovableDrive = CheckRemovableDrive;
+  g.hooks.openElementLists = [] {
+    std::vector<ElementList*> lists;
+    for (int i = 0; FListView* w = GetListWindow(i); ++i) lists.push_back(w);
+    return lists;
+  };
   connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
+  TreeView->setAcceptDrops(true);
+  TreeView->viewport()->setAcceptDrops(true);
+  TreeView->installEventFilter(this);
+  TreeView->viewport()->installEventFilter(this);
   InitStatusBar(QStringLiteral("Quintor"));
   shell::FillKindCombo(LVName, true);
   LVName->setCurrentIndex(-1);
@@ -174,36 +236,9 @@ void FMainMDI::buildMenus() {
   AddMenuItem(file, "MQuit", QStringLiteral("&Esci"), [this] { close(); });
 
   QMenu* tools = new QMenu(QStringLiteral("&Strumenti"), this);
-  tools->setObjectName(QStringLiteral("MTools"));
-  for (const ToolEntry& t : kTools) {
-    std::function<void()> run;
-    if (t.program != nullptr)
-      run = [title = QString::fromLatin1(t.title), program = QString::fromLatin1(t.program)] { RunTool(title, program); };
-    QAction* a = AddMenuItem(tools, t.name, QString::fromUtf8(t.text), std::move(run),
-                         t.key.toCombined() != 0 ? QKeySequence(t.key) : QKeySequence());
-    const QLatin1String name(t.name);
-    if (name == QLatin1String("MIntImm") || name == QLatin1String("MIntAccopp")) {
-      a->setVisible(false);
-      a->setEnabled(false);
-    }
-    if (name == QLatin1String("MEtere")) a->setEnabled(false);  // the broadcast update is not offered
-  }
-  connect(tools, &QMenu::aboutToShow, this, [tools] {
-    for (const char* name : kToolsOff)
-      if (QAction* a = tools->findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(false);
-  });
-
+  FillToolsMenu(tools, true);
   QMenu* help = new QMenu(QStringLiteral("&?"), this);
-  help->setObjectName(QStringLiteral("MHelp"));
-  AddMenuItem(help, "Mguide", QStringLiteral("&Guida in linea"), [this] { ShowQuintorHelp(0, this); },
-          QKeySequence(Qt::Key_F1));
-  QAction* web = AddMenuItem(help, "MWeb", QStringLiteral("Quintor sul &Web"), [] {
-    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quintor.example/"))))
-      shell::ShowError(37, false, {QStringLiteral("https://www.quintor.example/")});
-  });
-  web->setEnabled(DetectBrowser());
-  AddMenuItem(help, "Minfo", QStringLiteral("&Informazioni su..."), nullptr);
-  connect(help, &QMenu::aboutToShow, this, [web] { web->setEnabled(DetectBrowser()); });
+  FillHelpMenu(help, this);
 
   ownMenus_ = {file, tools, help};
   UseMenus(nullptr);
@@ -261,6 +296,15 @@ void FMainMDI::buildToolbar() {
   on("TBNew", [] { NewCommand(); });
   on("TBOpen", [] { OpenCommand(); });
   on("TBSave", [] { SaveCommand(-1); });
+  on("TBPrint", [] { CallHook(G().hooks.doPrint, 0); });
+  on("TBPreview", [] { CallHook(G().hooks.doPrint, 1); });
+  on("TBCut", [] { CutCommand(); });
+  on("TBCopy", [] {
+    CopyCommand();
+    CopyList().clear();
+  });
+  on("TBPaste", [] { PasteCommand(); });
+  on("TBCalc", [] { CallHook(G().hooks.calcImmediato); });
   const char* views[] = {"TBLrgIcon", "TBSmallIcon", "TBList", "TBDetails"};
   for (int v = 0; v < 4; ++v)
     on(views[v], [v] {
@@ -303,20 +347,303 @@ int FMainMDI::treePanelHeight() const { return pictureTV_ != nullptr ? pictureTV
 void FMainMDI::scrollTick() {
   if (scrollBusy_) return;
   scrollBusy_ = true;
-  // One visible node towards the edge the drag is held at.
-  const QPoint at = TreeView->viewport()->mapFromGlobal(QCursor::pos());
-  QTreeWidgetItem* node = TreeView->itemAt(at);
-  if (node != nullptr) {
-    QTreeWidgetItem* next = at.y() < TreeView->viewport()->height() / 2 ? TreeView->itemAbove(node)
-                                                                         : TreeView->itemBelow(node);
-    if (next != nullptr) TreeView->scrollToItem(next);
+  if (scrollList_ != nullptr) {
+    // One row towards the edge the drag is held at.
+    scrollList_->verticalScrollBar()->triggerAction(scrollUp_ ? QAbstractSlider::SliderSingleStepSub
+                                                              : QAbstractSlider::SliderSingleStepAdd);
+  } else if (QTreeWidgetItem* node = FindNodeByKey(TreeView, scrollNodeKey_)) {
+    QTreeWidgetItem* next = scrollUp_ ? TreeView->itemAbove(node) : TreeView->itemBelow(node);
+    if (next != nullptr) {
+      const int before = TreeView->verticalScrollBar()->value();
+      TreeView->scrollToItem(next);
+      if (TreeView->verticalScrollBar()->value() != before) {
+        scrollNodeKey_ = NodeKey(next);
+        setDropHighlight(dragData_ != nullptr && DropAllowed(dragData_, next) ? next : nullptr);
+      }
+    }
   }
+  // Cleared on every way out, so a tick never holds back the next drag.
   scrollBusy_ = false;
 }
 
 void FMainMDI::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  if (e->type() == QEvent::WindowStateChange && !isMinimized() && isEnabled()) activateWindow();
+  if (e->type() != QEvent::WindowStateChange) return;
+  minimiseChanged(isMinimized());
+  if (!isMinimized() && isEnabled()) activateWindow();
+}
+
+void FMainMDI::AddMinimiseCompanion(QWidget* window) {
+  if (window == nullptr) return;
+  for (const Companion& c : companions_)
+    if (c.window == window) return;
+  companions_.append({window, false});
+}
+
+void FMainMDI::minimiseChanged(bool minimised) {
+  // The platform may report a state more than once.
+  if (minimised == minimised_) return;
+  minimised_ = minimised;
+  const PronEditors pron = GetPronEditors();
+  for (QWidget* w : {static_cast<QWidget*>(pron.grid), static_cast<QWidget*>(pron.file)}) AddMinimiseCompanion(w);
+  for (Companion& c : companions_) {
+    if (c.window == nullptr) continue;
+    if (minimised) {
+      c.wasVisible = c.window->isVisible();
+      if (c.wasVisible) c.window->hide();
+    } else if (c.wasVisible) {
+      c.wasVisible = false;
+      c.window->show();
+      c.window->raise();
+    }
+  }
+}
+
+// ---- Drag and drop ----
+
+namespace {
+
+enum DragSource : qint32 { kFromTree = 0, kFromList = 1 };
+
+struct DragContent {
+  QString sisPath;
+  qint32 source = kFromTree;
+  qint32 slot = 0;         // the dragged node's, or the list's selected item's
+  QStringList keys;        // the node key, or the selected elements
+};
+
+QMimeData* dragData(const DragContent& c) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << c.sisPath << c.source << c.slot << c.keys;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kDragMime), bytes);
+  return data;
+}
+
+bool readDragData(const QMimeData* data, DragContent& c) {
+  if (data == nullptr || !data->hasFormat(QString::fromLatin1(kDragMime))) return false;
+  QDataStream in(data->data(QString::fromLatin1(kDragMime)));
+  in >> c.sisPath >> c.source >> c.slot >> c.keys;
+  return in.status() == QDataStream::Ok && (c.source == kFromTree || c.source == kFromList);
+}
+
+const shell::ElementKindRec* kindOfSlot(int slot) {
+  return slot >= 0 && slot < shell::kKindSlots ? &shell::ElementKinds()[size_t(slot)] : nullptr;
+}
+
+}  // namespace
+
+QMimeData* MakeTreeDragData(const QTreeWidgetItem* node) {
+  DragContent c;
+  c.sisPath = G().sis.sisPath;
+  c.source = kFromTree;
+  c.slot = NodeSlot(node);
+  c.keys = QStringList{NodeKey(node)};
+  return dragData(c);
+}
+
+QMimeData* MakeListDragData(QTreeWidget* list) {
+  DragContent c;
+  c.sisPath = G().sis.sisPath;
+  c.source = kFromList;
+  c.slot = ItemSlot(SelectedListItem(list));
+  for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->isSelected()) c.keys << ItemKey(list->topLevelItem(i));
+  return dragData(c);
+}
+
+bool FMainMDI::DropAllowed(const QMimeData* data, QTreeWidgetItem* node) const {
+  DragContent c;
+  if (node == nullptr || !readDragData(data, c)) return false;
+  const CurrentSistema& s = G().sis;
+  // What is copied is read from the current system: a drag that began on
+  // another one (or before a switch) has nothing to give.
+  if (s.sisHandle == 0 || !SamePath(c.sisPath, s.sisPath)) return false;
+  if (c.source == kFromTree) {
+    const shell::ElementKindRec* dragged = kindOfSlot(c.slot);
+    QTreeWidgetItem* from = FindNodeByKey(TreeView, c.keys.value(0));
+    if (dragged == nullptr || (dragged->nodeType != 2 && dragged->nodeType != 3) || from == nullptr ||
+        SistemaNodeOf(from) != s.sisNode)
+      return false;
+  }
+  const int slot = NodeSlot(node);
+  const shell::ElementKindRec* k = kindOfSlot(slot);
+  if (slot == 0 || k == nullptr || k->inUse == 0) return false;
+  QTreeWidgetItem* sistema = SistemaNodeOf(node);
+  if (sistema == nullptr || sistema == s.sisNode) return false;
+  return k->nodeType != 3 || c.slot == slot;
+}
+
+bool FMainMDI::DropOnTree(const QMimeData* data, QTreeWidgetItem* node) {
+  StopDragScroll();
+  DragContent c;
+  if (!DropAllowed(data, node) || !readDragData(data, c)) return false;
+  const QString path = NodeKey(SistemaNodeOf(node));
+  uint32_t target = MemoryMode() ? FindMemFile(path) : OpenStorage(path);
+  if (target == 0) {
+    shell::ShowError(4, false, {path});
+    return false;
+  }
+  const uint32_t source = G().sis.sisHandle;
+  bool copied = true;
+  int32_t count = 0;
+  if (c.source == kFromList) {
+    for (const QString& key : c.keys)
+      if (CopyElementTo(source, target, key) != -1) {
+        copied = false;
+        break;
+      }
+  } else if (kindOfSlot(c.slot)->nodeType == 2) {
+    copied = CopyConditions(source, target, count) == -1;
+  } else {
+    copied = CopyKindElements(source, target, c.slot, count) == -1;
+  }
+  MarkDocumentModified(target);
+  if (!MemoryMode()) CloseStorage(target);
+  return copied;
+}
+
+void FMainMDI::startDrag(QWidget* source, QMimeData* data) {
+  if (dragStarting_) {
+    delete data;
+    return;
+  }
+  dragStarting_ = true;
+  auto* drag = new QDrag(source);
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+  dragStarting_ = false;
+  StopDragScroll();
+}
+
+void FMainMDI::StartListDrag(QTreeWidget* list) {
+  if (list != nullptr && !list->selectedItems().isEmpty()) startDrag(list, MakeListDragData(list));
+}
+
+void FMainMDI::StopDragScroll() {
+  if (TimerScroll != nullptr) TimerScroll->stop();
+  scrollBusy_ = false;
+  scrollList_ = nullptr;
+  scrollNodeKey_.clear();
+  dragData_ = nullptr;
+  setDropHighlight(nullptr);
+}
+
+void FMainMDI::ListDragMove(QTreeWidget* list, int y) {
+  const int zone = ui::TwipsToPixelsY(500);
+  const int height = list->viewport()->height();
+  if (y > height - zone || y < zone) {
+    if (!TimerScroll->isActive()) {
+      scrollList_ = list;
+      scrollNodeKey_.clear();
+      scrollUp_ = !(y > height - zone);
+      scrollBusy_ = false;
+      TimerScroll->start();
+    }
+  } else {
+    TimerScroll->stop();
+  }
+}
+
+void FMainMDI::setDropHighlight(QTreeWidgetItem* node) {
+  if (QTreeWidgetItem* old = FindNodeByKey(TreeView, dropKey_)) old->setBackground(0, QBrush());
+  dropKey_.clear();
+  if (node == nullptr) return;
+  node->setBackground(0, palette().brush(QPalette::Highlight).color().lighter(160));
+  dropKey_ = NodeKey(node);
+}
+
+QTreeWidgetItem* FMainMDI::nodeAtHeight(int y) const {
+  // From the left edge in steps of half an indentation, so that a node is
+  // found at its height wherever its text begins.
+  const int step = std::max(1, TreeView->indentation() / 2);
+  for (int x = 0; x < TreeView->viewport()->width(); x += step)
+    if (QTreeWidgetItem* node = TreeView->itemAt(x, y)) return node;
+  return nullptr;
+}
+
+void FMainMDI::treeDragMove(const QMimeData* data, int y) {
+  dragData_ = data;
+  if (QTreeWidgetItem* node = nodeAtHeight(y)) {
+    setDropHighlight(DropAllowed(data, node) ? node : nullptr);
+    // Two icon heights; the tree's own size is unset until someone sets it.
+    const QSize icon = TreeView->iconSize();
+    const int zone = 2 * (icon.isValid() ? icon.height() : TreeView->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    const int height = TreeView->viewport()->height();
+    if (!TimerScroll->isActive() && (y > height - zone || y < zone)) {
+      scrollList_ = nullptr;
+      scrollNodeKey_ = NodeKey(node);
+      scrollUp_ = !(y > height - zone);
+      scrollBusy_ = false;
+      TimerScroll->start();
+    } else if (y <= height - zone && y >= zone) {
+      TimerScroll->stop();
+    }
+  }
+}
+
+bool FMainMDI::eventFilter(QObject* watched, QEvent* e) {
+  if (TreeView != nullptr && watched == TreeView && e->type() == QEvent::FocusIn) G().focusControl = TreeView;
+  if (TreeView != nullptr && watched == TreeView->viewport() && treeEvent(e)) return true;
+  return QMainWindow::eventFilter(watched, e);
+}
+
+bool FMainMDI::treeEvent(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      QTreeWidgetItem* node = TreeView->itemAt(m->position().toPoint());
+      canDragTree_ = m->button() == Qt::LeftButton && node != nullptr && NodeSlot(node) != 0;
+      pressAt_ = m->position().toPoint();
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (!canDragTree_ || dragStarting_ || !(m->buttons() & Qt::LeftButton) ||
+          (m->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
+        return false;
+      canDragTree_ = false;
+      if (QTreeWidgetItem* node = TreeView->itemAt(pressAt_)) startDrag(TreeView, MakeTreeDragData(node));
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      canDragTree_ = false;
+      return false;
+    case QEvent::MouseButtonRelease:
+      StopDragScroll();
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        ShowBackMenu(false);
+        return true;
+      }
+      return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* d = static_cast<QDropEvent*>(e);
+      if (!d->mimeData()->hasFormat(QString::fromLatin1(kDragMime))) return false;
+      treeDragMove(d->mimeData(), d->position().toPoint().y());
+      d->setDropAction(Qt::CopyAction);
+      if (dropKey_.isEmpty())
+        d->ignore();
+      else
+        d->accept();
+      if (e->type() == QEvent::DragEnter) d->accept();  // the moves must come
+      return true;
+    }
+    case QEvent::DragLeave:
+      StopDragScroll();
+      return true;
+    case QEvent::Drop: {
+      auto* d = static_cast<QDropEvent*>(e);
+      QTreeWidgetItem* node = FindNodeByKey(TreeView, dropKey_);
+      if (node != nullptr) DropOnTree(d->mimeData(), node);
+      StopDragScroll();
+      d->acceptProposedAction();
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 bool FMainMDI::StartDdeServer(const QString& application) {

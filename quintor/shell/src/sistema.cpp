@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cmath>
 #include <cstring>
@@ -460,6 +461,13 @@ QTreeWidgetItem* SistemaNodeOf(QTreeWidgetItem* node) {
   const int slot = NodeSlot(node);
   if (slot == 1) return node;
   if (slot >= 2 && node->parent() != nullptr && NodeSlot(node->parent()) == 1) return node->parent();
+  return nullptr;
+}
+
+QTreeWidgetItem* FindNodeByKey(QTreeWidget* tree, const QString& key) {
+  if (tree == nullptr || key.isEmpty()) return nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+    if (NodeKey(*it) == key) return *it;
   return nullptr;
 }
 

@@ -22,6 +22,7 @@ struct DocstoreApi {
   ui::Routine<int32_t(ItemHandle*)> CloseFolder{library, "CloseFolder"};
   ui::Routine<int32_t(ItemHandle*)> CloseItem{library, "CloseItem"};
   ui::Routine<int32_t(ItemHandle*, void*, uint32_t)> ReadItem{library, "ReadItem"};
+  ui::Routine<int32_t(ItemHandle*, const void*, uint32_t)> WriteItem{library, "WriteItem"};
   ui::Routine<int32_t(ItemHandle*, ElementInfoRec*, ElementStatusRec*)> StatItem{library, "StatItem"};
   ui::Routine<int32_t(uint32_t, const char*, const void*, uint32_t, EnumContext*)> CreateItem{library,
                                                                                               "CreateItem"};

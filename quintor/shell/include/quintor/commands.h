@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace quintor {
 
@@ -19,6 +20,15 @@ bool SaveCommand(int16_t saveFlag);
 bool CloseCommand();
 // The name to save the system under; "" when cancelled or refused.
 QString AskSaveName(const QString& path);
+// False when a new or open must stop: in disk mode a path on a removable
+// device offers memory mode first.
+bool CheckRemovableDrive(const QString& path);
+// Whether the file system of a path lies on a removable device; tests
+// replace the default, which asks the kernel (sysfs "removable").
+using RemovableTest = std::function<bool(const QString& path)>;
+void SetRemovableTest(RemovableTest test);
+bool PathOnRemovableDevice(const QString& path);
+
 // A current system that still has the name the new command gave it.
 bool IsUntitledSistema();
 

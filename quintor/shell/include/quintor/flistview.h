@@ -4,9 +4,11 @@
 // keeps for the systems that are not current.
 #pragma once
 
+#include "quintor/globals.h"
 #include "quintor/records.h"
 
 #include <QKeySequence>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +19,7 @@
 class QAction;
 class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace quintor {
 
@@ -26,7 +29,7 @@ class FMainMDI;
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& text, std::function<void()> fn,
                      const QKeySequence& key = {});
 
-class FListView : public QWidget {
+class FListView : public QWidget, public ElementList {
   Q_OBJECT
 
  public:
@@ -36,8 +39,12 @@ class FListView : public QWidget {
   QTreeWidget* ListView1;
 
   // The kind slot shown, as text: "-1" every condition kind, "0" none yet.
-  QString tag() const;
+  QString tag() const override;
   void setTag(const QString& tag);
+  void ghostItem(const QString& key) override;
+  // The context menu, in its list form or its tree form.
+  QMenu* backMenu() const { return back_; }
+  void prepareBackMenu(bool forList);
   // 0 large icons, 1 small icons, 2 list, 3 details.
   int view() const { return view_; }
   void setView(int view);
@@ -52,12 +59,26 @@ class FListView : public QWidget {
 
  private:
   QMenu* addMenu(const QString& title, const char* name);
+  void buildEditMenu();
+  void buildBackMenu();
   void updateFileMenu();
+  void updateEditMenu();
   void updateViewMenu();
+  void updateBackMenu();
+  bool listEvent(QEvent* e);
 
   QList<QMenu*> menus_;
+  QMenu* back_ = nullptr;
+  bool backForList_ = true;
+  bool canDragList_ = false;
+  QPoint pressAt_;
   int view_ = 0;
 };
+
+// The context menu of the current list window (for a list, or for the tree).
+void ShowBackMenu(bool forList);
+// The list's selected item: its current one when selected, else the first.
+QTreeWidgetItem* SelectedListItem(QTreeWidget* list);
 
 // The main window that holds the list windows; set by its load.
 void SetListHost(FMainMDI* host);

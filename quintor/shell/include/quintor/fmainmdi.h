@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
+class QMimeData;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -22,6 +25,17 @@ class DdeServer;
 namespace quintor {
 
 class FListView;
+
+// What a drag of elements carries: the current system's path and either a
+// tree node (system or kind folder) or the selected elements of a list.
+inline constexpr char kDragMime[] = "application/x-quintor-elements";
+QMimeData* MakeTreeDragData(const QTreeWidgetItem* node);
+QMimeData* MakeListDragData(QTreeWidget* list);
+
+// The Strumenti and "?" menus that the main window and every list window
+// carry; a list window starts only the two programs of the suite.
+void FillToolsMenu(QMenu* tools, bool startsEveryProgram);
+void FillHelpMenu(QMenu* help, QWidget* owner);
 
 class FMainMDI : public QMainWindow {
   Q_OBJECT
@@ -48,6 +62,21 @@ class FMainMDI : public QMainWindow {
   int treePanelWidth() const;
   int treePanelHeight() const;
 
+  // Drag and drop of elements onto another open system in the tree.
+  bool DropAllowed(const QMimeData* data, QTreeWidgetItem* node) const;
+  // Copies what the drag carries into the node's system; true when all of
+  // it was copied.
+  bool DropOnTree(const QMimeData* data, QTreeWidgetItem* node);
+  void StartListDrag(QTreeWidget* list);
+  void ListDragMove(QTreeWidget* list, int y);
+  // Every drag end and drop: no scrolling goes on, none is held back.
+  void StopDragScroll();
+  bool scrollBusy() const { return scrollBusy_; }
+
+  // Windows hidden with the main window when it is minimised and shown
+  // again when it is restored, if they were visible then.
+  void AddMinimiseCompanion(QWidget* window);
+
   QTreeWidget* TreeView;
   QMdiArea* mdiArea;
   QToolBar* Toolbar = nullptr;
@@ -56,8 +85,15 @@ class FMainMDI : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  bool treeEvent(QEvent* e);
+  void startDrag(QWidget* source, QMimeData* data);
+  void treeDragMove(const QMimeData* data, int y);
+  void setDropHighlight(QTreeWidgetItem* node);
+  QTreeWidgetItem* nodeAtHeight(int y) const;
+  void minimiseChanged(bool minimised);
   void nodeClicked(QTreeWidgetItem* node);
   QLabel* panel(const char* name) const;
   void buildMenus();
@@ -67,7 +103,24 @@ class FMainMDI : public QMainWindow {
 
   QList<QMenu*> ownMenus_;
   QWidget* pictureTV_ = nullptr;
+
+  // Drag state.
+  bool canDragTree_ = false;
+  bool dragStarting_ = false;
+  QPoint pressAt_;
+  const QMimeData* dragData_ = nullptr;  // of the drag over the tree
+  QString dropKey_;                      // the highlighted node
+  QString scrollNodeKey_;                // the node to scroll from, or
+  QTreeWidget* scrollList_ = nullptr;    // the list to scroll
+  bool scrollUp_ = false;
   bool scrollBusy_ = false;
+
+  struct Companion {
+    QPointer<QWidget> window;
+    bool wasVisible = false;
+  };
+  QList<Companion> companions_;
+  bool minimised_ = false;
 
   ui::DdeServer* dde_ = nullptr;
 };

@@ -57,6 +57,14 @@ struct ShellHooks {
   std::function<bool(QWidget* editor)> editorClosingStep;
   // False stops a new or open on a path of a removable drive.
   std::function<bool(const QString& path)> checkRemovableDrive;
+  // Windows of the printing, calculation and settings rooms that the main
+  // window's buttons and menus open: the print chooser (mode 0 print,
+  // 1 preview), the immediate calculation, the settings dialog and the
+  // broadcast update.
+  std::function<void(int mode)> doPrint;
+  std::function<void()> calcImmediato;
+  std::function<void()> showConfig;
+  std::function<void()> broadcastUpdate;
 };
 
 struct CurrentSistema {

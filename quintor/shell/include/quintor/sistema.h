@@ -81,6 +81,8 @@ QTreeWidgetItem* AddSistemaNode(QTreeWidget* tree, const QString& path, const QS
 void RemoveSistemaNode(QTreeWidget* tree, QTreeWidgetItem* node);
 int16_t IsSistemaOpen(const QString& path, QTreeWidget* tree);
 QTreeWidgetItem* SistemaNodeOf(QTreeWidgetItem* node);
+// The node of that key anywhere in the tree; nullptr for none.
+QTreeWidgetItem* FindNodeByKey(QTreeWidget* tree, const QString& key);
 QTreeWidgetItem* KindNodeOf(QTreeWidgetItem* sistemaNode, int kindCode);
 
 // ---- Life of the current system ----

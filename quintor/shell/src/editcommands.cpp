@@ -1,0 +1,191 @@
+// The commands of the Modifica menus and of the cut, copy and paste
+// buttons, over the elements of the current system.
+#include "quintor/elements.h"
+
+#include "quintor/calc.h"
+#include "quintor/flistview.h"
+#include "quintor/globals.h"
+#include "quintor/sistema.h"
+#include "shell/clipbuffer.h"
+#include "shell/dialogs.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/text.h"
+#include "ui/pointer.h"
+
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace quintor {
+namespace {
+
+constexpr int kMaxNameLength = 30;
+
+QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+
+QTreeWidget* currentListView() {
+  FListView* w = CurrentListWindow();
+  return w != nullptr ? w->ListView1 : nullptr;
+}
+
+bool treeHasFocus() { return G().focusControl != nullptr && G().focusControl == G().tree; }
+
+// Results out of date and the memory-held document modified, after the
+// elements of the current system changed.
+void elementsChanged() {
+  CurrentSistema& s = G().sis;
+  CallHook(G().hooks.refreshViewer);
+  InvalidateStoredCalc(s.sisHandle, s.sisPath);
+  SetMemFileModified(s.sisHandle, -1);
+}
+
+// The tree's copy: a system node copies its conditions, a kind folder its
+// elements; only nodes of the current system.
+bool copyTreeNode(uint32_t file) {
+  QTreeWidget* tree = G().tree;
+  QTreeWidgetItem* node = tree != nullptr ? tree->currentItem() : nullptr;
+  if (node == nullptr || SistemaNodeOf(node) != G().sis.sisNode) return false;
+  const int slot = NodeSlot(node);
+  const int type = slot >= 0 && slot < shell::kKindSlots ? shell::ElementKinds()[size_t(slot)].nodeType : 0;
+  int32_t count = 0;
+  if (type == 2) return CopyConditions(file, 0, count) == -1;
+  if (type == 3) return CopyKindElements(file, 0, slot, count) == -1;
+  return false;
+}
+
+}  // namespace
+
+bool CopyCommand() {
+  shell::ClipReset();
+  QWidget* focus = G().focusControl;
+  const uint32_t file = G().sis.sisHandle;
+  if (focus == nullptr || file == 0) return false;
+  ui::Hourglass wait;
+  bool ok = false;
+  if (focus == G().tree) {
+    ok = copyTreeNode(file);
+  } else if (auto* list = qobject_cast<QTreeWidget*>(focus)) {
+    ok = true;
+    for (int i = 0; i < list->topLevelItemCount() && ok; ++i) {
+      QTreeWidgetItem* item = list->topLevelItem(i);
+      if (item->isSelected()) ok = CopyElementToClip(file, ItemKey(item)) == -1;
+    }
+  }
+  if (ok) ok = shell::ClipWriteLong(shell::kClipBlockEnd) && shell::ClipPublish(mainWindow());
+  if (!ok) shell::ClipFree();
+  return ok;
+}
+
+void CutCommand() {
+  CopyList().clear();
+  if (!CopyCommand()) {
+    CopyList().clear();
+    return;
+  }
+  ui::Hourglass wait;
+  const std::vector<CopiedElement> copied = std::move(CopyList());
+  CopyList().clear();
+  for (const CopiedElement& e : copied) RemoveElement(G().sis.sisHandle, G().sis.sisPath, e.path, e.slot);
+  CallHook(G().hooks.refreshViewer);
+}
+
+void PasteCommand() {
+  if (G().sis.sisHandle == 0) {
+    shell::ShowError(6);
+    return;
+  }
+  std::optional<shell::ClipReader> reader = shell::ClipOpenForPaste();
+  if (!reader) return;
+  ui::Hourglass wait;
+  int32_t slot = 0;
+  while (PasteElement(G().sis.sisHandle, *reader, slot) == -1) {
+  }
+  elementsChanged();
+}
+
+void SetSelectedState(QTreeWidget* list, int16_t state) {
+  if (list == nullptr || list->selectedItems().isEmpty()) return;
+  ui::Hourglass wait;
+  bool changed = false;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (item->isSelected() &&
+        SetElementState(G().sis.sisHandle, list, ItemKey(item), item->text(0), ItemSlot(item), state) == -1)
+      changed = true;
+  }
+  if (changed) elementsChanged();
+}
+
+void SetAllItemsState(QTreeWidget* list, int16_t state) {
+  if (list == nullptr) return;
+  QTreeWidgetItem* remembered = list->currentItem();
+  list->selectAll();
+  SetSelectedState(list, state);
+  list->clearSelection();
+  if (remembered != nullptr) remembered->setSelected(true);
+}
+
+void SelectAllItems() {
+  if (QTreeWidget* list = currentListView()) list->selectAll();
+}
+
+void StateCommand(int16_t state) {
+  if (treeHasFocus())
+    SetAllItemsState(currentListView(), state);
+  else
+    SetSelectedState(currentListView(), state);
+}
+
+void DeleteSelectedElements() {
+  QTreeWidget* list = currentListView();
+  if (list == nullptr || G().sis.sisHandle == 0) return;
+  ui::Hourglass wait;
+  bool all = false;
+  bool removed = false;
+  QString noted;
+  for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (item == nullptr || !item->isSelected()) continue;
+    if (!all) {
+      const int16_t answer = shell::ShowConfirm(
+          QStringLiteral("Conferma eliminazione"),
+          QStringLiteral("\r\n\r\nEliminare ") + item->text(0) + QStringLiteral(" ?"), true, mainWindow());
+      if (answer == shell::FConfirm::No) continue;
+      // Closed without an answer stops as "Annulla" does: nothing unasked goes.
+      if (answer != shell::FConfirm::Yes && answer != shell::FConfirm::YesForAll) break;
+      all = answer == shell::FConfirm::YesForAll;
+    }
+    noted = i > 0 ? ItemKey(list->topLevelItem(i - 1)) : QString();
+    RemoveElement(G().sis.sisHandle, G().sis.sisPath, ItemKey(item), ItemSlot(item));
+    removed = true;
+  }
+  if (!removed) return;
+  list->clearSelection();
+  if (QTreeWidgetItem* item = FindListItem(list, noted)) {
+    item->setSelected(true);
+    list->setCurrentItem(item);
+  }
+  CallHook(G().hooks.refreshViewer);
+}
+
+bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& text) {
+  if (list == nullptr || item == nullptr) return false;
+  const QString name = text.left(kMaxNameLength);
+  if (name == item->text(0)) return true;
+  if (shell::TrimBlanks(name).isEmpty()) {
+    shell::ShowError(7);
+    return false;
+  }
+  CurrentSistema& s = G().sis;
+  const QString key = ItemKey(item);
+  const InfoItemRec info = MakeInfoItem(ItemSlot(item), name);
+  if (!WriteInfoItem(s.sisHandle, key, info)) return false;
+  UpdateElementInLists(list, key, info, ReadElementState(s.sisHandle, KindCodeOf(info.slot), key));
+  // A new name is a change the close must offer to save.
+  SetMemFileModified(s.sisHandle, -1);
+  CallHook(G().hooks.refreshViewer);
+  return true;
+}
+
+}  // namespace quintor
