@@ -4,7 +4,7 @@
 #ifndef QUINTCORE_ENGINE_APP_H
 #define QUINTCORE_ENGINE_APP_H
 
-#include "enginecommon/worker_thread.h"
+#include "calc/calc_manager.h"
 #include "export/spoglio_export.h"
 #include "operations/operazioni.h"
 
@@ -14,8 +14,9 @@ struct CEngineApp {
   // State that the threads use belongs above them: members are destroyed
   // in reverse order, so the threads are joined first. The operations
   // manager and the export object each hold their thread as their last
-  // member and stop and join it when they are destroyed.
-  enginecommon::WorkerThread calculationThread;
+  // member and stop and join it when they are destroyed; so does the
+  // calculation manager, after stopping its run.
+  CCalcManager calculations;
   COperazioni operations;
   CSpoglioExport spoglio;
 };

@@ -1,0 +1,182 @@
+// The development of a whole prognosis: every 8-number column of 20 and of
+// 30 developed matches (125,970 and 5,852,925 columns), with no condition
+// and with five typical ones, each accepted column stored in a result set
+// held in memory. The floor beside each figure is the bare enumeration of
+// the same combinations.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "calc/calcolo_sistema.h"
+#include "colset.h"
+#include "docstore.h"
+#include "qcrecords/records.h"
+#include "qcrecords/store.h"
+
+namespace {
+
+using namespace quintcore;
+using namespace quintcore::records;
+
+// A system document with one prognosis of `matches` developed matches and,
+// when asked, five conditions of different kinds on every level.
+class BenchDocument {
+ public:
+  BenchDocument(int matches, bool conditions) {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quintcore_calc_bench_" + std::to_string(getpid()) + "_" + std::to_string(matches) +
+            (conditions ? "c" : "n"));
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "system.qsy").string();
+    const uint32_t doc = CreateXFile(path_.c_str());
+    for (int code = 101; code <= 125; ++code)
+      if (const char* folder = KindFolderName(code))
+        CreateFolder(doc, folder, nullptr);
+    CreateFolder(doc, "Pronostici", nullptr);
+    CreateFolder(doc, "Pronostici\\1.120", nullptr);
+    uint8_t grid[31] = {};
+    for (int m = 0; m < matches; ++m)
+      grid[m] = kPronDeveloped;
+    grid[30] = 8;
+    WriteItemBytes(doc, "Pronostici\\1.120\\Pronostico", grid, sizeof grid);
+    if (conditions)
+      AddConditions(doc);
+    CloseXFile(doc);
+  }
+  ~BenchDocument() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  static void Info(uint32_t doc, const std::string& element, int code) {
+    InfoItemRec info;
+    info.kindSlot = KindSlotOfCode(code);
+    SetInfoName(info, element);
+    WriteInfoItem(doc, element, info);
+  }
+  static RangeRec Star(const char* text) {
+    RangeRec r;
+    r.code = kRecCodeStar;
+    SetFieldText(r.text, text);
+    return r;
+  }
+  static void AddConditions(uint32_t doc) {
+    SommeRec somme;
+    somme.rangeCount = 1;
+    const RangeRec sums = Star("90-160");
+    CreateFolder(doc, "Somme\\1.105", nullptr);
+    WriteCondition(doc, "Somme\\1.105", somme, std::span<const RangeRec>(&sums, 1));
+    Info(doc, "Somme\\1.105", 105);
+
+    ConsecutiviRec cons;
+    for (int s = 1; s <= 4; ++s)
+      cons.scores[s - 1] = kRecCodeStar;
+    CreateFolder(doc, "Consecutivi\\2.116", nullptr);
+    WriteCondition(doc, "Consecutivi\\2.116", cons);
+    Info(doc, "Consecutivi\\2.116", 116);
+
+    DistanzeRec dist;
+    dist.type = 1;
+    dist.rangeCount = 1;
+    const RangeRec gaps = Star("1-6");
+    CreateFolder(doc, "Distanze\\3.103", nullptr);
+    WriteCondition(doc, "Distanze\\3.103", dist, std::span<const RangeRec>(&gaps, 1));
+    Info(doc, "Distanze\\3.103", 103);
+
+    PariRec pari;
+    for (int s = 2; s <= 6; ++s)
+      pari.scores[s] = kRecCodeStar;
+    pari.pconsCount = 0;
+    CreateFolder(doc, "Pari\\4.108", nullptr);
+    WriteCondition(doc, "Pari\\4.108", pari, std::span<const PConsRec>());
+    Info(doc, "Pari\\4.108", 108);
+
+    InterruzioniRec breaks;
+    for (int s = 1; s <= 6; ++s)
+      breaks.scores[s] = kRecCodeStar;
+    CreateFolder(doc, "Interruzioni\\5.104", nullptr);
+    WriteCondition(doc, "Interruzioni\\5.104", breaks);
+    Info(doc, "Interruzioni\\5.104", kKindInterruzioni);
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+void Develop(benchmark::State& state, int matches, bool conditions) {
+  BenchDocument doc(matches, conditions);
+  uint64_t examined = 0, accepted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
+    if (!calc.InitGlobals()) {
+      state.SkipWithError("the prognosis was not read");
+      return;
+    }
+    CColSetMem set;
+    set.Init(1);
+    set.Open();
+    state.ResumeTiming();
+    calc.Run(&set, 0, kFlagKeep);
+    examined += calc.examinedCount();
+    accepted += calc.acceptedCount();
+  }
+  state.counters["examined/s"] =
+      benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
+  state.counters["accepted"] = benchmark::Counter(
+      static_cast<double>(accepted) / static_cast<double>(state.iterations()));
+}
+
+// Floor: the same combinations by pool indexes, nothing asked or stored.
+void Enumerate(benchmark::State& state, int matches) {
+  uint64_t examined = 0;
+  for (auto _ : state) {
+    int idx[8];
+    for (int i = 0; i < 8; ++i)
+      idx[i] = i;
+    uint32_t sum = 0;
+    for (;;) {
+      uint32_t mask = 0;
+      for (int i = 0; i < 8; ++i)
+        mask |= 1u << idx[i];
+      sum += mask;
+      ++examined;
+      int i = 7;
+      while (i >= 0 && idx[i] == matches - 8 + i)
+        --i;
+      if (i < 0)
+        break;
+      ++idx[i];
+      for (int j = i + 1; j < 8; ++j)
+        idx[j] = idx[j - 1] + 1;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["examined/s"] =
+      benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
+}
+
+void BM_Floor_Enumerate20(benchmark::State& s) { Enumerate(s, 20); }
+void BM_Develop20_NoConditions(benchmark::State& s) { Develop(s, 20, false); }
+void BM_Develop20_FiveConditions(benchmark::State& s) { Develop(s, 20, true); }
+void BM_Floor_Enumerate30(benchmark::State& s) { Enumerate(s, 30); }
+void BM_Develop30_NoConditions(benchmark::State& s) { Develop(s, 30, false); }
+void BM_Develop30_FiveConditions(benchmark::State& s) { Develop(s, 30, true); }
+
+BENCHMARK(BM_Floor_Enumerate20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Develop20_NoConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Develop20_FiveConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_Enumerate30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Develop30_NoConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Develop30_FiveConditions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
