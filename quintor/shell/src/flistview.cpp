@@ -4,6 +4,7 @@
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/entries.h"
 #include "quintor/fmainmdi.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
@@ -50,10 +51,6 @@ ListTable& T() {
 }
 
 QMdiSubWindow* frameOf(const FListView* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
-
-void setCurrentView(int view) {
-  if (FListView* w = CurrentListWindow()) w->setView(view);
-}
 
 // The label edit of an element: the new name is stored before the list
 // shows it, and a name that cannot be stored leaves the old one.
@@ -111,11 +108,11 @@ EditStates editStates() {
   return e;
 }
 
-void enableEntry(const QWidget* owner, const char* name, bool on) {
+}  // namespace
+
+void EnableMenuEntry(const QWidget* owner, const char* name, bool on) {
   if (QAction* a = owner->findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(on);
 }
-
-}  // namespace
 
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& text, std::function<void()> fn,
                      const QKeySequence& key) {
@@ -146,6 +143,12 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   ListView1->header()->resizeSection(1, ui::TwipsToPixelsX(1700));
   ListView1->header()->resizeSection(2, ui::TwipsToPixelsX(1900));
   ListView1->installEventFilter(this);
+  // Sorting starts at the first column click; from then on the list keeps
+  // itself sorted and a click on the same column turns the order round.
+  ListView1->header()->setSectionsClickable(true);
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (!ListView1->isSortingEnabled()) SortListView(ListView1, column);
+  });
   inner->addWidget(ListView1);
   setTag(QStringLiteral("0"));
 
@@ -156,6 +159,7 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   AddMenuItem(file, "MSave", QStringLiteral("&Salva"), [] { SaveCommand(-1); }, QKeySequence(Qt::SHIFT | Qt::Key_F12));
   AddMenuItem(file, "MSaveAs", QStringLiteral("Sa&lva col nome..."), [] { SaveCommand(0); });
   AddMenuItem(file, "MSaveCalc", QStringLiteral("Sal&va calcolo..."), nullptr)->setEnabled(false);
+  buildPrintEntries(file);
   file->addSeparator();
   AddMenuItem(file, "MQuit", QStringLiteral("&Esci"), [this] {
     if (QWidget* main = window()) main->close();
@@ -164,28 +168,18 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
 
   buildEditMenu();
 
-  QMenu* view = addMenu(QStringLiteral("&Visualizza"), "MView");
-  AddMenuItem(view, "MLargeIcon", QStringLiteral("Icone &grandi"), [] { setCurrentView(0); });
-  AddMenuItem(view, "MSmallIcon", QStringLiteral("Icone &piccole"), [] { setCurrentView(1); });
-  AddMenuItem(view, "MList", QStringLiteral("&Elenco"), [] { setCurrentView(2); });
-  AddMenuItem(view, "MDetails", QStringLiteral("&Dettagli"), [] { setCurrentView(3); });
-  connect(view, &QMenu::aboutToShow, this, [this] { updateViewMenu(); });
+  buildViewMenu();
+  buildInsertMenu();
+  buildCalcMenu();
 
   FillToolsMenu(addMenu(QStringLiteral("&Strumenti"), "MTools"), false);
   QMenu* windows = addMenu(QStringLiteral("Fi&nestre"), "MWindow");
   AddMenuItem(windows, "MWinOpen", QStringLiteral("&Apri finestra"), [] { OpenListWindow(); }, QKeySequence(Qt::Key_F4));
   AddMenuItem(windows, "MWinClose", QStringLiteral("&Chiudi finestra"), [] { UnloadListWindow(CurrentListWindow()); });
-  const auto arrange = [](void (QMdiArea::*how)()) {
-    return [how] {
-      QMdiArea* area = T().host != nullptr ? T().host->mdiArea : nullptr;
-      if (area != nullptr) (area->*how)();
-    };
-  };
-  AddMenuItem(windows, "MTileV", QStringLiteral("A&ffianca"), arrange(&QMdiArea::tileSubWindows));
-  AddMenuItem(windows, "MCascade", QStringLiteral("&Sovrapponi"), arrange(&QMdiArea::cascadeSubWindows));
-  // Minimised windows line up along the bottom of the area by themselves.
-  AddMenuItem(windows, "MDispose", QStringLiteral("&Disponi icone"), nullptr);
-  connect(windows, &QMenu::aboutToShow, this, [this] { enableEntry(this, "MWinClose", ListWindowCount() > 1); });
+  AddMenuItem(windows, "MTileV", QStringLiteral("A&ffianca"), [] { ArrangeListWindows(Arrangement::TileVertical); });
+  AddMenuItem(windows, "MCascade", QStringLiteral("&Sovrapponi"), [] { ArrangeListWindows(Arrangement::Cascade); });
+  AddMenuItem(windows, "MDispose", QStringLiteral("&Disponi icone"), [] { ArrangeListWindows(Arrangement::Icons); });
+  connect(windows, &QMenu::aboutToShow, this, [this] { EnableMenuEntry(this, "MWinClose", ListWindowCount() > 1); });
   FillHelpMenu(addMenu(QStringLiteral("&?"), "MHelp"), this);
 
   buildBackMenu();
@@ -216,8 +210,8 @@ void FListView::buildEditMenu() {
 void FListView::buildBackMenu() {
   back_ = new QMenu(QStringLiteral("MBack"), this);
   back_->setObjectName(QStringLiteral("MBack"));
-  AddMenuItem(back_, "MBackNew", QStringLiteral("Nuovo"), nullptr);
-  AddMenuItem(back_, "MBackOpen", QStringLiteral("Apri"), nullptr);
+  AddMenuItem(back_, "MBackNew", QStringLiteral("Nuovo"), [] { NewElementFromList(); });
+  AddMenuItem(back_, "MBackOpen", QStringLiteral("Apri"), [this] { OpenSelectedElement(ListView1); });
   AddMenuItem(back_, "MBackCopy", QStringLiteral("Copia"), [] {
     CopyCommand();
     CopyList().clear();
@@ -242,9 +236,9 @@ void FListView::buildBackMenu() {
   AddMenuItem(back_, "MBackDisable", QStringLiteral("Disabilita"), [state] { state(0); });
   AddMenuItem(back_, "MBackStatistico", QStringLiteral("Statistico"), [state] { state(2); });
   AddMenuItem(back_, "MBackSelectAll", QStringLiteral("Seleziona tutto"), [] { SelectAllItems(); });
-  AddMenuItem(back_, "MBackNavigate", QStringLiteral("Barra navigazione"), nullptr);
+  AddMenuItem(back_, "MBackNavigate", QStringLiteral("Barra navigazione"), [] { ShowNavigateBar(); });
   AddMenuItem(back_, "MBackPron", QStringLiteral("Pronostico"), [] { OpenPronAbilitato(); });
-  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), nullptr);
+  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), [] { CallHook(G().hooks.showViewer); });
   back_->addSeparator()->setObjectName(QStringLiteral("MBackSeparator"));
   AddMenuItem(back_, "MBackClose", QStringLiteral("Chiudi sistema"), [] { CloseCommand(); });
   connect(back_, &QMenu::aboutToShow, this, [this] { updateBackMenu(); });
@@ -261,12 +255,12 @@ void FListView::prepareBackMenu(bool forList) {
 
 void FListView::updateEditMenu() {
   const EditStates e = editStates();
-  for (const char* name : {"MCut", "MCopy", "MCancel"}) enableEntry(this, name, e.focus);
-  enableEntry(this, "MPaste", e.paste);
-  enableEntry(this, "MEnable", e.enable);
-  enableEntry(this, "MDisable", e.disable);
-  enableEntry(this, "MStatistico", e.statistico);
-  enableEntry(this, "MSelectAll", e.selectAll);
+  for (const char* name : {"MCut", "MCopy", "MCancel"}) EnableMenuEntry(this, name, e.focus);
+  EnableMenuEntry(this, "MPaste", e.paste);
+  EnableMenuEntry(this, "MEnable", e.enable);
+  EnableMenuEntry(this, "MDisable", e.disable);
+  EnableMenuEntry(this, "MStatistico", e.statistico);
+  EnableMenuEntry(this, "MSelectAll", e.selectAll);
 }
 
 void FListView::updateBackMenu() {
@@ -274,17 +268,17 @@ void FListView::updateBackMenu() {
   QTreeWidgetItem* selected = SelectedListItem(ListView1);
   const QString t = tag();
   const int slot = t.toInt();
-  enableEntry(back_, "MBackOpen", selected != nullptr);
-  enableEntry(back_, "MBackNew", !t.isEmpty() && ((slot != -1 && slot != 0) || selected != nullptr));
-  for (const char* name : {"MBackCopy", "MBackCut", "MBackCancel"}) enableEntry(back_, name, e.focus);
-  enableEntry(back_, "MBackPaste", e.paste);
-  enableEntry(back_, "MBackClose", !backForList_ && G().sis.sisHandle != 0);
-  enableEntry(back_, "MBackEnable", e.enable);
-  enableEntry(back_, "MBackDisable", e.disable);
-  enableEntry(back_, "MBackSelectAll", e.selectAll);
-  enableEntry(back_, "MBackStatistico", e.statistico);
-  enableEntry(back_, "MBackNavigate", true);
-  enableEntry(back_, "MBackPron", !G().sis.pronPath.isEmpty());
+  EnableMenuEntry(back_, "MBackOpen", selected != nullptr);
+  EnableMenuEntry(back_, "MBackNew", !t.isEmpty() && ((slot != -1 && slot != 0) || selected != nullptr));
+  for (const char* name : {"MBackCopy", "MBackCut", "MBackCancel"}) EnableMenuEntry(back_, name, e.focus);
+  EnableMenuEntry(back_, "MBackPaste", e.paste);
+  EnableMenuEntry(back_, "MBackClose", !backForList_ && G().sis.sisHandle != 0);
+  EnableMenuEntry(back_, "MBackEnable", e.enable);
+  EnableMenuEntry(back_, "MBackDisable", e.disable);
+  EnableMenuEntry(back_, "MBackSelectAll", e.selectAll);
+  EnableMenuEntry(back_, "MBackStatistico", e.statistico);
+  EnableMenuEntry(back_, "MBackNavigate", true);
+  EnableMenuEntry(back_, "MBackPron", !G().sis.pronPath.isEmpty());
 }
 
 void FListView::ghostItem(const QString& key) {
@@ -338,21 +332,6 @@ void FListView::Enable(bool flag) {
   ListView1->setEnabled(flag);
 }
 
-void FListView::updateFileMenu() {
-  const bool current = G().sis.sisHandle != 0;
-  for (const char* name : {"MClose", "MSave", "MSaveAs"})
-    if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(current);
-}
-
-void FListView::updateViewMenu() {
-  const char* names[] = {"MLargeIcon", "MSmallIcon", "MList", "MDetails"};
-  for (int i = 0; i < 4; ++i)
-    if (QAction* a = findChild<QAction*>(QString::fromLatin1(names[i]))) {
-      a->setCheckable(true);
-      a->setChecked(view_ == i);
-    }
-}
-
 bool FListView::eventFilter(QObject* watched, QEvent* e) {
   if (watched == ListView1) {
     if (e->type() == QEvent::FocusIn) SetCurrentListWindow(this);
@@ -364,6 +343,11 @@ bool FListView::eventFilter(QObject* watched, QEvent* e) {
       const int key = static_cast<QKeyEvent*>(e)->key();
       if (key == Qt::Key_Delete) {
         DeleteSelectedElements();
+        return true;
+      }
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        canDragList_ = false;
+        OpenSelectedElement(ListView1);
         return true;
       }
       if (key == Qt::Key_F1) {
@@ -388,6 +372,7 @@ bool FListView::listEvent(QEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:
@@ -415,6 +400,12 @@ bool FListView::listEvent(QEvent* e) {
       }
       return false;
     }
+    case QEvent::MouseButtonDblClick:
+      canDragList_ = false;
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) OpenSelectedElement(ListView1);
+      // The list sees it too: a double click must not leave behind the
+      // rename that a click on a selected item prepares.
+      return false;
     case QEvent::MouseButtonRelease: {
       if (host != nullptr) host->StopDragScroll();
       if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
@@ -461,6 +452,57 @@ void SetListHost(FMainMDI* host) {
   T().host = host;
   T().windows.clear();
   T().current = nullptr;
+}
+
+FMainMDI* ListHost() { return T().host; }
+
+void ShowNavigateBar() {
+  if (FMainMDI* host = T().host) host->ShowNavigate();
+}
+
+void ArrangeListWindows(Arrangement how) {
+  FMainMDI* host = T().host;
+  QMdiArea* area = host != nullptr ? host->mdiArea : nullptr;
+  if (area == nullptr) return;
+  if (how == Arrangement::Cascade) {
+    area->cascadeSubWindows();
+    return;
+  }
+  QList<QMdiSubWindow*> normal, icons;
+  for (QMdiSubWindow* f : area->subWindowList(QMdiArea::CreationOrder)) {
+    if (f->isHidden()) continue;  // unloaded, waiting to go
+    (f->isMinimized() ? icons : normal).append(f);
+  }
+  // Icons in rows along the bottom, from the left, a new row above when
+  // one is full.
+  const QSize room = area->viewport()->size();
+  int x = 0, rowBottom = room.height(), rowHeight = 0;
+  for (QMdiSubWindow* f : icons) {
+    if (x > 0 && x + f->width() > room.width()) {
+      x = 0;
+      rowBottom -= rowHeight;
+      rowHeight = 0;
+    }
+    f->move(x, rowBottom - f->height());
+    x += f->width();
+    rowHeight = std::max(rowHeight, f->height());
+  }
+  if (how != Arrangement::TileVertical || normal.isEmpty()) return;
+  // Side by side above the icons, each the full height left.
+  const int height = std::max(1, rowBottom - rowHeight);
+  const int n = int(normal.size());
+  const int width = std::max(1, room.width() / n);
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* f = normal[i];
+    if (f->isMaximized()) f->showNormal();
+    f->setGeometry(i * width, 0, i == n - 1 ? std::max(1, room.width() - i * width) : width, height);
+  }
+}
+
+void SortListView(QTreeWidget* list, int column) {
+  if (list == nullptr || column < 0 || column >= list->columnCount()) return;
+  list->setSortingEnabled(true);
+  list->sortByColumn(column, Qt::AscendingOrder);
 }
 
 FListView* OpenListWindow() {

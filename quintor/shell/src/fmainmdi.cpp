@@ -3,6 +3,7 @@
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
@@ -87,6 +88,10 @@ struct ButtonDesign {
   QStyle::StandardPixmap icon;
 };
 constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
+
+const shell::ElementKindRec* kindOfSlot(int slot) {
+  return slot >= 0 && slot < shell::kKindSlots ? &shell::ElementKinds()[size_t(slot)] : nullptr;
+}
 
 }  // namespace
 
@@ -373,6 +378,29 @@ void FMainMDI::changeEvent(QEvent* e) {
   if (!isMinimized() && isEnabled()) activateWindow();
 }
 
+void FMainMDI::ShowNavigate() {
+  if (navigate_ == nullptr) {
+    shell::NavigateHooks hooks;
+    hooks.hasCurrentSystem = [] { return G().sis.sisHandle != 0; };
+    hooks.navigateEditor = [](const QString& key) { CallHook(G().hooks.navigateEditor, key); };
+    hooks.openSelected = [] {
+      if (FListView* w = CurrentListWindow()) OpenSelectedElement(w->ListView1);
+    };
+    navigate_ = new shell::FNavigate(this, Toolbar, std::move(hooks));
+    AddMinimiseCompanion(navigate_);
+  }
+  navigate_->ShowUp();
+}
+
+// A kind folder of the current system opens its editor for a new element.
+void FMainMDI::openKindFolder(QTreeWidgetItem* node) {
+  const int slot = NodeSlot(node);
+  const shell::ElementKindRec* k = kindOfSlot(slot);
+  if (node == nullptr || k == nullptr || k->nodeType != 3 || SistemaNodeOf(node) != G().sis.sisNode) return;
+  FListView* list = CurrentListWindow();
+  ShowElementEditor(QString(), QString(), k->kindCode, list != nullptr ? list->ListView1 : nullptr, this);
+}
+
 void FMainMDI::AddMinimiseCompanion(QWidget* window) {
   if (window == nullptr) return;
   for (const Companion& c : companions_)
@@ -426,10 +454,6 @@ bool readDragData(const QMimeData* data, DragContent& c) {
   QDataStream in(data->data(QString::fromLatin1(kDragMime)));
   in >> c.sisPath >> c.source >> c.slot >> c.keys;
   return in.status() == QDataStream::Ok && (c.source == kFromTree || c.source == kFromList);
-}
-
-const shell::ElementKindRec* kindOfSlot(int slot) {
-  return slot >= 0 && slot < shell::kKindSlots ? &shell::ElementKinds()[size_t(slot)] : nullptr;
 }
 
 }  // namespace
@@ -609,6 +633,7 @@ bool FMainMDI::treeEvent(QEvent* e) {
     }
     case QEvent::MouseButtonDblClick:
       canDragTree_ = false;
+      openKindFolder(TreeView->currentItem());
       return false;
     case QEvent::MouseButtonRelease:
       StopDragScroll();

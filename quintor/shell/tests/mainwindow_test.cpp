@@ -6,6 +6,7 @@
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
 #include "quintor/pronostico.h"
@@ -13,8 +14,10 @@
 #include "quintor/startup.h"
 #include "quintor/tools.h"
 #include "shell/clipbuffer.h"
+#include "shell/dialogs.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
+#include "shell/placement.h"
 #include "shell/settings.h"
 #include "ui/clipboard.h"
 
@@ -25,19 +28,24 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -911,6 +919,419 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
   QApplication::sendEvent(viewport, &leave);
   EXPECT_FALSE(main_->TimerScroll->isActive());
   EXPECT_FALSE(main_->scrollBusy());
+}
+
+// ---- The ways into the editors and the windows of other rooms ----
+
+// What reached the hooks, one line each, while the log lives.
+class HookLog {
+ public:
+  explicit HookLog(const QWidget* main) : main_(main) {
+    ShellHooks& h = G().hooks;
+    h.showElementEditor = [this](const ElementEditorRequest& r) {
+      const FListView* w = CurrentListWindow();
+      const bool fromList = w != nullptr && r.listView == w->ListView1;
+      lines << QStringLiteral("%1 %2 [%3] [%4]%5%6")
+                   .arg(r.kindCode)
+                   .arg(r.editor, r.itemKey, r.itemName, fromList ? QString() : QStringLiteral(" no list"),
+                        r.caller == main_ ? QString() : QStringLiteral(" no caller"));
+    };
+    h.openReport = [this](Report r, int16_t mode) {
+      const char* names[] = {"schede", "tabulato", "prospetto", "draft tabulato", "draft prospetto"};
+      lines << QStringLiteral("%1 %2").arg(QLatin1String(names[int(r)])).arg(mode);
+    };
+    h.showCalc = [this](int mode) { lines << QStringLiteral("calc %1").arg(mode); };
+    h.calcImmediato = [this] { lines << QStringLiteral("immediate"); };
+    h.showDebug = [this] { lines << QStringLiteral("debug"); };
+    h.checkSezioni = [this] { lines << QStringLiteral("check"); };
+    h.showDistrQuote = [this](const QString& caption) { lines << QStringLiteral("distr ") + caption; };
+    h.showAnalisiCol = [this] { lines << QStringLiteral("column analysis"); };
+    h.showValoreCol = [this] { lines << QStringLiteral("column value"); };
+    h.showToolRec = [this](bool link) { lines << (link ? QStringLiteral("rec link") : QStringLiteral("rec")); };
+    h.showViewer = [this] { lines << QStringLiteral("viewer"); };
+    h.unloadViewer = [this] { lines << QStringLiteral("viewer off"); };
+    h.printerInstalled = [this] { return printer; };
+    h.navigateEditor = [this](const QString& key) { lines << QStringLiteral("step ") + key; };
+  }
+  ~HookLog() {
+    ShellHooks& h = G().hooks;
+    h.showElementEditor = nullptr;
+    h.openReport = nullptr;
+    h.showCalc = nullptr;
+    h.calcImmediato = nullptr;
+    h.showDebug = nullptr;
+    h.checkSezioni = nullptr;
+    h.showDistrQuote = nullptr;
+    h.showAnalisiCol = nullptr;
+    h.showValoreCol = nullptr;
+    h.showToolRec = nullptr;
+    h.showViewer = nullptr;
+    h.unloadViewer = nullptr;
+    h.printerInstalled = nullptr;
+    h.navigateEditor = nullptr;
+  }
+  QStringList take() { return std::exchange(lines, {}); }
+
+  QStringList lines;
+  bool printer = true;
+
+ private:
+  const QWidget* main_;
+};
+
+class EntriesTest : public ElementsTest {
+ protected:
+  static void doubleClick(QWidget* viewport, const QPoint& at) {
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+  }
+  QAction* backItem(const char* name, bool forList) {
+    FListView* w = CurrentListWindow();
+    w->prepareBackMenu(forList);
+    emit w->backMenu()->aboutToShow();
+    return w->backMenu()->findChild<QAction*>(QString::fromLatin1(name));
+  }
+  static QAction* condEntry(int code) {
+    for (QAction* a : CurrentListWindow()->findChildren<QAction*>(QStringLiteral("MOpenCond")))
+      if (a->isVisible() && a->data().toInt() == code) return a;
+    return nullptr;
+  }
+  // Every menu of the current list window dropped down once.
+  static void dropAll() {
+    for (QMenu* m : CurrentListWindow()->menus()) emit m->aboutToShow();
+  }
+  QTreeWidgetItem* kindNode(QTreeWidgetItem* sistema, int code) const { return KindNodeOf(sistema, code); }
+};
+
+TEST_F(EntriesTest, EveryWayIntoAnEditorReachesTheDispatchWithItsKindAndElement) {
+  pick("MNew");
+  const int gruppi = slotOf(101);
+  const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
+  HookLog log(main_.get());
+  const QString opened = QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1);
+  const QString fresh = QStringLiteral("101 FGrpCond [] []");
+  QTreeWidget* list = nullptr;
+  const auto gruppiSelected = [&] {
+    list = showKind(gruppi);
+    selectOnly(list, {QStringLiteral("G1")});
+  };
+  const auto itemCentre = [&] { return list->visualItemRect(list->topLevelItem(0)).center(); };
+  struct Case {
+    const char* how;
+    std::function<void()> act;
+    QString expected;  // "" when nothing may reach the dispatch
+  };
+  const Case cases[] = {
+      {"double click on an item", [&] { gruppiSelected(); doubleClick(list->viewport(), itemCentre()); }, opened},
+      {"Enter on the list",
+       [&] {
+         gruppiSelected();
+         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+         QApplication::sendEvent(list, &enter);
+       },
+       opened},
+      {"Apri of the context menu", [&] { gruppiSelected(); backItem("MBackOpen", true)->trigger(); }, opened},
+      {"the browse bar with no editor open",
+       [&] {
+         gruppiSelected();
+         pick("Mnavigate");
+         ASSERT_NE(main_->navigateBar(), nullptr);
+         EXPECT_TRUE(main_->navigateBar()->isVisible());
+         main_->navigateBar()->button(QStringLiteral("nextButton"))->trigger();
+       },
+       opened},
+      {"Nuovo of the context menu", [&] { gruppiSelected(); backItem("MBackNew", true)->trigger(); }, fresh},
+      {"Nuovo in a list of every kind takes the selected item's",
+       [&] {
+         list = showKind(-1);
+         selectOnly(list, {QStringLiteral("G1")});
+         backItem("MBackNew", true)->trigger();
+       },
+       fresh},
+      {"Nuovo in a list of every kind with nothing selected",
+       [&] {
+         showKind(-1)->clearSelection();
+         NewElementFromList();
+       },
+       QString()},
+      {"double click on the kind folder",
+       [&] {
+         gruppiSelected();
+         QTreeWidgetItem* folder = kindNode(sis().sisNode, 101);
+         main_->TreeView->setCurrentItem(folder);
+         doubleClick(main_->TreeView->viewport(), main_->TreeView->visualItemRect(folder).center());
+       },
+       fresh},
+      {"double click on the system node",
+       [&] {
+         gruppiSelected();
+         main_->TreeView->setCurrentItem(sis().sisNode);
+         doubleClick(main_->TreeView->viewport(), main_->TreeView->visualItemRect(sis().sisNode).center());
+       },
+       QString()},
+      {"Standard of Pronostico", [&] { pick("MPronoStd"); }, QStringLiteral("120 FPronost [] []")},
+      {"File of Pronostico", [&] { pick("MPronoFile"); }, QStringLiteral("122 FPronFile [] []")},
+      {"Quotazioni", [&] { pick("MPicch"); }, QStringLiteral("117 FQuote [] []")},
+      {"a condition of Condizione", [&] { condEntry(102)->trigger(); }, QStringLiteral("102 FCadenza [] []")},
+  };
+  for (const Case& c : cases) {
+    log.take();
+    c.act();
+    EXPECT_EQ(log.take(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected}) << c.how;
+  }
+  // A new element from the Inserisci menu first shows its kind.
+  const int cadenza = slotOf(102);
+  EXPECT_EQ(CurrentListWindow()->tag(), QString::number(cadenza));
+  EXPECT_EQ(main_->TreeView->currentItem(), kindNode(sis().sisNode, 102));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EntriesTest, NothingOpensWithoutASystemOrForAKindWithoutAnEditor) {
+  pick("MNew");
+  QTreeWidgetItem* first = sis().sisNode;
+  pick("MNew");
+  HookLog log(main_.get());
+  // A folder of a system that is not current makes nothing in the current one.
+  QTreeWidgetItem* folder = kindNode(first, 101);
+  main_->TreeView->setCurrentItem(folder);
+  doubleClick(main_->TreeView->viewport(), main_->TreeView->visualItemRect(folder).center());
+  EXPECT_TRUE(log.take().isEmpty());
+  // The systems' own row has no editor.
+  ShowElementEditor(QString(), QString(), 1, nullptr, main_.get());
+  EXPECT_TRUE(log.take().isEmpty());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("maschera non implementata")});
+
+  while (sis().sisHandle != 0) ASSERT_TRUE(CloseSistema(sis().sisPath, main_->TreeView));
+  prompts_.clear();
+  NewElementOfKind(102);
+  EXPECT_TRUE(log.take().isEmpty());
+  EXPECT_EQ(messages(), QStringList{shell::MessageText(6)});
+}
+
+TEST_F(EntriesTest, TheConditionEntriesAreTheConditionKindsInTableOrder) {
+  pick("MNew");
+  QStringList expected, shown;
+  for (const shell::ElementKindRec& k : shell::ElementKinds())
+    if (k.inUse != 0 && k.nodeType == 3 && shell::IsConditionKind(k.kindCode))
+      expected << QStringLiteral("%1 %2").arg(QString::fromUtf8(k.name)).arg(k.kindCode);
+  const QList<QAction*> entries = CurrentListWindow()->findChildren<QAction*>(QStringLiteral("MOpenCond"));
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_FALSE(entries.front()->isVisible()) << "entry 0 stays hidden";
+  for (QAction* a : entries.mid(1)) {
+    EXPECT_TRUE(a->isVisible());
+    shown << QStringLiteral("%1 %2").arg(a->text()).arg(a->data().toInt());
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("Pronostici")));
+}
+
+// The states of the entries as each menu drops down, in four situations:
+// no system; a system without an enabled prognosis; a prognosis but no
+// printer; printer, prognosis, current results with statistics and a
+// selected condition.
+TEST_F(EntriesTest, TheNewEntriesTakeTheirStatesWhenTheirMenuDropsDown) {
+  HookLog log(main_.get());
+  struct Row {
+    const char* name;
+    bool on[4];
+  };
+  const Row rows[] = {
+      {"MPreviewProspetto", {false, false, false, true}},
+      {"MPrintProspetto", {false, false, false, true}},
+      {"MDraftPrintProspetto", {false, false, false, true}},
+      {"MPreview", {false, false, false, true}},
+      {"MPrint", {false, false, false, true}},
+      {"MDraftPrint", {false, false, false, true}},
+      {"MPreviewSchede", {false, false, false, true}},
+      {"MPrintSchede", {false, false, false, true}},
+      {"MPrintSpoglio", {false, false, false, true}},
+      {"MPrintImmSchede", {false, false, false, false}},
+      {"MSaveCalc", {false, false, false, false}},
+      {"MLargeIcon", {true, true, true, true}},
+      {"MSort", {true, true, true, true}},
+      {"MSortBy", {true, true, true, true}},
+      {"MRec", {false, true, true, true}},
+      {"Mnavigate", {true, true, true, true}},
+      {"MPronoAbil", {false, false, true, true}},
+      {"MProno", {false, true, true, true}},
+      {"MPicch", {false, true, true, true}},
+      {"MCond", {false, true, true, true}},
+      {"MQuote", {false, true, true, true}},
+      {"MImportCC", {false, false, false, false}},
+      {"MPronoAccopp", {false, false, false, false}},
+      {"MCorsaPiu", {false, false, false, false}},
+      {"MExec", {false, false, true, true}},
+      {"MCalcImm", {false, false, true, true}},
+      {"MCheckSez", {false, false, true, true}},
+      {"MDebug", {false, false, true, true}},
+      {"MConf", {false, true, true, true}},
+      {"MDistr", {false, false, false, true}},
+      {"MMStat", {false, false, false, true}},
+      {"MMStatStor", {false, false, false, true}},
+  };
+  const int gruppi = slotOf(101);
+  const int pron = pronSlot();
+  const std::function<void()> situations[] = {
+      [&] { ASSERT_NE(OpenListWindow(), nullptr); },
+      [&] { pick("MNew"); },
+      [&] {
+        const QString p = addElement(pron, QStringLiteral("P"), 0);
+        ASSERT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("P"), pron, 1), -1);
+        log.printer = false;
+      },
+      [&] {
+        log.printer = true;
+        ASSERT_TRUE(WriteSistemaFlags(sis().sisHandle, QString(), 0, -1, 0));
+        addElement(gruppi, QStringLiteral("G"), 1);
+        selectOnly(showKind(gruppi), {QStringLiteral("G")});
+      },
+  };
+  for (int s = 0; s < 4; ++s) {
+    situations[s]();
+    dropAll();
+    for (const Row& r : rows) {
+      QAction* a = CurrentListWindow()->findChild<QAction*>(QString::fromLatin1(r.name));
+      ASSERT_NE(a, nullptr) << r.name;
+      EXPECT_EQ(a->isEnabled(), r.on[s]) << r.name << " in situation " << s;
+    }
+  }
+  // The statistics of an element are not those of a prognosis.
+  selectOnly(showKind(pron), {QStringLiteral("P")});
+  dropAll();
+  EXPECT_FALSE(CurrentListWindow()->findChild<QAction*>(QStringLiteral("MMStat"))->isEnabled());
+  // Hidden entries never show; the viewer entry shows the viewer's mode.
+  for (const char* hidden : {"MPronoAccopp", "MCorsaPiu", "MImport123", "MDistrFD", "MAnalisiStat", "MAnalize"})
+    EXPECT_FALSE(CurrentListWindow()->findChild<QAction*>(QString::fromLatin1(hidden))->isVisible()) << hidden;
+  QAction* viewer = CurrentListWindow()->findChild<QAction*>(QStringLiteral("MViewer"));
+  for (int16_t mode : {int16_t(-1), int16_t(0)}) {
+    G().viewerMode = mode;
+    dropAll();
+    EXPECT_EQ(viewer->isChecked(), mode != 0);
+  }
+  EXPECT_EQ(backItem("MBackViewer", true)->isEnabled(), true);
+}
+
+TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
+  pick("MNew");
+  HookLog log(main_.get());
+  const int pron = pronSlot();
+  const QString p = addElement(pron, QStringLiteral("P"), 0);
+  ASSERT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("P"), pron, 1), -1);
+  ASSERT_TRUE(WriteSistemaFlags(sis().sisHandle, QString(), 0, -1, 0));
+  const QString name = sis().sisNode->text(0);
+  struct Case {
+    const char* entry;
+    QString reached;
+  } cases[] = {
+      {"MPreviewProspetto", QStringLiteral("prospetto 1")}, {"MPrintProspetto", QStringLiteral("prospetto 0")},
+      {"MDraftPrintProspetto", QStringLiteral("draft prospetto 0")}, {"MPreview", QStringLiteral("tabulato 1")},
+      {"MPrint", QStringLiteral("tabulato 0")}, {"MDraftPrint", QStringLiteral("draft tabulato 0")},
+      {"MPreviewSchede", QStringLiteral("schede 1")}, {"MPrintSchede", QStringLiteral("schede 0")},
+      {"MPrintSpoglio", QStringLiteral("schede 3")}, {"MExec", QStringLiteral("calc -1")},
+      {"MConf", QStringLiteral("calc 0")}, {"MCalcImm", QStringLiteral("immediate")},
+      {"MDebug", QStringLiteral("debug")}, {"MCheckSez", QStringLiteral("check")},
+      {"MDistr", QStringLiteral("distr ") + name}, {"MAnalisiCol", QStringLiteral("column analysis")},
+      {"MValoreCol", QStringLiteral("column value")}, {"MRecGlob", QStringLiteral("rec")},
+      {"MRecLink", QStringLiteral("rec link")}, {"MViewer", QStringLiteral("viewer")},
+      {"MViewer", QStringLiteral("viewer off")},
+  };
+  for (const Case& c : cases) {
+    dropAll();
+    pick(c.entry);
+    EXPECT_EQ(log.take(), QStringList{c.reached}) << c.entry;
+  }
+  int16_t stored = 1;
+  ASSERT_TRUE(shell::ReadRegValue(stored, QStringLiteral("Viewer Mode")));
+  EXPECT_EQ(stored, 0) << "the viewer's mode is remembered";
+  backItem("MBackViewer", true)->trigger();
+  EXPECT_EQ(log.take(), QStringList{QStringLiteral("viewer")});
+  // The browse bar steps an open editor through the editors' hook.
+  backItem("MBackNavigate", true)->trigger();
+  ASSERT_NE(main_->navigateBar(), nullptr);
+  EXPECT_TRUE(main_->navigateBar()->isVisible());
+  QWidget editor;
+  shell::editorPlacement().currentEditor = &editor;
+  main_->navigateBar()->button(QStringLiteral("prevButton"))->trigger();
+  shell::editorPlacement().currentEditor = nullptr;
+  EXPECT_EQ(log.take(), QStringList{QStringLiteral("step prevButton")});
+  // The odds count is asked in its own dialog.
+  pick("MQuote");
+  ASSERT_FALSE(prompts_.records().empty());
+  EXPECT_EQ(prompts_.records().back().name, QStringLiteral("FAskQuote"));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+  // Without their prerequisites the entries say why and reach nothing.
+  ClearPronAbilitato();
+  prompts_.clear();
+  ShowTabulato(1);
+  DraftPrintProspetto();
+  EXPECT_TRUE(log.take().isEmpty());
+  EXPECT_EQ(messages(), (QStringList{shell::MessageText(13), shell::MessageText(13)}));
+  while (sis().sisHandle != 0) ASSERT_TRUE(CloseSistema(sis().sisPath, main_->TreeView));
+  prompts_.clear();
+  ShowToolRec(false);
+  PrintSchede(1);
+  EXPECT_TRUE(log.take().isEmpty());
+  EXPECT_EQ(messages(), (QStringList{shell::MessageText(6), shell::MessageText(6)}));
+}
+
+TEST_F(EntriesTest, SortingByTheMenuOrByAColumn) {
+  pick("MNew");
+  const int gruppi = slotOf(101);
+  for (const char* n : {"Beta", "Alfa", "Gamma"}) addElement(gruppi, QString::fromLatin1(n), 1);
+  QTreeWidget* list = showKind(gruppi);
+  const auto order = [&](int column) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+    return out;
+  };
+  const QList<QAction*> by = CurrentListWindow()->findChildren<QAction*>(QStringLiteral("MSortBy"));
+  ASSERT_EQ(by.size(), 3);
+  by[0]->trigger();
+  EXPECT_EQ(order(0), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+  // A new element finds its place in a sorted list.
+  addElement(gruppi, QStringLiteral("Aaa"), 1);
+  list = showKind(gruppi);
+  EXPECT_EQ(order(0).front(), QStringLiteral("Aaa"));
+  EXPECT_EQ(list->sortColumn(), 0);
+  by[2]->trigger();
+  EXPECT_EQ(list->sortColumn(), 2);
+  EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  // In a window not sorted yet, a column click turns sorting on by it.
+  ASSERT_NE(OpenListWindow(), nullptr);
+  list = showKind(gruppi);
+  ASSERT_FALSE(list->isSortingEnabled());
+  emit list->header()->sectionClicked(0);
+  EXPECT_TRUE(list->isSortingEnabled());
+  EXPECT_EQ(order(0), (QStringList{QStringLiteral("Aaa"), QStringLiteral("Alfa"), QStringLiteral("Beta"),
+                                   QStringLiteral("Gamma")}));
+}
+
+TEST_F(EntriesTest, TheWindowsGoSideBySideAndTheMinimisedOnesAlongTheBottom) {
+  pick("MNew");
+  FListView* first = CurrentListWindow();
+  FListView* second = OpenListWindow();
+  FListView* third = OpenListWindow();
+  ASSERT_NE(third, nullptr);
+  const auto frame = [](FListView* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); };
+  const QSize room = main_->mdiArea->viewport()->size();
+  frame(third)->showMinimized();
+  frame(third)->move(40, 40);
+  pick("MDispose");
+  EXPECT_EQ(frame(third)->geometry().bottom() + 1, room.height());
+  EXPECT_EQ(frame(third)->x(), 0);
+
+  pick("MTileV");
+  const QRect a = frame(first)->geometry(), b = frame(second)->geometry();
+  EXPECT_EQ(a.left(), 0);
+  EXPECT_EQ(a.top(), 0);
+  EXPECT_EQ(b.left(), a.right() + 1) << "side by side";
+  EXPECT_EQ(b.right() + 1, room.width());
+  EXPECT_EQ(a.height(), b.height());
+  EXPECT_LE(a.bottom(), frame(third)->y()) << "above the minimised one";
+  EXPECT_TRUE(frame(third)->isMinimized());
 }
 
 }  // namespace

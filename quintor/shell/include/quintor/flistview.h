@@ -28,6 +28,8 @@ class FMainMDI;
 // A menu entry named for the tests and the key table; fn may be empty.
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& text, std::function<void()> fn,
                      const QKeySequence& key = {});
+// The owner's entry of that name takes the state; a missing one is ignored.
+void EnableMenuEntry(const QWidget* owner, const char* name, bool on);
 
 class FListView : public QWidget, public ElementList {
   Q_OBJECT
@@ -59,11 +61,18 @@ class FListView : public QWidget, public ElementList {
 
  private:
   QMenu* addMenu(const QString& title, const char* name);
+  void buildPrintEntries(QMenu* file);
   void buildEditMenu();
+  void buildViewMenu();
+  void buildInsertMenu();
+  void buildCalcMenu();
   void buildBackMenu();
   void updateFileMenu();
   void updateEditMenu();
   void updateViewMenu();
+  void updateInsertMenu();
+  void updateCalcMenu();
+  void updateAnalizeMenu();
   void updateBackMenu();
   bool listEvent(QEvent* e);
 
@@ -82,6 +91,17 @@ QTreeWidgetItem* SelectedListItem(QTreeWidget* list);
 
 // The main window that holds the list windows; set by its load.
 void SetListHost(FMainMDI* host);
+FMainMDI* ListHost();
+// The main window's browse bar, shown and brought to the front.
+void ShowNavigateBar();
+
+// The entries of the Finestre menu: the windows side by side above the
+// minimised ones, in a cascade, or only the minimised ones lined up along
+// the bottom of the area.
+enum class Arrangement { TileVertical, Cascade, Icons };
+void ArrangeListWindows(Arrangement how);
+// Sorting on, by the column (0 name, 1 kind, 2 date), ascending.
+void SortListView(QTreeWidget* list, int column);
 
 // Opens a new list window and makes it current; with a layout, at that
 // place (twips) and view.

@@ -18,6 +18,9 @@ class QMdiArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace shell {
+class FNavigate;
+}
 namespace ui {
 class DdeServer;
 }
@@ -73,6 +76,10 @@ class FMainMDI : public QMainWindow {
   void StopDragScroll();
   bool scrollBusy() const { return scrollBusy_; }
 
+  // The browse bar, made at its first showing.
+  void ShowNavigate();
+  shell::FNavigate* navigateBar() const { return navigate_; }
+
   // Windows hidden with the main window when it is minimised and shown
   // again when it is restored, if they were visible then.
   void AddMinimiseCompanion(QWidget* window);
@@ -95,6 +102,7 @@ class FMainMDI : public QMainWindow {
   QTreeWidgetItem* nodeAtHeight(int y) const;
   void minimiseChanged(bool minimised);
   void nodeClicked(QTreeWidgetItem* node);
+  void openKindFolder(QTreeWidgetItem* node);
   QLabel* panel(const char* name) const;
   void buildMenus();
   void buildToolbar();
@@ -123,6 +131,7 @@ class FMainMDI : public QMainWindow {
   bool minimised_ = false;
 
   ui::DdeServer* dde_ = nullptr;
+  shell::FNavigate* navigate_ = nullptr;
 };
 
 }  // namespace quintor

@@ -31,6 +31,21 @@ class ElementList {
   virtual void ghostItem(const QString& key) = 0;
 };
 
+// What the shell hands to the element editors: the element (an empty key
+// is a new element), its kind and the editor window the kind table names,
+// the list it was opened from and the window that opened it.
+struct ElementEditorRequest {
+  QString itemKey;
+  QString itemName;
+  int16_t kindCode = 0;
+  QString editor;
+  QWidget* listView = nullptr;
+  QWidget* caller = nullptr;
+};
+
+// The reports of the printing room.
+enum class Report { Schede, Tabulato, Prospetto, DraftTabulato, DraftProspetto };
+
 // Each hook may be left empty; the shell then skips that step.
 struct ShellHooks {
   // List windows and their layouts.
@@ -65,6 +80,29 @@ struct ShellHooks {
   std::function<void()> calcImmediato;
   std::function<void()> showConfig;
   std::function<void()> broadcastUpdate;
+  // The element editors: one element in the editor of its kind, and the
+  // browse bar's step of the open editor (by the button's key).
+  std::function<void(const ElementEditorRequest& request)> showElementEditor;
+  std::function<void(const QString& buttonKey)> navigateEditor;
+  // The condition-list viewer shown or unloaded; the recovery tool window
+  // (ordinary or of the links) shown.
+  std::function<void()> showViewer;
+  std::function<void()> unloadViewer;
+  std::function<void(bool link)> showToolRec;
+  // Printing: whether a printer is installed (none while unset), and a
+  // report opened with its mode (1 preview, 0 print, 3 results check).
+  std::function<bool()> printerInstalled;
+  std::function<void(Report report, int16_t mode)> openReport;
+  // The calculation room's windows: the calculation dialog (-1 run, 0
+  // configure), the system test, the consistency check of the enabled
+  // prognosis, the odds distribution under a caption, the column analysis
+  // and the column value.
+  std::function<void(int mode)> showCalc;
+  std::function<void()> showDebug;
+  std::function<void()> checkSezioni;
+  std::function<void(const QString& caption)> showDistrQuote;
+  std::function<void()> showAnalisiCol;
+  std::function<void()> showValoreCol;
 };
 
 struct CurrentSistema {

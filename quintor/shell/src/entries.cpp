@@ -1,0 +1,134 @@
+#include "quintor/entries.h"
+
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/flistview.h"
+#include "quintor/globals.h"
+#include "quintor/sistema.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "ui/pointer.h"
+#include "ui/prompt.h"
+
+#include <QTreeWidget>
+
+namespace quintor {
+namespace {
+
+QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+
+QTreeWidget* currentListView() {
+  FListView* w = CurrentListWindow();
+  return w != nullptr ? w->ListView1 : nullptr;
+}
+
+// The editor the kind table names for a code; "" for none.
+QString editorOfKind(int kindCode) {
+  const int slot = shell::FindKindSlot(1, kindCode);
+  return slot < 0 ? QString() : QString::fromLatin1(shell::ElementKinds()[size_t(slot)].editor);
+}
+
+// What every report needs before it is opened.
+bool reportAllowed() {
+  const CurrentSistema& s = G().sis;
+  if (s.sisHandle == 0) {
+    shell::ShowError(6);
+    return false;
+  }
+  if (s.pronPath.isEmpty()) {
+    shell::ShowError(13);
+    return false;
+  }
+  return true;
+}
+
+void report(Report which, int16_t mode) {
+  if (reportAllowed()) CallHook(G().hooks.openReport, which, mode);
+}
+
+}  // namespace
+
+void ShowElementEditor(const QString& itemKey, const QString& itemName, int kindCode, QWidget* listView,
+                       QWidget* caller) {
+  const QString editor = editorOfKind(kindCode);
+  if (editor.isEmpty()) {
+    ui::msgBox(QStringLiteral("maschera non implementata"));
+    return;
+  }
+  ui::Hourglass busy;
+  ElementEditorRequest request;
+  request.itemKey = itemKey;
+  request.itemName = itemName;
+  request.kindCode = int16_t(kindCode);
+  request.editor = editor;
+  request.listView = listView;
+  request.caller = caller;
+  CallHook(G().hooks.showElementEditor, request);
+}
+
+void OpenSelectedElement(QTreeWidget* list) {
+  QTreeWidgetItem* item = SelectedListItem(list);
+  if (item == nullptr) return;
+  ShowElementEditor(ItemKey(item), item->text(0), KindCodeOf(ItemSlot(item)), list, mainWindow());
+}
+
+void NewElementFromList() {
+  const FListView* w = CurrentListWindow();
+  if (w == nullptr) return;
+  int slot = w->tag().toInt();
+  if (slot == -1) slot = ItemSlot(SelectedListItem(w->ListView1));
+  // A window with no kind yet has nothing to make.
+  if (slot <= 0) return;
+  ShowElementEditor(QString(), QString(), KindCodeOf(slot), w->ListView1, mainWindow());
+}
+
+void NewElementOfKind(int kindCode) {
+  if (SelectKindNode(CurrentListWindow(), kindCode) == 0) return;
+  ShowElementEditor(QString(), QString(), kindCode, currentListView(), mainWindow());
+}
+
+int16_t SelectKindNode(FListView* window, int kindCode) {
+  const CurrentSistema& s = G().sis;
+  if (s.sisHandle == 0 || s.sisNode == nullptr) {
+    shell::ShowError(6);
+    return 0;
+  }
+  QTreeWidgetItem* node = KindNodeOf(s.sisNode, kindCode);
+  if (node == nullptr) return -1;
+  if (QTreeWidget* tree = G().tree; tree != nullptr && tree->currentItem() != node) tree->setCurrentItem(node);
+  const int slot = NodeSlot(node);
+  if (window != nullptr && window->tag() != QString::number(slot)) SetListWindowKind(window, slot);
+  return -1;
+}
+
+void ToggleViewer() {
+  ShellGlobals& g = G();
+  g.viewerMode = g.viewerMode != 0 ? 0 : -1;
+  shell::WriteRegValue(g.viewerMode, QStringLiteral("Viewer Mode"));
+  if (g.viewerMode != 0)
+    CallHook(g.hooks.showViewer);
+  else
+    CallHook(g.hooks.unloadViewer);
+}
+
+void ShowToolRec(bool link) {
+  if (G().sis.sisHandle == 0) {
+    shell::ShowError(6);
+    return;
+  }
+  CallHook(G().hooks.showToolRec, link);
+}
+
+void PrintSchede(int16_t mode) { report(Report::Schede, mode); }
+void ShowTabulato(int16_t mode) { report(Report::Tabulato, mode); }
+void ShowProspetto(int16_t mode) { report(Report::Prospetto, mode); }
+void DraftPrintTabulato() { report(Report::DraftTabulato, 0); }
+void DraftPrintProspetto() { report(Report::DraftProspetto, 0); }
+
+bool PrinterInstalled() {
+  const auto& installed = G().hooks.printerInstalled;
+  return installed && installed();
+}
+
+}  // namespace quintor
