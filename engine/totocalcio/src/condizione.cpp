@@ -4,6 +4,8 @@
 #include "cond_lista.h"
 #include "temp_name.h"
 
+#include <enginecommon/bounded_text.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -139,9 +141,7 @@ bool CCondizione::SetElementName(const char* name) {
 }
 
 void CCondizione::SetCaption(const char* text) {
-  const size_t n = text ? strnlen(text, kCaptionSize - 1) : 0;
-  std::memcpy(caption_, text ? text : "", n);
-  caption_[n] = '\0';
+  enginecommon::CopyCutText(caption_, kCaptionSize, text);
 }
 
 void CCondizione::SetState(uint16_t state) {

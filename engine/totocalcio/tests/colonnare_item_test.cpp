@@ -21,21 +21,7 @@ class ColonnareItemTest : public ::testing::Test {
     ASSERT_EQ(CreateFolder(doc, "Concorso 1", nullptr), 1);
     CloseXFile(doc);
   }
-  std::vector<uint8_t> Item(const char* path) {
-    const uint32_t doc = OpenXFile(doc_.c_str(), 0, 0);
-    EXPECT_NE(doc, 0u);
-    ItemHandle h{};
-    std::vector<uint8_t> bytes;
-    if (OpenItem(doc, path, 0, &h) == 1) {
-      ElementInfoRec info{};
-      StatItem(&h, &info, nullptr);
-      bytes.resize(info.sizeLow);
-      if (!bytes.empty()) ReadItem(&h, bytes.data(), info.sizeLow);
-      CloseItem(&h);
-    }
-    CloseXFile(doc);
-    return bytes;
-  }
+  std::vector<uint8_t> Item(const char* path) { return test::ReadDocItem(doc_, path); }
   void PutItem(const char* path, const std::vector<uint8_t>& bytes) {
     const uint32_t doc = OpenXFile(doc_.c_str(), 0, 0);
     ASSERT_NE(doc, 0u);

@@ -181,17 +181,7 @@ bool SystemDoc::Exists(const std::string& path) const {
   return false;
 }
 
-Bytes SystemDoc::Read(const std::string& path) const {
-  ItemHandle h{};
-  Bytes bytes;
-  if (OpenItem(doc_, path.c_str(), 0, &h) != 1) return bytes;
-  ElementInfoRec info{};
-  StatItem(&h, &info, nullptr);
-  bytes.resize(info.sizeLow);
-  if (!bytes.empty()) ReadItem(&h, bytes.data(), info.sizeLow);
-  CloseItem(&h);
-  return bytes;
-}
+Bytes SystemDoc::Read(const std::string& path) const { return ReadOpenItem(doc_, path); }
 
 std::vector<std::string> SystemDoc::Names(const std::string& folder) const {
   std::vector<std::string> names;

@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include <docstore.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,6 +90,27 @@ std::string Text(const TotocalcioColRec& c) {
     if (mask & 4) s += '2';
   }
   return s;
+}
+
+std::vector<uint8_t> ReadOpenItem(uint32_t doc, const std::string& item) {
+  std::vector<uint8_t> bytes;
+  ItemHandle h{};
+  if (OpenItem(doc, item.c_str(), 0, &h) != 1) return bytes;
+  ElementInfoRec info{};
+  StatItem(&h, &info, nullptr);
+  bytes.resize(info.sizeLow);
+  if (!bytes.empty()) ReadItem(&h, bytes.data(), info.sizeLow);
+  CloseItem(&h);
+  return bytes;
+}
+
+std::vector<uint8_t> ReadDocItem(const std::string& docPath, const std::string& item) {
+  const uint32_t doc = OpenXFile(docPath.c_str(), 1, 0);
+  EXPECT_NE(doc, 0u) << docPath;
+  if (!doc) return {};
+  std::vector<uint8_t> bytes = ReadOpenItem(doc, item);
+  CloseXFile(doc);
+  return bytes;
 }
 
 }  // namespace ternacore::test

@@ -46,6 +46,11 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 uint32_t Le32(const std::vector<uint8_t>& bytes, size_t offset);
 void PutLe32(std::vector<uint8_t>& bytes, size_t offset, uint32_t v);
 
+// An item of an open document; empty when it is missing.
+std::vector<uint8_t> ReadOpenItem(uint32_t doc, const std::string& item);
+// An item of a closed document, opened for the read; empty when missing.
+std::vector<uint8_t> ReadDocItem(const std::string& docPath, const std::string& item);
+
 // "1X2" style text, one group per match separated by blanks or commas:
 // "1X 1 1 1 1 1 1 1 1 1 1 1 X2". A group "-" is a match without a sign.
 TotocalcioColRec Col(const std::string& text);

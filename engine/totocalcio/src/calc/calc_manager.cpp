@@ -1,6 +1,7 @@
 #include "calc_manager.h"
 
 #include <docstore.h>
+#include <enginecommon/bounded_text.h>
 #include <enginecommon/byte_order.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -27,24 +28,14 @@ using enginecommon::LoadLE32;
 constexpr size_t kStatusSize = 590;
 constexpr uint32_t kStagesAll = kStageDevelop | kStageReduce | kStageGroup | kStagePicchetti;
 
-// Copies a zero-terminated text of at most kMaxPath - 1 characters; false
-// when it is longer.
+// No path of this system is longer than kMaxPath - 1 characters.
 bool CopyText(char* out, const char* text) {
-  if (!text) {
-    out[0] = '\0';
-    return true;
-  }
-  const size_t n = strnlen(text, kMaxPath);
-  if (n >= kMaxPath) return false;
-  std::memcpy(out, text, n + 1);
-  return true;
+  return enginecommon::CopyWholeText(out, kMaxPath, text);
 }
 
 // A fixed field of the document that may lack its zero.
 void CopyField(char* out, const uint8_t* field) {
-  const size_t n = strnlen(reinterpret_cast<const char*>(field), kMaxPath - 1);
-  std::memcpy(out, field, n);
-  out[n] = '\0';
+  enginecommon::CopyCutText(out, kMaxPath, reinterpret_cast<const char*>(field));
 }
 
 bool FileExists(const char* path) {
@@ -127,43 +118,24 @@ CCalcManager::~CCalcManager() {
   FreeKept();
 }
 
-void CCalcManager::Join() {
-  if (worker_.joinable()) worker_.join();
-}
-
 void CCalcManager::End() {
-  if (!current_ || !current_->calc) {
-    Join();
+  CalcRequest* r = Current();
+  if (!r || !r->calc) {
+    requests_.Join();
     return;
   }
-  if (running_.load(std::memory_order_acquire)) current_->calc->Stop();
-  Join();
+  requests_.StopAndJoin([r] { r->calc->Stop(); });
   // A stop that reached an engine already done is no stop of its run.
-  current_->calc->SetStopFlag(static_cast<uint32_t>(current_->info[7]));
-  if (current_->info[7] || current_->info[6]) FreeCurrent();
+  r->calc->SetStopFlag(static_cast<uint32_t>(r->info[7]));
+  if (r->info[7] || r->info[6]) FreeCurrent();
 }
 
-void CCalcManager::Free(CalcRequest*& r) {
-  if (!r) return;
-  if (r->calc) lastError_ = static_cast<int32_t>(r->calc->ErrorBits());
-  r->calc.reset();
-  r->set.reset();
+void CCalcManager::Forget(CalcRequest& r) {
+  if (r.calc) lastError_ = static_cast<int32_t>(r.calc->ErrorBits());
+  r.calc.reset();
+  r.set.reset();
   // A temporary name the set never used is not worth keeping.
-  if (r->ownsFile && EmptyFile(r->resultPath)) unlink(r->resultPath);
-  if (current_ == r) current_ = nullptr;
-  if (kept_ == r) kept_ = nullptr;
-  delete r;
-  r = nullptr;
-}
-
-void CCalcManager::FreeCurrent() {
-  CalcRequest* r = current_;
-  Free(r);
-}
-
-void CCalcManager::FreeKept() {
-  CalcRequest* r = kept_;
-  Free(r);
+  if (r.ownsFile && EmptyFile(r.resultPath)) unlink(r.resultPath);
 }
 
 CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
@@ -363,21 +335,22 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
                          static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
   if (!r) return 0;
   if (r->kind == 1 || r->kind == 3) {
-    const bool reuse = Reuse(*r, current_);
-    if (!Prepare(r, current_, reuse)) return 0;
-    if (current_ != kept_) FreeCurrent();
-    current_ = r;
+    const bool reuse = Reuse(*r, Current());
+    if (!Prepare(r, Current(), reuse)) return 0;
+    if (Current() != Kept()) FreeCurrent();
+    requests_.SetCurrent(r);
     return 1;
   }
-  if ((r->mode & 1) && !(kept_ && SameDocument(*kept_, *r))) {
+  if ((r->mode & 1) && !(Kept() && SameDocument(*Kept(), *r))) {
     FreeKept();
-    kept_ = LoadKept(r->systemPath, r->fileHandle);
+    requests_.SetKept(LoadKept(r->systemPath, r->fileHandle));
   }
-  const bool reuse = Reuse(*r, kept_);
-  if (!Prepare(r, kept_, reuse)) return 0;
+  const bool reuse = Reuse(*r, Kept());
+  if (!Prepare(r, Kept(), reuse)) return 0;
   FreeKept();
   FreeCurrent();
-  current_ = kept_ = r;
+  requests_.SetCurrent(r);
+  requests_.SetKept(r);
   return 1;
 }
 
@@ -388,49 +361,42 @@ void CCalcManager::Work(CalcRequest* r) {
   calc->Finish();
   int32_t info[kCalcInfoWords];
   calc->FillCalcInfo(info);
-  {
-    std::lock_guard<std::mutex> lock(infoLock_);
-    std::memcpy(r->info, info, sizeof info);
-  }
+  requests_.StoreInfo(r->info, info);
   if (set) {
     set->CommitStore();
     set->ClearBusy();
   }
-  running_.store(false, std::memory_order_release);
 }
 
 int32_t CCalcManager::StartCalc() {
-  if (!current_ || !current_->calc || current_->started) return 0;
-  Join();
-  current_->calc->SetCalcParams(current_->params);
-  current_->calc->SetStopFlag(0);
+  CalcRequest* r = Current();
+  if (!r || !r->calc || r->started) return 0;
+  requests_.Join();
+  r->calc->SetCalcParams(r->params);
+  r->calc->SetStopFlag(0);
   // Made busy before the worker exists, so that no column request of the
   // host slips in before the run has begun.
-  if (CColSet* set = current_->set.get()) {
+  if (CColSet* set = r->set.get()) {
     set->BeginRun();
-    if (current_->flags & (kFlagGroup | kFlagReduce1 | kFlagReduce2)) set->SetBusy();
+    if (r->flags & (kFlagGroup | kFlagReduce1 | kFlagReduce2)) set->SetBusy();
   }
-  running_.store(true, std::memory_order_release);
-  try {
-    worker_ = std::thread(&CCalcManager::Work, this, current_);
-  } catch (...) {
-    running_.store(false, std::memory_order_release);
-    if (current_->set) current_->set->ClearBusy();
+  if (!requests_.Start([this, r] { Work(r); })) {
+    if (r->set) r->set->ClearBusy();
     return 0;
   }
-  current_->started = true;
+  r->started = true;
   return 1;
 }
 
 int32_t CCalcManager::WaitCalc() {
-  if (!current_ || !current_->calc) return 0;
-  Join();
+  if (!Current() || !Current()->calc) return 0;
+  requests_.Join();
   return 1;
 }
 
 int32_t CCalcManager::StopCalc() {
-  if (!current_ || !current_->calc) return 0;
-  if (running_.load(std::memory_order_acquire)) current_->calc->Stop();
+  if (!Current() || !Current()->calc) return 0;
+  if (requests_.running()) Current()->calc->Stop();
   return 1;
 }
 
@@ -442,14 +408,14 @@ int32_t CCalcManager::EndCalc() {
 int32_t CCalcManager::Quit() {
   End();
   FreeCurrent();
-  if (!kept_) return 0;
+  if (!Kept()) return 0;
   FreeKept();
   return 1;
 }
 
 int32_t CCalcManager::GetCalcInfo(int32_t* info) {
-  if (!info || !current_ || !current_->calc) return 0;
-  current_->calc->FillCalcInfo(info);
+  if (!info || !Current() || !Current()->calc) return 0;
+  Current()->calc->FillCalcInfo(info);
   lastError_ = info[6];
   return 1;
 }
@@ -457,21 +423,20 @@ int32_t CCalcManager::GetCalcInfo(int32_t* info) {
 int32_t CCalcManager::GetCalcError(int32_t* error) const {
   if (error)
     *error =
-        current_ && current_->calc ? static_cast<int32_t>(current_->calc->ErrorBits()) : lastError_;
+        Current() && Current()->calc ? static_cast<int32_t>(Current()->calc->ErrorBits()) : lastError_;
   return 1;
 }
 
 void CCalcManager::CopyInfo(const CalcRequest& r, int32_t* info) {
-  std::lock_guard<std::mutex> lock(infoLock_);
-  std::memcpy(info, r.info, sizeof r.info);
+  requests_.CopyInfo(r.info, info);
 }
 
 int32_t CCalcManager::PendingCalc(char* path) {
-  if (!path || !kept_ || !kept_->calc || !kept_->set) return 0;
+  if (!path || !Kept() || !Kept()->calc || !Kept()->set) return 0;
   int32_t info[kCalcInfoWords];
-  CopyInfo(*kept_, info);
+  CopyInfo(*Kept(), info);
   if (info[6] || info[7]) return 0;
-  std::memcpy(path, kept_->systemPath, std::strlen(kept_->systemPath) + 1);
+  std::memcpy(path, Kept()->systemPath, std::strlen(Kept()->systemPath) + 1);
   return 1;
 }
 
@@ -489,16 +454,13 @@ int32_t CCalcManager::InvalidateCalc(const char* systemPath, uint32_t fileHandle
     // The path comes from the document: only a result file is ours to drop.
     if (LoadLE32(items.status + 532) && IsResultFile(result)) unlink(result);
   }
-  if (kept_ && SamePath(kept_->systemPath, systemPath)) {
-    if (kept_ == current_ && running_.load(std::memory_order_acquire)) {
-      kept_->calc->Stop();
-      Join();
-    }
-    if (kept_->set) {
-      kept_->set->CloseStore();
-      kept_->set.reset();
-      if (kept_->ownsFile || IsResultFile(kept_->resultPath)) unlink(kept_->resultPath);
-      kept_->ownsFile = false;
+  if (Kept() && SamePath(Kept()->systemPath, systemPath)) {
+    if (Kept() == Current()) requests_.StopAndJoin([this] { Kept()->calc->Stop(); });
+    if (Kept()->set) {
+      Kept()->set->CloseStore();
+      Kept()->set.reset();
+      if (Kept()->ownsFile || IsResultFile(Kept()->resultPath)) unlink(Kept()->resultPath);
+      Kept()->ownsFile = false;
     }
     FreeKept();
   }
@@ -508,7 +470,7 @@ int32_t CCalcManager::InvalidateCalc(const char* systemPath, uint32_t fileHandle
 int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
   if (!oldPath || !newPath || strnlen(newPath, kMaxPath) >= kMaxPath) return 0;
   int32_t changed = 0;
-  for (CalcRequest* r : {kept_, current_}) {
+  for (CalcRequest* r : {Kept(), Current()}) {
     if (r && SamePath(r->systemPath, oldPath)) {
       CopyText(r->systemPath, newPath);
       changed = 1;
@@ -518,46 +480,46 @@ int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
 }
 
 int32_t CCalcManager::InitColLoop() {
-  if (!current_ || !current_->set) return -3;
-  current_->set->SetColCursor(0);
-  return current_->set->GetCount();
+  if (!Current() || !Current()->set) return -3;
+  Current()->set->SetColCursor(0);
+  return Current()->set->GetCount();
 }
 
 int32_t CCalcManager::GetNextCol(uint8_t* signs) {
-  if (!signs || !current_ || !current_->set) return -3;
-  return current_->set->FetchNextCol(signs);
+  if (!signs || !Current() || !Current()->set) return -3;
+  return Current()->set->FetchNextCol(signs);
 }
 
 int32_t CCalcManager::GetColAt(int32_t index, uint8_t* signs) {
-  if (!signs || !current_ || !current_->set) return -3;
-  return current_->set->FetchColAt(index, signs);
+  if (!signs || !Current() || !Current()->set) return -3;
+  return Current()->set->FetchColAt(index, signs);
 }
 
 int32_t CCalcManager::GetAnalysisData(int32_t* data) {
-  if (!data || !current_ || !current_->calc) return 0;
-  return current_->calc->GetAnalysisData(data);
+  if (!data || !Current() || !Current()->calc) return 0;
+  return Current()->calc->GetAnalysisData(data);
 }
 
 int32_t CCalcManager::InitDebugLoop(int32_t which) {
-  if (!current_ || !current_->calc) return 0;
-  return current_->calc->InitDebugLoop(which ? 1 : 0);
+  if (!Current() || !Current()->calc) return 0;
+  return Current()->calc->InitDebugLoop(which ? 1 : 0);
 }
 
 int32_t CCalcManager::GetNextDebugItem(void* item) {
-  if (!item || !current_ || !current_->calc) return 0;
-  return current_->calc->GetNextDebugItem(item);
+  if (!item || !Current() || !Current()->calc) return 0;
+  return Current()->calc->GetNextDebugItem(item);
 }
 
 int32_t CCalcManager::InitRendimLoop() {
-  if (!current_ || !current_->calc) return 0;
+  if (!Current() || !Current()->calc) return 0;
   // The worker rearranges the set until it ends.
-  if (running_.load(std::memory_order_acquire)) return 0;
-  return current_->calc->InitRendimLoop(current_->set.get());
+  if (requests_.running()) return 0;
+  return Current()->calc->InitRendimLoop(Current()->set.get());
 }
 
 int32_t CCalcManager::GetNextRendim(void* row) {
-  if (!row || !current_ || !current_->calc) return 0;
-  return current_->calc->GetNextRendim(row);
+  if (!row || !Current() || !Current()->calc) return 0;
+  return Current()->calc->GetNextRendim(row);
 }
 
 }  // namespace ternacore

@@ -6,14 +6,12 @@
 #ifndef TERNACORE_CALC_CALC_MANAGER_H
 #define TERNACORE_CALC_CALC_MANAGER_H
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "calcolo.h"
 #include "colset.h"
+#include "enginecommon/calc_request.h"
 
 namespace ternacore {
 
@@ -57,7 +55,7 @@ class CCalcManager {
   int32_t SetCalc(const char* systemPath, uint32_t fileHandle, const char* name, const void* params,
                   int32_t flags, int32_t kind, int32_t mode);
   int32_t StartCalc();
-  int32_t RunningCalc() const { return running_.load(std::memory_order_acquire) ? 1 : 0; }
+  int32_t RunningCalc() const { return requests_.running() ? 1 : 0; }
   int32_t WaitCalc();
   int32_t StopCalc();
   int32_t EndCalc();
@@ -77,14 +75,17 @@ class CCalcManager {
   int32_t GetNextRendim(void* row);
 
   // For the engine's other routines that read the kept calculation.
-  CalcRequest* Kept() { return kept_; }
+  CalcRequest* Kept() { return requests_.kept(); }
 
  private:
+  CalcRequest* Current() const { return requests_.current(); }
   void End();
-  void Join();
-  void Free(CalcRequest*& request);
-  void FreeCurrent();
-  void FreeKept();
+  void Free(CalcRequest*& request) { requests_.Delete(request); }
+  void FreeCurrent() { requests_.DeleteCurrent(); }
+  void FreeKept() { requests_.DeleteKept(); }
+  // What a request leaves behind when it is freed: its engine's error bits,
+  // and no unused temporary result file.
+  void Forget(CalcRequest& request);
   CalcRequest* Build(const char* systemPath, uint32_t fileHandle, const char* name,
                      const uint8_t* params, uint32_t flags, uint32_t kind, uint32_t mode);
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
@@ -93,13 +94,8 @@ class CCalcManager {
   void Work(CalcRequest* request);
   void CopyInfo(const CalcRequest& request, int32_t* info);
 
-  CalcRequest* current_ = nullptr;
-  CalcRequest* kept_ = nullptr;
   int32_t lastError_ = 0;
-  std::thread worker_;
-  std::atomic<bool> running_{false};
-  // The worker writes a request's info block when it ends.
-  std::mutex infoLock_;
+  enginecommon::CalcRequests<CalcRequest> requests_{[this](CalcRequest& r) { Forget(r); }};
 };
 
 // Paths of one document compare without regard to case.

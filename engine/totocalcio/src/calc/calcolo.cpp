@@ -1,6 +1,7 @@
 #include "calcolo.h"
 
 #include <docstore.h>
+#include <enginecommon/bounded_text.h>
 #include <enginecommon/byte_order.h>
 
 #include <cstring>
@@ -17,11 +18,7 @@ CCalcolo::CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags,
   flags_ = flags & kFlagsNeedKeep ? flags | kFlagKeep : flags;
   CCalcolo::SetCalcParams(params);
   std::memset(testColumn_, 0, sizeof testColumn_);
-  if (systemPath) {
-    const size_t n = strnlen(systemPath, kMaxPath - 1);
-    std::memcpy(path_, systemPath, n);
-    path_[n] = '\0';
-  }
+  enginecommon::CopyCutText(path_, kMaxPath, systemPath);
 }
 
 CCalcolo::~CCalcolo() { list_.Context().ReleaseCompositeArrays(); }

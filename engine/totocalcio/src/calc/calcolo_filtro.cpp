@@ -1,5 +1,7 @@
 #include "calcolo_filtro.h"
 
+#include <enginecommon/bounded_text.h>
+
 #include <cstring>
 
 #include "sorgente.h"
@@ -11,11 +13,7 @@ CCalcoloFiltro::CCalcoloFiltro(const char* systemPath, uint32_t fileHandle, cons
     : CCalcolo(systemPath, fileHandle, flags, params) {
   // Overlapping records store a single column more than once.
   copiesAsOne_ = true;
-  if (source) {
-    const size_t n = strnlen(source, kMaxPath - 1);
-    std::memcpy(sourcePath_, source, n);
-    sourcePath_[n] = '\0';
-  }
+  enginecommon::CopyCutText(sourcePath_, kMaxPath, source);
 }
 
 bool CCalcoloFiltro::InitGlobals() {

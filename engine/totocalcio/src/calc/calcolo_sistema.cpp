@@ -1,5 +1,7 @@
 #include "calcolo_sistema.h"
 
+#include <enginecommon/bounded_text.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -21,11 +23,7 @@ int SignsIn(uint8_t mask) { return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2)
 CCalcoloSistema::CCalcoloSistema(const char* systemPath, uint32_t fileHandle, const char* prognosis,
                                  uint32_t flags, const uint8_t* params)
     : CCalcolo(systemPath, fileHandle, flags, params) {
-  if (prognosis) {
-    const size_t n = strnlen(prognosis, kMaxPath - 1);
-    std::memcpy(name_, prognosis, n);
-    name_[n] = '\0';
-  }
+  enginecommon::CopyCutText(name_, kMaxPath, prognosis);
 }
 
 int CCalcoloSistema::ReadOwnItem(const char* item, void* buffer, uint32_t size) {

@@ -1,5 +1,7 @@
 #include "calcolo_storico.h"
 
+#include <enginecommon/bounded_text.h>
+
 #include <enginecommon/byte_order.h>
 
 #include <cstring>
@@ -18,11 +20,7 @@ constexpr size_t kRangeOffset = 40;
 CCalcoloStatistiche::CCalcoloStatistiche(const char* systemPath, uint32_t fileHandle,
                                          const char* elementName, const uint8_t* params)
     : CCalcolo(systemPath, fileHandle, kFlagArchiveStats, params) {
-  if (elementName) {
-    const size_t n = strnlen(elementName, kMaxPath - 1);
-    std::memcpy(element_, elementName, n);
-    element_[n] = '\0';
-  }
+  enginecommon::CopyCutText(element_, kMaxPath, elementName);
   CCalcoloStatistiche::SetCalcParams(params);
 }
 

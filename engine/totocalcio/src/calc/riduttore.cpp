@@ -1,5 +1,7 @@
 #include "riduttore.h"
 
+#include <enginecommon/bounded_text.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -10,19 +12,12 @@ namespace ternacore {
 
 namespace {
 
-void CopyPath(char* out, const char* path) {
-  if (!path) return;
-  const size_t n = strnlen(path, kMaxPath - 1);
-  std::memcpy(out, path, n);
-  out[n] = '\0';
-}
-
 int SignCount(uint8_t mask) { return (mask & 1) + ((mask >> 1) & 1) + ((mask >> 2) & 1); }
 
 }  // namespace
 
 CRiduttore::CRiduttore(const char* itemPath, const uint8_t* sections, int number) {
-  CopyPath(path_, itemPath);
+  enginecommon::CopyCutText(path_, kMaxPath, itemPath);
   if (number != 0 && sections) {
     for (int m = 0; m < 13; ++m)
       if (sections[m] == number) positions_[listed_++] = static_cast<uint8_t>(m);
@@ -39,7 +34,7 @@ CRiduttore::CRiduttore(const char* itemPath, const uint8_t* sections, int number
 }
 
 CRiduttore::CRiduttore(const char* itemPath, const int8_t* doubles, const int8_t* triples) {
-  CopyPath(path_, itemPath);
+  enginecommon::CopyCutText(path_, kMaxPath, itemPath);
   for (const int8_t* half : {doubles, triples}) {
     for (int k = 0; k < 13 && half[k] >= 0; ++k) {
       if (half[k] > 12 || listed_ >= 13) {

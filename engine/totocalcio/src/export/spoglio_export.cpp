@@ -3,6 +3,7 @@
 #include "ops/column_io.h"
 
 #include <docstore.h>
+#include <enginecommon/bounded_text.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,11 +13,7 @@ namespace ternacore {
 
 namespace {
 
-void CopyName(char* to, const char* from) {
-  const size_t n = from ? strnlen(from, kMaxPath - 1) : 0;
-  std::memcpy(to, from, n);
-  to[n] = '\0';
-}
+void CopyName(char* to, const char* from) { enginecommon::CopyCutText(to, kMaxPath, from); }
 
 }  // namespace
 

@@ -156,23 +156,6 @@ std::string Text(const Signs& s) {
   return t;
 }
 
-Bytes ReadDocItem(const std::string& docPath, const std::string& item) {
-  Bytes bytes;
-  const uint32_t doc = OpenXFile(docPath.c_str(), 1, 0);
-  EXPECT_NE(doc, 0u) << docPath;
-  if (!doc) return bytes;
-  ItemHandle h{};
-  if (OpenItem(doc, item.c_str(), 0, &h) == 1) {
-    ElementInfoRec info{};
-    StatItem(&h, &info, nullptr);
-    bytes.resize(info.sizeLow);
-    if (!bytes.empty()) ReadItem(&h, bytes.data(), info.sizeLow);
-    CloseItem(&h);
-  }
-  CloseXFile(doc);
-  return bytes;
-}
-
 bool DocHasItem(const std::string& docPath, const std::string& item) {
   const uint32_t doc = OpenXFile(docPath.c_str(), 1, 0);
   if (!doc) return false;

@@ -46,8 +46,17 @@ Bytes RuleData(const Rule& rule);
 
 std::string Text(const Signs& signs);
 
-// An item of a closed document, opened for the read; empty when missing.
-Bytes ReadDocItem(const std::string& docPath, const std::string& item);
+// What one direct run of a calculation left: its set-up, the run, the info
+// words, the error bits and the columns of its set.
+struct RunOutcome {
+  bool init = false;
+  bool run = false;
+  uint32_t errors = 0;
+  int32_t info[8] = {};
+  std::vector<Signs> columns;
+};
+
+// Whether a closed document holds the item.
 bool DocHasItem(const std::string& docPath, const std::string& item);
 
 // A Totocalcio archive of draws: contest, year and 13 signs ("1X2").

@@ -16,14 +16,7 @@ namespace {
 using test::Bytes;
 using test::Rule;
 using test::Signs;
-
-struct Outcome {
-  bool init = false;
-  bool run = false;
-  uint32_t errors = 0;
-  int32_t info[8] = {};
-  std::vector<Signs> columns;
-};
+using Outcome = test::RunOutcome;
 
 class DevelopTest : public ::testing::Test {
  protected:

@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 
-#include "calc_fixture.h"
-#include "calc_manager.h"
 #include "colonnare.h"
 #include "cond_kinds.h"
+#include "manager_fixture.h"
 
 namespace ternacore {
 namespace {
@@ -36,9 +34,10 @@ std::ostream& operator<<(std::ostream& os, const DebugItem& d) {
 
 std::string Cond(const char* element) { return std::string(KindName(102)) + "\\" + element; }
 
-class KindsTest : public ::testing::Test {
+class KindsTest : public test::ManagerFixture {
  protected:
-  std::string Path() const { return dir_.File("sys.tcs"); }
+  // Dropped while the settings of the test are still in place.
+  void TearDown() override { m_.reset(); }
   std::string Archive() const { return dir_.File("storico.tav"); }
 
   int32_t Set(int32_t kind, const std::string& name, uint32_t flags = kFlagKeep) {
@@ -49,15 +48,6 @@ class KindsTest : public ::testing::Test {
     int32_t e = -1;
     m_->GetCalcError(&e);
     return e;
-  }
-  void RunToEnd() {
-    ASSERT_EQ(m_->StartCalc(), 1);
-    ASSERT_EQ(m_->WaitCalc(), 1);
-  }
-  std::array<int32_t, 8> Info() {
-    std::array<int32_t, 8> info{};
-    EXPECT_EQ(m_->GetCalcInfo(info.data()), 1);
-    return info;
   }
   std::vector<std::string> Columns() {
     std::vector<std::string> out;
@@ -91,10 +81,7 @@ class KindsTest : public ::testing::Test {
     std::memcpy(params_ + 40, words, sizeof words);
   }
 
-  test::ScratchDir dir_;
   test::EnvOverride registryDir_{"QUINTOR_REGISTRY_DIR", dir_.path()};
-  uint8_t params_[50] = {};
-  std::unique_ptr<CCalcManager> m_ = std::make_unique<CCalcManager>();
 };
 
 // ---------------------------------------------------------------- kind 2

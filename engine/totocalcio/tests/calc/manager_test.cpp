@@ -8,10 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "calc_fixture.h"
-#include "calc_manager.h"
 #include "colset_file.h"
 #include "cond_kinds.h"
+#include "manager_fixture.h"
 
 namespace ternacore {
 namespace {
@@ -29,7 +28,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public test::ManagerFixture {
  protected:
   void SetUp() override {
     test::SystemDoc doc(Path());
@@ -37,16 +36,10 @@ class ManagerTest : public ::testing::Test {
     // Refuses the columns with an X on match 2.
     doc.Element(KindName(102), "1.102", test::Data102(1, 1, 0, "*.............", ".x..........."));
   }
-  std::string Path() const { return dir_.File("sys.tcs"); }
   int32_t Set(uint32_t flags = kFlagKeep, int32_t kind = 0, int32_t mode = 4,
               const std::string& name = "1.112") {
     return m_->SetCalc(Path().c_str(), 0, name.c_str(), params_, static_cast<int32_t>(flags), kind,
                        mode);
-  }
-  std::array<int32_t, 8> Info() {
-    std::array<int32_t, 8> info{};
-    EXPECT_EQ(m_->GetCalcInfo(info.data()), 1);
-    return info;
   }
   std::vector<std::string> Columns() {
     std::vector<std::string> out;
@@ -56,15 +49,6 @@ class ManagerTest : public ::testing::Test {
     EXPECT_EQ(static_cast<int32_t>(out.size()), n);
     return out;
   }
-  void RunToEnd() {
-    ASSERT_EQ(m_->StartCalc(), 1);
-    ASSERT_EQ(m_->WaitCalc(), 1);
-    EXPECT_EQ(m_->RunningCalc(), 0);
-  }
-
-  test::ScratchDir dir_;
-  uint8_t params_[50] = {};
-  std::unique_ptr<CCalcManager> m_ = std::make_unique<CCalcManager>();
 };
 
 TEST_F(ManagerTest, RunsAndHandsOutTheColumns) {

@@ -19,12 +19,7 @@ using test::Bytes;
 using test::Rule;
 using test::Signs;
 
-struct Outcome {
-  bool init = false;
-  bool run = false;
-  uint32_t errors = 0;
-  int32_t info[8] = {};
-  std::vector<Signs> columns;
+struct Outcome : test::RunOutcome {
   int32_t analysisAnswer = -1;
   std::array<int32_t, 14> points{};
 };

@@ -133,41 +133,25 @@ CCalcManager::~CCalcManager() {
 
 void CCalcManager::End() {
   StopAndJoin();
-  if (!current_ || !current_->engine || !current_->started)
+  CalcRequest* r = current();
+  if (!r || !r->engine || !r->started)
     return;
   // A stop that came after the run had ended is no stop of the run.
-  current_->engine->SetStopFlag(current_->info[kInfoStopped]);
-  if (current_->info[kInfoErrors] || current_->info[kInfoStopped])
+  r->engine->SetStopFlag(r->info[kInfoStopped]);
+  if (r->info[kInfoErrors] || r->info[kInfoStopped])
     FreeCurrent();
 }
 
-void CCalcManager::Free(CalcRequest*& r) {
-  if (!r)
-    return;
-  if (r->engine)
-    lastError_ = r->engine->GetError();
-  if (current_ == r)
-    current_ = nullptr;
-  if (kept_ == r)
-    kept_ = nullptr;
-  delete r;
-  r = nullptr;
-}
-
-void CCalcManager::FreeCurrent() {
-  CalcRequest* r = current_;
-  Free(r);
-}
-
-void CCalcManager::FreeKept() {
-  CalcRequest* r = kept_;
-  Free(r);
+void CCalcManager::Forget(CalcRequest& r) {
+  if (r.engine)
+    lastError_ = r.engine->GetError();
 }
 
 void CCalcManager::StopAndJoin() {
-  if (current_ && current_->engine && worker_.running())
-    current_->engine->Stop();
-  worker_.Join();
+  requests_.StopAndJoin([this] {
+    if (current() && current()->engine)
+      current()->engine->Stop();
+  });
 }
 
 CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle) {
@@ -285,25 +269,27 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
     return 0;
 
   if (!KindWithColumns(r->kind)) {
-    const bool reuse = TestReuse(*r, current_);
-    if (!Apply(r, current_, reuse))
+    const bool reuse = TestReuse(*r, current());
+    if (!Apply(r, current(), reuse))
       return 0;
-    if (current_ != kept_)
+    if (current() != kept())
       FreeCurrent();
-    current_ = r.release();
+    requests_.SetCurrent(r.release());
     refused_ = false;
     return 1;
   }
-  if ((r->mode & kModeReuse) && !(kept_ && SameDocument(*kept_, *r))) {
+  if ((r->mode & kModeReuse) && !(kept() && SameDocument(*kept(), *r))) {
     FreeKept();
-    kept_ = LoadKept(r->systemPath, r->fileHandle);
+    requests_.SetKept(LoadKept(r->systemPath, r->fileHandle));
   }
-  const bool reuse = TestReuse(*r, kept_);
-  if (!Apply(r, kept_, reuse))
+  const bool reuse = TestReuse(*r, kept());
+  if (!Apply(r, kept(), reuse))
     return 0;
   FreeKept();
   FreeCurrent();
-  current_ = kept_ = r.release();
+  CalcRequest* made = r.release();
+  requests_.SetCurrent(made);
+  requests_.SetKept(made);
   refused_ = false;
   return 1;
 }
@@ -315,10 +301,7 @@ void CCalcManager::Work(CalcRequest* r) {
   engine->Finish();
   uint32_t info[kCalcInfoWords] = {};
   engine->FillCalcInfo(info);
-  {
-    std::lock_guard<std::mutex> lock(infoLock_);
-    std::memcpy(r->info, info, sizeof info);
-  }
+  requests_.StoreInfo(r->info, info);
   if (set) {
     set->StoreCounters();
     set->ClearBusy();
@@ -326,10 +309,10 @@ void CCalcManager::Work(CalcRequest* r) {
 }
 
 int32_t CCalcManager::StartCalc() {
-  if (!current_ || !current_->engine || current_->started || worker_.running())
+  if (!current() || !current()->engine || current()->started || requests_.running())
     return 0;
-  worker_.Join();
-  CalcRequest* r = current_;
+  requests_.Join();
+  CalcRequest* r = current();
   r->engine->SetCalcParams(&r->params);
   r->engine->SetStopFlag(0);
   // Opened and made busy before the worker exists, so that no column
@@ -339,7 +322,7 @@ int32_t CCalcManager::StartCalc() {
     if (r->flags & kFlagsBusySet)
       set->SetBusy();
   }
-  if (!worker_.Start([this, r] { Work(r); })) {
+  if (!requests_.Start([this, r] { Work(r); })) {
     if (r->set)
       r->set->ClearBusy();
     return 0;
@@ -349,17 +332,17 @@ int32_t CCalcManager::StartCalc() {
 }
 
 int32_t CCalcManager::WaitCalc() {
-  if (!current_ || !current_->engine)
+  if (!current() || !current()->engine)
     return 0;
-  worker_.Join();
+  requests_.Join();
   return 1;
 }
 
 int32_t CCalcManager::StopCalc() {
-  if (!current_ || !current_->engine)
+  if (!current() || !current()->engine)
     return 0;
-  if (worker_.running())
-    current_->engine->Stop();
+  if (requests_.running())
+    current()->engine->Stop();
   return 1;
 }
 
@@ -370,16 +353,16 @@ int32_t CCalcManager::EndCalc() {
 
 int32_t CCalcManager::Quit() {
   End();
-  const bool hadKept = kept_ != nullptr;
+  const bool hadKept = kept() != nullptr;
   FreeCurrent();
   FreeKept();
   return hadKept ? 1 : 0;
 }
 
 int32_t CCalcManager::GetCalcInfo(uint32_t* info) {
-  if (!info || !current_ || !current_->engine)
+  if (!info || !current() || !current()->engine)
     return 0;
-  if (current_->engine->FillCalcInfo(info))
+  if (current()->engine->FillCalcInfo(info))
     lastError_ = info[kInfoErrors];
   return 1;
 }
@@ -389,68 +372,67 @@ int32_t CCalcManager::GetCalcError(uint32_t* error) const {
     return 1;
   if (refused_)
     *error = refusal_;
-  else if (current_ && current_->engine)
-    *error = current_->engine->GetError();
+  else if (current() && current()->engine)
+    *error = current()->engine->GetError();
   else
     *error = lastError_;
   return 1;
 }
 
 void CCalcManager::CopyInfo(const CalcRequest& r, uint32_t* info) {
-  std::lock_guard<std::mutex> lock(infoLock_);
-  std::memcpy(info, r.info, sizeof r.info);
+  requests_.CopyInfo(r.info, info);
 }
 
 int32_t CCalcManager::InitColLoop() {
-  if (!current_ || !current_->set)
+  if (!current() || !current()->set)
     return -3;
-  current_->set->SetColCursor(0);
-  return current_->set->GetCount();
+  current()->set->SetColCursor(0);
+  return current()->set->GetCount();
 }
 
 int32_t CCalcManager::GetNextCol(uint8_t* numbers) {
-  if (!numbers || !current_ || !current_->set)
+  if (!numbers || !current() || !current()->set)
     return -3;
-  return current_->set->FetchNextCol(numbers);
+  return current()->set->FetchNextCol(numbers);
 }
 
 int32_t CCalcManager::GetColAt(int32_t index, uint8_t* numbers) {
   if (numbers)
     std::memset(numbers, 0, kColumnBufferSize);
-  if (!numbers || !current_ || !current_->set)
+  if (!numbers || !current() || !current()->set)
     return -3;
-  return current_->set->FetchColAt(index, numbers);
+  return current()->set->FetchColAt(index, numbers);
 }
 
 int32_t CCalcManager::InitRendimLoop() {
-  if (!current_ || !current_->engine || worker_.running())
+  if (!current() || !current()->engine || requests_.running())
     return 0;
-  return current_->engine->InitRendimLoop();
+  return current()->engine->InitRendimLoop();
 }
 
 int32_t CCalcManager::GetNextRendim(void* row) {
-  if (!row || !current_ || !current_->engine || worker_.running())
+  if (!row || !current() || !current()->engine || requests_.running())
     return 0;
-  return current_->engine->GetNextRendim(row);
+  return current()->engine->GetNextRendim(row);
 }
 
 int32_t CCalcManager::GetAnalysisData(void* data) {
-  if (!data || !current_ || !current_->engine)
+  if (!data || !current() || !current()->engine)
     return 0;
-  return current_->engine->GetAnalysisData(data);
+  return current()->engine->GetAnalysisData(data);
 }
 
 int32_t CCalcManager::InitDebugLoop(int32_t passed) {
-  if (!current_ || !current_->engine || worker_.running())
+  if (!current() || !current()->engine || requests_.running())
     return 0;
-  return current_->engine->InitDebugLoop(passed ? 1 : 0);
+  return current()->engine->InitDebugLoop(passed ? 1 : 0);
 }
 
 int32_t CCalcManager::GetNextDebugItem(void* item) {
-  if (!item || !current_ || !current_->engine || worker_.running())
+  if (!item || !current() || !current()->engine || requests_.running())
     return 0;
   DebugItemRec line{};
-  const int answer = current_->engine->GetNextDebugItem(&line);
+  const int answer = current()->engine->GetNextDebugItem(&line);
   std::memcpy(item, &line, sizeof line);
   return answer;
 }

@@ -11,12 +11,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "calc/calc_types.h"
 #include "calc/calcolo.h"
 #include "colset.h"
-#include "enginecommon/worker_thread.h"
+#include "enginecommon/calc_request.h"
 
 namespace quintcore {
 
@@ -56,7 +55,7 @@ class CCalcManager {
   int32_t SetCalc(const char* systemPath, uint32_t fileHandle, const char* elementName,
                   const void* params, uint32_t flags, int32_t kind, uint32_t mode);
   int32_t StartCalc();
-  int32_t RunningCalc() const { return worker_.running() ? 1 : 0; }
+  int32_t RunningCalc() const { return requests_.running() ? 1 : 0; }
   int32_t WaitCalc();
   int32_t StopCalc();
   int32_t EndCalc();
@@ -73,21 +72,23 @@ class CCalcManager {
   int32_t GetNextRendim(void* row);
 
   // For the routines of the kept calculation.
-  CalcRequest* current() const { return current_; }
-  CalcRequest* kept() const { return kept_; }
+  CalcRequest* current() const { return requests_.current(); }
+  CalcRequest* kept() const { return requests_.kept(); }
   // The request's info block as its worker left it.
   void CopyInfo(const CalcRequest& request, uint32_t* info);
   // Stops a running worker and waits for it; the requests stay.
   void StopAndJoin();
   // Frees the kept request (the current one too when it is the same).
-  void FreeKept();
+  void FreeKept() { requests_.DeleteKept(); }
 
  private:
   // Stops and joins the worker; drops the current request when its run
   // ended with errors or by a stop.
   void End();
-  void Free(CalcRequest*& request);
-  void FreeCurrent();
+  void Free(CalcRequest*& request) { requests_.Delete(request); }
+  void FreeCurrent() { requests_.DeleteCurrent(); }
+  // What a request leaves behind when it is freed: its engine's error.
+  void Forget(CalcRequest& request);
   // The kept calculation a document carries, as a request ready to be
   // reused; null when it has none or it cannot serve.
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
@@ -97,15 +98,11 @@ class CCalcManager {
   bool PrepareSet(CalcRequest& request);
   void Work(CalcRequest* request);
 
-  CalcRequest* current_ = nullptr;
-  CalcRequest* kept_ = nullptr;
   uint32_t lastError_ = 0;
   // Why the last setCalc was refused, reported until the next one succeeds.
   uint32_t refusal_ = 0;
   bool refused_ = false;
-  std::mutex infoLock_;
-  // Last: destroyed (stopped and joined) before the requests it reads.
-  enginecommon::WorkerThread worker_;
+  enginecommon::CalcRequests<CalcRequest> requests_{[this](CalcRequest& r) { Forget(r); }};
 };
 
 }  // namespace quintcore

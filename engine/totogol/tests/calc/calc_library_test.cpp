@@ -189,16 +189,23 @@ class CalcLibraryTest : public test::DocTest {
     ASSERT_TRUE(WriteItemBytes(doc, "Pronostico", bytes, sizeof bytes));
   }
 
-  void Somme(const std::string& element, const char* range, int16_t state = 1) {
+  // A condition record with one range of code 1.
+  template <class Rec>
+  void OneRange(const std::string& element, Rec& rec, const char* range, int kind,
+                const char* caption) {
     MakeFolders(element);
-    SommeRec rec;
-    rec.state = state;
     rec.rangeCount = 1;
     RangeRec r;
     r.code = 1;
     SetFieldText(r.text, range);
     ASSERT_TRUE(WriteCondition(doc, element, rec, std::span<const RangeRec>(&r, 1)));
-    Info(element, 105, "Somma");
+    Info(element, kind, caption);
+  }
+
+  void Somme(const std::string& element, const char* range, int16_t state = 1) {
+    SommeRec rec;
+    rec.state = state;
+    OneRange(element, rec, range, 105, "Somma");
   }
 
   // Accepts a longest run of consecutive numbers in [1, most].
@@ -213,15 +220,9 @@ class CalcLibraryTest : public test::DocTest {
 
   // Largest gap between neighbours in the range.
   void DistanzeMassima(const std::string& element, const char* range) {
-    MakeFolders(element);
     DistanzeRec rec;
     rec.type = 1;
-    rec.rangeCount = 1;
-    RangeRec r;
-    r.code = 1;
-    SetFieldText(r.text, range);
-    ASSERT_TRUE(WriteCondition(doc, element, rec, std::span<const RangeRec>(&r, 1)));
-    Info(element, 103, "Distanze");
+    OneRange(element, rec, range, 103, "Distanze");
   }
 
   // The document is the engine's from here on (exclusive sharing).
