@@ -86,6 +86,18 @@ TEST(Kinds, LookupsAndKindTests) {
   EXPECT_FALSE(shell::IsPronKind(117));
 }
 
+// Slots come from stored records and item data: one outside the table has
+// neither a row nor a name.
+TEST(Kinds, ASlotOutsideTheTableHasNoRow) {
+  ASSERT_NE(shell::KindRow(3), nullptr);
+  EXPECT_EQ(shell::KindRow(3)->kindCode, 120);
+  EXPECT_EQ(shell::KindRow(shell::kKindSlots - 1), &shell::ElementKinds().back());
+  for (int slot : {-1, shell::kKindSlots, 32767}) {
+    EXPECT_EQ(shell::KindRow(slot), nullptr) << slot;
+    EXPECT_TRUE(shell::KindName(slot).isEmpty()) << slot;
+  }
+}
+
 TEST(Kinds, TheKindComboListsConditionFoldersThenTutte) {
   QComboBox combo;
   shell::FillKindCombo(&combo, false);

@@ -2,6 +2,7 @@
 
 #include "cond_kinds.h"
 #include "cond_lista.h"
+#include "kinds/range_stats.h"
 
 #include <enginecommon/byte_order.h>
 
@@ -52,8 +53,8 @@ bool CCondComposite::ReadData(uint32_t file, EnumContext* ectx) {
 }
 
 bool CCondComposite::SetParameters(const uint8_t* entries, int n, const uint8_t* ranges, int m) {
-  for (int j = 0; j < m; ++j)
-    if (!IsValidRecCode(ranges[size_t(j) * kRangeRecSize])) return false;
+  CRangeList list;
+  if (!LoadRanges(ranges, m, list)) return false;
   members_ = 0;
   try {
     names_.clear();
@@ -68,11 +69,7 @@ bool CCondComposite::SetParameters(const uint8_t* entries, int n, const uint8_t*
     members_ = 0;
     return false;
   }
-  ranges_ = CRangeList();
-  for (int j = 0; j < m; ++j) {
-    const uint8_t* r = ranges + size_t(j) * kRangeRecSize;
-    ranges_.Parse(r[0], reinterpret_cast<const char*>(r + 1), kRangeRecSize - 1);
-  }
+  ranges_ = list;
   std::memset(count_, 0, sizeof count_);
   lowest_ = ranges_.MinFrom();
   SetCompositeChain();

@@ -2,6 +2,7 @@
 
 #include "colonnare.h"
 #include "cond_kinds.h"
+#include "kinds/kind_util.h"
 #include "ops/column_io.h"
 
 #include <enginecommon/byte_order.h>
@@ -18,8 +19,6 @@ namespace {
 
 using enginecommon::LoadLE16;
 using enginecommon::StoreLE16;
-
-constexpr char kSigns[] = "1X2";
 
 }  // namespace
 
@@ -99,15 +98,9 @@ int32_t CCondGruppiCondizionati::StepLevel(int sign, int level) {
 
 int32_t CCondGruppiCondizionati::TestColumn() {
   const int s = count_[lastLevel_];
-  const uint8_t code = codes_.Code(s);
-  if (code == kCodeRefused) return 0;
-  if (variant_ == kWithRuns) {
-    const uint8_t second = table_.Lookup(s, longest_[lastLevel_]);
-    if (second == kCodeRefused) return 0;
-    ctx_.CountRecovery(second);
-  }
-  ctx_.CountRecovery(code);
-  return 1;
+  return variant_ == kWithRuns
+             ? AcceptScoreAndRun(ctx_, codes_, table_, s, longest_[lastLevel_])
+             : AcceptScore(ctx_, codes_, s);
 }
 
 void CCondGruppiCondizionati::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
@@ -117,7 +110,7 @@ void CCondGruppiCondizionati::FillBoxRow(CondBoxRowRec& row, int32_t index, int3
         char text[4] = {};
         int n = 0;
         for (int s = 0; s < 3; ++s)
-          if (hit_[m][s]) text[n++] = kSigns[s];
+          if (hit_[m][s]) text[n++] = kSignLetters[s];
         if (!n) continue;
         SetCell(row, m, text);
         row.empty = 0;

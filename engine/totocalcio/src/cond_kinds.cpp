@@ -25,30 +25,16 @@ std::unique_ptr<CCondizione> Make(Args&&... args) {
   return std::unique_ptr<CCondizione>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
+// A kind with one class whatever its variant.
+template <class T>
+std::unique_ptr<CCondizione> CreatePlain(CondContext& ctx, const char* name, int16_t) {
+  return Make<T>(ctx, name);
+}
+
 std::unique_ptr<CCondizione> CreateGruppi(CondContext& ctx, const char* name, int16_t variant) {
   return Make<CCondGruppiCondizionati>(ctx, name,
                                        variant >= 1 ? CCondGruppiCondizionati::kWithRuns
                                                     : CCondGruppiCondizionati::kPlain);
-}
-
-std::unique_ptr<CCondizione> CreateSegni(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondSegni>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateTra(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondTra>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateLink(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondLink>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateDistanzaSegni(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondDistanzaSegni>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateGruppiMultipli(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondGruppiMultipli>(ctx, name);
 }
 
 std::unique_ptr<CCondizione> CreateConsecutivi(CondContext& ctx, const char* name,
@@ -58,26 +44,6 @@ std::unique_ptr<CCondizione> CreateConsecutivi(CondContext& ctx, const char* nam
   return Make<CCondConsecutiviSegno>(ctx, name);
 }
 
-std::unique_ptr<CCondizione> CreateRecuperi(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondRecuperi>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateXLink(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondXLink>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreatePari(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondPari>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreatePuntoAttrazione(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondPuntoAttrazione>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateSequenze(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondSequenze>(ctx, name);
-}
-
 std::unique_ptr<CCondizione> CreateInterruzioni(CondContext& ctx, const char* name,
                                                 int16_t variant) {
   if (variant < CCondInterruzioni::kRiferimento || variant > CCondInterruzioni::kPrecedente)
@@ -85,30 +51,10 @@ std::unique_ptr<CCondizione> CreateInterruzioni(CondContext& ctx, const char* na
   return Make<CCondInterruzioni>(ctx, name, variant);
 }
 
-std::unique_ptr<CCondizione> CreatePuntiSquadra(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondPuntiSquadra>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateDistanzaColonne(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondDistanzaColonne>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateSimmetrie(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondSimmetrie>(ctx, name);
-}
-
-std::unique_ptr<CCondizione> CreateAccoppiate(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondAccoppiateSimmetriche>(ctx, name);
-}
-
 std::unique_ptr<CCondizione> CreatePercentuali(CondContext& ctx, const char* name,
                                                int16_t variant) {
   if (variant != CCondPercentuali::kSomma && variant != CCondPercentuali::kProdotto) return nullptr;
   return Make<CCondPercentuali>(ctx, name, variant);
-}
-
-std::unique_ptr<CCondizione> CreateFormuleDerivate(CondContext& ctx, const char* name, int16_t) {
-  return Make<CCondFormuleDerivate>(ctx, name);
 }
 
 std::unique_ptr<CCondizione> CreateSequele(CondContext& ctx, const char* name, int16_t variant) {
@@ -119,25 +65,25 @@ std::unique_ptr<CCondizione> CreateSequele(CondContext& ctx, const char* name, i
 // Sorted by code.
 constexpr CondKindInfo kKinds[] = {
     {kKindColonneCondizionate, "Colonne Condizionate", 57, true, CreateGruppi},
-    {kKindSegni, "Segni", 33, false, CreateSegni},
+    {kKindSegni, "Segni", 33, false, CreatePlain<CCondSegni>},
     {kKindSequele, "Sequele", 55, true, CreateSequele},
     {kKindInterruzioni, "Interruzioni", 33, true, CreateInterruzioni},
-    {kKindFormuleDerivate, "Formule Derivate", 45, false, CreateFormuleDerivate},
-    {kKindSimmetrie, "Simmetrie e Paralleli", 33, false, CreateSimmetrie},
-    {kKindPuntiSquadra, "Punti Squadra", 43, false, CreatePuntiSquadra},
-    {kKindPari, "Pari e Dispari", 31, false, CreatePari},
-    {kKindPuntoAttrazione, "Punto di Attrazione", 22, false, CreatePuntoAttrazione},
-    {kKindAccoppiate, "Accoppiate Simmetriche", 33, false, CreateAccoppiate},
-    {kKindSequenze, "Sequenze", 31, false, CreateSequenze},
-    {kKindTra, "Tra", 6, false, CreateTra},
-    {kKindLink, "Link", 6, false, CreateLink},
+    {kKindFormuleDerivate, "Formule Derivate", 45, false, CreatePlain<CCondFormuleDerivate>},
+    {kKindSimmetrie, "Simmetrie e Paralleli", 33, false, CreatePlain<CCondSimmetrie>},
+    {kKindPuntiSquadra, "Punti Squadra", 43, false, CreatePlain<CCondPuntiSquadra>},
+    {kKindPari, "Pari e Dispari", 31, false, CreatePlain<CCondPari>},
+    {kKindPuntoAttrazione, "Punto di Attrazione", 22, false, CreatePlain<CCondPuntoAttrazione>},
+    {kKindAccoppiate, "Accoppiate Simmetriche", 33, false, CreatePlain<CCondAccoppiateSimmetriche>},
+    {kKindSequenze, "Sequenze", 31, false, CreatePlain<CCondSequenze>},
+    {kKindTra, "Tra", 6, false, CreatePlain<CCondTra>},
+    {kKindLink, "Link", 6, false, CreatePlain<CCondLink>},
     {kKindPercentuali, "Percentuali", 58, true, CreatePercentuali},
-    {kKindRecuperi, "Recuperi", 31, false, CreateRecuperi},
+    {kKindRecuperi, "Recuperi", 31, false, CreatePlain<CCondRecuperi>},
     {kKindConsecutivi, "Consecutivit\xE0", 18, true, CreateConsecutivi},
-    {kKindDistanzaColonne, "Distanza Colonne", 56, false, CreateDistanzaColonne},
-    {kKindDistanzaSegni, "Distanza Segni", 31, false, CreateDistanzaSegni},
-    {kKindXLink, "X-Link", 31, false, CreateXLink},
-    {kKindGruppiMultipli, "Col. Cond. Multiple", 278, false, CreateGruppiMultipli},
+    {kKindDistanzaColonne, "Distanza Colonne", 56, false, CreatePlain<CCondDistanzaColonne>},
+    {kKindDistanzaSegni, "Distanza Segni", 31, false, CreatePlain<CCondDistanzaSegni>},
+    {kKindXLink, "X-Link", 31, false, CreatePlain<CCondXLink>},
+    {kKindGruppiMultipli, "Col. Cond. Multiple", 278, false, CreatePlain<CCondGruppiMultipli>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cond_segni.h"
 
 #include "cond_kinds.h"
+#include "kinds/kind_util.h"
 
 #include <enginecommon/byte_order.h>
 
@@ -14,12 +15,6 @@ namespace ternacore {
 namespace {
 
 using enginecommon::LoadLE16;
-
-constexpr char kSigns[] = "1X2";
-
-void ChosenMatches(const uint8_t* bytes, bool* chosen) {
-  for (int m = 0; m < kCondMatches; ++m) chosen[m] = bytes[m] != 0;
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ bool CCondSegni::SetParameters(const uint8_t* recCodes, int sign, const uint8_t*
   codes_ = codes;
   table_ = table;
   sign_ = static_cast<int8_t>(sign);
-  ChosenMatches(chosen, chosen_);
+  SelectedMatches(chosen, chosen_);
   std::memset(count_, 0, sizeof count_);
   std::memset(run_, 0, sizeof run_);
   std::memset(longest_, 0, sizeof longest_);
@@ -87,19 +82,13 @@ int32_t CCondSegni::StepLevel(int sign, int level) {
 }
 
 int32_t CCondSegni::TestColumn() {
-  const int s = count_[lastLevel_];
-  const uint8_t code = codes_.Code(s);
-  const uint8_t second = table_.Lookup(s, longest_[lastLevel_]);
-  if (code == kCodeRefused || second == kCodeRefused) return 0;
-  ctx_.CountRecovery(second);
-  ctx_.CountRecovery(code);
-  return 1;
+  return AcceptScoreAndRun(ctx_, codes_, table_, count_[lastLevel_], longest_[lastLevel_]);
 }
 
 void CCondSegni::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
   switch (index) {
     case 0: {
-      const char text[2] = {kSigns[sign_], '\0'};
+      const char text[2] = {kSignLetters[sign_], '\0'};
       for (int m = 0; m < kCondMatches; ++m)
         if (chosen_[m]) SetCell(row, m + 1, text);
       row.empty = 0;
@@ -139,7 +128,7 @@ bool CCondDistanzaSegni::SetParameters(const uint8_t* recCodes, int sign, const 
   if (sign < 0 || sign > 2 || !AreValidRecCodes(recCodes, kCondScores)) return false;
   codes_.Parse(recCodes);
   sign_ = static_cast<int8_t>(sign);
-  ChosenMatches(chosen, chosen_);
+  SelectedMatches(chosen, chosen_);
   std::memset(gap_, kNone, sizeof gap_);
   std::memset(longest_, kNone, sizeof longest_);
   SetChain(chosen_);
@@ -172,18 +161,13 @@ int32_t CCondDistanzaSegni::GetScoreClass() {
   return v != kNone && v > 0 ? v : 0;
 }
 
-int32_t CCondDistanzaSegni::TestColumn() {
-  const uint8_t code = codes_.Code(GetScoreClass());
-  if (code == kCodeRefused) return 0;
-  ctx_.CountRecovery(code);
-  return 1;
-}
+int32_t CCondDistanzaSegni::TestColumn() { return AcceptScore(ctx_, codes_, GetScoreClass()); }
 
 void CCondDistanzaSegni::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
   switch (index) {
     case 0: {
       char text[4];
-      std::snprintf(text, sizeof text, " %c", kSigns[sign_]);
+      std::snprintf(text, sizeof text, " %c", kSignLetters[sign_]);
       for (int m = 0; m < kCondMatches; ++m) {
         if (!chosen_[m]) continue;
         SetCell(row, m + 1, text);

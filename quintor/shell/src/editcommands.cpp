@@ -47,7 +47,8 @@ bool copyTreeNode(uint32_t file) {
   QTreeWidgetItem* node = tree != nullptr ? tree->currentItem() : nullptr;
   if (node == nullptr || SistemaNodeOf(node) != G().sis.sisNode) return false;
   const int slot = NodeSlot(node);
-  const int type = slot >= 0 && slot < shell::kKindSlots ? shell::ElementKinds()[size_t(slot)].nodeType : 0;
+  const shell::ElementKindRec* k = shell::KindRow(slot);
+  const int type = k != nullptr ? k->nodeType : 0;
   int32_t count = 0;
   if (type == 2) return CopyConditions(file, 0, count) == -1;
   if (type == 3) return CopyKindElements(file, 0, slot, count) == -1;

@@ -34,13 +34,8 @@ constexpr int kStatisticalIcon = 13;
 // An element item larger than this is not a record of ours.
 constexpr uint32_t kMaxCopiedItem = 16u << 20;
 
-const shell::ElementKindRec* kindRow(int slot) {
-  if (slot < 0 || slot >= shell::kKindSlots) return nullptr;
-  return &shell::ElementKinds()[size_t(slot)];
-}
-
 bool isKindFolderSlot(int slot) {
-  const shell::ElementKindRec* k = kindRow(slot);
+  const shell::ElementKindRec* k = shell::KindRow(slot);
   return k != nullptr && k->inUse != 0 && k->nodeType == 3;
 }
 
@@ -64,7 +59,7 @@ void destroyElement(uint32_t file, const QString& path) {
 
 // The icon, ghosting and state of an item.
 void setItemState(QTreeWidgetItem* item, int slot, int16_t state) {
-  const shell::ElementKindRec* k = kindRow(slot);
+  const shell::ElementKindRec* k = shell::KindRow(slot);
   const int icon = state == 2 ? kStatisticalIcon : k != nullptr ? k->iconIndex : 0;
   const bool ghosted = state != 1 && state != 2;
   item->setData(0, kStateRole, state);
@@ -91,7 +86,7 @@ int16_t elementStateIn(uint32_t file, int slot, const QString& path) {
 // ---- Element store ----
 
 int KindCodeOf(int slot) {
-  const shell::ElementKindRec* k = kindRow(slot);
+  const shell::ElementKindRec* k = shell::KindRow(slot);
   return k != nullptr ? k->kindCode : 0;
 }
 

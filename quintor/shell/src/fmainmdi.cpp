@@ -89,10 +89,6 @@ struct ButtonDesign {
 };
 constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
 
-const shell::ElementKindRec* kindOfSlot(int slot) {
-  return slot >= 0 && slot < shell::kKindSlots ? &shell::ElementKinds()[size_t(slot)] : nullptr;
-}
-
 }  // namespace
 
 void FillToolsMenu(QMenu* tools, bool startsEveryProgram) {
@@ -395,7 +391,7 @@ void FMainMDI::ShowNavigate() {
 // A kind folder of the current system opens its editor for a new element.
 void FMainMDI::openKindFolder(QTreeWidgetItem* node) {
   const int slot = NodeSlot(node);
-  const shell::ElementKindRec* k = kindOfSlot(slot);
+  const shell::ElementKindRec* k = shell::KindRow(slot);
   if (node == nullptr || k == nullptr || k->nodeType != 3 || SistemaNodeOf(node) != G().sis.sisNode) return;
   FListView* list = CurrentListWindow();
   ShowElementEditor(QString(), QString(), k->kindCode, list != nullptr ? list->ListView1 : nullptr, this);
@@ -485,14 +481,14 @@ bool FMainMDI::DropAllowed(const QMimeData* data, QTreeWidgetItem* node) const {
   // another one (or before a switch) has nothing to give.
   if (s.sisHandle == 0 || !SamePath(c.sisPath, s.sisPath)) return false;
   if (c.source == kFromTree) {
-    const shell::ElementKindRec* dragged = kindOfSlot(c.slot);
+    const shell::ElementKindRec* dragged = shell::KindRow(c.slot);
     QTreeWidgetItem* from = FindNodeByKey(TreeView, c.keys.value(0));
     if (dragged == nullptr || (dragged->nodeType != 2 && dragged->nodeType != 3) || from == nullptr ||
         SistemaNodeOf(from) != s.sisNode)
       return false;
   }
   const int slot = NodeSlot(node);
-  const shell::ElementKindRec* k = kindOfSlot(slot);
+  const shell::ElementKindRec* k = shell::KindRow(slot);
   if (slot == 0 || k == nullptr || k->inUse == 0) return false;
   QTreeWidgetItem* sistema = SistemaNodeOf(node);
   if (sistema == nullptr || sistema == s.sisNode) return false;
@@ -518,7 +514,7 @@ bool FMainMDI::DropOnTree(const QMimeData* data, QTreeWidgetItem* node) {
         copied = false;
         break;
       }
-  } else if (kindOfSlot(c.slot)->nodeType == 2) {
+  } else if (shell::KindRow(c.slot)->nodeType == 2) {
     copied = CopyConditions(source, target, count) == -1;
   } else {
     copied = CopyKindElements(source, target, c.slot, count) == -1;

@@ -48,7 +48,8 @@ bool tagListsPronKinds(const QString& tag) {
   const int slot = tag.toInt(&ok);
   if (!ok) return false;
   if (slot == -1) return true;
-  return slot >= 0 && slot < shell::kKindSlots && shell::IsPronKind(shell::ElementKinds()[size_t(slot)].kindCode);
+  const shell::ElementKindRec* k = shell::KindRow(slot);
+  return k != nullptr && shell::IsPronKind(k->kindCode);
 }
 
 bool readColumnFilePath(uint32_t file, const QString& path, QString& out) {
@@ -127,7 +128,8 @@ void OpenPronAbilitato() {
     shell::ShowError(5);
     return;
   }
-  const int code = info.slot >= 0 && info.slot < shell::kKindSlots ? shell::ElementKinds()[size_t(info.slot)].kindCode : 0;
+  const shell::ElementKindRec* k = shell::KindRow(info.slot);
+  const int code = k != nullptr ? k->kindCode : 0;
   PronEditor* editor = code == shell::kKindPronostici ? editors().grid
                        : code == shell::kKindFileColonnari ? editors().file
                                                            : nullptr;

@@ -476,8 +476,8 @@ QTreeWidgetItem* KindNodeOf(QTreeWidgetItem* sistemaNode, int kindCode) {
   if (kindCode == 1) return sistemaNode;
   for (int i = 0; i < sistemaNode->childCount(); ++i) {
     QTreeWidgetItem* child = sistemaNode->child(i);
-    const int slot = NodeSlot(child);
-    if (slot >= 0 && slot < shell::kKindSlots && shell::ElementKinds()[size_t(slot)].kindCode == kindCode) return child;
+    const shell::ElementKindRec* k = shell::KindRow(NodeSlot(child));
+    if (k != nullptr && k->kindCode == kindCode) return child;
   }
   return nullptr;
 }

@@ -41,6 +41,8 @@ using ElementKindTable = std::array<ElementKindRec, kKindSlots>;
 const ElementKindTable& BuildElementKindTable();
 inline const ElementKindTable& ElementKinds() { return BuildElementKindTable(); }
 
+// The row of a slot, or null for a slot outside the table.
+const ElementKindRec* KindRow(int slot);
 // The shown name of a slot as text.
 QString KindName(int slot);
 

@@ -5,6 +5,8 @@
 #include "shell/text.h"
 #include "ui/clipboard.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -79,7 +81,8 @@ bool ClipReserve(int32_t n) {
 }
 
 bool ClipWriteLong(int32_t value) {
-  const uint8_t le[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  uint8_t le[4];
+  qToLittleEndian(value, le);
   return ClipWriteBytes(le, 4);
 }
 
@@ -130,8 +133,7 @@ std::optional<ClipReader> ClipOpenForPaste() {
 bool ClipReadLong(ClipReader& r, int32_t& value) {
   const char* p = r.take(4);
   if (p == nullptr) return false;
-  const auto* u = reinterpret_cast<const uint8_t*>(p);
-  value = int32_t(uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24);
+  value = qFromLittleEndian<int32_t>(p);
   return true;
 }
 
@@ -153,9 +155,8 @@ ClipRead ClipReadElementStart(ClipReader& r, int32_t& kindSlot) {
   int32_t slot = 0;
   // A block that stops before its end mark ends as if it had one.
   if (!ClipReadLong(r, slot) || slot == kClipBlockEnd) return ClipRead::End;
-  if (slot < 0 || slot >= kKindSlots) return ClipRead::Bad;
-  const ElementKindRec& k = ElementKinds()[size_t(slot)];
-  if (k.inUse == 0 || k.nodeType != 3) return ClipRead::Bad;
+  const ElementKindRec* k = KindRow(slot);
+  if (k == nullptr || k->inUse == 0 || k->nodeType != 3) return ClipRead::Bad;
   kindSlot = slot;
   return ClipRead::Ok;
 }

@@ -51,9 +51,14 @@ const ElementKindTable& BuildElementKindTable() {
   return table;
 }
 
+const ElementKindRec* KindRow(int slot) {
+  if (slot < 0 || slot >= kKindSlots) return nullptr;
+  return &ElementKinds()[size_t(slot)];
+}
+
 QString KindName(int slot) {
-  if (slot < 0 || slot >= kKindSlots) return QString();
-  return QString::fromUtf8(ElementKinds()[size_t(slot)].name);
+  const ElementKindRec* k = KindRow(slot);
+  return k != nullptr ? QString::fromUtf8(k->name) : QString();
 }
 
 bool IsPronKind(int code) { return code == kKindPronostici || code == kKindFileColonnari; }

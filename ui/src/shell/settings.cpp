@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -68,19 +69,18 @@ bool readText(const registry::Key& k, const char* name, char (&field)[N], uint32
   return readText(k, name, field, N, readSize);
 }
 
-bool readI16(const registry::Key& k, const char* name, int16_t& v) {
-  uint8_t b[2] = {uint8_t(v), uint8_t(uint16_t(v) >> 8)};
-  if (!readFixed(k, name, b, 2)) return false;
-  v = int16_t(uint16_t(b[0] | b[1] << 8));
+// A value shorter than the integer keeps the old value's upper bytes.
+template <typename Int>
+bool readInt(const registry::Key& k, const char* name, Int& v) {
+  uint8_t b[sizeof(Int)];
+  qToLittleEndian(v, b);
+  if (!readFixed(k, name, b, sizeof b)) return false;
+  v = qFromLittleEndian<Int>(b);
   return true;
 }
 
-bool readI32(const registry::Key& k, const char* name, int32_t& v) {
-  uint8_t b[4] = {uint8_t(v), uint8_t(uint32_t(v) >> 8), uint8_t(uint32_t(v) >> 16), uint8_t(uint32_t(v) >> 24)};
-  if (!readFixed(k, name, b, 4)) return false;
-  v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-  return true;
-}
+bool readI16(const registry::Key& k, const char* name, int16_t& v) { return readInt(k, name, v); }
+bool readI32(const registry::Key& k, const char* name, int32_t& v) { return readInt(k, name, v); }
 
 bool set(const registry::Key& k, const char* name, uint32_t type, const void* data, uint32_t len) {
   return registry::setValue(k, name, type, data, len) == registry::kOk;
@@ -94,15 +94,15 @@ bool setText(const registry::Key& k, const char* name, const char (&field)[N]) {
   return set(k, name, registry::kRegSz, s.c_str(), uint32_t(n + 1));
 }
 
-bool setI16(const registry::Key& k, const char* name, uint32_t type, int16_t v) {
-  const uint8_t b[2] = {uint8_t(v), uint8_t(uint16_t(v) >> 8)};
-  return set(k, name, type, b, 2);
+template <typename Int>
+bool setInt(const registry::Key& k, const char* name, uint32_t type, Int v) {
+  uint8_t b[sizeof(Int)];
+  qToLittleEndian(v, b);
+  return set(k, name, type, b, sizeof b);
 }
 
-bool setI32(const registry::Key& k, const char* name, uint32_t type, int32_t v) {
-  const uint8_t b[4] = {uint8_t(v), uint8_t(uint32_t(v) >> 8), uint8_t(uint32_t(v) >> 16), uint8_t(uint32_t(v) >> 24)};
-  return set(k, name, type, b, 4);
-}
+bool setI16(const registry::Key& k, const char* name, uint32_t type, int16_t v) { return setInt(k, name, type, v); }
+bool setI32(const registry::Key& k, const char* name, uint32_t type, int32_t v) { return setInt(k, name, type, v); }
 
 bool flush(const registry::Key& k) { return registry::flushKey(k) == registry::kOk; }
 

@@ -1,9 +1,9 @@
 #include "calcolo_analisi.h"
 
 #include <docstore.h>
+#include <enginecommon/bounded_text.h>
 #include <enginecommon/byte_order.h>
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -19,18 +19,8 @@ constexpr uint32_t kPronosticoFromFile = 3;
 constexpr uint32_t kPronosticoSigns = 2;
 constexpr size_t kDataSize = 263;
 constexpr size_t kDataPathOffset = 8;
-
-// "<element>\<item>"; false when the path does not fit.
-bool ItemPath(char* out, const char* element, const char* item) {
-  const int len = std::snprintf(out, kMaxPath, "%s\\%s", element, item);
-  return len > 0 && static_cast<size_t>(len) < kMaxPath;
-}
-
-void CopyText(char* out, size_t size, const char* text, size_t limit) {
-  const size_t n = strnlen(text, limit < size - 1 ? limit : size - 1);
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
+// The caption field of "Info", which need not end in a 0.
+constexpr size_t kCaptionSize = 31;
 
 }  // namespace
 
@@ -56,25 +46,27 @@ bool CCalcoloAnalisi::ReadPronostico() {
   uint8_t info[35];
   uint8_t data[kDataSize];
   bool ok = ReadTextItem(file, "Pronostico", elementPath_, sizeof elementPath_) &&
-            elementPath_[0] && ItemPath(item, elementPath_, "Info") &&
+            elementPath_[0] && ElementItemPath(item, elementPath_, "Info") &&
             ReadExactItem(file, item, info, sizeof info);
   if (ok) {
     kindRow_ = static_cast<int32_t>(enginecommon::LoadLE32(info));
-    CopyText(caption_, sizeof caption_, reinterpret_cast<const char*>(info + 4), 31);
+    enginecommon::CopyCutText(caption_, kCaptionSize + 1, reinterpret_cast<const char*>(info + 4));
     if (kindRow_ == kPronosticoSigns) {
-      ok = ItemPath(item, elementPath_, "Pronostico") &&
+      ok = ElementItemPath(item, elementPath_, "Pronostico") &&
            ReadExactItem(file, item, pronostico_, sizeof pronostico_) &&
-           ItemPath(item, elementPath_, "Sezioni") && ReadExactItem(file, item, sections_, 13);
+           ElementItemPath(item, elementPath_, "Sezioni") &&
+           ReadExactItem(file, item, sections_, 13);
       if (ok) {
         for (int m = 0; m < kMatches; ++m)
           if (sections_[m] != 0 && sections_[m] != 255) sectionCount_ = 1;
       }
       filePath_[0] = '\0';
     } else if (kindRow_ == kPronosticoFromFile) {
-      ok = ItemPath(item, elementPath_, "Data") && ReadExactItem(file, item, data, sizeof data);
+      ok = ElementItemPath(item, elementPath_, "Data") &&
+           ReadExactItem(file, item, data, sizeof data);
       if (ok) {
-        CopyText(filePath_, sizeof filePath_, reinterpret_cast<const char*>(data + kDataPathOffset),
-                 kDataSize - kDataPathOffset);
+        enginecommon::CopyCutText(filePath_, kDataSize - kDataPathOffset + 1,
+                                  reinterpret_cast<const char*>(data + kDataPathOffset));
         useArchive_ = filePath_[0] == '\0';
       }
     } else {
@@ -195,7 +187,7 @@ void CCalcoloAnalisi::Fill(void* item, int32_t kind, int32_t score, const char* 
   uint8_t* out = static_cast<uint8_t*>(item);
   enginecommon::StoreLE32(out, static_cast<uint32_t>(kind));
   enginecommon::StoreLE32(out + 4, static_cast<uint32_t>(score));
-  CopyText(reinterpret_cast<char*>(out + 8), kDebugTextSize, text ? text : "", kDebugTextSize - 1);
+  enginecommon::CopyCutText(reinterpret_cast<char*>(out + 8), kDebugTextSize, text);
 }
 
 int32_t CCalcoloAnalisi::GetNextDebugItem(void* item) {

@@ -29,6 +29,16 @@ bool ReadTextItem(uint32_t file, const char* path, char* out, size_t size) {
   return ok;
 }
 
+bool ElementItemPath(char* out, const char* element, const char* item) {
+  const int len = std::snprintf(out, kMaxPath, "%s\\%s", element, item);
+  return len > 0 && static_cast<size_t>(len) < kMaxPath;
+}
+
+bool ElementItemPath(char* out, const char* element, const char* item, int section) {
+  const int len = std::snprintf(out, kMaxPath, "%s\\%s%d", element, item, section);
+  return len > 0 && static_cast<size_t>(len) < kMaxPath;
+}
+
 namespace {
 
 void Cell(CondBoxRowRec& row, int cell, const char* text) {
@@ -62,18 +72,16 @@ bool CPronostico::Read(uint32_t file) {
   if (!path_[0] && !ReadTextItem(file, "Pronostico", path_, sizeof path_)) return false;
   char item[kMaxPath];
   uint8_t info[35];
-  if (std::snprintf(item, sizeof item, "%s\\Info", path_) >= static_cast<int>(sizeof item) ||
-      !ReadExactItem(file, item, info, sizeof info))
+  if (!ElementItemPath(item, path_, "Info") || !ReadExactItem(file, item, info, sizeof info))
     return false;
   std::memcpy(&kindRow_, info, 4);
   std::memcpy(caption_, info + 4, 31);
   caption_[30] = '\0';
   if (kindRow_ == 2) {
-    if (std::snprintf(item, sizeof item, "%s\\Pronostico", path_) >=
-            static_cast<int>(sizeof item) ||
+    if (!ElementItemPath(item, path_, "Pronostico") ||
         !ReadExactItem(file, item, pronostico_, sizeof pronostico_))
       return false;
-    if (std::snprintf(item, sizeof item, "%s\\Sezioni", path_) >= static_cast<int>(sizeof item) ||
+    if (!ElementItemPath(item, path_, "Sezioni") ||
         !ReadExactItem(file, item, sections_, sizeof sections_))
       return false;
     for (int m = 0; m < 13; ++m) {
@@ -85,8 +93,7 @@ bool CPronostico::Read(uint32_t file) {
       if (r.loaded) continue;
       r.loaded = 1;
       r.number = s;
-      if (std::snprintf(item, sizeof item, "%s\\Adat%d", path_, s) >=
-              static_cast<int>(sizeof item) ||
+      if (!ElementItemPath(item, path_, "Adat", s) ||
           !ReadExactItem(file, item, r.adat, sizeof r.adat))
         return false;
     }

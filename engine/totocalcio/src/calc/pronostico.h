@@ -15,6 +15,11 @@ namespace ternacore {
 // cannot be read.
 bool ReadTextItem(uint32_t file, const char* path, char* out, size_t size);
 
+// "<element>\<item>", or "<element>\<item><section>", into out (kMaxPath
+// bytes); false when it does not fit.
+bool ElementItemPath(char* out, const char* element, const char* item);
+bool ElementItemPath(char* out, const char* element, const char* item, int section);
+
 class CPronostico {
  public:
   static constexpr size_t kTeamSize = 20;

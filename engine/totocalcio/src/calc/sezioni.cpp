@@ -1,21 +1,12 @@
 #include "sezioni.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "calcolo.h"
+#include "pronostico.h"
 
 namespace ternacore {
-
-namespace {
-
-bool SectionPath(char* out, const char* element, const char* item, int section) {
-  const int len = std::snprintf(out, kMaxPath, "%s\\%s%d", element, item, section);
-  return len > 0 && static_cast<size_t>(len) < kMaxPath;
-}
-
-}  // namespace
 
 uint32_t LoadSectionReducers(uint32_t file, const char* elementPath, const uint8_t* sections,
                              const std::function<bool(std::unique_ptr<CRiduttore>)>& take) {
@@ -26,8 +17,9 @@ uint32_t LoadSectionReducers(uint32_t file, const char* elementPath, const uint8
     if (s == 0 || s == 255) continue;
     char path[kMaxPath];
     int8_t adat[26];
-    if (!SectionPath(path, elementPath, "Adat", s) ||
-        !ReadExactItem(file, path, adat, sizeof adat) || !SectionPath(path, elementPath, "Rid", s))
+    if (!ElementItemPath(path, elementPath, "Adat", s) ||
+        !ReadExactItem(file, path, adat, sizeof adat) ||
+        !ElementItemPath(path, elementPath, "Rid", s))
       return kErrSection;
     std::unique_ptr<CRiduttore> reducer(new (std::nothrow) CRiduttore(path, adat, adat + 13));
     if (!reducer) return kErrMemory;

@@ -527,8 +527,10 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
   const Case cases[] = {
       {"no root item", kErrPronostico},
       {"no Info", kErrPronostico},
+      {"short Info", kErrPronostico},
       {"no Pronostico", kErrPronostico},
       {"no Sezioni", kErrPronostico},
+      {"short Sezioni", kErrPronostico},
       {"row 4", kErrPronostico},
       {"row 3 without Data", kErrPronostico},
       {"section without Adat", kErrSection},
@@ -541,7 +543,7 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
       const std::string what = c.what;
       doc.Folder("Pronostici");
       doc.Folder(dir);
-      Bytes info(35, 0);
+      Bytes info(what == "short Info" ? 34 : 35, 0);
       info[0] = what == "row 4" ? 4 : what == "row 3 without Data" ? 3 : 2;
       if (what != "no Info") doc.Item(dir + "\\Info", info);
       if (what != "no Pronostico")
@@ -549,7 +551,7 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
       if (what != "no Sezioni")
         doc.Item(dir + "\\Sezioni", what == "section without Adat"
                                         ? Bytes{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
-                                        : Bytes(13, 0));
+                                        : Bytes(what == "short Sezioni" ? 12 : 13, 0));
       if (what != "no root item") Root(doc);
     }
     EXPECT_EQ(Set(kKindAnalysis, ""), 0);

@@ -417,15 +417,15 @@ int CCondizione::BoxTra(BoxRowRec& row) const {
   return BoxRefs(row, "Tra", traRefs_, traRefCount_);
 }
 
-int CCondizione::GetRefText(int16_t score, int8_t recIndex, std::string& text) {
+int CCondizione::GetRefText(int16_t score, int8_t recIndex, std::string& text, int width) {
   text.clear();
   if (recIndex < 0 || recIndex > records::kRecIndexStar)
     return 0;
   char buffer[24];
   if (recIndex == records::kRecIndexStar)
-    std::snprintf(buffer, sizeof buffer, " %d", score);
+    std::snprintf(buffer, sizeof buffer, " %*d", width, score);
   else
-    std::snprintf(buffer, sizeof buffer, " %d/%c", score, 'A' + recIndex);
+    std::snprintf(buffer, sizeof buffer, " %*d/%c", width, score, 'A' + recIndex);
   text = buffer;
   return 1;
 }

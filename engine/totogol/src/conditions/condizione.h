@@ -189,8 +189,9 @@ class CCondizione {
   int BoxCons(BoxRowRec& row, const CPConsTable& table) const;
   int BoxLink(BoxRowRec& row) const;
   int BoxTra(BoxRowRec& row) const;
-  // " %d" for the star, " %d/%c" for a letter, "" and 0 for none.
-  static int GetRefText(int16_t score, int8_t recIndex, std::string& text);
+  // " %d" for the star, " %d/%c" for a letter, "" and 0 for none; the
+  // number padded to width.
+  static int GetRefText(int16_t score, int8_t recIndex, std::string& text, int width = 0);
 
   // The text after the last backslash.
   static std::string GetBaseName(std::string_view path);

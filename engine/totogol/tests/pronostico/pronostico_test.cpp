@@ -382,5 +382,51 @@ TEST_F(PronosticoTest, BrokenSectionItemsAreReported) {
   }
 }
 
+TEST_F(PronosticoTest, TruncatedItemsAreRefused) {
+  // The grid and the adaptation one byte short: the read stops at them.
+  struct Case {
+    const char* name;
+    size_t gridBytes, adatBytes;
+    CPronostico::Failure failure;
+  };
+  const Case cases[] = {
+      {"short grid", TotogolPronosticoRec::kSize - 1, AdatRec::kSize, CPronostico::Failure::kRecord},
+      {"short adaptation", TotogolPronosticoRec::kSize, AdatRec::kSize - 1,
+       CPronostico::Failure::kAdaptation},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    const std::string path = "Pronostici\\" + std::to_string(++serial) + ".120";
+    Element(path, c.name);
+    std::vector<uint8_t> grid(c.gridBytes, kPronOut);
+    grid[0] = kPronSection1;
+    ASSERT_TRUE(records::WriteItemBytes(doc, records::ItemPath(path, kItemPronostico), grid.data(),
+                                        grid.size()));
+    AdatBytes(path, 1, std::vector<uint8_t>(c.adatBytes, kAdatNone));
+    CurrentPrognosis(path);
+    CPronostico p;
+    EXPECT_EQ(p.Read(doc), 0) << c.name;
+    EXPECT_EQ(p.failure(), c.failure) << c.name;
+  }
+
+  // A reduction whose last record was cut: its header promises more than
+  // the item holds.
+  const std::string path = "Pronostici\\9.120";
+  Element(path, "short reduction");
+  Adat(path, 1, {2, 3});
+  Reduction(path, 1, {{1}, {2}, {1, 2}}, 1, 3);
+  const std::string item = SectionItemPath(path, kItemRid, 1);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(records::ReadWholeItem(doc, item, nullptr, 1 << 16, bytes));
+  ASSERT_GT(bytes.size(), 1u);
+  ASSERT_TRUE(records::WriteItemBytes(doc, item, bytes.data(), bytes.size() - 1));
+  TotogolPronosticoRec rec;
+  rec.codes[1] = kPronSection1;
+  rec.codes[2] = kPronSection1;
+  std::unique_ptr<CRiduttore> set;
+  EXPECT_EQ(BuildSectionSet(doc, path, ClassifyMatches(rec), set), kSectionErrorItems);
+  EXPECT_EQ(set, nullptr);
+}
+
 }  // namespace
 }  // namespace quintcore

@@ -68,16 +68,7 @@ int CCondPosizioni::CountRecovery() {
 }
 
 int CCondPosizioni::GetRefText(int16_t number, int8_t recIndex, std::string& text) {
-  text.clear();
-  if (recIndex < 0 || recIndex > records::kRecIndexStar)
-    return 0;
-  char buffer[24];
-  if (recIndex == records::kRecIndexStar)
-    std::snprintf(buffer, sizeof buffer, " %2d", number);
-  else
-    std::snprintf(buffer, sizeof buffer, " %2d/%c", number, 'A' + recIndex);
-  text = buffer;
-  return 1;
+  return CCondizione::GetRefText(number, recIndex, text, 2);
 }
 
 int CCondPosizioni::FillBoxRow(BoxRowRec& row, int index, int /*page*/) {
