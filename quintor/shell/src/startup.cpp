@@ -8,6 +8,7 @@
 #include "quintor/sistema.h"
 #include "registry/registry.h"
 #include "shell/clipbuffer.h"
+#include "shell/filetype.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
@@ -30,32 +31,6 @@
 namespace quintor {
 namespace {
 
-// A REG_SZ value whose length leaves out the terminating zero.
-void setText(const registry::Key& key, const QString& name, const QString& text) {
-  const std::string bytes = shell::ToAnsi(text);
-  registry::setValue(key, shell::ToAnsi(name), registry::kRegSz, bytes.data(), uint32_t(bytes.size()));
-}
-
-// Creates the key under HKEY_CLASSES_ROOT and gives it its default value;
-// false when it cannot be made.
-bool registerKey(const QString& path, const QString& value, registry::Key* out = nullptr) {
-  registry::Key key;
-  if (registry::createKey(registry::Key::root(registry::Hive::ClassesRoot), shell::ToAnsi(path), key) != registry::kOk)
-    return false;
-  setText(key, QString(), value);
-  if (out != nullptr) *out = key;
-  return true;
-}
-
-void registerVerb(const QString& progId, const QString& verb, const QString& program, const QString& application) {
-  const QString shellVerb = progId + QStringLiteral("\\Shell\\") + verb;
-  registerKey(shellVerb + QStringLiteral("\\Command"), program);
-  const QString ddeexec = shellVerb + QStringLiteral("\\ddeexec");
-  if (!registerKey(ddeexec, QLatin1Char('"') + verb + QStringLiteral("\" \"%1\""))) return;
-  registerKey(ddeexec + QStringLiteral("\\Application"), application);
-  registerKey(ddeexec + QStringLiteral("\\Topic"), QStringLiteral("System"));
-}
-
 QString withSlash(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -75,12 +50,7 @@ bool requireLibrary(ui::Library& library) {
 
 }  // namespace
 
-QString ProgramPath() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return QString();
-  return shell::TrimBlanks(QFile::decodeName(QByteArray(buf, qsizetype(n))));
-}
+QString ProgramPath() { return shell::ProgramPath(); }
 
 QString ProgramApplicationName() {
   const QString path = ProgramPath();
@@ -90,21 +60,8 @@ QString ProgramApplicationName() {
 void RegisterSistemaType(const QString& progId, const QString& description, const QString& extension,
                          const QString& templateName, int16_t flags, const QString& programPath) {
   if (programPath.isEmpty()) return;
-  const QString application = QFileInfo(programPath).completeBaseName();
-  registry::Key ext;
-  if (registerKey(extension, progId, &ext) && (flags & kRegisterNew)) {
-    registry::Key shellNew;
-    if (registry::createKey(ext, shell::ToAnsi(progId + QStringLiteral("\\ShellNew")), shellNew) == registry::kOk)
-      setText(shellNew, QStringLiteral("FileName"), templateName);
-  }
-  registerKey(progId, description);
-  registerKey(progId + QStringLiteral("\\DefaultIcon"), programPath);
-  if (flags & kRegisterOpen) registerVerb(progId, QStringLiteral("Open"), programPath, application);
-  if (flags & kRegisterNew) {
-    registerKey(progId + QStringLiteral("\\Shell\\New"), QStringLiteral("&Nuovo"));
-    registerVerb(progId, QStringLiteral("New"), programPath, application);
-  }
-  if (flags & kRegisterPrint) registerVerb(progId, QStringLiteral("Print"), programPath, application);
+  shell::RegisterFileType(progId, description, extension, templateName, flags, programPath,
+                          QFileInfo(programPath).completeBaseName());
 }
 
 void RunDdeCommand(const QString& command, int16_t& refused) {

@@ -3,6 +3,8 @@
 // configured paths; and the language of the execute strings it takes.
 #pragma once
 
+#include "shell/filetype.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -15,9 +17,9 @@ QString ProgramPath();
 // execute channel.
 QString ProgramApplicationName();
 
-inline constexpr int16_t kRegisterOpen = 1;
-inline constexpr int16_t kRegisterNew = 2;
-inline constexpr int16_t kRegisterPrint = 4;
+using shell::kRegisterOpen;
+using shell::kRegisterNew;
+using shell::kRegisterPrint;
 
 // Writes the document type's keys under HKEY_CLASSES_ROOT; a key that
 // cannot be made is skipped with its values. Without a program path
