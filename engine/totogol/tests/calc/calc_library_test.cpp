@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -510,16 +512,11 @@ TEST_F(CalcLibraryTest, ReducingATakenUpCalculationLeavesItsFileAlone) {
   StoredCalculation("1.120", result, kKeep, {4, 495, 0, 4, 495, kKeep, 0, 0, 8});
   Release();
   auto bytes = [&] {
-    std::vector<char> all(static_cast<size_t>(std::filesystem::file_size(result)));
-    FILE* f = fopen(result.c_str(), "rb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-      EXPECT_EQ(fread(all.data(), 1, all.size(), f), all.size());
-      fclose(f);
-    }
-    return all;
+    std::ifstream in(result, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
   };
   const std::vector<char> saved = bytes();
+  ASSERT_EQ(saved.size(), 128u + 4 * 5);
 
   struct Step {
     uint32_t flags;
