@@ -54,6 +54,11 @@ CCondizione* CondDisplay::CondOf(uint32_t ref, uint32_t listId) const {
   return r && r->list == listId ? r->cond : nullptr;
 }
 
+CPronostico* CondDisplay::PronOf(const CondListRec* rec) const {
+  const std::shared_ptr<Ref> r = refs_.Get(rec->pron);
+  return r && r->list == rec->list ? r->pron : nullptr;
+}
+
 int32_t CondDisplay::GetCondList(uint32_t file, CondListRec* rec, int32_t flags) {
   if (!rec) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -67,21 +72,35 @@ int32_t CondDisplay::GetCondList(uint32_t file, CondListRec* rec, int32_t flags)
   if (!list->conds.Load(file, true, static_cast<uint32_t>(flags))) return 0;
   try {
     list->refs.assign(static_cast<size_t>(list->conds.Count()), 0);
+    list->pron = std::make_unique<CPronostico>("");
   } catch (...) {
     return 0;
   }
+  // A prognosis that cannot be read is no reason to refuse the conditions.
+  if (!list->pron->Read(file)) list->pron.reset();
   List& conds = *list;
   const uint32_t id = lists_.Add(std::move(list));
   if (id == 0) return 0;
   const uint32_t first = RefAt(id, conds, 0);
-  if (first == 0 && conds.conds.Count() > 0) {
+  if (conds.pron) {
+    try {
+      auto r = std::make_shared<Ref>();
+      r->pron = conds.pron.get();
+      r->list = id;
+      conds.pronRef = refs_.Add(std::move(r));
+    } catch (...) {
+      conds.pronRef = 0;
+    }
+  }
+  if ((first == 0 && conds.conds.Count() > 0) || (conds.pron && conds.pronRef == 0)) {
+    refs_.Remove(first);
+    refs_.Remove(conds.pronRef);
     lists_.Remove(id);
     return 0;
   }
   rec->list = id;
   rec->current = first;
-  // No prognosis object is read for a display list.
-  rec->pron = 0;
+  rec->pron = conds.pronRef;
   rec->index = CondIndexRec{0, 0};
   return 1;
 }
@@ -90,7 +109,7 @@ uint32_t CondDisplay::GetPron(CondListRec* rec) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!ListOf(rec)) return 0;
   rec->index = CondIndexRec{-1, 0};
-  return rec->pron;
+  return PronOf(rec) ? rec->pron : 0;
 }
 
 uint32_t CondDisplay::GetCondAt(CondListRec* rec, const CondIndexRec* index) {
@@ -127,8 +146,17 @@ void CondDisplay::GetNextIndex(const CondListRec* rec, CondIndexRec* index) {
 int32_t CondDisplay::GetCondBoxInfo(const CondListRec* rec, void* buffer) {
   if (!buffer) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
-  // A negative position asks the prognosis, which a display list lacks.
-  if (!ListOf(rec) || rec->index.cond < 0) return 0;
+  if (!ListOf(rec)) return 0;
+  // A negative position asks the prognosis.
+  if (rec->index.cond < 0) {
+    CPronostico* pron = PronOf(rec);
+    if (!pron) return 0;
+    CondBoxInfoRec info;
+    std::memset(&info, 0, sizeof info);
+    pron->GetBoxInfo(info);
+    std::memcpy(buffer, &info, sizeof info);
+    return 1;
+  }
   CCondizione* cond = CondOf(rec->current, rec->list);
   return cond ? FillInfo(*cond, buffer, rec->index.page) : 0;
 }
@@ -136,7 +164,16 @@ int32_t CondDisplay::GetCondBoxInfo(const CondListRec* rec, void* buffer) {
 int32_t CondDisplay::GetCondBox(const CondListRec* rec, void* buffer, int32_t row) {
   if (!buffer) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!ListOf(rec) || rec->index.cond < 0) return 0;
+  if (!ListOf(rec)) return 0;
+  if (rec->index.cond < 0) {
+    CPronostico* pron = PronOf(rec);
+    if (!pron) return 0;
+    CondBoxRowRec line;
+    std::memset(&line, 0, sizeof line);
+    const int32_t answer = pron->GetBox(line, Short(row));
+    std::memcpy(buffer, &line, sizeof line);
+    return answer;
+  }
   CCondizione* cond = CondOf(rec->current, rec->list);
   return cond ? FillRow(*cond, buffer, row, rec->index.page) : 0;
 }
@@ -146,6 +183,7 @@ int32_t CondDisplay::DeleteCondList(CondListRec* rec) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (const std::shared_ptr<List> list = lists_.Remove(rec->list)) {
     for (uint32_t ref : list->refs) refs_.Remove(ref);
+    refs_.Remove(list->pronRef);
   }
   std::memset(rec, 0, sizeof *rec);
   return 0;
@@ -171,14 +209,14 @@ int32_t CondDisplay::GetCondBoxInfoByHandle(uint32_t cond, void* buffer, int32_t
   if (!buffer) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   const std::shared_ptr<Ref> r = refs_.Get(cond);
-  return r ? FillInfo(*r->cond, buffer, page) : 0;
+  return r && r->cond ? FillInfo(*r->cond, buffer, page) : 0;
 }
 
 int32_t CondDisplay::GetCondBoxByHandle(uint32_t cond, void* buffer, int32_t row, int32_t page) {
   if (!buffer) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   const std::shared_ptr<Ref> r = refs_.Get(cond);
-  return r ? FillRow(*r->cond, buffer, row, page) : 0;
+  return r && r->cond ? FillRow(*r->cond, buffer, row, page) : 0;
 }
 
 void CondDisplay::ReleaseCondHandle(uint32_t cond) {

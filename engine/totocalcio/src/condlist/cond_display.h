@@ -11,6 +11,7 @@
 
 #include "ternacore.h"
 
+#include "calc/pronostico.h"
 #include "cond_lista.h"
 
 #include <enginecommon/handle_table.h>
@@ -54,14 +55,19 @@ class CondDisplay {
     CCondLista conds;
     // The handle of each condition, made when it first becomes current.
     std::vector<uint32_t> refs;
+    // The system's current prognosis, or none when it cannot be read.
+    std::unique_ptr<CPronostico> pron;
+    uint32_t pronRef = 0;
   };
   // One condition loaded on its own, with its context (destroyed after it).
   struct Single {
     CondContext context;
     std::unique_ptr<CCondizione> cond;
   };
+  // A condition, or the prognosis of a list (cond null).
   struct Ref {
     CCondizione* cond = nullptr;
+    CPronostico* pron = nullptr;
     uint32_t list = 0;  // the owning list, 0 for a single condition
     std::shared_ptr<Single> single;
   };
@@ -71,6 +77,8 @@ class CondDisplay {
   uint32_t RefAt(uint32_t listId, List& list, int32_t index);
   // The condition a handle names; for a list's, only with that list's id.
   CCondizione* CondOf(uint32_t ref, uint32_t listId) const;
+  // The prognosis of the record's own list, or null.
+  CPronostico* PronOf(const CondListRec* rec) const;
 
   // The routines come from the host's thread; the lock keeps them whole
   // should two threads call at once.

@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "calc_fixture.h"
+#include "colset_file.h"
 #include "cond_kinds.h"
 
 namespace ternacore {
@@ -33,11 +36,35 @@ using NextFn = int32_t(uint8_t*);
 
 class ExportsCalcTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(lib_->handle, nullptr) << dlerror(); }
+  void SetUp() override {
+    ASSERT_NE(lib_->handle, nullptr) << dlerror();
+    ASSERT_TRUE(setCalc && startCalc && waitCalc && runningCalc && endCalc && quit &&
+                getCalcInfo && initColLoop && getNextCol && pendingCalc && invalidateCalc);
+  }
   std::string Path() const { return dir_.File("sys.tcs"); }
+  // The columns of the current result set, from its start.
+  std::vector<std::string> Columns() {
+    std::vector<std::string> got;
+    initColLoop();
+    Signs s;
+    while (getNextCol(s.data()) > 0) got.push_back(test::Text(s));
+    return got;
+  }
 
   test::ScratchDir dir_;
   std::unique_ptr<Library> lib_ = std::make_unique<Library>();
+  SetCalcFn* setCalc = lib_->Get<SetCalcFn>("setCalc");
+  VoidFn* startCalc = lib_->Get<VoidFn>("startCalc");
+  VoidFn* waitCalc = lib_->Get<VoidFn>("waitCalc");
+  VoidFn* runningCalc = lib_->Get<VoidFn>("runningCalc");
+  VoidFn* endCalc = lib_->Get<VoidFn>("endCalc");
+  VoidFn* quit = lib_->Get<VoidFn>("quit");
+  InfoFn* getCalcInfo = lib_->Get<InfoFn>("getCalcInfo");
+  VoidFn* initColLoop = lib_->Get<VoidFn>("initColLoop");
+  NextFn* getNextCol = lib_->Get<NextFn>("getNextCol");
+  int32_t (*pendingCalc)(char*) = lib_->Get<int32_t(char*)>("pendingCalc");
+  int32_t (*invalidateCalc)(const char*, uint32_t) =
+      lib_->Get<int32_t(const char*, uint32_t)>("invalidateCalc");
 };
 
 TEST_F(ExportsCalcTest, ADevelopedSystemEqualsTheDirectFilter) {
@@ -66,17 +93,6 @@ TEST_F(ExportsCalcTest, ADevelopedSystemEqualsTheDirectFilter) {
     if (test::Accepted(rules, c, nullptr)) expected.push_back(test::Text(c));
   ASSERT_FALSE(expected.empty());
 
-  auto setCalc = lib_->Get<SetCalcFn>("setCalc");
-  auto startCalc = lib_->Get<VoidFn>("startCalc");
-  auto waitCalc = lib_->Get<VoidFn>("waitCalc");
-  auto runningCalc = lib_->Get<VoidFn>("runningCalc");
-  auto endCalc = lib_->Get<VoidFn>("endCalc");
-  auto quit = lib_->Get<VoidFn>("quit");
-  auto getCalcInfo = lib_->Get<InfoFn>("getCalcInfo");
-  auto initColLoop = lib_->Get<VoidFn>("initColLoop");
-  auto getNextCol = lib_->Get<NextFn>("getNextCol");
-  ASSERT_TRUE(setCalc && startCalc && waitCalc && runningCalc && endCalc && quit && getCalcInfo &&
-              initColLoop && getNextCol);
 
   const uint8_t params[50] = {};
   ASSERT_EQ(setCalc(Path().c_str(), 0, "3.112", params, 0x08, 0, 4), 1);
@@ -89,10 +105,7 @@ TEST_F(ExportsCalcTest, ADevelopedSystemEqualsTheDirectFilter) {
   EXPECT_EQ(info[1], static_cast<int32_t>(all.size()));
   EXPECT_EQ(info[6], 0);
   ASSERT_EQ(initColLoop(), static_cast<int32_t>(expected.size()));
-  std::vector<std::string> got;
-  Signs s;
-  while (getNextCol(s.data()) > 0) got.push_back(test::Text(s));
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(Columns(), expected);
   EXPECT_EQ(endCalc(), 1);
   EXPECT_EQ(quit(), 0);
 }
@@ -102,14 +115,100 @@ TEST_F(ExportsCalcTest, UnloadingDuringARunJoinsTheWorker) {
     test::SystemDoc doc(Path());
     test::WritePronostico(doc, "1.112", "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2");
   }
-  auto setCalc = lib_->Get<SetCalcFn>("setCalc");
-  auto startCalc = lib_->Get<VoidFn>("startCalc");
-  ASSERT_TRUE(setCalc && startCalc);
   const uint8_t params[50] = {};
   ASSERT_EQ(setCalc(Path().c_str(), 0, "1.112", params, 0x08, 0, 4), 1);
   ASSERT_EQ(startCalc(), 1);
   lib_.reset();
   SUCCEED();
+}
+
+// A system saved with its calculation, opened again in a new session: an
+// equal request answers with the stored columns instead of developing its
+// 8; whatever makes the stored calculation stale develops afresh.
+TEST_F(ExportsCalcTest, ACalculationStoredInTheDocumentIsTakenUpAgain) {
+
+  const std::vector<std::string> stored = {"1111111111111", "X11111111111X", "X111111111112"};
+  const std::string result = dir_.File("kept.tcf");
+  auto save = [&] {
+    {
+      CColSetFile file(result.c_str());
+      ASSERT_TRUE(file.CreateStore(0));
+      ASSERT_TRUE(file.BeginRun());
+      for (const std::string& text : stored) {
+        Signs c{};
+        for (int m = 0; m < 13; ++m) c[m] = text[m] == '1' ? 1 : text[m] == 'X' ? 2 : 4;
+        ASSERT_TRUE(file.AddColSigns(c.data()));
+      }
+      ASSERT_TRUE(file.CloseStore());
+    }
+    test::SystemDoc doc(Path());
+    for (const char* element : {"1.112", "2.112"})
+      test::WritePronostico(doc, element, "1X 1X 1 1 1 1 1 1 1 1 1 1 X2");
+    doc.Folder("Status");
+    test::Bytes status(590, 0);
+    std::memcpy(status.data(), "1.112", 5);
+    std::memcpy(status.data() + 260, result.data(), result.size());
+    test::PutLe32(status, 520, 0x08);  // the columns kept
+    test::PutLe32(status, 528, 5);     // reuse, in memory
+    test::PutLe32(status, 532, 1);     // the columns are in the result file
+    doc.Item("Status\\Data", status);
+    test::Bytes info(32, 0);
+    for (auto [word, value] : {std::pair{0, 3}, {1, 8}, {3, 3}, {4, 8}, {5, 0x08}})
+      test::PutLe32(info, 4 * word, static_cast<uint32_t>(value));
+    doc.Item("Status\\Info", info);
+  };
+  auto exists = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+  };
+
+  enum class Then { Nothing, DeleteResultFile, Invalidate };
+  struct Case {
+    const char* what;
+    const char* element;
+    int32_t mode;
+    Then then;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"an equal request", "1.112", 5, Then::Nothing, true},
+      {"no reuse bit", "1.112", 4, Then::Nothing, false},
+      {"another prognosis", "2.112", 5, Then::Nothing, false},
+      {"result file gone", "1.112", 5, Then::DeleteResultFile, false},
+      {"system changed since", "1.112", 5, Then::Invalidate, false},
+  };
+  const uint8_t params[50] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    save();
+    if (c.then == Then::DeleteResultFile) {
+      ASSERT_EQ(std::remove(result.c_str()), 0);
+    }
+    if (c.then == Then::Invalidate) {
+      ASSERT_EQ(invalidateCalc(Path().c_str(), 0), 1);
+      EXPECT_FALSE(exists(result));
+    }
+    ASSERT_EQ(setCalc(Path().c_str(), 0, c.element, params, 0x08, 0, c.mode), 1);
+    ASSERT_EQ(startCalc(), 1);
+    ASSERT_EQ(waitCalc(), 1);
+    int32_t info[8] = {};
+    ASSERT_EQ(getCalcInfo(info), 1);
+    const std::vector<std::string> got = Columns();
+    if (c.reused) {
+      EXPECT_EQ(got, stored);
+      EXPECT_EQ(info[0], 3);
+    } else {
+      EXPECT_EQ(got.size(), 8u);
+      EXPECT_EQ(info[0], 8);
+    }
+    EXPECT_EQ(info[6], 0);
+    EXPECT_EQ(endCalc(), 1);
+    char pending[260] = {};
+    EXPECT_EQ(pendingCalc(pending), 1);
+    EXPECT_EQ(std::string(pending), Path());
+    // The next case starts as a new session does.
+    quit();
+  }
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <registry/registry.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <thread>
 
 namespace ternacore {
@@ -257,6 +261,182 @@ TEST_F(Library, ConditionListAndHandles) {
   EXPECT_EQ(infoByHandle(cond, info.data(), 0), 0);
   EXPECT_EQ(boxByHandle(cond, row.data(), 0, 0), 0);
   release(cond);
+}
+
+// The display list of a document written here, with the contest's settings
+// in a registry folder of its own.
+class DisplayLibrary : public Library {
+ protected:
+  // The folder of a prognosis element and its "Info".
+  void Prognosis(const std::string& element, int32_t kindRow, const std::string& caption) {
+    if (!doc_.Exists("Pronostici")) doc_.Folder("Pronostici");
+    doc_.Folder(element);
+    test::Bytes info(35, 0);
+    std::memcpy(info.data(), &kindRow, 4);
+    std::memcpy(info.data() + 4, caption.data(), std::min<size_t>(caption.size(), 30));
+    doc_.Item(element + "\\Info", info);
+  }
+  void CurrentPrognosis(const std::string& element) {
+    test::Bytes root(260, 0);
+    std::memcpy(root.data(), element.data(), element.size());
+    doc_.Item("Pronostico", root);
+  }
+
+  test::ScratchDir dir_;
+  test::EnvOverride registryDir_{"QUINTOR_REGISTRY_DIR", dir_.path()};
+  test::SystemDoc doc_{dir_.File("sistema.tsd")};
+  decltype(GetCondList)* getList = Bind<decltype(GetCondList)>("GetCondList");
+  decltype(GetPron)* getPron = Bind<decltype(GetPron)>("GetPron");
+  decltype(GetCondAt)* getAt = Bind<decltype(GetCondAt)>("GetCondAt");
+  decltype(GetCondBoxInfo)* boxInfo = Bind<decltype(GetCondBoxInfo)>("GetCondBoxInfo");
+  decltype(GetCondBox)* box = Bind<decltype(GetCondBox)>("GetCondBox");
+  decltype(DeleteCondList)* deleteList = Bind<decltype(DeleteCondList)>("DeleteCondList");
+  std::unique_ptr<CondBoxInfoRec> header_ = std::make_unique<CondBoxInfoRec>();
+  std::unique_ptr<CondBoxRowRec> line_ = std::make_unique<CondBoxRowRec>();
+};
+
+// The prognosis box: the grid prognosis the root item names, with the teams
+// of the contest from the settings.
+TEST_F(DisplayLibrary, TheListShowsThePrognosis) {
+  auto infoByHandle = Bind<decltype(GetCondBoxInfoByHandle)>("GetCondBoxInfoByHandle");
+  auto boxByHandle = Bind<decltype(GetCondBoxByHandle)>("GetCondBoxByHandle");
+  auto release = Bind<decltype(ReleaseCondHandle)>("ReleaseCondHandle");
+
+  const std::pair<const char*, const char*> teams[] = {{"Roma", "Lazio"}, {"Inter", "Milan"}};
+  for (int m : {1, 13}) {
+    registry::Key partita;
+    ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser),
+                                  "Software\\Ardeno\\Ternal\\1.0\\Concorso\\Partita" +
+                                      std::to_string(m),
+                                  partita),
+              registry::kOk);
+    const auto& [home, away] = teams[m == 1 ? 0 : 1];
+    ASSERT_EQ(registry::setString(partita, "SquadraA", home), registry::kOk);
+    ASSERT_EQ(registry::setString(partita, "SquadraB", away), registry::kOk);
+  }
+
+  doc_.Element("Segni", "1.102", test::Data102(1, 0, 0, ".*", "x............"), "Segno");
+  Prognosis("Pronostici\\3.112", 2, "Il pronostico");
+  // Slots in the order chosen: match 1 X then 2, match 2 2 then 1, match 3
+  // all three, every other match 1.
+  test::Bytes slots(39, 0);
+  for (int m = 0; m < 13; ++m) slots[3 * m] = 1;
+  slots[0] = 2, slots[1] = 4;
+  slots[3] = 4, slots[4] = 1;
+  slots[6] = 1, slots[7] = 2, slots[8] = 4;
+  doc_.Item("Pronostici\\3.112\\Pronostico", slots);
+  // Matches 1 and 2 in reduced section 1 (two doubles), match 5 in section
+  // 2 (one triple), match 3 integral.
+  doc_.Item("Pronostici\\3.112\\Sezioni", test::Bytes{1, 1, 255, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0});
+  test::Bytes adat1(26, 0xFF), adat2(26, 0xFF);
+  adat1[0] = 1, adat1[1] = 0;
+  adat2[13] = 4;
+  doc_.Item("Pronostici\\3.112\\Adat1", adat1);
+  doc_.Item("Pronostici\\3.112\\Adat2", adat2);
+  CurrentPrognosis("Pronostici\\3.112");
+
+  CondListRec rec{};
+  ASSERT_EQ(getList(doc_.handle(), &rec, 0), 1);
+  ASSERT_NE(rec.pron, 0u);
+  EXPECT_EQ(getPron(&rec), rec.pron);
+  EXPECT_EQ(rec.index.cond, -1);
+  EXPECT_EQ(rec.index.page, 0);
+
+  ASSERT_EQ(boxInfo(&rec, header_.get()), 1);
+  EXPECT_EQ(V(header_->rows), 6);
+  EXPECT_EQ(V(header_->cells), 13);
+  EXPECT_EQ(V(header_->kindRow), 2);
+  EXPECT_EQ(V(header_->number), 3);
+  EXPECT_EQ(V(header_->kindCode), 112);
+  EXPECT_STREQ(header_->title, "Il pronostico");
+  EXPECT_STREQ(header_->kindName, "Pronostico");
+
+  struct Row {
+    const char* title;
+    std::map<int, const char*> cells;  // the cells not left empty
+    int textRow;
+  };
+  const Row rows[] = {
+      {"",
+       {{0, "1 "}, {1, "2 "}, {2, "3 "}, {3, "4 "}, {4, "5 "}, {5, "6 "}, {6, "7 "}, {7, "8 "},
+        {8, "9 "}, {9, "10"}, {10, "11"}, {11, "12"}, {12, "13"}},
+       0},
+      {"Partite",
+       {{0, "Roma - Lazio"}, {1, " - "}, {2, " - "}, {3, " - "}, {4, " - "}, {5, " - "},
+        {6, " - "}, {7, " - "}, {8, " - "}, {9, " - "}, {10, " - "}, {11, " - "},
+        {12, "Inter - Milan"}},
+       1},
+      {"Pron.",
+       {{0, "X2"}, {1, "21"}, {2, "1X2"}, {3, "1"}, {4, "1"}, {5, "1"}, {6, "1"}, {7, "1"},
+        {8, "1"}, {9, "1"}, {10, "1"}, {11, "1"}, {12, "1"}},
+       1},
+      {"Rid.1", {{1, " D1 "}, {0, " D2 "}}, 0},
+      {"Rid.2", {{4, " T1 "}}, 0},
+      {"Int.", {{2, " I "}}, 0},
+  };
+  for (int r = 0; r < 6; ++r) {
+    SCOPED_TRACE(r);
+    std::memset(line_.get(), 0x5A, sizeof *line_);
+    ASSERT_EQ(box(&rec, line_.get(), r), 1);
+    EXPECT_EQ(V(line_->empty), 0);
+    EXPECT_EQ(V(line_->textRow), rows[r].textRow);
+    EXPECT_EQ(V(line_->cellCount), 13);
+    EXPECT_STREQ(line_->title, rows[r].title);
+    for (int k = 0; k < 13; ++k) {
+      const auto it = rows[r].cells.find(k);
+      EXPECT_STREQ(line_->cells[k], it == rows[r].cells.end() ? "" : it->second) << k;
+    }
+  }
+  EXPECT_EQ(box(&rec, line_.get(), 6), 0);
+
+  // Back to the conditions: the boxes are theirs again.
+  const CondIndexRec first{0, 0};
+  ASSERT_NE(getAt(&rec, &first), 0u);
+  ASSERT_EQ(boxInfo(&rec, header_.get()), 1);
+  EXPECT_EQ(V(header_->kindCode), 102);
+
+  // The prognosis is the list's, never a condition handle.
+  const uint32_t pron = rec.pron;
+  EXPECT_EQ(infoByHandle(pron, header_.get(), 0), 0);
+  EXPECT_EQ(boxByHandle(pron, line_.get(), 0, 0), 0);
+  release(pron);
+  EXPECT_EQ(getPron(&rec), pron);
+  EXPECT_EQ(deleteList(&rec), 0);
+  EXPECT_EQ(rec.pron, 0u);
+  CondListRec stale{};
+  stale.pron = pron;
+  EXPECT_EQ(getPron(&stale), 0u);
+}
+
+// A prognosis taken from a column file shows the matches and the teams
+// only; one that cannot be read leaves the list without a prognosis.
+TEST_F(DisplayLibrary, ThePrognosisBoxOfOtherPrognoses) {
+  Prognosis("Pronostici\\4.112", 3, "Da file");
+  // A grid without its signs item cannot be read.
+  Prognosis("Pronostici\\5.112", 2, "Griglia");
+  struct Case {
+    const char* element;
+    bool shown;
+  };
+  for (const Case c : {Case{"Pronostici\\4.112", true}, Case{"Pronostici\\5.112", false},
+                       Case{"Pronostici\\9.112", false}}) {
+    SCOPED_TRACE(c.element);
+    CurrentPrognosis(c.element);
+    CondListRec rec{};
+    ASSERT_EQ(getList(doc_.handle(), &rec, 0), 1);
+    EXPECT_EQ(getPron(&rec) != 0, c.shown);
+    EXPECT_EQ(boxInfo(&rec, header_.get()), c.shown ? 1 : 0);
+    if (c.shown) {
+      EXPECT_STREQ(header_->kindName, "Pronostico da file");
+      for (int r = 0; r < 6; ++r) {
+        ASSERT_EQ(box(&rec, line_.get(), r), 1) << r;
+        EXPECT_EQ(V(line_->empty), r < 2 ? 0 : 1) << r;
+      }
+    } else {
+      EXPECT_EQ(box(&rec, line_.get(), 0), 0);
+    }
+    deleteList(&rec);
+  }
 }
 
 }  // namespace

@@ -43,7 +43,10 @@ void View(const CalcRequest& r, bool asksForSet, ReuseWords& out) {
   out.view.params = out.params;
   out.view.errors = static_cast<int32_t>(r.info[kInfoErrors]);
   out.view.stopped = static_cast<int32_t>(r.info[kInfoStopped]);
-  out.view.resultSet = asksForSet ? r.setType != kSetNone : r.set != nullptr;
+  // A calculation read back from a document has its set still to be made
+  // from its result file: that is a result set all the same.
+  const bool setFromFile = r.setType != kSetNone && (r.pending & kPendingLoadSet);
+  out.view.resultSet = asksForSet ? r.setType != kSetNone : r.set != nullptr || setFromFile;
 }
 
 // Whether the earlier request serves the new one again; on reuse the new
@@ -232,6 +235,8 @@ bool CCalcManager::Apply(std::unique_ptr<CalcRequest>& owned, CalcRequest* earli
     std::memcpy(r.resultName, earlier->resultName, sizeof r.resultName);
     if (r.setType == kSetNone)
       r.setType = earlier->setType;
+    else if (earlier->setType != kSetNone && r.setType != earlier->setType)
+      r.pending |= kPendingCreateSet | kPendingLoadSet;  // in memory, from the kept file
     r.engine->RestoreCalcInfo(r.info);
   } else {
     r.engine = CreateEngine(r);

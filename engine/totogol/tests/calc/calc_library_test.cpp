@@ -10,6 +10,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -49,6 +52,8 @@ struct Engine {
     Bind(getColAt, "getColAt");
     Bind(initDebugLoop, "initDebugLoop");
     Bind(getNextDebugItem, "getNextDebugItem");
+    Bind(pendingCalc, "pendingCalc");
+    Bind(invalidateCalc, "invalidateCalc");
     Bind(quit, "quit");
   }
   template <class Fn>
@@ -77,6 +82,8 @@ struct Engine {
   int32_t (*getColAt)(int32_t, uint8_t*);
   int32_t (*initDebugLoop)(int32_t);
   int32_t (*getNextDebugItem)(void*);
+  int32_t (*pendingCalc)(char*);
+  int32_t (*invalidateCalc)(const char*, uint32_t);
   int32_t (*quit)();
 };
 
@@ -138,6 +145,9 @@ void Combinations(const std::vector<uint8_t>& pool, size_t k, std::vector<Column
 
 constexpr uint32_t kKeep = 0x08;
 constexpr uint32_t kMemory = 0x04;
+constexpr uint32_t kReuse = 0x01;
+constexpr uint32_t kMagicColumns = 0xF010F9AAu;
+constexpr uint32_t kMagicResult = 0x9D76FA61u;
 
 class CalcLibraryTest : public test::DocTest {
  protected:
@@ -269,18 +279,26 @@ class CalcLibraryTest : public test::DocTest {
     return columns;
   }
 
-  // A column file of 8-number columns (records may hold more numbers).
-  std::string ColumnFile(const char* name, const std::vector<Column>& cols) {
+  // A column file of 8-number columns (records may hold more numbers); a
+  // result file also carries the counters of its set in the user field.
+  std::string ColumnFile(const char* name, const std::vector<Column>& cols,
+                         uint32_t magic = kMagicColumns) {
     const std::string file = (dir_ / name).string();
     std::vector<uint8_t> bytes(128, 0);
     auto put = [&](size_t at, uint32_t v) {
       for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(v >> (8 * b));
     };
-    put(0, 0xF010F9AAu);
+    const auto count = static_cast<uint32_t>(cols.size());
+    put(0, magic);
     put(4, 1);
-    put(8, static_cast<uint32_t>(cols.size()));
-    put(12, static_cast<uint32_t>(cols.size()));
+    put(8, count);
+    put(12, count);
     put(16, 8);
+    if (magic == kMagicResult) {
+      put(52, count);  // stored
+      put(60, count);  // shown
+      put(64, count);  // columns stood for
+    }
     for (const Column& c : cols) {
       uint32_t word = 0;
       for (uint8_t n : c) word |= 1u << (n - 1);
@@ -303,6 +321,33 @@ class CalcLibraryTest : public test::DocTest {
     file.copy(reinterpret_cast<char*>(data.data()) + 12, 254);
     ASSERT_TRUE(WriteItemBytes(doc, ItemPath(element, "data"), data.data(), data.size()));
     Info(element, 122, "Da file");
+  }
+
+  // A calculation kept in the document as a saved system carries it: the
+  // request in "Status\Data", its counters in "Status\Info", its columns in
+  // a result file.
+  void StoredCalculation(const std::string& element, const std::string& resultFile,
+                         uint32_t flags, const std::vector<uint32_t>& info) {
+    ItemHandle folder{};
+    if (OpenFolder(doc, "Status", 0, &folder))
+      CloseFolder(&folder);
+    else
+      ASSERT_NE(CreateFolder(doc, "Status", nullptr), 0);
+    std::vector<uint8_t> data(576, 0);
+    auto put = [&](size_t at, uint32_t v) {
+      for (int b = 0; b < 4; ++b) data[at + b] = static_cast<uint8_t>(v >> (8 * b));
+    };
+    element.copy(reinterpret_cast<char*>(data.data()), 259);
+    resultFile.copy(reinterpret_cast<char*>(data.data()) + 260, 259);
+    put(520, flags);
+    put(524, 0);               // kind: a system from a prognosis
+    put(528, kReuse | kMemory);
+    put(532, 2);               // the columns are in the result file
+    ASSERT_TRUE(WriteItemBytes(doc, "Status\\Data", data.data(), data.size()));
+    std::vector<uint8_t> words(36, 0);
+    for (size_t i = 0; i < info.size() && i < 9; ++i)
+      for (int b = 0; b < 4; ++b) words[4 * i + b] = static_cast<uint8_t>(info[i] >> (8 * b));
+    ASSERT_TRUE(WriteItemBytes(doc, "Status\\Info", words.data(), words.size()));
   }
 
   void* handle_ = nullptr;
@@ -390,6 +435,110 @@ TEST_F(CalcLibraryTest, AnEqualRequestReusesTheKeptColumns) {
   ASSERT_EQ(engine_->startCalc(), 1);
   ASSERT_EQ(engine_->waitCalc(), 1);
   EXPECT_LT(engine_->initColLoop(), 495);
+}
+
+// A system saved with its calculation, opened again in a new session: an
+// equal request answers with the stored columns instead of developing its
+// 495; whatever makes the stored calculation stale develops afresh.
+TEST_F(CalcLibraryTest, ACalculationStoredInTheDocumentIsTakenUpAgain) {
+  const std::vector<Column> stored = {
+      {1, 2, 3, 4, 5, 6, 7, 8}, {2, 4, 6, 8, 9, 10, 11, 12}, {5, 6, 7, 8, 9, 10, 11, 12}};
+  const std::vector<uint32_t> storedInfo = {3, 495, 0, 3, 495, kKeep, 0, 0, 8};
+  enum class Then { Nothing, DeleteResultFile, Invalidate };
+  struct Case {
+    const char* what;
+    const char* element;  // of the new request
+    uint32_t flags, mode;
+    Then then;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"an equal request", "1.120", kKeep, kReuse | kMemory, Then::Nothing, true},
+      {"mode 0x02 read as 0x04", "1.120", kKeep, kReuse | 0x02, Then::Nothing, true},
+      {"no reuse bit", "1.120", kKeep, kMemory, Then::Nothing, false},
+      {"another prognosis", "2.120", kKeep, kReuse | kMemory, Then::Nothing, false},
+      {"result file gone", "1.120", kKeep, kReuse | kMemory, Then::DeleteResultFile, false},
+      {"system changed since", "1.120", kKeep, kReuse | kMemory, Then::Invalidate, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!doc) doc = OpenXFile(path_.c_str(), 0, 0);
+    ASSERT_NE(doc, 0u);
+    Prognosis("Pronostici\\1.120", Range(1, 12));
+    Prognosis("Pronostici\\2.120", Range(1, 12));
+    const std::string result = ColumnFile("kept.res", stored, kMagicResult);
+    StoredCalculation("1.120", result, kKeep, storedInfo);
+    Release();
+    if (c.then == Then::DeleteResultFile) std::filesystem::remove(result);
+    if (c.then == Then::Invalidate) {
+      ASSERT_EQ(engine_->invalidateCalc(path_.c_str(), 0), 1);
+      EXPECT_FALSE(std::filesystem::exists(result));
+    }
+
+    ASSERT_EQ(Set(c.element, c.flags, 0, c.mode), 1) << engine_->Error();
+    ASSERT_EQ(engine_->startCalc(), 1);
+    const std::vector<Column> got = ReadWhileRunning();
+    ASSERT_EQ(engine_->waitCalc(), 1);
+    uint32_t info[9] = {};
+    ASSERT_EQ(engine_->getCalcInfo(info), 1);
+    if (c.reused) {
+      EXPECT_EQ(got, stored);
+      EXPECT_EQ(std::vector<uint32_t>(info, info + 9), storedInfo);
+    } else {
+      EXPECT_EQ(got.size(), 495u);
+      EXPECT_EQ(info[0], 495u);
+    }
+    EXPECT_EQ(info[6], 0u);
+    EXPECT_EQ(engine_->endCalc(), 1);
+    char pending[260] = {};
+    EXPECT_EQ(engine_->pendingCalc(pending), 1);
+    EXPECT_EQ(std::string(pending), path_);
+    // The next case starts as a new session does.
+    EXPECT_EQ(engine_->quit(), 1);
+  }
+}
+
+// A request that keeps no columns reads the stored ones from their file;
+// the reductions that follow work on a copy in memory, so the saved
+// calculation stays as it was and serves an unreduced request again.
+TEST_F(CalcLibraryTest, ReducingATakenUpCalculationLeavesItsFileAlone) {
+  // The first two differ in one number only: reduction n-1 keeps one of them.
+  const std::vector<Column> stored = {{1, 2, 3, 4, 5, 6, 7, 8},
+                                      {1, 2, 3, 4, 5, 6, 7, 9},
+                                      {2, 4, 6, 8, 9, 10, 11, 12},
+                                      {5, 6, 7, 8, 9, 10, 11, 12}};
+  Prognosis("Pronostici\\1.120", Range(1, 12));
+  const std::string result = ColumnFile("kept.res", stored, kMagicResult);
+  StoredCalculation("1.120", result, kKeep, {4, 495, 0, 4, 495, kKeep, 0, 0, 8});
+  Release();
+  auto bytes = [&] {
+    std::ifstream in(result, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<char> saved = bytes();
+  ASSERT_EQ(saved.size(), 128u + 4 * 5);
+
+  struct Step {
+    uint32_t flags;
+    size_t columns;
+    uint32_t reduced;  // info [2]
+  };
+  const Step steps[] = {{0, 4, 0}, {kKeep | 0x20, 3, 3}, {kKeep, 4, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.flags);
+    ASSERT_EQ(Set("1.120", step.flags, 0, kReuse | kMemory), 1) << engine_->Error();
+    ASSERT_EQ(engine_->startCalc(), 1);
+    const std::vector<Column> got = ReadWhileRunning();
+    uint32_t info[9] = {};
+    ASSERT_EQ(engine_->getCalcInfo(info), 1);
+    EXPECT_EQ(info[0], 4u);  // never developed again
+    EXPECT_EQ(info[2], step.reduced);
+    EXPECT_EQ(got.size(), step.columns);
+    for (const Column& c : got)
+      EXPECT_NE(std::find(stored.begin(), stored.end(), c), stored.end());
+    ASSERT_EQ(engine_->endCalc(), 1);
+    EXPECT_EQ(bytes(), saved);
+  }
 }
 
 TEST_F(CalcLibraryTest, RequestFlagsDecideTheResultSet) {
