@@ -1,5 +1,6 @@
 #include "quintor/reports.h"
 
+#include "quintor/bindings.h"
 #include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/entries.h"
@@ -82,8 +83,9 @@ void openReport(Report which, int16_t mode) {
   ReportRequest() = 1;
   Riepilogo() = BuildRiepilogo(outOfDate);
   CallHook(G().hooks.openReport, which, mode);
-  // A report that ran a calculation leaves the document closed.
-  if (s.sisHandle == 0 && !s.sisPath.isEmpty()) ReopenSistema();
+  // A report that ran a calculation leaves the document closed; while the
+  // engine still works on the file it stays the engine's.
+  if (s.sisHandle == 0 && !s.sisPath.isEmpty() && Quintcore().runningCalc() == 0) ReopenSistema();
 }
 
 }  // namespace

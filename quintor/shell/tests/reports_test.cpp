@@ -325,6 +325,24 @@ TEST_F(ReportEntriesTest, EachEntryChecksThePrinterAndAsksWhenTheResultsAreOutOf
   }
 }
 
+TEST_F(ReportEntriesTest, AReportThatRanACalculationFindsTheSystemOpenAgain) {
+  enabledGrid(std::vector<uint8_t>(10, 3), 8);
+  ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 0, 0));
+  ASSERT_TRUE(WriteSisConfigModif(doc(), 0));
+  // The report's own run closes the document, as a launch in disk mode does.
+  G().hooks.openReport = [this](Report, int16_t) { CloseStorage(sis().sisHandle); };
+  ShowTabulato(1);
+  EXPECT_NE(doc(), 0u);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  // A run still going keeps the file to the engine.
+  engine_.setRunning(true);
+  DraftPrintTabulato();
+  EXPECT_EQ(doc(), 0u);
+  engine_.setRunning(false);
+  FinishCalc();
+  EXPECT_NE(doc(), 0u);
+}
+
 TEST_F(ReportEntriesTest, TheSummaryCountsThePrognosisSectionsAndTheirReducers) {
   // Matches 1-5 developed, 6-7 integral, 8-10 first reducer, 11-12 second.
   std::vector<uint8_t> codes(30, 0);
