@@ -12,6 +12,7 @@
 #include "quintor/fmainmdi.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
+#include "quintor/statistics.h"
 #include "quintor/store.h"
 #include "shell/clipbuffer.h"
 #include "shell/kinds.h"
@@ -19,6 +20,7 @@
 #include "shell/settings.h"
 #include "ui/clipboard.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMimeData>
@@ -415,6 +417,39 @@ TEST_F(StoreWindowTest, ACutWhoseCopyDoesNotFitTheBlockRemovesNothing) {
   EXPECT_EQ(list->topLevelItemCount(), 3);
   EXPECT_FALSE(shell::ClipboardHasElements());
   EXPECT_TRUE(CopyList().empty());
+}
+
+// The analysis entries of a list window open the statistics of its
+// selected element: the scores at once, the archive's after a run.
+TEST_F(StoreWindowTest, TheAnalysisEntriesOpenTheStatisticsOfTheSelectedElement) {
+  struct Window final : StatisticsWindow {
+    bool init(const QString& path, const QString& name, int16_t mode, int16_t tipo) override {
+      opened << QStringLiteral("%1 %2 %3 %4").arg(path, name).arg(mode).arg(tipo);
+      return true;
+    }
+    void enableDatiBMenu(bool) override {}
+    void startStat(int16_t) override {}
+    void startDistr(const QString&, int16_t, const std::array<int32_t, 30>&) override {}
+    QWidget* widget() override { return &shown; }
+    QStringList opened;
+    QWidget shown;
+  } window;
+  SetStatisticsWindowFactory([&window](bool) { return &window; });
+  const int somme = slotOf(105);
+  const QString p = writeElement(doc(), somme, QStringLiteral("Somma"), 1);
+  QTreeWidget* list = listOf(somme);
+  list->setCurrentItem(FindListItem(list, p));
+  const auto entry = [](const char* name) {
+    return CurrentListWindow()->findChild<QAction*>(QString::fromLatin1(name));
+  };
+  entry("MMStat")->trigger();
+  entry("MMStatStor")->trigger();
+  SetStatisticsWindowFactory(nullptr);
+  EXPECT_EQ(window.opened, (QStringList{p + QStringLiteral(" Somma 1 2"), p + QStringLiteral(" Somma 1 4")}));
+  const std::vector<DoubleCall> runs = engine_.callsOf("setCalc");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].kind, 1);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
