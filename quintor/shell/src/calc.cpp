@@ -245,13 +245,7 @@ void FinishCalc() {
 
   CurrentSistema& s = G().sis;
   if (s.sisPath.isEmpty()) return;  // the system went away meanwhile
-  if (s.sisHandle == 0) {
-    s.sisHandle = OpenStorage(s.sisPath);
-    if (s.sisHandle == 0) {
-      shell::ShowError(15);
-      return;
-    }
-  }
+  if (s.sisHandle == 0 && !ReopenSistema()) return;
   if (info.stopped != 0 || G().curCalcKind == 3) return;
   G().lastStatsFlag = (info.flags & kCalcStatistics) ? -1 : 0;
   WriteLastCalc(s.sisHandle, G().lastStatsFlag, info);
@@ -259,6 +253,14 @@ void FinishCalc() {
   CallHook(G().hooks.showSistemaStatus);
   WriteSisConfigModif(s.sisHandle, 0);
   SetMemFileModified(s.sisHandle, -1);
+}
+
+bool ReopenSistema() {
+  CurrentSistema& s = G().sis;
+  s.sisHandle = OpenStorage(s.sisPath);
+  if (s.sisHandle != 0) return true;
+  shell::ShowError(15);
+  return false;
 }
 
 void ShowCalcError(uint32_t errors) {

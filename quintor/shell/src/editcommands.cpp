@@ -87,7 +87,9 @@ void CutCommand() {
   ui::Hourglass wait;
   const std::vector<CopiedElement> copied = std::move(CopyList());
   CopyList().clear();
-  for (const CopiedElement& e : copied) RemoveElement(G().sis.sisHandle, G().sis.sisPath, e.path, e.slot);
+  // An element that cannot be deleted stops the cut: what follows stays.
+  for (const CopiedElement& e : copied)
+    if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, e.path, e.slot)) break;
   CallHook(G().hooks.refreshViewer);
 }
 
@@ -158,7 +160,7 @@ void DeleteSelectedElements() {
       all = answer == shell::FConfirm::YesForAll;
     }
     noted = i > 0 ? ItemKey(list->topLevelItem(i - 1)) : QString();
-    RemoveElement(G().sis.sisHandle, G().sis.sisPath, ItemKey(item), ItemSlot(item));
+    if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, ItemKey(item), ItemSlot(item))) break;
     removed = true;
   }
   if (!removed) return;

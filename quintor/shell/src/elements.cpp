@@ -137,17 +137,22 @@ void MarkDocumentModified(uint32_t file) {
     WriteModifiedFlag(file, -1);
 }
 
-void RemoveElement(uint32_t file, const QString& systemPath, const QString& elementPath, int slot) {
+bool RemoveElement(uint32_t file, const QString& systemPath, const QString& elementPath, int slot) {
   CurrentSistema& s = G().sis;
-  bool wasEnabled = false;
-  if (!s.pronPath.isEmpty() && SameElementPath(elementPath, s.pronPath)) {
+  const bool enabledPron = !s.pronPath.isEmpty() && SameElementPath(elementPath, s.pronPath);
+  bool wasEnabled = true;
+  if (enabledPron) {
     ClearPronAbilitato();
     UnloadPronEditors();
-    wasEnabled = true;
   } else {
     wasEnabled = (elementStateIn(file, slot, elementPath) & 1) != 0;
   }
-  destroyElement(file, elementPath);
+  if (Docstore().DestroyElement(file, ItemPath(elementPath).c_str(), nullptr) == 0) {
+    // The element is still there, so it stays the enabled prognosis.
+    if (enabledPron && WritePronAbilitato(file, elementPath) == -1) s.pronPath = elementPath;
+    shell::ShowError(3);
+    return false;
+  }
   MarkDocumentModified(file);
   if (wasEnabled) {
     uint32_t handle = file;
@@ -155,6 +160,7 @@ void RemoveElement(uint32_t file, const QString& systemPath, const QString& elem
     if (file == s.sisHandle) s.sisHandle = handle;
   }
   RemoveElementFromLists(elementPath, slot);
+  return true;
 }
 
 std::vector<QString> FolderEntries(uint32_t file, const QString& folder, bool folders) {
@@ -181,7 +187,7 @@ int ItemSlot(const QTreeWidgetItem* item) { return item ? item->data(1, kSlotRol
 int16_t ItemState(const QTreeWidgetItem* item) { return item ? int16_t(item->data(0, kStateRole).toInt()) : 0; }
 bool ItemGhosted(const QTreeWidgetItem* item) { return item && item->data(0, kGhostRole).toBool(); }
 
-QTreeWidgetItem* FindListItem(QTreeWidget* list, const QString& key) {
+QTreeWidgetItem* FindListItem(const QTreeWidget* list, const QString& key) {
   if (list == nullptr) return nullptr;
   for (int i = 0; i < list->topLevelItemCount(); ++i)
     if (SameElementPath(ItemKey(list->topLevelItem(i)), key)) return list->topLevelItem(i);

@@ -29,24 +29,6 @@ QString editorOfKind(int kindCode) {
   return slot < 0 ? QString() : QString::fromLatin1(shell::ElementKinds()[size_t(slot)].editor);
 }
 
-// What every report needs before it is opened.
-bool reportAllowed() {
-  const CurrentSistema& s = G().sis;
-  if (s.sisHandle == 0) {
-    shell::ShowError(6);
-    return false;
-  }
-  if (s.pronPath.isEmpty()) {
-    shell::ShowError(13);
-    return false;
-  }
-  return true;
-}
-
-void report(Report which, int16_t mode) {
-  if (reportAllowed()) CallHook(G().hooks.openReport, which, mode);
-}
-
 }  // namespace
 
 void ShowElementEditor(const QString& itemKey, const QString& itemName, int kindCode, QWidget* listView,
@@ -119,12 +101,6 @@ void ShowToolRec(bool link) {
   }
   CallHook(G().hooks.showToolRec, link);
 }
-
-void PrintSchede(int16_t mode) { report(Report::Schede, mode); }
-void ShowTabulato(int16_t mode) { report(Report::Tabulato, mode); }
-void ShowProspetto(int16_t mode) { report(Report::Prospetto, mode); }
-void DraftPrintTabulato() { report(Report::DraftTabulato, 0); }
-void DraftPrintProspetto() { report(Report::DraftProspetto, 0); }
 
 bool PrinterInstalled() {
   const auto& installed = G().hooks.printerInstalled;

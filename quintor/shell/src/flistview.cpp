@@ -634,52 +634,6 @@ void ShowListKind(int slot) {
   if (w->ListView1->topLevelItemCount() > 0) G().focusControl = w->ListView1;
 }
 
-void FillElementList(QTreeWidget* list, int slot) {
-  list->clear();
-  const uint32_t file = G().sis.sisHandle;
-  if (file == 0) return;
-  const auto& kinds = shell::ElementKinds();
-  std::vector<int> shown;
-  if (slot == -1) {
-    for (int s = 0; s < int(kinds.size()); ++s)
-      if (kinds[size_t(s)].inUse != 0 && kinds[size_t(s)].nodeType == 3 &&
-          shell::IsConditionKind(kinds[size_t(s)].kindCode))
-        shown.push_back(s);
-  } else if (slot > 0 && size_t(slot) < kinds.size()) {
-    shown.push_back(slot);
-  }
-  DocstoreApi& ds = Docstore();
-  struct Entry {
-    QString name;
-    QString date;
-  };
-  for (int s : shown) {
-    const QString folder = QString::fromUtf8(kinds[size_t(s)].name);
-    EnumContext ctx{};
-    ElementStatusRec scratch{};
-    if (ds.EnumStart(file, ItemPath(folder).c_str(), &ctx, &scratch) == 0) continue;
-    std::vector<Entry> entries;
-    for (;;) {
-      ElementInfoRec info{};
-      if (ds.EnumGetNext(&ctx, &scratch, &info) != 0) break;
-      if (info.kind != 1) continue;  // items of the kind folder itself are no elements
-      entries.push_back({shell::FromAnsi({info.name, ZStrLen(info.name, sizeof info.name)}),
-                         FormatFileTime(scratch.mtimeLow, scratch.mtimeHigh)});
-    }
-    ds.EnumStop(file, &ctx, &scratch);
-    for (const Entry& e : entries) {
-      const QString key = folder + QLatin1Char('\\') + e.name;
-      InfoItemRec info;
-      // An element whose "info" cannot be read still shows under its folder
-      // name, so that it can be deleted.
-      if (!ReadInfoItem(file, key, info)) info = MakeInfoItem(s, e.name);
-      info.slot = s;
-      SetElementListItem(list, key, false, info, ReadElementState(file, kinds[size_t(s)].kindCode, key), e.date);
-    }
-  }
-  if (list->topLevelItemCount() > 0) list->scrollToItem(list->topLevelItem(0));
-}
-
 // ---- Layouts ----
 
 namespace {

@@ -10,6 +10,7 @@
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
+#include "quintor/statistics.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
@@ -194,11 +195,14 @@ void FListView::buildCalcMenu() {
   EnableMenuEntry(calc, "MAnalisiStat", false);
   connect(calc, &QMenu::aboutToShow, this, [this] { updateCalcMenu(); });
 
-  // Never shown: its entries have no actions yet.
   QMenu* analize = addMenu(QStringLiteral("&Analisi"), "MAnalize");
   analize->menuAction()->setVisible(false);
-  AddMenuItem(analize, "MMStat", QStringLiteral("Statistiche"), nullptr);
-  AddMenuItem(analize, "MMStatStor", QStringLiteral("Statistiche storiche"), nullptr);
+  AddMenuItem(analize, "MMStat", QStringLiteral("Statistiche"), [] { StatisticsCommand(); });
+  AddMenuItem(analize, "MMStatStor", QStringLiteral("Statistiche storiche"), [] {
+    const FListView* w = CurrentListWindow();
+    if (QTreeWidgetItem* item = w != nullptr ? SelectedListItem(w->ListView1) : nullptr)
+      StatStoricoOfElement(ItemKey(item), item->text(0));
+  });
   connect(analize, &QMenu::aboutToShow, this, [this] { updateAnalizeMenu(); });
 }
 

@@ -99,6 +99,12 @@ DOUBLE_API int32_t runningCalc(void) {
   return state().running;
 }
 
+DOUBLE_API int32_t waitCalc(void) {
+  record("waitCalc");
+  state().running = 0;
+  return 1;
+}
+
 DOUBLE_API int32_t stopCalc(void) {
   record("stopCalc");
   state().running = 0;

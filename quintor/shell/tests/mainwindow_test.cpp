@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "quintor/bindings.h"
+#include "quintor/calc.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -1219,6 +1220,7 @@ TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
   const QString p = addElement(pron, QStringLiteral("P"), 0);
   ASSERT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("P"), pron, 1), -1);
   ASSERT_TRUE(WriteSistemaFlags(sis().sisHandle, QString(), 0, -1, 0));
+  ASSERT_TRUE(WriteSisConfigModif(sis().sisHandle, 0));
   const QString name = sis().sisNode->text(0);
   struct Case {
     const char* entry;

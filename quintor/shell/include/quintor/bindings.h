@@ -45,6 +45,7 @@ struct QuintcoreApi {
       library, "setCalc"};
   ui::Routine<int32_t()> startCalc{library, "startCalc"};
   ui::Routine<int32_t()> runningCalc{library, "runningCalc"};
+  ui::Routine<int32_t()> waitCalc{library, "waitCalc"};
   ui::Routine<int32_t()> stopCalc{library, "stopCalc"};
   ui::Routine<int32_t()> endCalc{library, "endCalc"};
   ui::Routine<int32_t(uint32_t*)> getCalcInfo{library, "getCalcInfo"};

@@ -41,6 +41,9 @@ int16_t ReadStoricoRange(uint32_t file, StoricoRangeRec& range);
 // 1 when the engine took the request and started; flags come back as sent.
 int32_t LaunchCalc(uint32_t& flags, int32_t kind, const uint8_t (&testColumn)[8], const QString& path);
 void FinishCalc();
+// Opens the current system's file again after a run closed it; message 15
+// and false when it cannot be opened.
+bool ReopenSistema();
 void ShowCalcError(uint32_t errors);
 double CalcTotalCost(const CalcInfoRec& info);
 void InvalidateStoredCalc(uint32_t& file, const QString& path);

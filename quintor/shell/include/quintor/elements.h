@@ -37,8 +37,9 @@ QString InfoName(const InfoItemRec& info);
 // enabled one.
 int16_t ReadElementState(uint32_t file, int kindCode, const QString& elementPath);
 // Deletes the element, marks the system modified, invalidates the results
-// when it was enabled, and takes it out of the list windows.
-void RemoveElement(uint32_t file, const QString& systemPath, const QString& elementPath, int slot);
+// when it was enabled, and takes it out of the list windows. An element
+// that cannot be deleted gives message 3 and stays, in the lists too.
+bool RemoveElement(uint32_t file, const QString& systemPath, const QString& elementPath, int slot);
 // Memory mode: the table entry; on disk: the root item "modified".
 void MarkDocumentModified(uint32_t file);
 // The names of the folders (or items) directly in a folder of the file.
@@ -56,7 +57,7 @@ bool ItemGhosted(const QTreeWidgetItem* item);
 // existing: updates the item of that key (none: nullptr); otherwise adds one.
 QTreeWidgetItem* SetElementListItem(QTreeWidget* list, const QString& key, bool existing, const InfoItemRec& info,
                                     int16_t state, const QString& dateText);
-QTreeWidgetItem* FindListItem(QTreeWidget* list, const QString& key);
+QTreeWidgetItem* FindListItem(const QTreeWidget* list, const QString& key);
 // A list whose tag is tagText shows elements of the slot.
 bool ListShowsSlot(const QString& tagText, int slot);
 // After an element was saved: added to (or updated in) every list window

@@ -124,8 +124,9 @@ FListView* CurrentListWindow();
 double DefaultListWidth();   // twips
 double DefaultListHeight();  // twips
 
-// Fills the list with the elements of the current system of the slot.
-void FillElementList(QTreeWidget* list, int slot);
+// Fills the list with the elements of the current system of the slot (-1:
+// every condition kind), leaving out those whose keys exclude holds.
+void FillElementList(QTreeWidget* list, int slot, const QTreeWidget* exclude = nullptr);
 
 // ---- Layouts ----
 
