@@ -68,6 +68,8 @@ print::FontSpec StripFont(double size) { return {QStringLiteral("Arial"), size, 
 
 }  // namespace
 
+void ResetViewerState() { State() = ViewerState{}; }
+
 // ---- Find dialog ----
 
 ViewerFindForm::ViewerFindForm(QWidget* parent) : QDialog(parent) {

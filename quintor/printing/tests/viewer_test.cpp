@@ -41,6 +41,7 @@ class ViewerTest : public testing::Test {
  protected:
   void SetUp() override {
     quintor::ResetShellGlobals();
+    quintor::printing::ResetViewerState();
     quintor::printing::setCondLists(&lists);
     quintor::printing::InstallPrintingHooks();
     G().hooks.showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r); };

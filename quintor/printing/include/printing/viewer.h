@@ -29,6 +29,10 @@ namespace quintor::printing {
 inline constexpr int kViewerKinds = 18;
 extern const std::array<const char*, kViewerKinds> kViewerKindNames;
 
+// Forgets the viewer's remembered window state, as at program start
+// (tests start each case from here).
+void ResetViewerState();
+
 class ViewerFindForm final : public QDialog {
   Q_OBJECT
 
