@@ -2,6 +2,7 @@
 #include "print/format.h"
 #include "print/fpvwgoto.h"
 #include "print/job.h"
+#include "print/preview.h"
 #include "print/printers.h"
 #include "print/target.h"
 #include "ui/prompt.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
@@ -302,6 +304,56 @@ TEST(FPvwGoto, DigitsOnlyAndTheOkFlag) {
   cancel->click();
   EXPECT_FALSE(dialog.ok());
   EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintPreview, MenuCommandsAndScrollBars) {
+  QWidget window;
+  QMenu menu;
+  std::vector<QString> run;
+  print::AddPreviewMenuItems(menu, window, [&](const QString& key) { run.push_back(key); });
+  ASSERT_EQ(menu.actions().size(), 10);
+  EXPECT_EQ(menu.actions()[8]->text(), QStringLiteral("Sc&heda..."));
+  for (const char* key : {"Ksetup", "Kprint", "Kfont", "Kzoomp", "Kzoomm", "Knext", "Kprev", "Kgroup", "Kpage"})
+    menu.findChild<QAction*>(QLatin1String(key))->trigger();
+  EXPECT_EQ(run.size(), 9u);
+  EXPECT_EQ(run[7], QStringLiteral("Kgroup"));
+  window.show();
+  menu.findChild<QAction*>(QStringLiteral("Kclose"))->trigger();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(run.size(), 9u);
+
+  print::PreviewMeasures m;
+  m.innerWidth = 20;
+  m.innerHeight = 15;
+  m.vScrollWidth = 0.5;
+  m.statusHeight = 0.8;
+  m.topPanelHeight = 1;
+  m.pictureLeft = 0.5;
+  m.pictureTop = 1.2;
+  m.pictureWidth = 21;
+  m.pictureHeight = 29.7;
+  const print::PreviewScrollBars bars = print::ScreenSetup(m);
+  ASSERT_TRUE(bars.horizontal.placed);
+  EXPECT_DOUBLE_EQ(bars.horizontal.left, 10);
+  EXPECT_DOUBLE_EQ(bars.horizontal.top, 15 - 0.7);
+  EXPECT_DOUBLE_EQ(bars.horizontal.width, 9.5);
+  EXPECT_EQ(bars.horizontal.maximum, 250);  // (1 + 21 + 0.5 - 20) x 100
+  ASSERT_TRUE(bars.vertical.placed);
+  EXPECT_DOUBLE_EQ(bars.vertical.left, 19.5);
+  EXPECT_DOUBLE_EQ(bars.vertical.height, 15 - 1 - 0.8);
+  EXPECT_EQ(bars.vertical.maximum, 1630);  // (2.4 + 29.7 - 15 - 0.8) x 100
+  EXPECT_DOUBLE_EQ(print::PictureOffset(0.5, 250), -2.0);
+  // A window too small for a bar leaves it where it was; a page that fits has nothing to scroll.
+  m.innerWidth = 0.8;
+  m.innerHeight = 1.5;
+  m.pictureWidth = 0.1;
+  const print::PreviewScrollBars small = print::ScreenSetup(m);
+  EXPECT_FALSE(small.horizontal.placed);
+  EXPECT_FALSE(small.vertical.placed);
 }
 
 }  // namespace
