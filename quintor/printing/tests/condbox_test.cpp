@@ -81,6 +81,17 @@ TEST_F(CondBoxes, EveryKindMeasuredAndDrawn) {
     // Caption frame, two rules per column, the body frame, one separator.
     EXPECT_EQ(target.ops(Kind::Line).size(), 4u + 4u + 4u + 1u);
   }
+  // A box of two pages: each page's caption carries its page.
+  const qtest::FakeCondition link = qtest::MakeCondition(QStringLiteral("Link"), 9, QStringLiteral("Catena"),
+                                                         {{QStringLiteral("Membri"), {QStringLiteral("a")}}}, 1, 2);
+  for (int page : {0, 1}) {
+    const CondBoxInfoRec info = Load(link, page);
+    const BoxSize size = Measure(info);
+    EXPECT_NEAR(size.width, 0.2 * 14, 1e-9);  // " Catena (1/2) "
+    target.clear();
+    quintor::printing::DrawCondBox(target, lists, list, info, 0, 0, size, {});
+    EXPECT_EQ(target.texts()[0], QStringLiteral(" Catena (%1/2) ").arg(page + 1));
+  }
 }
 
 TEST_F(CondBoxes, ColumnsRulesAndTheLastColumnReachingTheRightSide) {

@@ -1,4 +1,5 @@
 #include "fake_condlist.h"
+#include "print/fpvwgoto.h"
 #include "print/target.h"
 #include "printing/condbox.h"
 #include "printing/hooks.h"
@@ -367,6 +368,19 @@ TEST_F(ViewerTest, Screenshot) {
   v->resize(1000, v->height());
   QTest::qWait(300);
   ASSERT_TRUE(v->grab().save(target + QStringLiteral("/viewer.png")));
+  script.answerDialog([&](QDialog& d) {
+    QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("NameText")), QStringLiteral("pu"));
+    QTest::qWait(200);
+    d.grab().save(target + QStringLiteral("/find.png"));
+  });
+  Child<QAction>(v, "ViewerMenuFindByName")->trigger();
+  print::FPvwGoto number;
+  number.setWindowTitle(QStringLiteral("Vai a pagina"));
+  number.setLabel(QStringLiteral("Numero della pagina:"));
+  number.show();
+  QTest::keyClicks(number.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("12"));
+  QTest::qWait(200);
+  ASSERT_TRUE(number.grab().save(target + QStringLiteral("/goto.png")));
 
   // A preview page: the kind label and boxes of three conditions.
   print::ImageTarget page(21, 12, 110);
