@@ -6,6 +6,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libcups2-dev
   python3-olefile libgsf-bin
+  fonts-liberation poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -126,6 +126,7 @@ class ScriptedPrompts final : public PromptService {
     FileRequest file;          // file dialogs: the request
     Answer answer = Answer::None;
     QString path;              // file and folder dialogs: the answer
+    PrintRequest print;        // print dialogs: the request
   };
 
   struct PrintAnswer {
@@ -133,6 +134,8 @@ class ScriptedPrompts final : public PromptService {
     int fromPage = 0;
     int toPage = 0;
   };
+  // Settings the user changes in a print dialog (orientation, a PDF file ...).
+  using PrinterDriver = std::function<void(QPrinter&)>;
 
   // Runs inside execDialog with the shown form: click its buttons there.
   using DialogDriver = std::function<void(QDialog&)>;
@@ -140,7 +143,10 @@ class ScriptedPrompts final : public PromptService {
   void answer(Answer a) { answers_.push_back(a); }
   void answerPath(const QString& path) { paths_.push_back(path); }  // "" cancels
   void answerFont(std::optional<QFont> font) { fonts_.push_back(std::move(font)); }
-  void answerPrint(PrintAnswer a) { prints_.push_back(a); }
+  void answerPrint(PrintAnswer a, PrinterDriver setup = nullptr) {
+    prints_.push_back(a);
+    printSetups_.push_back(std::move(setup));
+  }
   void answerDialog(DialogDriver driver) { drivers_.push_back(std::move(driver)); }
   void setHelpPageOpens(bool opens) { helpOpens_ = opens; }
 
@@ -170,6 +176,7 @@ class ScriptedPrompts final : public PromptService {
   std::deque<QString> paths_;
   std::deque<std::optional<QFont>> fonts_;
   std::deque<PrintAnswer> prints_;
+  std::deque<PrinterDriver> printSetups_;
   std::deque<DialogDriver> drivers_;
   bool helpOpens_ = true;
   int unscripted_ = 0;

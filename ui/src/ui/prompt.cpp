@@ -192,6 +192,8 @@ bool QtPrompts::setupPrinter(QPrinter& printer, const PrintRequest& r, QWidget* 
   if (r.maxPage > 0) {
     dialog.setMinMax(r.minPage, r.maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  } else {
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   }
   return dialog.exec() == QDialog::Accepted;
 }
@@ -227,6 +229,7 @@ void ScriptedPrompts::clear() {
   paths_.clear();
   fonts_.clear();
   prints_.clear();
+  printSetups_.clear();
   drivers_.clear();
   unscripted_ = 0;
 }
@@ -303,13 +306,17 @@ bool ScriptedPrompts::setupPrinter(QPrinter& printer, const PrintRequest& req, Q
   Record r;
   r.kind = Kind::Print;
   r.title = req.title;
+  r.print = req;
   bool accepted = false;
   if (prints_.empty()) {
     ++unscripted_;
   } else {
     const PrintAnswer a = prints_.front();
     prints_.pop_front();
+    const PrinterDriver setup = std::move(printSetups_.front());
+    printSetups_.pop_front();
     accepted = a.accepted;
+    if (accepted && setup) setup(printer);
     if (accepted && a.fromPage > 0) {
       printer.setPrintRange(QPrinter::PageRange);
       printer.setFromTo(a.fromPage, a.toPage);

@@ -1,0 +1,50 @@
+#include "printing/hooks.h"
+
+#include "print/printers.h"
+#include "printing/viewer.h"
+#include "quintor/flistview.h"
+#include "quintor/fmainmdi.h"
+#include "quintor/globals.h"
+#include "ui/binder.h"
+
+#include <QPointer>
+
+namespace quintor::printing {
+
+namespace {
+
+QPointer<Viewer>& TheViewer() {
+  static QPointer<Viewer> viewer;
+  return viewer;
+}
+
+void RegisterEngineDialog() {
+  static ui::Library engine{"libquintcore.so"};
+  static ui::Routine<void(int32_t (*)(void*, void*, void*), void*)> setProvider{engine, "SetPrinterDialogProvider"};
+  setProvider(&print::EnginePrinterDialogProvider, nullptr);
+}
+
+}  // namespace
+
+Viewer* CurrentViewer() { return TheViewer(); }
+
+void InstallPrintingHooks() {
+  ShellHooks& hooks = G().hooks;
+  hooks.showViewer = [] {
+    if (!TheViewer()) TheViewer() = new Viewer(ListHost());
+    TheViewer()->ShowUp();
+  };
+  hooks.unloadViewer = [] {
+    if (TheViewer()) TheViewer()->closeByProgram();
+  };
+  hooks.refreshViewer = [] {
+    if (TheViewer()) TheViewer()->RefreshViewer();
+  };
+  hooks.updateViewerCaption = [] {
+    if (TheViewer()) TheViewer()->UpdateViewerCaption();
+  };
+  hooks.printerInstalled = [] { return !print::printers().names().isEmpty() || print::printers().pdfAvailable(); };
+  RegisterEngineDialog();
+}
+
+}  // namespace quintor::printing

@@ -1,0 +1,142 @@
+#include "print/job.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
+
+namespace print {
+
+struct GraphicJob::State {
+  QPrinter& printer;
+  QString title;
+  QString outputFile;   // the user's PDF file, empty for a real printer
+  QString printerName;  // the real printer, empty for a PDF file
+  QTemporaryFile spool;
+  QPainter painter;
+  bool started = false;
+  bool finished = false;
+  int pendingBreaks = 0;
+  int pagesDrawn = 0;
+  QString error;
+
+  State(QPrinter& p, const QString& t) : printer(p), title(t) {}
+
+  QPainter* open() {
+    if (finished) return nullptr;
+    if (!started) {
+      if (!painter.begin(&printer)) {
+        finished = true;
+        error = QStringLiteral("Impossibile avviare la stampa.");
+        return nullptr;
+      }
+      started = true;
+      pagesDrawn = 1;
+    }
+    for (; pendingBreaks > 0; --pendingBreaks) {
+      printer.newPage();
+      ++pagesDrawn;
+    }
+    return &painter;
+  }
+
+  void restorePrinter() {
+    if (printerName.isEmpty()) {
+      printer.setOutputFileName(outputFile);
+    } else {
+      printer.setOutputFileName(QString());
+      printer.setPrinterName(printerName);
+    }
+  }
+};
+
+class GraphicJob::Target final : public PainterTarget {
+ public:
+  Target(QPrinter& printer, State& s) : PainterTarget(printer, kCentimetres), s_(s) {}
+
+ protected:
+  QPainter* painter() override { return s_.open(); }
+
+ private:
+  State& s_;
+};
+
+GraphicJob::GraphicJob(QPrinter& printer, const QString& title) : s_(std::make_unique<State>(printer, title)) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    s_->outputFile = printer.outputFileName();
+    const QFileInfo out(s_->outputFile);
+    s_->spool.setFileTemplate(out.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(out.fileName())));
+  } else {
+    s_->printerName = printer.printerName();
+    s_->spool.setFileTemplate(QDir::temp().filePath(QStringLiteral("quintor-print-XXXXXX.pdf")));
+  }
+  if (s_->spool.open()) {
+    s_->spool.close();
+    printer.setDocName(title);
+    printer.setOutputFileName(s_->spool.fileName());
+  } else {
+    s_->finished = true;
+    s_->error = QStringLiteral("Impossibile creare il file di stampa.");
+  }
+  target_ = std::make_unique<Target>(printer, *s_);
+}
+
+GraphicJob::~GraphicJob() {
+  if (!s_->finished) abort();
+}
+
+DrawTarget& GraphicJob::target() { return *target_; }
+
+void GraphicJob::newPage() {
+  if (!s_->finished) ++s_->pendingBreaks;
+}
+
+int GraphicJob::page() const { return std::max(1, s_->pagesDrawn) + s_->pendingBreaks; }
+int GraphicJob::pagesDrawn() const { return s_->started ? s_->pagesDrawn : 0; }
+bool GraphicJob::started() const { return s_->started; }
+QString GraphicJob::error() const { return s_->error; }
+
+bool GraphicJob::end() {
+  if (s_->finished) {
+    s_->restorePrinter();
+    return false;
+  }
+  s_->finished = true;
+  const bool drew = s_->started;
+  if (drew) s_->painter.end();
+  const QString spool = s_->spool.fileName();
+  bool ok = drew;
+  if (drew && !s_->outputFile.isEmpty()) {
+    QFile::remove(s_->outputFile);
+    ok = QFile::rename(spool, s_->outputFile);
+    if (!ok) s_->error = QStringLiteral("Impossibile scrivere il file ") + s_->outputFile + QStringLiteral(".");
+  } else if (drew) {
+    const QByteArray name = s_->printerName.toLocal8Bit();
+    const QByteArray file = QFile::encodeName(spool);
+    const QByteArray title = s_->title.toUtf8();
+    cups_option_t* options = nullptr;
+    int count = 0;
+    if (s_->printer.copyCount() > 1)
+      count = cupsAddOption("copies", QByteArray::number(s_->printer.copyCount()).constData(), count, &options);
+    ok = cupsPrintFile(name.constData(), file.constData(), title.constData(), count, options) != 0;
+    cupsFreeOptions(count, options);
+    if (!ok) s_->error = QStringLiteral("La stampante ") + s_->printerName + QStringLiteral(" non accetta il lavoro.");
+  }
+  QFile::remove(spool);
+  s_->restorePrinter();
+  return ok;
+}
+
+void GraphicJob::abort() {
+  if (s_->finished) return;
+  s_->finished = true;
+  if (s_->started) s_->painter.end();
+  QFile::remove(s_->spool.fileName());
+  s_->restorePrinter();
+}
+
+}  // namespace print
