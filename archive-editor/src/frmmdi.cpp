@@ -91,7 +91,10 @@ FrmMdi::FrmMdi() {
   resize(720, 520);
 }
 
-FrmMdi::~FrmMdi() = default;
+FrmMdi::~FrmMdi() {
+  // The area outlives this part of the window while it is torn down.
+  disconnect(area_, nullptr, this, nullptr);
+}
 
 QAction* FrmMdi::action(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
 

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace archive::test {
 namespace {
@@ -225,14 +223,11 @@ TEST_F(ArchiveFileTest, FailedSaveKeepsTheOldFile) {
   WriteFile(Path("keep.qav"), old);
 
   // The new archive (688 bytes) does not fit under the file size limit.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit low = saved;
-  low.rlim_cur = 300;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-  const SaveResult s = SaveArchive(Path("work"), Path("keep.qav"));
-  setrlimit(RLIMIT_FSIZE, &saved);
+  SaveResult s;
+  {
+    FileSizeLimit limit(300);
+    s = SaveArchive(Path("work"), Path("keep.qav"));
+  }
 
   EXPECT_FALSE(s.written);
   EXPECT_FALSE(s.error.isEmpty());

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace archive::test {
 
@@ -73,6 +75,22 @@ QByteArray TotogolWork(const std::vector<Draw>& draws) {
     for (size_t i = 0; i < 8; ++i) b.append(i < d.numbers.size() ? char(d.numbers[i]) : '\0');
   }
   return b;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  saved_ = r.rlim_cur;
+  r.rlim_cur = bytes;
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  r.rlim_cur = saved_;
+  setrlimit(RLIMIT_FSIZE, &r);
 }
 
 QByteArray ReadFile(const QString& path) {

@@ -13,8 +13,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable texts in the failures of QString comparisons.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace archive::test {
 
@@ -39,6 +45,17 @@ uint32_t GetLE32(const QByteArray& b, qsizetype at);
 
 QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& bytes);
+
+// Writes past bytes fail (EFBIG) for the life of the guard: a full disk
+// without filling one.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+
+ private:
+  uint64_t saved_;
+};
 
 // Sets the game for the life of the guard.
 class GameScope {
