@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTableWidget>
 
 #include <cstring>
@@ -80,14 +83,21 @@ void FrmEditCol::Layout() {
   grid_->setObjectName(QStringLiteral("ColGrid"));
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
+  // The cells are smaller than the headers' usual minimum.
+  grid_->horizontalHeader()->setMinimumSectionSize(1);
+  grid_->verticalHeader()->setMinimumSectionSize(1);
+  QFont small = grid_->font();
+  small.setPointSizeF(8);
+  grid_->setFont(small);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setFrameShape(QFrame::NoFrame);
   const int cellW = ui::TwipsToPixelsX(kCellWidth);
   const int rowH = ui::TwipsToPixelsY(kRowHeight);
-  for (int c = 0; c < 10; ++c) grid_->setColumnWidth(c, cellW);
-  for (int r = 0; r < rows; ++r) grid_->setRowHeight(r, rowH);
+  // A section holds its cell and one pixel of grid line.
+  for (int c = 0; c < 10; ++c) grid_->setColumnWidth(c, cellW + 1);
+  for (int r = 0; r < rows; ++r) grid_->setRowHeight(r, rowH + 1);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < 10; ++c) {
       auto* item = new QTableWidgetItem;
@@ -96,7 +106,6 @@ void FrmEditCol::Layout() {
     }
   const int gridLeft = ui::TwipsToPixelsX(kGridLeft);
   const int gridTop = ui::TwipsToPixelsY(kGridTop);
-  // One pixel of grid line per column and row.
   const int gridW = 10 * (cellW + 1) + 1;
   const int gridH = rows * (rowH + 1) + 1;
   grid_->setGeometry(gridLeft, gridTop, gridW, gridH);
@@ -106,6 +115,9 @@ void FrmEditCol::Layout() {
     headings_[c] = new QLabel(body);
     headings_[c]->setObjectName(QStringLiteral("ColName(%1)").arg(c));
     headings_[c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = headings_[c]->font();
+    f.setPointSizeF(7);
+    headings_[c]->setFont(f);
     headings_[c]->setGeometry(gridLeft + c * (cellW + 1), gridTop - ui::TwipsToPixelsY(450) - 2, cellW,
                               ui::TwipsToPixelsY(450));
   }
@@ -113,6 +125,7 @@ void FrmEditCol::Layout() {
     auto* label = new QLabel(QString::number(r + 1), body);
     label->setObjectName(QStringLiteral("RowName(%1)").arg(r));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFont(small);
     label->setGeometry(4, gridTop + r * (rowH + 1), gridLeft - 10, rowH);
   }
   scroll_ = new QScrollBar(Qt::Horizontal, body);
@@ -133,7 +146,12 @@ void FrmEditCol::Layout() {
   status_->setGeometry(0, statusTop, bodyW, 22);
   body->setFixedSize(bodyW, statusTop + 22);
   setWidget(body);
-  setFixedSize(sizeHint());
+  // The frame and the title bar around the fixed body.
+  QStyleOptionTitleBar option;
+  option.initFrom(this);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
+  setFixedSize(body->width() + 2 * border, body->height() + title + border);
 }
 
 void FrmEditCol::LoadGridPage() {

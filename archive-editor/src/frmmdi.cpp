@@ -120,6 +120,10 @@ void FrmMdi::BuildToolbar() {
   toolbar_->setMovable(false);
   toolbar_->setFloatable(false);
   addToolBar(Qt::TopToolBarArea, toolbar_);
+  // Outside a desktop session no icon theme is set; the desktop's own
+  // theme has the pictures of the editing buttons.
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
   QStyle* s = style();
   auto add = [this](const char* key, const QString& tip, const QIcon& icon) {
     QAction* a = toolbar_->addAction(icon, tip);

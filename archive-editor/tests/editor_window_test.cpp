@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace archive::test {
@@ -440,6 +442,39 @@ TEST(EditorProgram, SecondInstanceHandsItsFileOver) {
   ASSERT_EQ(main.area()->subWindowList().size(), 1);
   EXPECT_EQ(main.area()->subWindowList()[0]->windowTitle(), dir.filePath(QStringLiteral("given.qav")));
   main.docs()[1].modified = 0;
+}
+
+}  // namespace
+}  // namespace archive::test
+
+namespace archive::test {
+namespace {
+
+// Under Xvfb (see screenshot.sh): the main window with an open archive.
+TEST(EditorScreenshot, MainWindow) {
+  const QString out = qEnvironmentVariable("ARCHIVE_SCREENSHOT");
+  if (out.isEmpty()) GTEST_SKIP() << "ARCHIVE_SCREENSHOT names the picture";
+  const GameTraits& game = qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch") ? kTernarch : kQuintarch;
+  GameScope scope(game);
+  ScriptedPrompts prompts;
+  ui::ScopedPrompts scoped(prompts);
+  FrmMdi main;
+  ASSERT_TRUE(main.Load());
+  QTemporaryDir dir;
+  std::vector<Draw> draws;
+  const char* signs[] = {"1X21X21X21X21", "2222211111XXX", "X1X1X1X1X1X1N", "1111111111111"};
+  for (int i = 0; i < 12; ++i) {
+    std::vector<int> numbers;
+    for (int n : {0, 3, 8, 11, 13, 15, 19, 21}) numbers.push_back((n + 2 * i) % 30 + 1);
+    std::sort(numbers.begin(), numbers.end());
+    draws.push_back({int16_t(i + 1), 1998, numbers, signs[i % 4]});
+  }
+  const QString path = dir.filePath(QStringLiteral("Storico") + QString::fromLatin1(game.archiveExtension));
+  WriteFile(path, game.game == Game::Totogol ? TotogolArchive(draws) : TotocalcioArchive(draws));
+  ASSERT_TRUE(main.OpenArchive(path));
+  main.resize(760, game.game == Game::Totogol ? 420 : 520);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  ASSERT_TRUE(main.grab().save(out));
 }
 
 }  // namespace
