@@ -7,6 +7,7 @@
 #include "archive/messages.h"
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
+#include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
 #include "ui/dde.h"
@@ -157,6 +158,8 @@ void FrmMdi::ShowDocumentButtons(bool visible) {
 bool FrmMdi::Load() {
   setWindowTitle(Product());
   ui::setApplicationTitle(Product());
+  // The betting shop's data that the printouts carry is the game's own.
+  shell::SetSettingsProduct(QString::fromLatin1(G().settingsProduct));
   shell::RegisterFileType(QString::fromLatin1(G().progId), QString::fromLatin1(G().typeDescription),
                           QString::fromLatin1(G().archiveExtension), QString::fromLatin1(G().shellNewTemplate),
                           shell::kRegisterOpen | shell::kRegisterNew, shell::ProgramPath(), Product());
