@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -67,6 +68,21 @@ void FrmEditCol::BuildMenu() {
   add(saveAs, G().saveColName, QStringLiteral("File Colonnare"), [this] { main_->SaveAsColumnFileCommand(); });
   file->addSeparator();
   add(file, "mnuFExit", QStringLiteral("&Esci"), [this] { main_->close(); });
+  // The open document windows, listed after the items, to bring one to the
+  // front.
+  file->addSeparator();
+  connect(file, &QMenu::aboutToShow, this, [this, file] {
+    qDeleteAll(findChildren<QAction*>(QStringLiteral("mnuWindowList"), Qt::FindDirectChildrenOnly));
+    int n = 0;
+    for (QMdiSubWindow* w : main_->area()->subWindowList()) {
+      auto* a = new QAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()), this);
+      a->setObjectName(QStringLiteral("mnuWindowList"));
+      a->setCheckable(true);
+      a->setChecked(w == this);
+      connect(a, &QAction::triggered, main_, [this, w] { main_->area()->setActiveSubWindow(w); });
+      file->addAction(a);
+    }
+  });
 
   QMenu* info = menu_->addMenu(QStringLiteral("&?"));
   info->setObjectName(QStringLiteral("mnuInfo"));

@@ -87,6 +87,8 @@ FrmMdi::FrmMdi() {
   setMenuWidget(menus_);
   BuildMenu();
   BuildToolbar();
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"),
+                                 style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
   connect(area_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow* w) { DocumentActivated(qobject_cast<FrmEditCol*>(w)); });
   resize(720, 520);
@@ -253,6 +255,7 @@ FrmEditCol* FrmMdi::NewDocument(int slot) {
   doc.validCount = 0;
 
   auto* w = new FrmEditCol(this, slot);
+  w->setWindowIcon(windowIcon());
   menus_->addWidget(w->menu());
   area_->addSubWindow(w);
   w->setWindowTitle(doc.name);

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 
@@ -31,6 +33,15 @@ using ui::ScriptedPrompts;
 
 const std::vector<int> kCol1 = {1, 4, 9, 12, 17, 22, 25, 30};
 const std::vector<int> kCol2 = {2, 3, 5, 7, 11, 13, 19, 23};
+
+// A main window of the game, not loaded yet, answering through scripts.
+struct ScriptedEditor {
+  explicit ScriptedEditor(const GameTraits& g) : game(g) {}
+  GameScope game;
+  ScriptedPrompts prompts;
+  ui::ScopedPrompts scoped{prompts};
+  FrmMdi main;
+};
 
 class EditorWindowTest : public ::testing::TestWithParam<const GameTraits*> {
  protected:
@@ -418,10 +429,8 @@ TEST(EditorProgram, ArgumentsArePaths) {
 
 // A second Quintarch started with a file hands it to this one and ends.
 TEST(EditorProgram, SecondInstanceHandsItsFileOver) {
-  GameScope game(kQuintarch);
-  ScriptedPrompts prompts;
-  ui::ScopedPrompts scoped(prompts);
-  FrmMdi main;
+  ScriptedEditor editor(kQuintarch);
+  FrmMdi& main = editor.main;
   ASSERT_TRUE(main.Load());
   ASSERT_TRUE(main.StartDdeServer());
   QTemporaryDir dir;
@@ -444,21 +453,14 @@ TEST(EditorProgram, SecondInstanceHandsItsFileOver) {
   main.docs()[1].modified = 0;
 }
 
-}  // namespace
-}  // namespace archive::test
-
-namespace archive::test {
-namespace {
 
 // Under Xvfb (see screenshot.sh): the main window with an open archive.
 TEST(EditorScreenshot, MainWindow) {
   const QString out = qEnvironmentVariable("ARCHIVE_SCREENSHOT");
   if (out.isEmpty()) GTEST_SKIP() << "ARCHIVE_SCREENSHOT names the picture";
   const GameTraits& game = qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch") ? kTernarch : kQuintarch;
-  GameScope scope(game);
-  ScriptedPrompts prompts;
-  ui::ScopedPrompts scoped(prompts);
-  FrmMdi main;
+  ScriptedEditor editor(game);
+  FrmMdi& main = editor.main;
   ASSERT_TRUE(main.Load());
   QTemporaryDir dir;
   std::vector<Draw> draws;
@@ -475,6 +477,31 @@ TEST(EditorScreenshot, MainWindow) {
   main.resize(760, game.game == Game::Totogol ? 420 : 520);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   ASSERT_TRUE(main.grab().save(out));
+}
+
+
+// The File menu of a document window lists the open windows; choosing one
+// brings it to the front.
+TEST(EditorWindowList, FileMenuListsTheWindows) {
+  ScriptedEditor editor(kQuintarch);
+  FrmMdi& main = editor.main;
+  ASSERT_TRUE(main.Load());
+  FrmEditCol* first = main.NewDocument();
+  FrmEditCol* second = main.NewDocument();
+  ASSERT_NE(first, nullptr);
+  QMenu* file = second->menu()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  emit file->aboutToShow();  // shown twice, listed once
+  const QList<QAction*> list = second->findChildren<QAction*>(QStringLiteral("mnuWindowList"));
+  QStringList texts;
+  for (QAction* a : list) {
+    EXPECT_TRUE(file->actions().contains(a));
+    texts << a->text();
+  }
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("&1 Nuovo 1"), QStringLiteral("&2 Nuovo 2")}));
+  list.front()->trigger();
+  EXPECT_EQ(main.ActiveDocument(), 1);
 }
 
 }  // namespace

@@ -26,11 +26,9 @@ struct GameTraits {
   uint32_t columnMagic;
   uint32_t workRecordSize;        // bytes of one work-file record
   int rows;                       // numbers or matches of a column
-  // Totogol "Salva" leaves the caption alone in the original; both update it.
   const char* saveHistCaption;    // the "Salva come..." item of the archive
   const char* saveHistName;
   const char* saveColName;
-  const char* colInfoCaption;
   const char* appInfoCaption;
 };
 
@@ -52,7 +50,6 @@ inline constexpr GameTraits kQuintarch{
     "File Storico",
     "mnuFSaveAsHistoryFile",
     "mnuFSaveAsColFile",
-    "Inserisci dati concorso...",
     "Informazioni su....",
 };
 
@@ -74,7 +71,6 @@ inline constexpr GameTraits kTernarch{
     "Storico",
     "mnuFSaveHist",
     "mnuFSaveCol",
-    "Inserisci Dati Concorso...",
     "Informazioni su...",
 };
 
