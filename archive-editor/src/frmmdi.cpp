@@ -24,7 +24,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QStyle>
 #include <QToolBar>
 
@@ -87,6 +89,10 @@ FrmMdi::FrmMdi() {
   setMenuWidget(menus_);
   BuildMenu();
   BuildToolbar();
+  // F1 anywhere in the program opens its help page.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  help->setContext(Qt::ApplicationShortcut);
+  connect(help, &QShortcut::activated, this, &FrmMdi::ShowHelp);
   setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"),
                                  style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
   connect(area_, &QMdiArea::subWindowActivated, this,
@@ -150,6 +156,10 @@ void FrmMdi::BuildToolbar() {
         std::tuple{"tbPaste", "Incolla", "edit-paste", QStyle::SP_FileDialogContentsView}})
     add(key, QString::fromLatin1(tip), themed(theme, s->standardIcon(fallback)))->setEnabled(false);
   ShowDocumentButtons(false);
+  // After a button the typing goes back to the active document's grid.
+  connect(toolbar_, &QToolBar::actionTriggered, this, [this] {
+    if (FrmEditCol* w = window(ActiveDocument())) w->grid()->setFocus();
+  });
 }
 
 void FrmMdi::ShowDocumentButtons(bool visible) {

@@ -415,6 +415,19 @@ TEST_P(EditorWindowTest, AboutBox) {
   EXPECT_EQ(text, Product() + QStringLiteral(" Version 1.5 Rev. 2\n") + QString::fromLatin1(GetParam()->comments));
 }
 
+TEST_P(EditorWindowTest, HelpOpensTheProgramsPage) {
+  const QString book = Totogol() ? QStringLiteral("quintor") : QStringLiteral("ternal");
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(book));
+  WriteFile(dir_.filePath(book + QStringLiteral("/700.html")), "<html></html>");
+  qputenv("QUINTOR_HELP_DIR", dir_.path().toLocal8Bit());
+  Trigger("mnuHelp");
+  qunsetenv("QUINTOR_HELP_DIR");
+  ASSERT_EQ(prompts_.records().size(), 1u);
+  const ScriptedPrompts::Record r = prompts_.records()[0];
+  EXPECT_EQ(r.kind, ScriptedPrompts::Kind::HelpPage);
+  EXPECT_TRUE(r.name.endsWith(book + QStringLiteral("/700.html"))) << r.name.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothGames, EditorWindowTest, ::testing::Values(&kQuintarch, &kTernarch),
                          [](const auto& info) { return std::string(info.param->product); });
 

@@ -24,6 +24,7 @@ class FrmEditCol : public QMdiSubWindow {
   int slot() const { return slot_; }
   QMenuBar* menu() const { return menu_; }
   QAction* action(const char* name) const;
+  QTableWidget* grid() const { return grid_; }
 
   // Fills the page and its headings from the work file.
   void LoadGridPage();
