@@ -1,0 +1,70 @@
+// Archives and work files built byte by byte, and the running game of a
+// test.
+#pragma once
+
+#include "archive/archive_file.h"
+#include "archive/game.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable texts in the failures of QString comparisons.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace archive::test {
+
+struct Draw {
+  int16_t contest;
+  int16_t year;
+  std::vector<int> numbers{};  // Totogol numbers, or empty
+  std::string signs{};         // Totocalcio signs, '.' for none
+  char series = 'A';
+};
+
+uint32_t Mask(const std::vector<int>& numbers);
+QByteArray TotogolArchive(const std::vector<Draw>& draws);
+// The header's counts given outright.
+QByteArray TotogolArchive(const std::vector<Draw>& draws, uint32_t count, uint32_t count2);
+QByteArray TotocalcioArchive(const std::vector<Draw>& draws);
+QByteArray TotogolWork(const std::vector<Draw>& draws);
+inline QByteArray TotocalcioWork(const std::vector<Draw>& draws) { return TotocalcioArchive(draws); }
+
+void PutLE32(QByteArray& b, qsizetype at, uint32_t v);
+uint32_t GetLE32(const QByteArray& b, qsizetype at);
+
+QByteArray ReadFile(const QString& path);
+void WriteFile(const QString& path, const QByteArray& bytes);
+
+// Writes past bytes fail (EFBIG) for the life of the guard: a full disk
+// without filling one.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+
+ private:
+  uint64_t saved_;
+};
+
+// Sets the game for the life of the guard.
+class GameScope {
+ public:
+  explicit GameScope(const GameTraits& g) : saved_(&G()) { SetGame(g); }
+  ~GameScope() { SetGame(*saved_); }
+
+ private:
+  const GameTraits* saved_;
+};
+
+}  // namespace archive::test
