@@ -1,4 +1,5 @@
 // Quintor: conditioned systems for the Totogol.
+#include "quintor/calcwindows.h"
 #include "quintor/mainseq.h"
 #include "ui/prompt.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quintor"));
   ui::setApplicationTitle(QStringLiteral("Quintor"));
   quintor::QuintorMain program;
+  quintor::InstallPrognosisEditors();
   if (!program.Run()) return 1;
   return QApplication::exec();
 }
