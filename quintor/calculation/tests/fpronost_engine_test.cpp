@@ -253,3 +253,32 @@ TEST_F(PronostEditorEngine, RefusedSavesLeaveTheWindowAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of the editor with two sections and of the browser, for a look
+// under Xvfb: QUINTOR_SCREENSHOT names the folder (see screenshot.sh).
+TEST_F(PronostEditorEngine, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  ed_->Fill(QString(), QString(), &list_, nullptr);
+  click(ed_->Command1);
+  inPlay({1, 2, 3, 4, 5, 6, 7, 16, 17});
+  ed_->LenCombo->setCurrentIndex(3);
+  for (int m : {10, 11, 12}) click(ed_->Sez1Label[size_t(m - 1)]);
+  for (int m : {12, 10, 11}) click(ed_->TAdat[size_t(m - 1)]);
+  click(ed_->IntLabel[19]);
+  prompts_.answerDialog([&](QDialog& d) {
+    auto& b = static_cast<FRidBrowser&>(d);
+    QTest::mouseClick(b.ListView1->viewport(), Qt::LeftButton, {},
+                      b.ListView1->visualItemRect(b.ListView1->topLevelItem(0)).center());
+    QTest::qWait(200);
+    EXPECT_TRUE(b.grab().save(folder + QStringLiteral("/fridbrowser.png")));
+    b.OkButton->click();
+  });
+  ed_->RiduttButton->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fpronost.png")));
+}
+
+}  // namespace
