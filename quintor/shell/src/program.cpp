@@ -1,5 +1,6 @@
 // Quintor: conditioned systems for the Totogol.
 #include "printing/hooks.h"
+#include "quintor/calcwindows.h"
 #include "quintor/mainseq.h"
 #include "ui/prompt.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   ui::setApplicationTitle(QStringLiteral("Quintor"));
   quintor::printing::InstallPrintingHooks();
   quintor::QuintorMain program;
+  quintor::InstallPrognosisEditors();
   if (!program.Run()) return 1;
   return QApplication::exec();
 }

@@ -1,0 +1,50 @@
+#include "quintor/calcwindows.h"
+
+#include "quintor/fpronost.h"
+#include "quintor/globals.h"
+#include "quintor/pronostico.h"
+#include "shell/kinds.h"
+
+#include <QPointer>
+
+namespace quintor {
+namespace {
+
+QPointer<FPronost>& editor() {
+  static QPointer<FPronost> e;
+  return e;
+}
+
+}  // namespace
+
+FPronost& PronostEditor() {
+  if (editor() == nullptr) {
+    editor() = new FPronost();
+    editor()->setAttribute(Qt::WA_DeleteOnClose, false);
+    PronEditors e = GetPronEditors();
+    e.grid = editor();
+    SetPronEditors(e);
+  }
+  return *editor();
+}
+
+void DropPrognosisEditors() {
+  PronEditors e = GetPronEditors();
+  if (e.grid == editor().data()) e.grid = nullptr;
+  SetPronEditors(e);
+  delete editor().data();
+}
+
+void InstallPrognosisEditors() {
+  PronostEditor();
+  auto previous = G().hooks.showElementEditor;
+  G().hooks.showElementEditor = [previous](const ElementEditorRequest& r) {
+    if (r.kindCode == shell::kKindPronostici) {
+      PronostEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
+      return;
+    }
+    if (previous) previous(r);
+  };
+}
+
+}  // namespace quintor

@@ -1,0 +1,107 @@
+#include "fixture.h"
+
+#include "quintor/bindings.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/sistema.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/placement.h"
+#include "shell/text.h"
+
+#include <cstring>
+
+namespace ctest {
+
+using namespace quintor;
+
+std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r) {
+  std::vector<uint8_t> b(128, 0);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  put(0, 0xF010ACCA);
+  put(4, 1);
+  put(8, uint32_t(r.declaredRecords >= 0 ? r.declaredRecords : int64_t(r.columns.size())));
+  put(12, uint32_t(r.columns.size()));
+  put(16, uint32_t(r.development >= 0 ? r.development : r.columns.empty() ? 0 : int(r.columns[0].size())));
+  shell::StringToBytes(r.description, b.data() + 20, 31);
+  put(52, uint32_t(r.matches));
+  put(56, uint32_t(r.type));
+  for (size_t i = 0; i < 68; ++i) b[60 + i] = uint8_t(0xA0 + i % 7);  // rest of header kept as is
+  for (const auto& col : r.columns) {
+    uint32_t mask = 0;
+    for (int p : col) mask |= 1u << (p - 1);
+    uint8_t rec[5] = {};
+    std::memcpy(rec, &mask, 4);
+    rec[4] = 0;
+    b.insert(b.end(), rec, rec + 5);
+  }
+  b.resize(std::min<size_t>(b.size(), size_t(r.headerBytes < 128 ? r.headerBytes : b.size())));
+  return b;
+}
+
+QString MakeArchive(const QString& path, const std::vector<ReducerSpec>& reducers, uint32_t magic) {
+  DocstoreApi& ds = Docstore();
+  const uint32_t f = ds.CreateXFile(FsPath(path).c_str());
+  EXPECT_NE(f, 0u);
+  EXPECT_TRUE(WriteMagic(f, magic));
+  for (const ReducerSpec& r : reducers) {
+    const QString folder = QString::number(r.matches) + QStringLiteral(" Partite");
+    // Creating a folder again would empty it.
+    if (!FolderExists(f, folder)) ds.CreateFolder(f, ItemPath(folder).c_str(), nullptr);
+    const QString typeFolder = folder + (r.type == 1 ? QStringLiteral("\\N-1")
+                                         : r.type == 2 ? QStringLiteral("\\N-2")
+                                                       : QStringLiteral("\\Utente"));
+    if (!FolderExists(f, typeFolder)) ds.CreateFolder(f, ItemPath(typeFolder).c_str(), nullptr);
+    const std::vector<uint8_t> bytes = ReducerItemBytes(r);
+    EXPECT_TRUE(WriteItemBytes(f, typeFolder + QLatin1Char('\\') + r.name, bytes.data(), uint32_t(bytes.size())));
+  }
+  ds.CloseXFile(f);
+  return path;
+}
+
+void CalcTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  ResetShellGlobals();
+  InitMemFiles();
+  shell::InitMessageTable();
+  shell::InitFileErrorTable();
+  scoped_ = std::make_unique<ui::ScopedPrompts>(prompts_);
+  tree_ = std::make_unique<QTreeWidget>();
+  G().tree = tree_.get();
+  G().dirSistemi = dir_.path() + QLatin1Char('/');
+  G().confirmFlag = 0;
+  NewSistema(file(QStringLiteral("prova.qsy")), tree_.get());
+  ASSERT_NE(sis().sisHandle, 0u);
+}
+
+void CalcTest::TearDown() {
+  ShellGlobals& g = G();
+  if (!MemoryMode() && g.sis.sisHandle != 0) Docstore().CloseXFile(g.sis.sisHandle);
+  shell::editorPlacement().pronEditor = nullptr;
+  shell::editorPlacement().currentEditor = nullptr;
+  ResetShellGlobals();
+  tree_.reset();
+  scoped_.reset();
+}
+
+QStringList CalcTest::messages() const {
+  QStringList out;
+  for (const ui::ScriptedPrompts::Record& r : prompts_.messages()) out << r.message.text;
+  return out;
+}
+
+QString CalcTest::element(int code, const QString& name) {
+  const int slot = shell::FindKindSlot(1, code);
+  const QString path = NewElementPath(doc(), slot);
+  EXPECT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+  EXPECT_TRUE(WriteInfoItem(doc(), path, MakeInfoItem(slot, name)));
+  return path;
+}
+
+QByteArray CalcTest::item(const QString& path) {
+  QByteArray out;
+  ReadWholeItem(doc(), path, out, 1 << 24);
+  return out;
+}
+
+}  // namespace ctest

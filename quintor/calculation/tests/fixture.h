@@ -1,0 +1,57 @@
+// What the calculation room's tests share: a fresh shell with a new system
+// open, scripted prompts, and reducer archives made on disk.
+#pragma once
+
+#include "quintor/globals.h"
+#include "ui/prompt.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ctest {
+
+// A reducer to put in an archive: its columns as position lists (1-based).
+struct ReducerSpec {
+  int matches = 0;
+  int type = 1;
+  QString name;
+  QString description;
+  std::vector<std::vector<int>> columns;
+  int development = -1;           // -1: the size of the first column
+  int64_t declaredRecords = -1;   // -1: the real count
+  int headerBytes = 128;          // fewer: a truncated item
+};
+// The 128-byte header and records of a reducer item.
+std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r);
+// An archive with those reducers (and the magic given).
+QString MakeArchive(const QString& path, const std::vector<ReducerSpec>& reducers, uint32_t magic = 0xF010ACCA);
+
+class CalcTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString file(const QString& name) const { return dir_.filePath(name); }
+  QStringList messages() const;
+  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  uint32_t doc() { return sis().sisHandle; }
+  // A new element folder of the kind with its info item.
+  QString element(int code, const QString& name);
+  // An item of the open system; empty when missing.
+  QByteArray item(const QString& path);
+
+  QTemporaryDir dir_;
+  ui::ScriptedPrompts prompts_;
+  std::unique_ptr<ui::ScopedPrompts> scoped_;
+  std::unique_ptr<QTreeWidget> tree_;
+};
+
+}  // namespace ctest

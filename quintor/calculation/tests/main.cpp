@@ -1,0 +1,18 @@
+// The calculation room's tests run on a QApplication off screen, with
+// settings in a folder of their own and the real engine beside them.
+#include <QApplication>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir registry;
+  qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quintor"));
+  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
