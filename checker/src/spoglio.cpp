@@ -1,6 +1,7 @@
 #include "checker/spoglio.h"
 
 #include "checker/bindings.h"
+#include "registry/registry.h"
 #include "shell/text.h"
 
 #include <QDir>
@@ -71,6 +72,19 @@ QString OpenMessage(OpenOutcome outcome, const QString& path) {
     case OpenOutcome::Empty: return path + QStringLiteral(" non contiene sviluppi");
   }
   return QString();
+}
+
+QString ReadSpoglioSetting(const Game& game) {
+  registry::Key k = registry::Key::root(registry::Hive::CurrentUser);
+  for (const char* name : {"Software", "Ardeno", game.settingsProduct, "1.0", "Directory"}) {
+    registry::Key next;
+    if (registry::openKey(k, name, next) != registry::kOk) return QString();
+    k = next;
+  }
+  char buffer[260] = {};
+  uint32_t length = sizeof buffer;
+  if (registry::queryValue(k, "Spoglio", nullptr, buffer, &length) != registry::kOk) return QString();
+  return shell::BytesToString(buffer, length);
 }
 
 QString ContestOf(const QString& systemKey) {

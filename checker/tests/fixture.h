@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace ctest {
 
 // A column as the tests give it: Totogol its numbers; Totocalcio 13 sign

@@ -53,6 +53,10 @@ struct Column {
   uint8_t record[kMaxRecordSize] = {};
 };
 
+// "Directory" "Spoglio" of the game's settings: the results-check file the
+// open dialog proposes; empty when a key or the value is missing.
+QString ReadSpoglioSetting(const Game& game);
+
 // The contest key of a system key ("" when it has no backslash).
 QString ContestOf(const QString& systemKey);
 
