@@ -50,10 +50,15 @@ int py(double twips) { return ui::TwipsToPixelsY(twips * ui::ScaleFactorY()); }
 void cell(QPainter& p, double x, double y, const QString& text) {
   const int r = px(75);
   const QRect box(px(x) - r, py(y) - r, 2 * r, 2 * r);
+  p.save();
   p.setPen(QColor(200, 80, 60));
   p.setBrush(Qt::white);
   p.drawRect(box);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(std::max(5, text.size() > 1 ? 2 * r * 6 / 10 : 2 * r * 8 / 10));
+  p.setFont(f);
   p.drawText(box, Qt::AlignCenter, text);
+  p.restore();
 }
 
 }  // namespace
@@ -138,7 +143,7 @@ QPixmap SlipPicture(const Game& game) {
       p.drawText(QRect(px(2886 - 90 + 600 * c), py(1400), px(540), py(180)), Qt::AlignCenter, QString::number(c + 1));
     }
     for (int m = 0; m < 13; ++m)
-      p.drawText(QRect(px(120), py(1605 + 210 * m), px(220), py(200)), Qt::AlignRight, QString::number(m + 1));
+      p.drawText(QRect(px(20), py(1605 + 210 * m), px(240), py(200)), Qt::AlignRight, QString::number(m + 1));
     p.setPen(QColor(30, 80, 170));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(px(5700), py(1500), px(2160), py(2850)));

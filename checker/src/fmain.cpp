@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,13 +67,6 @@ QString systemKeyOf(const QString& key) {
   return second < 0 ? key : key.left(second);
 }
 
-struct ToolEntry {
-  const char* key;
-  const char* tip;
-  int picture;
-  void (FMain::*command)();
-};
-
 }  // namespace
 
 FMain::FMain(const Game& game, const QString& programPath, QWidget* parent)
@@ -111,6 +105,9 @@ void FMain::buildPanels() {
   TreeView1 = new QTreeWidget(Picture1);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
+  // Long hit texts scroll rather than being cut off.
+  TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TreeView1->header()->setStretchLastSection(false);
   inner->addWidget(TreeView1);
   Picture2 = new QWidget(central);
   Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -407,9 +404,14 @@ FStampaSchede* FMain::slipWindow(const QString& key) const {
   return w ? qobject_cast<FStampaSchede*>(w->widget()) : nullptr;
 }
 
+// A window being unloaded is out of the table before its last
+// notification, so it never counts as the active one.
 FStampaSchede* FMain::activeSlip() const {
   QMdiSubWindow* w = mdi->currentSubWindow();
-  return w ? qobject_cast<FStampaSchede*>(w->widget()) : nullptr;
+  if (w == nullptr) return nullptr;
+  for (const QPointer<QMdiSubWindow>& live : slipWindows_)
+    if (live.data() == w) return qobject_cast<FStampaSchede*>(w->widget());
+  return nullptr;
 }
 
 void FMain::UnloadSlipWindows() {

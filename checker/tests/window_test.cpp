@@ -106,8 +106,9 @@ class WindowTest : public ctest::TempDir, public ::testing::WithParamInterface<c
   // Drives the search dialog: the boxes' texts, the ticked classes and
   // the scope, then "&Ricerca".
   void search(const QStringList& boxes, std::vector<int> classes, int scope) {
-    script.answerDialog([=](QDialog& d) {
+    script.answerDialog([=, this](QDialog& d) {
       auto& f = static_cast<FSearch&>(d);
+      Shot(&d, totogol() ? "quintally-fsearch" : "ternally-fsearch");
       for (int i = 0; i < boxes.size(); ++i) f.TPron[size_t(i)]->setText(boxes[i]);
       for (QCheckBox* b : f.BPoints) b->setChecked(false);
       for (int k : classes) f.BPoints[size_t(k)]->setChecked(true);
@@ -322,6 +323,7 @@ TEST_P(WindowTest, TheSlipWindowShowsEachSlip) {
 
   // "Seleziona": a slip in range loads; another number is refused.
   script.answerDialog([](QDialog& d) {
+    Shot(&d, "faskched");
     auto& a = static_cast<FAskSched&>(d);
     EXPECT_EQ(a.IScheda->text(), QStringLiteral(" 1"));
     a.IScheda->setText(QStringLiteral("9"));
