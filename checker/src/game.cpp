@@ -40,9 +40,9 @@ void totogolEncodeWinning(const uint8_t* entries, uint8_t* record) {
   std::memcpy(record, col, 7);
 }
 
+// The engine sets every counter and reads only the mask of either record.
 void totogolPoints(const uint8_t* record, const uint8_t* winning, uint32_t* counters) {
-  std::memset(counters, 0, 9 * sizeof(uint32_t));
-  Quintcore().GetColPoints(TotogolCol(record).bytes, winning, counters);
+  Quintcore().GetColPoints(record, winning, counters);
 }
 
 ui::Library& totogolEngine() { return Quintcore().library; }
@@ -64,10 +64,9 @@ void totocalcioEncodeWinning(const uint8_t* entries, uint8_t* record) {
   std::memcpy(record, col, 6);
 }
 
+// Counts are never negative, so the engine's words are ours as they are.
 void totocalcioPoints(const uint8_t* record, const uint8_t* winning, uint32_t* counters) {
-  int32_t c[14] = {};
-  Ternacore().GetColPoints(record, winning, c);
-  for (int k = 0; k < 14; ++k) counters[k] = c[k] < 0 ? 0u : uint32_t(c[k]);
+  Ternacore().GetColPoints(record, winning, reinterpret_cast<int32_t*>(counters));
 }
 
 ui::Library& totocalcioEngine() { return Ternacore().library; }
@@ -92,6 +91,8 @@ const Game kTotogol = {
     6,
     8,
     9,
+    4,
+    0x80,
     totogolEngine,
     totogolAnnulled,
     totogolSetAnnulled,
@@ -120,6 +121,8 @@ const Game kTotocalcio = {
     4,
     13,
     14,
+    0,
+    0x01,
     totocalcioEngine,
     totocalcioAnnulled,
     totocalcioSetAnnulled,

@@ -43,7 +43,7 @@ SearchEnd SearchSystem(const SpoglioFile& file, const QString& systemKey, const 
       if (!keepGoing()) return SearchEnd::Cancelled;
       ++i;
       const uint8_t* record = block + size_t(j) * size;
-      if (!game.annulled(record)) {
+      if (!(record[game.annulByte] & game.annulMask)) {
         game.points(record, winning, counters);
         for (int k = 0; k < game.classes; ++k) {
           if (counters[k] == 0 || !column.classes[k]) continue;

@@ -287,8 +287,9 @@ RecordReader::~RecordReader() {
 int32_t RecordReader::next(const uint8_t*& records, int32_t max) {
   if (!ok_ || failed_ || read_ >= stored_ || max <= 0) return 0;
   const int32_t n = std::min(max, stored_ - read_);
-  block_.assign(size_t(n) * game_.recordSize, 0);
-  if (!Docstore().ReadItem(&item_, block_.data(), uint32_t(block_.size()))) {
+  // Room behind the last record for the engine's longer record.
+  block_.assign(size_t(n) * game_.recordSize + kMaxRecordSize, 0);
+  if (!Docstore().ReadItem(&item_, block_.data(), uint32_t(size_t(n) * game_.recordSize))) {
     failed_ = true;
     return 0;
   }

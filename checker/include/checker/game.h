@@ -45,6 +45,10 @@ struct Game {
   int slipColumns;      // columns a printed slip has room for
   int winEntries;       // entries of the winning column
   int classes;          // point classes 0..classes-1
+  // Where the annul bit lies, for the search's bulk walk (the engine's
+  // own test says the same: Totogol 0x80 of byte 4, Totocalcio bit 0).
+  uint32_t annulByte;
+  uint8_t annulMask;
 
   // The engine's column routines, records at the game's size.
   ui::Library& (*engine)();
@@ -55,7 +59,9 @@ struct Game {
   // entries: Totogol match numbers with 0 for a void one; Totocalcio sign
   // flags 1, 2, 4, 8 (void). Gives the record scored against.
   void (*encodeWinning)(const uint8_t* entries, uint8_t* record);
-  // counters[k] = single columns of record with k points.
+  // counters[k] = single columns of record with k points. record and
+  // winning have kMaxRecordSize readable bytes (the engine's record may be
+  // longer than the file's).
   void (*points)(const uint8_t* record, const uint8_t* winning, uint32_t* counters);
 };
 

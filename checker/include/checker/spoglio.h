@@ -131,7 +131,8 @@ class RecordReader {
   const SistemaHeader& header() const { return header_; }
   // Records actually stored, at most the header's count.
   int32_t stored() const { return stored_; }
-  // The next block of up to max records; 0 at the end or on a failed read
+  // The next block of up to max records, followed by kMaxRecordSize zero
+  // bytes; 0 at the end or on a failed read
   // (failed() tells which).
   int32_t next(const uint8_t*& records, int32_t max);
   bool failed() const { return failed_; }
