@@ -9,7 +9,15 @@
 #include "ui/prompt.h"
 #include "ui/scaling.h"
 
+#include "ui/dde.h"
+
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <QUrl>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -24,6 +32,9 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -562,6 +573,106 @@ TEST_P(WindowTest, CancellingTheSearchLeavesNoHits) {
   EXPECT_FALSE(w().searchState().done);
   EXPECT_EQ(node(QStringLiteral("%1\\Molti").arg(kC1))->childCount(), 0);
   EXPECT_TRUE(messages().empty());  // not even "Nessuna colonna"
+}
+
+TEST_P(WindowTest, HelpAboutAndTheSplitter) {
+  // Help by the context of the checkers, from the help folder.
+  QDir(dir_.path()).mkpath(QStringLiteral("help/") + QFileInfo(QString::fromUtf8(game().helpFile)).completeBaseName().toLower());
+  const QString page = QStringLiteral("%1/help/%2/500.html")
+                           .arg(dir_.path(), QFileInfo(QString::fromUtf8(game().helpFile)).completeBaseName().toLower());
+  { QFile f(page); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("<html></html>"); }
+  qputenv("QUINTOR_HELP_DIR", QFile::encodeName(dir_.path() + QStringLiteral("/help")));
+  action("Help")->trigger();
+  qunsetenv("QUINTOR_HELP_DIR");
+  ASSERT_FALSE(script.records().empty());
+  EXPECT_EQ(script.records().back().kind, ScriptedPrompts::Kind::HelpPage);
+  EXPECT_EQ(script.records().back().name, QUrl::fromLocalFile(page).toString());
+
+  QString about;
+  script.answerDialog([&](QDialog& d) {
+    about = d.findChild<QLabel*>(QStringLiteral("Data"))->text();
+    d.findChild<QPushButton*>(QStringLiteral("AppInfoOk"))->click();
+  });
+  action(totogol() ? "MInfo" : "Info")->trigger();
+  EXPECT_EQ(about, QString::fromUtf8(game().product) + QStringLiteral(" Version %1.%2 Rev. %3\n")
+                                                         .arg(CHECKER_VERSION_MAJOR)
+                                                         .arg(CHECKER_VERSION_MINOR)
+                                                         .arg(CHECKER_VERSION_PATCH) +
+                       QString::fromUtf8(game().comments));
+
+  // The splitter widens the tree panel by the drag, never below nothing.
+  QWidget* panel = w().findChild<QWidget*>(QStringLiteral("Picture1"));
+  QWidget* bar = w().findChild<QWidget*>(QStringLiteral("Picture2"));
+  const int before = panel->width();
+  auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(x, 5), bar->mapToGlobal(QPointF(x, 5)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  mouse(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+  mouse(QEvent::MouseMove, 41, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, 41, Qt::NoButton);
+  EXPECT_EQ(panel->maximumWidth(), before + 40);
+  mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+  mouse(QEvent::MouseMove, -5000, Qt::LeftButton);
+  EXPECT_EQ(panel->maximumWidth(), 0);
+}
+
+// The boxes of the winning column take only what the game's column holds.
+TEST_P(WindowTest, TheWinningColumnBoxesFilterTheirKeys) {
+  openSample();
+  script.answerDialog([this](QDialog& d) {
+    auto& f = static_cast<FSearch&>(d);
+    auto type = [](QWidget* box, int key, const QString& text) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+      QApplication::sendEvent(box, &press);
+    };
+    QLineEdit* first = f.TPron[0];
+    first->setFocus();
+    first->clear();
+    if (totogol()) {
+      type(first, Qt::Key_A, QStringLiteral("a"));
+      type(first, Qt::Key_1, QStringLiteral("1"));
+      type(first, Qt::Key_2, QStringLiteral("2"));
+      type(first, Qt::Key_3, QStringLiteral("3"));
+      EXPECT_EQ(first->text(), QStringLiteral("12"));
+      type(f.TPron[7], Qt::Key_N, QStringLiteral("n"));
+      EXPECT_EQ(f.TPron[7]->text(), QStringLiteral("N"));
+      type(f.TPron[7], Qt::Key_5, QStringLiteral("5"));
+      EXPECT_EQ(f.TPron[7]->text(), QStringLiteral("N"));
+      type(f.TPron[7], Qt::Key_Backspace, QString());
+      EXPECT_EQ(f.TPron[7]->text(), QString());
+    } else {
+      type(first, Qt::Key_3, QStringLiteral("3"));
+      EXPECT_EQ(first->text(), QStringLiteral("X"));
+      type(f.TPron[1], Qt::Key_N, QStringLiteral("n"));
+      EXPECT_EQ(f.TPron[1]->text(), QStringLiteral("N"));
+      type(f.TPron[2], Qt::Key_7, QStringLiteral("7"));
+      EXPECT_EQ(f.TPron[2]->text(), QString());
+    }
+    d.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+    EXPECT_TRUE(f.bIsCancel);
+  });
+  action("Search")->trigger();
+  EXPECT_TRUE(w().hits().empty());
+  EXPECT_TRUE(messages().empty());
+}
+
+// The execute channel itself: another client opens a file by the verb the
+// shell writes.
+TEST_P(WindowTest, TheExecuteChannelOpensAFileForAnotherProgram) {
+  const QString p = write(sample());
+  const QString application = QStringLiteral("checkertest%1").arg(::getpid());
+  ASSERT_TRUE(w().StartDdeServer(application));
+  ui::DdeResult result = ui::DdeResult::Failed;
+  std::thread client([&] { result = ui::DdeExecute(application, QStringLiteral("\"Open\" \"%1\"").arg(p)); });
+  for (int i = 0; i < 400 && !w().file().isOpen(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  client.join();
+  EXPECT_EQ(result, ui::DdeResult::Accepted);
+  EXPECT_EQ(w().file().path(), p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WindowTest, ::testing::Values(&TotogolGame(), &TotocalcioGame()),
