@@ -365,15 +365,14 @@ bool FMain::Execute(const QString& command) {
 
 void FMain::OpenSpoglioCommand() {
   closeShown();
-  static QString lastName;  // the dialog keeps the name it had last
   ui::FileRequest r;
   r.title = QStringLiteral("Apri");
   const QString proposed = ReadSpoglioSetting(game_);
-  if (!proposed.isEmpty()) lastName = proposed;
-  r.fileName = lastName;
+  if (!proposed.isEmpty()) lastDialogName_ = proposed;
+  r.fileName = lastDialogName_;
   const QString path = ui::prompts().openFile(r, this);
   if (!path.isEmpty()) {
-    lastName = path;
+    lastDialogName_ = path;
     openPath(path);
   }
   annulPicture_ = 0;

@@ -228,6 +228,31 @@ TEST_P(WindowTest, OpensByTheDialogAndByTheExecuteChannel) {
   EXPECT_EQ(w().windowTitle(), QString::fromUtf8(game().title));
 }
 
+// The open dialog proposes the configured results-check file, else the
+// name it had last.
+TEST_P(WindowTest, TheOpenDialogProposesTheConfiguredFile) {
+  const QString p = write(sample());
+  registry::Key k;
+  const std::string key = std::string("Software\\Ardeno\\") + game().settingsProduct + "\\1.0\\Directory";
+  ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser), key, k), registry::kOk);
+  ASSERT_EQ(registry::setString(k, "Spoglio", p.toStdString()), registry::kOk);
+  script.answerPath(QString());
+  action("FileApri")->trigger();
+  ASSERT_EQ(registry::deleteValue(k, "Spoglio"), registry::kOk);
+  const QString other = write(sample(), "altro");
+  script.answerPath(other);
+  action("FileApri")->trigger();
+  script.answerPath(QString());
+  action("FileApri")->trigger();
+  std::vector<QString> proposed;
+  for (const auto& r : script.records())
+    if (r.kind == ScriptedPrompts::Kind::OpenFile) {
+      proposed.push_back(r.file.fileName);
+      EXPECT_TRUE(r.file.filter.isEmpty());
+    }
+  EXPECT_EQ(proposed, (std::vector<QString>{p, p, other}));
+}
+
 TEST_P(WindowTest, EveryRefusedFileGivesItsMessageAndStaysAsItWas) {
   const Game& foreign = totogol() ? TotocalcioGame() : TotogolGame();
   const QString other = qfile("altro.spo");

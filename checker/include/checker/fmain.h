@@ -119,6 +119,7 @@ class FMain : public QMainWindow, public SlipHost {
   bool busy_ = false;      // a search pumps events: no command runs meanwhile
   bool closing_ = false;
   int annulPicture_ = 8;
+  QString lastDialogName_;  // the open dialog keeps the name it had last
   QWidget* Picture1;
   QWidget* Picture2;
   QToolBar* Toolbar1;
