@@ -414,7 +414,9 @@ FStampaSchede* FMain::activeSlip() const {
 }
 
 void FMain::UnloadSlipWindows() {
-  for (QMdiSubWindow* w : mdi->subWindowList()) delete w;
+  QList<QPointer<QMdiSubWindow>> windows;
+  for (QMdiSubWindow* w : mdi->subWindowList()) windows.append(w);
+  for (const QPointer<QMdiSubWindow>& w : windows) delete w.data();
   slipWindows_.clear();
 }
 
@@ -502,9 +504,11 @@ void FMain::SelectSched() {
   UpdateSlipStatus();
 }
 
+// The active window first, then the one active before it, and so on.
 void FMain::CloseAll() {
-  while (QMdiSubWindow* w = mdi->currentSubWindow()) delete w;
-  for (QMdiSubWindow* w : mdi->subWindowList()) delete w;
+  QList<QPointer<QMdiSubWindow>> windows;
+  for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::ActivationHistoryOrder)) windows.prepend(w);
+  for (const QPointer<QMdiSubWindow>& w : windows) delete w.data();
   UpdateSlipStatus();
 }
 
