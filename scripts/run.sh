@@ -1,18 +1,29 @@
 #!/bin/bash
-# Installs what is missing, builds the suite in Release and starts Quintor.
+# Installs what is missing, builds the suite in Release and starts Quintor,
+# or the program named first (quintally, ternally, quintarch, ternarch);
+# the other arguments go to the program (files to open).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF
 cmake --build build -j"$(nproc)"
+programs=(quintor quintally ternally quintarch ternarch)
 missing=()
-for prog in quintor quintally ternally quintarch ternarch; do
+for prog in "${programs[@]}"; do
   [[ -x build/bin/$prog ]] || missing+=("$prog")
 done
 if ((${#missing[@]})); then
   echo "not built yet: ${missing[*]}"
 fi
-if [[ -x build/bin/quintor ]]; then
-  exec build/bin/quintor "$@"
+prog=quintor
+for p in "${programs[@]}"; do
+  if [[ "${1:-}" == "$p" ]]; then
+    prog=$p
+    shift
+    break
+  fi
+done
+if [[ -x build/bin/$prog ]]; then
+  exec "build/bin/$prog" "$@"
 fi
-echo "the main program (quintor) is not built yet; libraries are in build/bin"
+echo "$prog is not built yet; libraries are in build/bin"

@@ -1,0 +1,69 @@
+// Quintally and Ternally: the results checkers of the Totogol and of the
+// Totocalcio, one source; CHECKER_GAME names the game.
+#include "checker/bindings.h"
+#include "checker/fmain.h"
+#include "checker/game.h"
+#include "shell/filetype.h"
+#include "ui/dde.h"
+#include "ui/prompt.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#define CHECKER_STR2(x) #x
+#define CHECKER_STR(x) CHECKER_STR2(x)
+
+namespace {
+
+const checker::Game& programGame() {
+  const QLatin1String name(CHECKER_STR(CHECKER_GAME));
+  return name == QLatin1String("Totocalcio") ? checker::TotocalcioGame() : checker::TotogolGame();
+}
+
+bool requireLibrary(ui::Library& library) {
+  if (library.load()) return true;
+  ui::Message m;
+  m.text = QStringLiteral("Impossibile caricare la libreria ") + QString::fromStdString(library.fileName()) +
+           QStringLiteral(" (") + QString::fromStdString(library.lastError()) + QLatin1Char(')');
+  m.title = QStringLiteral("Errore");
+  m.icon = ui::Icon::Critical;
+  ui::prompts().message(m, nullptr);
+  return false;
+}
+
+QString openCommand(const QString& path) {
+  return QStringLiteral("\"Open\" \"") + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const checker::Game& game = programGame();
+  QApplication::setApplicationName(QString::fromUtf8(game.product));
+  ui::setApplicationTitle(QString::fromUtf8(game.product));
+  QTranslator qtItalian;
+  if (qtItalian.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtItalian);
+
+  const QString programPath = shell::ProgramPath();
+  const QString application =
+      programPath.isEmpty() ? QString::fromUtf8(game.programFile) : QFileInfo(programPath).completeBaseName();
+  const QStringList files = QApplication::arguments().mid(1);
+
+  // A running checker takes the files and comes to the front.
+  if (ui::ActivateRunningInstance(application)) {
+    for (const QString& f : files) ui::DdeExecute(application, openCommand(f));
+    return 0;
+  }
+  if (!requireLibrary(checker::Docstore().library) || !requireLibrary(game.engine())) return 1;
+
+  checker::FMain main(game, programPath);
+  main.Load();
+  main.StartDdeServer(application);
+  main.show();
+  for (const QString& f : files) main.Execute(openCommand(f));
+  return QApplication::exec();
+}

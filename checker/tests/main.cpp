@@ -1,0 +1,15 @@
+// Window tests run on a QApplication; off screen unless told otherwise.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Settings never reach the user's own folder.
+  QTemporaryDir registry;
+  if (qEnvironmentVariableIsEmpty("QUINTOR_REGISTRY_DIR")) qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
