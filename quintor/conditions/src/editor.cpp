@@ -28,6 +28,7 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quintor::conditions {
 namespace {
@@ -45,7 +46,25 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
   return a;
 }
 
+constexpr char kOwnerProperty[] = "ownerWindow";
+
 }  // namespace
+
+void MakeOwnedWindow(QWidget* window, QWidget* owner) {
+  if (window == nullptr || owner == nullptr) return;
+  window->setProperty(kOwnerProperty, QVariant::fromValue(static_cast<QObject*>(owner)));
+  QObject::connect(owner, &QObject::destroyed, window, [window] { delete window; });
+}
+
+void ShowOwned(QWidget* window) {
+  auto* owner = qobject_cast<QWidget*>(window->property(kOwnerProperty).value<QObject*>());
+  if (owner != nullptr && !window->isVisible()) {
+    window->winId();
+    if (QWindow* own = owner->window()->windowHandle(); own != nullptr && window->windowHandle() != nullptr)
+      window->windowHandle()->setTransientParent(own);
+  }
+  window->show();
+}
 
 std::function<void(const QString&, const QString&)>& ElementEditor::historicalStatistics() {
   static std::function<void(const QString&, const QString&)> hook;
@@ -58,9 +77,10 @@ std::function<void(const QString&, const QString&)>& ElementEditor::scoreStatist
 }
 
 ElementEditor::ElementEditor(int kindCode, const QString& className, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       kindCode_(kindCode) {
   setObjectName(className);
+  MakeOwnedWindow(this, owner);
   setAttribute(Qt::WA_DeleteOnClose, false);
   slot_ = shell::FindKindSlot(1, kindCode_);
   setWindowTitle(shell::KindName(slot_));
@@ -207,7 +227,7 @@ void ElementEditor::Fill(const QString& itemKey, const QString& itemName, QWidge
   fillRecoveryCombo();
   showRecord();
   Mstat->setEnabled(storedState() != 0 && isNewCond == 0 && HasStatistics(s.sisHandle, itemPath_));
-  if (!isVisible()) show();
+  if (!isVisible()) ShowOwned(this);
 }
 
 bool ElementEditor::Update(bool saveMode) {

@@ -36,8 +36,9 @@ QPointer<FToolRec>& window(bool link) {
 
 }  // namespace
 
-FToolRec::FToolRec(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+FToolRec::FToolRec(QWidget* owner) : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FToolRec"));
+  MakeOwnedWindow(this, owner);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -174,7 +175,7 @@ void FToolRec::ShowUp() {
     if (top <= 0) top = g.height() / 4 + (caption_.contains(QLatin1String("link")) ? height() : 0);
     if (top > g.height() - height()) top = g.height() / 4;
     move(g.x() + left, g.y() + top);
-    show();
+    ShowOwned(this);
   }
   setWindowTitle(caption_);
   raise();

@@ -1,6 +1,10 @@
 #include "fixture.h"
 
 #include "quintor/bindings.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/flistview.h"
+#include "quintor/fmainmdi.h"
+#include "shell/settings.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/pronostico.h"
@@ -9,7 +13,7 @@
 #include "shell/messages.h"
 #include "shell/placement.h"
 
-#include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace ctest {
 
@@ -21,9 +25,21 @@ void ConditionsTest::SetUp() {
   shell::InitFileErrorTable();
   shell::BuildElementKindTable();
   scoped_ = std::make_unique<ui::ScopedPrompts>(prompts_);
-  main_ = std::make_unique<QWidget>();
-  main_->setObjectName(QStringLiteral("MainWindow"));
-  tree_ = new QTreeWidget(main_.get());
+  if (withMainWindow()) {
+    // On disk, so that the engine reads what the editors wrote.
+    ASSERT_TRUE(shell::WriteMemoryMode(0));
+    mdi_ = new quintor::FMainMDI;
+    main_.reset(mdi_);
+    ASSERT_TRUE(mdi_->Load());
+    mdi_->resize(900, 600);
+    mdi_->show();
+    tree_ = mdi_->TreeView;
+    quintor::conditions::InstallConditionEditors(quintor::G().hooks);
+  } else {
+    main_ = std::make_unique<QWidget>();
+    main_->setObjectName(QStringLiteral("MainWindow"));
+    tree_ = new QTreeWidget(main_.get());
+  }
   quintor::G().tree = tree_;
   quintor::G().dirSistemi = dir_.path() + QLatin1Char('/');
   quintor::NewSistema(file(QStringLiteral("sistema.qsy")), tree_);
@@ -32,12 +48,15 @@ void ConditionsTest::SetUp() {
 }
 
 void ConditionsTest::TearDown() {
+  if (mdi_ != nullptr) quintor::CloseAllListWindows();
   shell::EditorPlacement& e = shell::editorPlacement();
   e.currentEditor = nullptr;
   e.editorTop = e.editorLeft = -1;
   if (sis().sisHandle != 0) quintor::Docstore().CloseXFile(sis().sisHandle);
   quintor::ResetShellGlobals();
   main_.reset();
+  mdi_ = nullptr;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   scoped_.reset();
 }
 

@@ -15,12 +15,19 @@
 
 #include <memory>
 
+namespace quintor {
+class FMainMDI;
+}
+
 namespace ctest {
 
 class ConditionsTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The window that holds the tree: a plain one, or the program's main
+  // window (with its list windows and the editors' hooks) when asked.
+  virtual bool withMainWindow() const { return false; }
 
   quintor::CurrentSistema& sis() { return quintor::G().sis; }
   uint32_t doc() { return sis().sisHandle; }
@@ -40,6 +47,7 @@ class ConditionsTest : public ::testing::Test {
   ui::ScriptedPrompts prompts_;
   std::unique_ptr<ui::ScopedPrompts> scoped_;
   std::unique_ptr<QWidget> main_;
+  quintor::FMainMDI* mdi_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   size_t seen_ = 0;
 };

@@ -1,4 +1,5 @@
 // Quintor: conditioned systems for the Totogol.
+#include "quintor/conditions/dispatch.h"
 #include "quintor/mainseq.h"
 #include "ui/prompt.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quintor"));
   ui::setApplicationTitle(QStringLiteral("Quintor"));
+  quintor::conditions::InstallConditionEditors(quintor::G().hooks);
   quintor::QuintorMain program;
   if (!program.Run()) return 1;
   return QApplication::exec();

@@ -21,6 +21,12 @@ class QVBoxLayout;
 
 namespace quintor::conditions {
 
+// A window that stays above its owner and goes with it, without being its
+// child: disabling the owner (while an editor is open) leaves it usable.
+void MakeOwnedWindow(QWidget* window, QWidget* owner);
+// Before the first show: the platform window learns its owner.
+void ShowOwned(QWidget* window);
+
 class ElementEditor : public QWidget, public EditorSteps {
   Q_OBJECT
 
