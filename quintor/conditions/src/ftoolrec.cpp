@@ -183,11 +183,8 @@ void FToolRec::ShowUp() {
 }
 
 void FToolRec::closeEvent(QCloseEvent* e) {
-  // The user's close only hides the window; the program's end unloads it.
-  if (!e->spontaneous()) {
-    e->accept();
-    return;
-  }
+  // A close only hides the window; it goes with its owner at the
+  // program's end.
   e->ignore();
   lastLeft_ = x();
   lastTop_ = y();
