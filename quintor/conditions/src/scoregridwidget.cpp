@@ -79,7 +79,9 @@ ScoreGridWidget::ScoreGridWidget(ScoreGrid& grid, bool azione, QWidget* parent) 
 
   auto* scores = new QGroupBox(QStringLiteral("Punteggi e recuperi"), this);
   scores->setObjectName(QStringLiteral("FramePunteggi"));
-  auto* sg = new QGridLayout(scores);
+  auto* sv = new QVBoxLayout(scores);
+  auto* sg = new QGridLayout;
+  sv->addLayout(sg);
   for (int i = 0; i < grid_.cells(); ++i) {
     putlabel.push_back(makeLabel(indexed("putlabel", i), QString::number(grid_.scoreOf(i)), scores));
     LrecP.push_back(makeBox(indexed("LrecP", i), scores));
@@ -93,8 +95,10 @@ ScoreGridWidget::ScoreGridWidget(ScoreGrid& grid, bool azione, QWidget* parent) 
   CrecT = new QComboBox(scores);
   CrecT->setObjectName(QStringLiteral("CrecT"));
   CrecT->setMinimumContentsLength(14);
-  sg->addWidget(typeLabel, 2, 0, 1, 4);
-  sg->addWidget(CrecT, 2, 4, 1, std::max(grid_.cells() - 4, 4));
+  auto* typeRow = new QHBoxLayout;
+  typeRow->addWidget(typeLabel);
+  typeRow->addWidget(CrecT, 1);
+  sv->addLayout(typeRow);
   connect(CrecT, &QComboBox::activated, this, [this](int line) { grid_.setRecovery(line); });
   outer->addWidget(scores);
 

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -434,6 +435,26 @@ TEST_F(EditorTest, TheEngineCalculatesTheSavedCondition) {
   ASSERT_GT(wanted.size(), 50u);
   ASSERT_LT(wanted.size(), all.size());
   EXPECT_EQ(got, wanted);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the editor and the tool window, for a look under Xvfb:
+// QUINTOR_SCREENSHOT_DIR=<folder> with the xcb platform.
+TEST_F(EditorTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
+  NewElementOfKind(116);
+  type(0, "**b");
+  ShowToolRecWindow(false);
+  ToolRec(false)->CrecT->setCurrentIndex(2);
+  emit ToolRec(false)->CrecT->activated(2);
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/fconsec.png")));
+  EXPECT_TRUE(ToolRec(false)->grab().save(folder + QStringLiteral("/ftoolrec.png")));
 }
 
 }  // namespace
