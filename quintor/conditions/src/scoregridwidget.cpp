@@ -21,6 +21,8 @@ QLineEdit* makeBox(const QString& name, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setReadOnly(true);
+  // A right click goes on to the editor, whose tool menu opens.
+  box->setContextMenuPolicy(Qt::NoContextMenu);
   box->setMaxLength(1);
   box->setAlignment(Qt::AlignCenter);
   box->setFixedWidth(24);

@@ -2,8 +2,17 @@
 // messages, the value triples, the stored items and the editors' list.
 #include "fixture.h"
 
+#include "quintor/conditions/rangelistwidget.h"
 #include "quintor/conditions/ranges.h"
+#include "quintor/document.h"
 #include "shell/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -184,6 +193,82 @@ TEST(RangeListModel, CommitsAndMoves) {
     EXPECT_EQ(many.commitDown(QString::number(i), QStringLiteral("*"), QStringLiteral("*")), RangeList::Commit::Done);
   EXPECT_EQ(many.current(), 8);
   EXPECT_EQ(many.ranges().size(), 9u);
+}
+
+// The list control of a range editor, driven by keys and clicks; what it
+// leaves is stored and read back.
+class RangeWidgetTest : public ConditionsTest {
+ protected:
+  void SetUp() override {
+    ConditionsTest::SetUp();
+    widget = std::make_unique<RangeListWidget>(true);
+    QStringList lines{QStringLiteral("* - Punteggi")};
+    for (char c = 'A'; c <= 'Z'; ++c) lines << QStringLiteral("%1 - Tipo %1").arg(QLatin1Char(c));
+    widget->setRecoveryLines(lines);
+    widget->show();
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+  }
+  void typeLine(const char* text) {
+    widget->TScoreText->setFocus();
+    widget->TScoreText->selectAll();
+    QTest::keyClick(widget->TScoreText, Qt::Key_Backspace);
+    QTest::keyClicks(widget->TScoreText, QString::fromLatin1(text));
+  }
+  std::unique_ptr<RangeListWidget> widget;
+};
+
+TEST_F(RangeWidgetTest, EditingTheListByKeys) {
+  widget->load({{"*", "1-3"}});
+  EXPECT_EQ(widget->TScoreText->text(), QStringLiteral("1-3"));
+  ASSERT_EQ(widget->ListScore->count(), 2);
+  EXPECT_EQ(widget->ListScore->item(1)->data(Qt::UserRole).toInt(), 42);
+  EXPECT_EQ(widget->ListScore->item(0)->data(Qt::UserRole).toInt(), 1);
+
+  // Down to the empty line; a valid text there appends a new empty line
+  // whose code is CrecT's choice.
+  QTest::keyClick(widget->TScoreText, Qt::Key_Down);
+  EXPECT_EQ(widget->model().current(), 1);
+  widget->CrecT->setCurrentIndex(3);
+  typeLine("5a-7;");  // the filter lets only digits, "-" and "," through
+  EXPECT_EQ(widget->TScoreText->text(), QStringLiteral("5-7"));
+  QTest::keyClick(widget->TScoreText, Qt::Key_Down);
+  ASSERT_EQ(widget->ListScore->count(), 3);
+  EXPECT_EQ(widget->TscoreType->text(), QStringLiteral("C"));
+
+  // The code box takes a letter and commits the line with it.
+  typeLine("9,12");
+  QTest::keyClick(widget->TScoreText, Qt::Key_Home);
+  QTest::keyClick(widget->TScoreText, Qt::Key_Left);
+  EXPECT_TRUE(widget->TscoreType->hasFocus());
+  QTest::keyClick(widget->TscoreType, Qt::Key_B);
+  EXPECT_EQ(widget->TscoreType->text(), QStringLiteral("B"));
+  EXPECT_EQ(widget->ranges(), (std::vector<RangeItem>{{"*", "1-3"}, {"*", "5-7"}, {"B", "9,12"}}));
+
+  // An invalid text stops with message 19 and its wrong part selected.
+  widget->SpinUp->click();
+  EXPECT_EQ(widget->model().current(), 1);
+  typeLine("7-5");
+  QTest::keyClick(widget->TScoreText, Qt::Key_Up);
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(19)});
+  EXPECT_EQ(widget->model().current(), 1);
+  EXPECT_EQ(widget->TScoreText->selectedText(), QStringLiteral("7-5"));
+  EXPECT_FALSE(widget->commitText());
+  takeMessages();
+
+  // Emptying a middle line removes it.
+  typeLine("");
+  widget->SpinDown->click();
+  EXPECT_EQ(widget->ranges(), (std::vector<RangeItem>{{"*", "1-3"}, {"B", "9,12"}}));
+  EXPECT_EQ(widget->TScoreText->text(), QStringLiteral("9,12"));
+
+  // What the list leaves is stored and read back the same.
+  const QString element = addElement(105, 1, QStringLiteral("Somma"), QByteArray(44, '\0'));
+  ASSERT_TRUE(WriteRanges(doc(), element, widget->ranges()));
+  std::vector<RangeItem> back;
+  ASSERT_TRUE(ReadRanges(doc(), element, 2, back));
+  EXPECT_EQ(back, widget->ranges());
+  EXPECT_EQ(item(element + QStringLiteral("\\range")).at(32), 'B');
 }
 
 }  // namespace
