@@ -356,6 +356,26 @@ TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
   EXPECT_EQ(editor(), first);
 }
 
+TEST_F(EditorTest, ANewNameCountsTheActiveListNotTheOneGiven) {
+  addElement(116, 70, QStringLiteral("A"), consecBytes({{1, 1}}));
+  addElement(116, 71, QStringLiteral("B"), consecBytes({{1, 1}}));
+  SetListWindowKind(list, kConsecSlot);
+  ASSERT_EQ(view()->topLevelItemCount(), 2);
+  FListView* other = OpenListWindow();  // empty, and now the active one
+  ShowElementEditor(QString(), QString(), 116, view(), main_.get());
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
+  click("AnnullButton");  // nothing changed: nothing asked
+  ASSERT_TRUE(main_->isEnabled());
+  SetCurrentListWindow(list);
+  ShowElementEditor(QString(), QString(), 116, other->ListView1, main_.get());
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec2"));
+  // Without any list window the count is 0.
+  click("AnnullButton");
+  CloseAllListWindows();
+  ShowElementEditor(QString(), QString(), 116, nullptr, main_.get());
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
+}
+
 // ---- The engine calculates what the editor saved ----
 
 using Column = std::vector<uint8_t>;
