@@ -94,8 +94,7 @@ QByteArray consecBytes(std::initializer_list<std::pair<int, uint8_t>> values, in
   quintcore::records::ConsecutiviRec r;
   r.state = state;
   for (auto [v, code] : values) r.scores[v - 1] = code;
-  const auto b = quintcore::records::Encode(r);
-  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+  return ctest::Bytes(r);
 }
 
 TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {

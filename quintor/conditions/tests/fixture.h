@@ -2,6 +2,7 @@
 // for the condition editors' tests.
 #pragma once
 
+#include "qcrecords/layout.h"
 #include "quintor/globals.h"
 #include "ui/prompt.h"
 
@@ -20,6 +21,13 @@ class FMainMDI;
 }
 
 namespace ctest {
+
+// A record's stored bytes.
+template <class R>
+QByteArray Bytes(const R& r) {
+  const auto b = quintcore::records::Encode(r);
+  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
 
 class ConditionsTest : public ::testing::Test {
  protected:

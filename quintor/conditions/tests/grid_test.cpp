@@ -227,9 +227,7 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   quintcore::records::PariRec pari;
   pari.scores[3] = 1;
   pari.pconsCount = 32767;  // far beyond the item
-  const auto data = quintcore::records::Encode(pari);
-  const QString element =
-      addElement(108, 1, QStringLiteral("Pari"), QByteArray(reinterpret_cast<const char*>(data.data()), 24));
+  const QString element = addElement(108, 1, QStringLiteral("Pari"), ctest::Bytes(pari));
   QByteArray pcons = row(3, {'A', 'B', 'C'}) + row(9, {'Z'}) + row(255, {'Y'}) + QByteArray("\x01\x02\x03", 3);
   quintor::WriteItemBytes(doc(), element + QStringLiteral("\\pcons"), pcons.constData(), uint32_t(pcons.size()));
 
@@ -260,8 +258,7 @@ TEST_F(GridStoreTest, ScoreBoundsOfAnyCondition) {
   consec.scores[1] = 1;  // value 2
   consec.scores[2] = 'A';
   consec.scores[6] = 1;  // value 7
-  const auto c = quintcore::records::Encode(consec);
-  const QString withScores = addElement(116, 1, QStringLiteral("C"), QByteArray(reinterpret_cast<const char*>(c.data()), 18));
+  const QString withScores = addElement(116, 1, QStringLiteral("C"), ctest::Bytes(consec));
   const QString none = addElement(116, 2, QStringLiteral("N"), QByteArray(18, '\0'));
   int64_t low = 0, high = 0;
   ScoreBounds(doc(), withScores, 116, low, high);
@@ -276,8 +273,7 @@ TEST_F(GridStoreTest, ScoreBoundsOfAnyCondition) {
 
   quintcore::records::SommeRec somme;
   somme.rangeCount = 2;
-  const auto s = quintcore::records::Encode(somme);
-  const QString sums = addElement(105, 3, QStringLiteral("S"), QByteArray(reinterpret_cast<const char*>(s.data()), 44));
+  const QString sums = addElement(105, 3, QStringLiteral("S"), ctest::Bytes(somme));
   QByteArray ranges(64, '\0');
   ranges[0] = 1;
   ranges.replace(1, 5, "40-60");

@@ -12,11 +12,7 @@ using namespace quintor::conditions;
 using ctest::ConditionsTest;
 namespace rec = quintcore::records;
 
-template <class R>
-QByteArray bytes(const R& r) {
-  const auto b = rec::Encode(r);
-  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-}
+using ctest::Bytes;
 
 class SezCondizTest : public ConditionsTest {
  protected:
@@ -29,7 +25,7 @@ class SezCondizTest : public ConditionsTest {
   int n = 0;
   template <class R>
   QString add(int kind, const R& r) {
-    return addElement(kind, ++n, QStringLiteral("E"), bytes(r));
+    return addElement(kind, ++n, QStringLiteral("E"), Bytes(r));
   }
 };
 

@@ -26,11 +26,7 @@ using namespace quintor::conditions;
 using ctest::ConditionsTest;
 namespace rec = quintcore::records;
 
-template <class R>
-QByteArray bytes(const R& r) {
-  const auto b = rec::Encode(r);
-  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-}
+using ctest::Bytes;
 
 QByteArray rangeItem(std::initializer_list<std::pair<uint8_t, const char*>> ranges) {
   QByteArray out;
@@ -52,20 +48,20 @@ class RecoveryTest : public ConditionsTest {
     rec::ConsecutiviRec r;
     r.state = state;
     for (auto [v, code] : values) r.scores[v - 1] = code;
-    return addElement(116, n, QStringLiteral("Consec %1").arg(n), bytes(r));
+    return addElement(116, n, QStringLiteral("Consec %1").arg(n), Bytes(r));
   }
   QString somme(int n, std::initializer_list<std::pair<uint8_t, const char*>> ranges, int16_t state = 1) {
     rec::SommeRec r;
     r.state = state;
     r.rangeCount = int16_t(ranges.size());
-    const QString path = addElement(105, n, QStringLiteral("Somma %1").arg(n), bytes(r));
+    const QString path = addElement(105, n, QStringLiteral("Somma %1").arg(n), Bytes(r));
     put(path + QStringLiteral("\\range"), rangeItem(ranges));
     return path;
   }
   QString link(int n, std::initializer_list<std::pair<uint8_t, const char*>> ranges) {
     rec::LinkTraRec r;
     r.rangeCount = int16_t(ranges.size());
-    const QString path = addElement(113, n, QStringLiteral("Link %1").arg(n), bytes(r));
+    const QString path = addElement(113, n, QStringLiteral("Link %1").arg(n), Bytes(r));
     put(path + QStringLiteral("\\range"), rangeItem(ranges));
     return path;
   }
@@ -133,12 +129,12 @@ TEST_F(RecoveryTest, MaskListsOfBothFamilies) {
   multi.scores[0] = 'D';
   multi.pconsCount = 1;
   multi.columns = 40;
-  const QString gcm = addElement(123, 5, QStringLiteral("Multi"), bytes(multi));
+  const QString gcm = addElement(123, 5, QStringLiteral("Multi"), Bytes(multi));
   put(gcm + QStringLiteral("\\pcons"), QByteArray("\x00\x00" "E\0\0\0\0\0\0\0", 10));
   rec::PosizioniRec pos;
   pos.scores[2] = 1;
   pos.groups[0][4] = 'F';
-  addElement(125, 6, QStringLiteral("Posiz"), bytes(pos));
+  addElement(125, 6, QStringLiteral("Posiz"), Bytes(pos));
   link(7, {{'a', "1-3"}, {'b', "2-4"}});
 
   const RecMaskList ordinary = BuildOrdinaryRecMasks(doc());
