@@ -375,6 +375,50 @@ TEST_F(EditorTest, ANewNameCountsTheActiveListNotTheOneGiven) {
   EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
 }
 
+// An editor whose record cannot be written.
+class FailingEditor final : public ElementEditor {
+ public:
+  explicit FailingEditor(QWidget* owner) : ElementEditor(116, QStringLiteral("FailingEditor"), owner) {}
+  bool failWrite = true;
+
+ protected:
+  void resetRecord() override { state_ = 1; }
+  bool readRecord(uint32_t, const QString&) override { return true; }
+  void showRecord() override {}
+  void readControls() override {}
+  bool sameRecord() const override { return true; }
+  bool checkRecord() override { return true; }
+  bool writeRecord(uint32_t file, const QString& path, int16_t state) override {
+    if (failWrite) return false;
+    state_ = state;
+    return WriteItemBytes(file, path + QStringLiteral("\\data"), "\1\0", 2);
+  }
+  int16_t storedState() const override { return state_; }
+  void setStoredState(int16_t state) override { state_ = state; }
+
+ private:
+  int16_t state_ = 1;
+};
+
+TEST_F(EditorTest, AFailedWriteLeavesNoHalfBuiltElement) {
+  FailingEditor e(main_.get());
+  e.Fill(QString(), QString(), view(), nullptr);
+  const int32_t before = ReadCounter(doc());
+  EXPECT_FALSE(e.Update(true));
+  EXPECT_EQ(takeMessages(),
+            QStringList{shell::ComposeMessage(shell::MessageText(3), {QStringLiteral("(condizione)")})});
+  EXPECT_EQ(ReadCounter(doc()), before + 1);  // the number is never used again
+  const QString lost = QStringLiteral("Consecutivi\\%1.116").arg(before + 1);
+  EXPECT_EQ(FolderExists(doc(), lost), 0);
+  EXPECT_EQ(e.isNewCond, -1);
+  EXPECT_EQ(view()->topLevelItemCount(), 0);
+  // The next save takes the next number.
+  e.failWrite = false;
+  EXPECT_TRUE(e.Update(true));
+  EXPECT_EQ(e.itemPath(), QStringLiteral("Consecutivi\\%1.116").arg(before + 2));
+  EXPECT_EQ(view()->topLevelItemCount(), 1);
+}
+
 // ---- The engine calculates what the editor saved ----
 
 using Column = std::vector<uint8_t>;
