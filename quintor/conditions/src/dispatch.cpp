@@ -3,6 +3,7 @@
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/ftoolrec.h"
+#include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
@@ -57,6 +58,25 @@ void unloadQuietly(ElementEditor* editor) {
   G().noAskUnload = 0;
 }
 
+// Before the current system is left: the open editor's changes are settled
+// in the system they belong to, as leaving the editor would.
+void settleOpenEditor() {
+  ElementEditor* editor = CurrentElementEditor();
+  if (editor == nullptr || !editor->isVisible() || !SamePath(editor->sistema(), G().sis.sisPath)) return;
+  editor->CommitRangeText();
+  editor->Update(false);
+}
+
+// After another system became current (or none): an editor of the one left
+// goes, giving its caller back.
+void closeEditorOfOtherSystem() {
+  ElementEditor* editor = CurrentElementEditor();
+  if (editor == nullptr || !editor->isVisible() || SamePath(editor->sistema(), G().sis.sisPath)) return;
+  QPointer<QWidget> caller = editor->callingForm;
+  unloadQuietly(editor);
+  if (caller != nullptr) caller->setEnabled(true);
+}
+
 }  // namespace
 
 void RegisterElementEditor(const QString& editor, std::function<void(const ElementEditorRequest&)> open) {
@@ -87,8 +107,14 @@ void InstallConditionEditors(ShellHooks& hooks) {
     NavigateElement(editor, qobject_cast<QTreeWidget*>(editor->currLview.data()), button, editor->isNewCond);
   };
   hooks.showToolRec = ShowToolRecWindow;
-  hooks.resetToolRecs = ResetToolRecs;
-  hooks.saveToolRecEdits = [] { SaveToolRecEdits(G().sis.sisHandle); };
+  hooks.resetToolRecs = [](uint32_t handle) {
+    ResetToolRecs(handle);
+    closeEditorOfOtherSystem();
+  };
+  hooks.saveToolRecEdits = [] {
+    SaveToolRecEdits(G().sis.sisHandle);
+    settleOpenEditor();
+  };
 }
 
 void OpenElementEditor(const QString& itemKey, const QString& itemName, int kindSlot, QWidget* lview, QWidget* caller) {

@@ -205,6 +205,7 @@ void ElementEditor::Fill(const QString& itemKey, const QString& itemName, QWidge
   }
   resetRecord();
   setStoredState(1);
+  sistema_ = G().sis.sisPath;
   currLview = lview;
   callingForm = caller;
 
@@ -244,6 +245,11 @@ bool ElementEditor::Update(bool saveMode) {
   }
 
   CurrentSistema& s = G().sis;
+  // Never into another system than the element's own.
+  if (s.sisHandle == 0 || !SamePath(s.sisPath, sistema_)) {
+    shell::ShowError(6);
+    return false;
+  }
   const bool isNew = isNewCond != 0;
   QString path = itemPath_;
   if (isNew) {

@@ -419,6 +419,23 @@ TEST_F(EditorTest, AFailedWriteLeavesNoHalfBuiltElement) {
   EXPECT_EQ(view()->topLevelItemCount(), 1);
 }
 
+TEST_F(EditorTest, AnEditorGoesWithItsSystem) {
+  const QString path = newElement("*");
+  type(4, "*");
+  setConfirm(false);
+  // Another system becomes current behind the disabled main window (as an
+  // execute request can do): the change goes into the element's own
+  // system, and the editor closes.
+  const QString first = sis().sisPath;
+  NewSistema(file(QStringLiteral("altro.qsy")), tree_);
+  ASSERT_NE(sis().sisPath, first);
+  EXPECT_EQ(CurrentElementEditor(), nullptr);
+  EXPECT_TRUE(main_->isEnabled());
+  ASSERT_TRUE(ActivateSistema(FindNodeByKey(tree_, first)) == 2);
+  EXPECT_EQ(data(path), consecBytes({{1, 1}, {5, 1}}));
+  EXPECT_TRUE(takeMessages().isEmpty());
+}
+
 // ---- The engine calculates what the editor saved ----
 
 using Column = std::vector<uint8_t>;

@@ -47,6 +47,8 @@ class ElementEditor : public QWidget, public EditorSteps {
   QString itemPath() const { return itemPath_; }
   QString itemName() const { return name_; }
   int development() const { return development_; }
+  // The system the element belongs to (its path when filled).
+  QString sistema() const { return sistema_; }
 
   int16_t isNewCond = 0;
   QPointer<QWidget> currLview;
@@ -105,6 +107,7 @@ class ElementEditor : public QWidget, public EditorSteps {
   int slot_ = -1;
   QString itemPath_;
   QString name_;
+  QString sistema_;
   int development_ = 8;
   QVBoxLayout* body_ = nullptr;
 };
