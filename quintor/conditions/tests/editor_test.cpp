@@ -331,6 +331,20 @@ TEST_F(EditorTest, TheToolMenu) {
   EXPECT_EQ(viewers, 1);
   e->Mfn->trigger();
   EXPECT_NE(main_->findChild<shell::FNavigate*>(), nullptr);
+
+  // F5 in the tool window calculates from the open editor.
+  e->ChkEnabled->click();
+  QTest::keyClick(ToolRec(false), Qt::Key_F5);
+  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(ReadElementState(doc(), 116, e->itemPath()), 1);
+
+  // "Statistiche" once the engine kept statistics of the element.
+  const QString path = e->itemPath();
+  ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 1, 0));
+  const char statInfo[8] = {3, 0, 0, 0, 2, 0, 0, 0};
+  ASSERT_TRUE(WriteItemBytes(doc(), path + QStringLiteral("\\StatInfo"), statInfo, 8));
+  e->Fill(path, e->itemName(), view(), main_.get());
+  EXPECT_TRUE(e->Mstat->isEnabled());
 }
 
 TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
