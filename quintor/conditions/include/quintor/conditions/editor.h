@@ -1,0 +1,115 @@
+// The window every condition editor is: the common controls, the fill and
+// save steps, the buttons, the tool menu, F5 and the closing step. A kind
+// editor adds its controls to body() and gives the record steps.
+#pragma once
+
+#include "quintor/conditions/protocol.h"
+#include "quintor/records.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quintor::conditions {
+
+// A window that stays above its owner and goes with it, without being its
+// child: disabling the owner (while an editor is open) leaves it usable.
+void MakeOwnedWindow(QWidget* window, QWidget* owner);
+// Before the first show: the platform window learns its owner.
+void ShowOwned(QWidget* window);
+
+class ElementEditor : public QWidget, public EditorSteps {
+  Q_OBJECT
+
+ public:
+  ElementEditor(int kindCode, const QString& className, QWidget* owner);
+  ~ElementEditor() override;
+
+  // An element (an empty key: a new one) into the window; the caller stays
+  // disabled until the window closes.
+  void Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller);
+  // Saves when needed; true when the editor may be left.
+  bool Update(bool saveMode) override;
+  // Save, calculate, fill again.
+  void CalcFromEditor();
+
+  int kindCode() const { return kindCode_; }
+  int kindSlot() const { return slot_; }
+  QString itemPath() const { return itemPath_; }
+  QString itemName() const { return name_; }
+  int development() const { return development_; }
+  // The system the element belongs to (its path when filled).
+  QString sistema() const { return sistema_; }
+
+  int16_t isNewCond = 0;
+  QPointer<QWidget> currLview;
+  QPointer<QWidget> callingForm;
+
+  QCheckBox* ChkEnabled = nullptr;
+  QCheckBox* ChkStatist = nullptr;
+  QLineEdit* TCondName = nullptr;
+  QPushButton* NewButton = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* AnnullButton = nullptr;
+  QMenu* Mtool = nullptr;
+  QAction* Mfn = nullptr;
+  QAction* Mpron = nullptr;
+  QAction* Mfr = nullptr;
+  QAction* MViewer = nullptr;
+  QAction* MCalc = nullptr;
+  QAction* Mss = nullptr;
+  QAction* Mstat = nullptr;
+
+  // The statistics windows belong to the calculation room; unset, the
+  // entries save and refill only.
+  static std::function<void(const QString& path, const QString& name)>& historicalStatistics();
+  static std::function<void(const QString& path, const QString& name)>& scoreStatistics();
+
+ protected:
+  // The record steps of the kind. The state is kept by the base.
+  virtual void resetRecord() = 0;
+  // False when the stored record cannot be read (defaults then shown).
+  virtual bool readRecord(uint32_t file, const QString& path) = 0;
+  virtual void showRecord() = 0;
+  virtual void readControls() = 0;
+  virtual bool sameRecord() const = 0;
+  virtual bool checkRecord() = 0;
+  // "data" (and the kind's list item) with the state given.
+  virtual bool writeRecord(uint32_t file, const QString& path, int16_t state) = 0;
+  virtual int16_t storedState() const = 0;
+  virtual void setStoredState(int16_t state) = 0;
+  // CrecT from the tool window's table.
+  virtual void fillRecoveryCombo() {}
+  // Link: the link letters and the link tool window.
+  virtual bool linkRecoveries() const { return false; }
+
+  QVBoxLayout* body() const { return body_; }
+
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  void buildCommon();
+  void storePosition();
+  int16_t stateOfChecks() const;
+
+  int kindCode_;
+  int slot_ = -1;
+  QString itemPath_;
+  QString name_;
+  QString sistema_;
+  int development_ = 8;
+  QVBoxLayout* body_ = nullptr;
+};
+
+}  // namespace quintor::conditions

@@ -1,0 +1,59 @@
+// The frames "Punteggi e recuperi", "Particolare" and "Azione" over a
+// ScoreGrid: the boxes show the model and hand it every key and click.
+// Control arrays are named with their index: LrecP_0, LrecC_7, Check1_3.
+#pragma once
+
+#include "quintor/conditions/grid.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace quintor::conditions {
+
+class ScoreGridWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  // labelsFrom: the score shown on the first box; azione: with the row.
+  ScoreGridWidget(ScoreGrid& grid, bool azione, QWidget* parent = nullptr);
+
+  ScoreGrid& grid() { return grid_; }
+  // Shows the model again (after the editor changed it).
+  void refresh();
+  // The recovery lines of CrecT ("*" first); the model's too.
+  void setRecoveryLines(const QStringList& lines);
+  // Scores above it and Azione levels from it on are red.
+  void setDevelopment(int development);
+
+  QComboBox* CrecT = nullptr;
+  QCheckBox* ChkConsType = nullptr;
+  QComboBox* ComboCons = nullptr;
+  std::vector<QLineEdit*> LrecP;
+  std::vector<QLabel*> putlabel;
+  std::vector<QLineEdit*> LrecC;
+  std::vector<QCheckBox*> Check1;
+  std::vector<QLabel*> check1label;
+
+ signals:
+  void edited();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void focusTo(const ScoreGrid::Focus& f);
+  void paintColours();
+
+  ScoreGrid& grid_;
+  int development_ = 8;
+  bool showing_ = false;
+};
+
+}  // namespace quintor::conditions

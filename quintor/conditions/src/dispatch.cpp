@@ -1,0 +1,184 @@
+#include "quintor/conditions/dispatch.h"
+
+#include "quintor/conditions/editor.h"
+#include "quintor/conditions/fconsec.h"
+#include "quintor/conditions/ftoolrec.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/entries.h"
+#include "quintor/flistview.h"
+#include "shell/kinds.h"
+#include "shell/placement.h"
+#include "ui/prompt.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTreeWidget>
+
+namespace quintor::conditions {
+namespace {
+
+QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+
+QHash<QString, std::function<void(const ElementEditorRequest&)>>& registered() {
+  static QHash<QString, std::function<void(const ElementEditorRequest&)>> editors;
+  return editors;
+}
+
+std::function<void(const ElementEditorRequest&)>& previousHook() {
+  static std::function<void(const ElementEditorRequest&)> hook;
+  return hook;
+}
+
+QHash<QString, QPointer<ElementEditor>>& singles() {
+  static QHash<QString, QPointer<ElementEditor>> windows;
+  return windows;
+}
+
+void showEditor(const ElementEditorRequest& r) {
+  if (ElementEditor* editor = EditorWindow(r.editor)) {
+    editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
+    return;
+  }
+  if (auto it = registered().find(r.editor); it != registered().end()) {
+    it.value()(r);
+    return;
+  }
+  if (previousHook()) {
+    previousHook()(r);
+    return;
+  }
+  ui::msgBox(QStringLiteral("maschera non implementata"));
+}
+
+// Unloads an editor without asking again: the question was settled before.
+void unloadQuietly(ElementEditor* editor) {
+  G().noAskUnload = -1;
+  editor->close();
+  G().noAskUnload = 0;
+}
+
+// Before the current system is left: the open editor's changes are settled
+// in the system they belong to, as leaving the editor would.
+void settleOpenEditor() {
+  ElementEditor* editor = CurrentElementEditor();
+  if (editor == nullptr || !editor->isVisible() || !SamePath(editor->sistema(), G().sis.sisPath)) return;
+  editor->CommitRangeText();
+  editor->Update(false);
+}
+
+// After another system became current (or none): an editor of the one left
+// goes, giving its caller back.
+void closeEditorOfOtherSystem() {
+  ElementEditor* editor = CurrentElementEditor();
+  if (editor == nullptr || !editor->isVisible() || SamePath(editor->sistema(), G().sis.sisPath)) return;
+  QPointer<QWidget> caller = editor->callingForm;
+  unloadQuietly(editor);
+  if (caller != nullptr) caller->setEnabled(true);
+}
+
+}  // namespace
+
+void RegisterElementEditor(const QString& editor, std::function<void(const ElementEditorRequest&)> open) {
+  registered().insert(editor, std::move(open));
+}
+
+ElementEditor* EditorWindow(const QString& editor) {
+  QPointer<ElementEditor>& w = singles()[editor];
+  if (w == nullptr) {
+    if (editor == QLatin1String("FConsec"))
+      w = new FConsec(mainWindow());
+    else
+      singles().remove(editor);
+  }
+  return singles().value(editor);
+}
+
+ElementEditor* CurrentElementEditor() {
+  return qobject_cast<ElementEditor*>(shell::editorPlacement().currentEditor.data());
+}
+
+void InstallConditionEditors(ShellHooks& hooks) {
+  if (hooks.showElementEditor) previousHook() = hooks.showElementEditor;
+  hooks.showElementEditor = showEditor;
+  hooks.navigateEditor = [](const QString& button) {
+    ElementEditor* editor = CurrentElementEditor();
+    if (editor == nullptr) return;
+    NavigateElement(editor, qobject_cast<QTreeWidget*>(editor->currLview.data()), button, editor->isNewCond);
+  };
+  hooks.showToolRec = ShowToolRecWindow;
+  hooks.resetToolRecs = [](uint32_t handle) {
+    ResetToolRecs(handle);
+    closeEditorOfOtherSystem();
+  };
+  hooks.saveToolRecEdits = [] {
+    SaveToolRecEdits(G().sis.sisHandle);
+    settleOpenEditor();
+  };
+}
+
+void OpenElementEditor(const QString& itemKey, const QString& itemName, int kindSlot, QWidget* lview, QWidget* caller) {
+  ElementEditor* editor = CurrentElementEditor();
+  if (editor == nullptr) {
+    if (lview == nullptr) {
+      FListView* w = CurrentListWindow();
+      lview = w != nullptr ? w->ListView1 : nullptr;
+    }
+    if (caller == nullptr) caller = mainWindow();
+  } else {
+    const QString tag = editor->property("Tag").toString();
+    if (tag.isEmpty()) return;
+    if (!SaveEditorChanges(*editor, false)) return;
+    if (lview == nullptr) lview = editor->currLview;
+    if (caller == nullptr) caller = editor->callingForm;
+    if (tag.toInt() == kindSlot) {
+      editor->Fill(itemKey, itemName, lview, caller);
+      editor->activateWindow();
+      editor->setFocus();
+      return;
+    }
+    unloadQuietly(editor);
+  }
+  ShowElementEditor(itemKey, itemName, KindCodeOf(kindSlot), lview, caller);
+}
+
+void NavigateElement(ElementEditor* editor, QTreeWidget* lview, const QString& button, int16_t isNewCond) {
+  if (editor == nullptr || lview == nullptr) return;
+  const int n = lview->topLevelItemCount();
+  if (n == 0) return;
+  QTreeWidgetItem* selected = SelectedListItem(lview);
+  const int c = selected != nullptr ? lview->indexOfTopLevelItem(selected) + 1 : 0;
+  int t = 0;
+  if (button == QLatin1String("firstButton")) {
+    if (isNewCond != 0 || c > 1) t = 1;
+  } else if (button == QLatin1String("prevButton")) {
+    // A new element is not in the list: the selected item comes back.
+    if (isNewCond != 0)
+      t = c;
+    else if (c > 1)
+      t = c - 1;
+  } else if (button == QLatin1String("nextButton")) {
+    if (c < n) t = c + 1;
+  } else if (button == QLatin1String("lastButton")) {
+    if (c < n) t = n;
+  }
+  if (t == 0 || !SaveEditorChanges(*editor, false)) return;
+
+  QTreeWidgetItem* target = lview->topLevelItem(t - 1);
+  lview->clearSelection();
+  target->setSelected(true);
+  lview->setCurrentItem(target);
+
+  const int slot = ItemSlot(target);
+  if (QString::number(slot) != editor->property("Tag").toString()) {
+    QWidget* caller = editor->callingForm;
+    unloadQuietly(editor);
+    ShowElementEditor(ItemKey(target), target->text(0), KindCodeOf(slot), lview, caller);
+    return;
+  }
+  editor->Fill(ItemKey(target), target->text(0), lview, editor->callingForm);
+  editor->activateWindow();
+  editor->setFocus();
+}
+
+}  // namespace quintor::conditions

@@ -1,0 +1,554 @@
+// One kind (Consecutivi) through every road of the editor protocol: new,
+// save, navigation with unsaved changes, close, F5, the tool menu and the
+// dispatch; and the engine calculating a system with the condition the
+// editor saved, against a brute force.
+#include "fixture.h"
+
+#include "quintor/bindings.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/fconsec.h"
+#include "quintor/conditions/ftoolrec.h"
+#include "quintor/conditions/scoregridwidget.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/entries.h"
+#include "quintor/flistview.h"
+#include "quintor/fmainmdi.h"
+#include "quintor/sistema.h"
+#include "shell/dialogs.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/placement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using namespace quintor;
+using namespace quintor::conditions;
+using ctest::ConditionsTest;
+
+constexpr int kConsecSlot = 14;
+
+class EditorTest : public ConditionsTest {
+ protected:
+  bool withMainWindow() const override { return true; }
+  void SetUp() override {
+    ConditionsTest::SetUp();
+    if (HasFatalFailure()) return;
+    list = OpenListWindow();
+    ASSERT_NE(list, nullptr);
+    SetListWindowKind(list, kConsecSlot);
+    G().hooks.calcImmediato = [this] { ++calcs; };
+    G().hooks.showViewer = [this] { ++viewers; };
+    takeMessages();
+  }
+
+  FConsec* editor() { return qobject_cast<FConsec*>(CurrentElementEditor()); }
+  QLineEdit* box(int i) { return editor()->findChild<QLineEdit*>(QStringLiteral("LrecP_%1").arg(i)); }
+  // Keys into the score boxes, each where the focus has gone.
+  void type(int first, const char* keys) {
+    activate();
+    box(first)->setFocus();
+    for (const char* k = keys; *k != 0; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  // Window activation is the platform's; tests make the editor active.
+  void activate() {
+    editor()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor()));
+  }
+  void click(const char* name) {
+    auto* b = editor()->findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QByteArray data(const QString& element) { return item(element + QStringLiteral("\\data")); }
+  QString newElement(const char* keys) {
+    NewElementOfKind(116);
+    EXPECT_NE(editor(), nullptr);
+    type(0, keys);
+    click("OkButton");
+    return editor()->itemPath();
+  }
+  QTreeWidget* view() { return list->ListView1; }
+  void setConfirm(bool on) { G().confirmFlag = on ? -1 : 0; }
+
+  FListView* list = nullptr;
+  int calcs = 0;
+  int viewers = 0;
+};
+
+QByteArray consecBytes(std::initializer_list<std::pair<int, uint8_t>> values, int16_t state = 1) {
+  quintcore::records::ConsecutiviRec r;
+  r.state = state;
+  for (auto [v, code] : values) r.scores[v - 1] = code;
+  return ctest::Bytes(r);
+}
+
+TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {
+  ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 1, 0));
+  ASSERT_TRUE(WriteModifiedFlag(doc(), 0));
+  NewElementOfKind(116);
+  FConsec* e = editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(e->isNewCond, -1);
+  EXPECT_FALSE(main_->isEnabled());  // the caller waits
+  EXPECT_EQ(e->TCondName->text(), QStringLiteral("Consec0"));
+  EXPECT_TRUE(e->ChkEnabled->isChecked());
+  EXPECT_FALSE(e->ChkStatist->isEnabled());
+
+  type(0, "**b");  // values 1, 2 with "*", 3 with B
+  EXPECT_EQ(box(2)->text(), QStringLiteral("B"));
+  click("OkButton");
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = e->itemPath();
+  EXPECT_EQ(path, QStringLiteral("Consecutivi\\1.116"));
+  EXPECT_EQ(e->isNewCond, 0);
+  EXPECT_EQ(data(path), consecBytes({{1, 1}, {2, 1}, {3, 'B'}}));
+  InfoItemRec info;
+  ASSERT_TRUE(ReadInfoItem(doc(), path, info));
+  EXPECT_EQ(InfoName(info), QStringLiteral("Consec0"));
+  EXPECT_EQ(info.slot, kConsecSlot);
+  EXPECT_EQ(ReadSistemaFlags(doc(), QString()).outOfDate, -1);
+  EXPECT_EQ(ReadModifiedFlag(doc()), -1);
+  ASSERT_EQ(view()->topLevelItemCount(), 1);
+  EXPECT_EQ(ItemKey(view()->topLevelItem(0)), path);
+
+  // "Salva" with no change: only "info" is written, yet the results go out
+  // of date and the system is marked modified.
+  QByteArray other = consecBytes({{8, 1}});
+  ASSERT_TRUE(WriteItemBytes(doc(), path + QStringLiteral("\\data"), other.constData(), 18));
+  ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 0, 0));
+  ASSERT_TRUE(WriteModifiedFlag(doc(), 0));
+  e->TCondName->setText(QStringLiteral("  Tre di fila  "));
+  click("OkButton");
+  EXPECT_EQ(data(path), other);
+  ASSERT_TRUE(ReadInfoItem(doc(), path, info));
+  EXPECT_EQ(InfoName(info), QStringLiteral("Tre di fila"));
+  EXPECT_EQ(ReadSistemaFlags(doc(), QString()).outOfDate, -1);
+  EXPECT_EQ(ReadModifiedFlag(doc()), -1);
+  EXPECT_EQ(view()->topLevelItem(0)->text(0), QStringLiteral("Tre di fila"));
+
+  // "Nuova" starts the next one, named by the list's count.
+  click("NewButton");
+  EXPECT_EQ(editor()->isNewCond, -1);
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec1"));
+
+  // An empty grid cannot be saved; an empty name neither.
+  click("OkButton");
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  type(4, "*");
+  editor()->TCondName->setText(QStringLiteral("   "));
+  click("OkButton");
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(7)});
+  EXPECT_EQ(editor()->isNewCond, -1);
+  EXPECT_EQ(view()->topLevelItemCount(), 1);
+}
+
+TEST_F(EditorTest, StateBoxesGoToTheRecordAndBack) {
+  const QString a = addElement(116, 50, QStringLiteral("Stat"), consecBytes({{2, 1}}, 2));
+  const QString b = addElement(116, 51, QStringLiteral("Strano"), consecBytes({{2, 1}}, 3));
+  ShowElementEditor(a, QStringLiteral("Stat"), 116, view(), main_.get());
+  EXPECT_FALSE(editor()->ChkEnabled->isChecked());
+  EXPECT_TRUE(editor()->ChkStatist->isChecked());
+  EXPECT_TRUE(editor()->ChkStatist->isEnabled());
+  QTest::mouseClick(editor()->ChkEnabled, Qt::LeftButton);
+  EXPECT_FALSE(editor()->ChkStatist->isChecked());
+  EXPECT_FALSE(editor()->ChkStatist->isEnabled());
+  click("OkButton");
+  EXPECT_EQ(data(a), consecBytes({{2, 1}}, 1));
+
+  // A damaged state shows neither box ticked and is kept until edited.
+  ShowElementEditor(b, QStringLiteral("Strano"), 116, view(), main_.get());
+  EXPECT_FALSE(editor()->ChkEnabled->isChecked());
+  EXPECT_FALSE(editor()->ChkStatist->isChecked());
+  QTest::mouseClick(editor()->ChkStatist, Qt::LeftButton);
+  click("OkButton");
+  EXPECT_EQ(data(b), consecBytes({{2, 1}}, 2));
+}
+
+TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
+  const QString first = newElement("*");
+  const QString second = newElement("**");
+  const QString third = newElement("***");
+  ASSERT_EQ(view()->topLevelItemCount(), 3);
+  view()->setCurrentItem(view()->topLevelItem(0));
+  ShowElementEditor(first, QStringLiteral("Consec0"), 116, view(), main_.get());
+
+  // Confirm on: a changed element asks message 8; No moves without saving.
+  setConfirm(true);
+  type(5, "*");
+  prompts_.answer(ui::Answer::No);
+  G().hooks.navigateEditor(QStringLiteral("nextButton"));
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(8)});
+  EXPECT_EQ(editor()->itemPath(), second);
+  EXPECT_EQ(data(first), consecBytes({{1, 1}}));
+
+  // Yes saves, then moves.
+  type(7, "a");
+  prompts_.answer(ui::Answer::Yes);
+  G().hooks.navigateEditor(QStringLiteral("nextButton"));
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(8)});
+  EXPECT_EQ(data(second), consecBytes({{1, 1}, {2, 1}, {8, 'A'}}));
+  EXPECT_EQ(editor()->itemPath(), third);
+
+  // Yes on an invalid element keeps the editor where it is, without 49.
+  for (int i = 0; i < 3; ++i) {
+    box(i)->setFocus();
+    QTest::keyClick(box(i), Qt::Key_Delete);
+  }
+  prompts_.answer(ui::Answer::Yes);
+  G().hooks.navigateEditor(QStringLiteral("firstButton"));
+  EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(8), shell::MessageText(1)}));
+  EXPECT_EQ(editor()->itemPath(), third);
+
+  // Confirm off: the invalid element asks message 49; No stays, Yes leaves
+  // without saving.
+  setConfirm(false);
+  prompts_.answer(ui::Answer::Ok);  // message 1
+  prompts_.answer(ui::Answer::No);
+  G().hooks.navigateEditor(QStringLiteral("prevButton"));
+  EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(1), shell::MessageText(49)}));
+  EXPECT_EQ(editor()->itemPath(), third);
+  prompts_.answer(ui::Answer::Ok);
+  prompts_.answer(ui::Answer::Yes);
+  G().hooks.navigateEditor(QStringLiteral("prevButton"));
+  EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(1), shell::MessageText(49)}));
+  EXPECT_EQ(editor()->itemPath(), second);
+  EXPECT_EQ(data(third), consecBytes({{1, 1}, {2, 1}, {3, 1}}));
+
+  // A valid change is saved without a question; next on the last item and
+  // last on the last item do nothing.
+  type(6, "*");
+  G().hooks.navigateEditor(QStringLiteral("lastButton"));
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(data(second), consecBytes({{1, 1}, {2, 1}, {7, 1}, {8, 'A'}}));
+  type(6, "b");
+  G().hooks.navigateEditor(QStringLiteral("nextButton"));
+  G().hooks.navigateEditor(QStringLiteral("lastButton"));
+  EXPECT_EQ(editor()->itemPath(), third);
+  EXPECT_EQ(box(6)->text(), QStringLiteral("B"));  // nothing asked, nothing saved
+  EXPECT_EQ(data(third), consecBytes({{1, 1}, {2, 1}, {3, 1}}));
+
+  // On a new element "prev" comes back to the item selected, "first" goes
+  // to item 1 even when it is selected.
+  setConfirm(true);
+  prompts_.answer(ui::Answer::No);
+  click("NewButton");
+  EXPECT_EQ(editor()->isNewCond, -1);
+  G().hooks.navigateEditor(QStringLiteral("prevButton"));
+  EXPECT_EQ(editor()->itemPath(), third);
+  view()->setCurrentItem(view()->topLevelItem(0));
+  click("NewButton");
+  G().hooks.navigateEditor(QStringLiteral("firstButton"));
+  EXPECT_EQ(editor()->itemPath(), first);
+}
+
+TEST_F(EditorTest, ClosingGivesTheCallerBack) {
+  const QString path = newElement("*");
+  FConsec* e = editor();
+  EXPECT_FALSE(main_->isEnabled());
+  // Confirm on, changed and invalid: Yes keeps the window open.
+  setConfirm(true);
+  box(0)->setFocus();
+  QTest::keyClick(box(0), Qt::Key_Delete);
+  prompts_.answer(ui::Answer::Yes);
+  click("AnnullButton");
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(8), shell::MessageText(1)}));
+  // No closes without saving, and the caller comes back.
+  prompts_.answer(ui::Answer::No);
+  click("AnnullButton");
+  EXPECT_FALSE(e->isVisible());
+  EXPECT_TRUE(main_->isEnabled());
+  EXPECT_EQ(CurrentElementEditor(), nullptr);
+  EXPECT_EQ(data(path), consecBytes({{1, 1}}));
+  EXPECT_GE(shell::editorPlacement().editorLeft, 0);
+}
+
+TEST_F(EditorTest, F5SavesAndCalculatesOnlyWhatCanBeSaved) {
+  NewElementOfKind(116);
+  // A score and no Azione level: changed, and refused by the check.
+  type(2, "*");
+  for (int i = 0; i < 8; ++i) editor()->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(i))->click();
+  setConfirm(false);
+  activate();
+  QTest::keyClick(editor(), Qt::Key_F5);
+  EXPECT_EQ(calcs, 0);
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  EXPECT_EQ(editor()->isNewCond, -1);
+
+  editor()->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->click();
+  box(2)->setFocus();
+  QTest::keyClick(box(2), Qt::Key_F5);  // the window sees F5 before its boxes
+  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(editor()->isNewCond, 0);
+  QByteArray want = consecBytes({{3, 1}});
+  want.replace(11, 7, QByteArray(7, '\0'));
+  EXPECT_EQ(data(editor()->itemPath()), want);
+  // "Calcolo" of the tool menu does the same.
+  type(3, "*");
+  editor()->MCalc->trigger();
+  EXPECT_EQ(calcs, 2);
+  want[5] = 1;
+  EXPECT_EQ(data(editor()->itemPath()), want);
+}
+
+TEST_F(EditorTest, TheToolMenu) {
+  NewElementOfKind(116);
+  FConsec* e = editor();
+  emit e->Mtool->aboutToShow();
+  EXPECT_FALSE(e->Mss->isEnabled());  // a new element
+  EXPECT_FALSE(e->Mpron->isEnabled());  // no enabled prognosis
+  EXPECT_FALSE(e->Mstat->isEnabled());
+  type(0, "*");
+  click("OkButton");
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  emit e->Mtool->aboutToShow();
+  EXPECT_TRUE(e->Mss->isEnabled());
+  EXPECT_TRUE(e->Mpron->isEnabled());
+  e->ChkEnabled->click();
+  emit e->Mtool->aboutToShow();
+  EXPECT_FALSE(e->Mss->isEnabled());
+
+  e->Mfr->trigger();
+  EXPECT_TRUE(ToolRec(false)->isVisible());
+  EXPECT_FALSE(ToolRec(true)->isVisible());
+  e->MViewer->trigger();
+  EXPECT_EQ(viewers, 1);
+  e->Mfn->trigger();
+  EXPECT_NE(main_->findChild<shell::FNavigate*>(), nullptr);
+
+  // F5 in the tool window calculates from the open editor.
+  e->ChkEnabled->click();
+  QTest::keyClick(ToolRec(false), Qt::Key_F5);
+  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(ReadElementState(doc(), 116, e->itemPath()), 1);
+
+  // "Statistiche" once the engine kept statistics of the element.
+  const QString path = e->itemPath();
+  ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 1, 0));
+  const char statInfo[8] = {3, 0, 0, 0, 2, 0, 0, 0};
+  ASSERT_TRUE(WriteItemBytes(doc(), path + QStringLiteral("\\StatInfo"), statInfo, 8));
+  e->Fill(path, e->itemName(), view(), main_.get());
+  EXPECT_TRUE(e->Mstat->isEnabled());
+}
+
+TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
+  const QString a = addElement(116, 60, QStringLiteral("A"), consecBytes({{1, 1}}));
+  const QString b = addElement(116, 61, QStringLiteral("B"), consecBytes({{2, 1}}));
+  ShowElementEditor(a, QStringLiteral("A"), 116, view(), main_.get());
+  FConsec* first = editor();
+  ShowElementEditor(b, QStringLiteral("B"), 116, view(), main_.get());
+  EXPECT_EQ(editor(), first);  // one window, refilled
+  EXPECT_EQ(box(1)->text(), QStringLiteral("*"));
+  EXPECT_EQ(box(0)->text(), QString());
+
+  // From a tool window: the same kind refills the open editor.
+  OpenElementEditor(a, QStringLiteral("A"), kConsecSlot, nullptr, nullptr);
+  EXPECT_EQ(editor(), first);
+  EXPECT_EQ(first->itemPath(), a);
+  EXPECT_EQ(first->currLview, view());
+
+  // A kind with no editor here says so and opens nothing.
+  ShowElementEditor(QString(), QString(), 102, view(), main_.get());
+  EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("maschera non implementata")});
+  EXPECT_EQ(editor(), first);
+}
+
+TEST_F(EditorTest, ANewNameCountsTheActiveListNotTheOneGiven) {
+  addElement(116, 70, QStringLiteral("A"), consecBytes({{1, 1}}));
+  addElement(116, 71, QStringLiteral("B"), consecBytes({{1, 1}}));
+  SetListWindowKind(list, kConsecSlot);
+  ASSERT_EQ(view()->topLevelItemCount(), 2);
+  FListView* other = OpenListWindow();  // empty, and now the active one
+  ShowElementEditor(QString(), QString(), 116, view(), main_.get());
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
+  click("AnnullButton");  // nothing changed: nothing asked
+  ASSERT_TRUE(main_->isEnabled());
+  SetCurrentListWindow(list);
+  ShowElementEditor(QString(), QString(), 116, other->ListView1, main_.get());
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec2"));
+  // Without any list window the count is 0.
+  click("AnnullButton");
+  CloseAllListWindows();
+  ShowElementEditor(QString(), QString(), 116, nullptr, main_.get());
+  EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
+}
+
+// An editor whose record cannot be written.
+class FailingEditor final : public ElementEditor {
+ public:
+  explicit FailingEditor(QWidget* owner) : ElementEditor(116, QStringLiteral("FailingEditor"), owner) {}
+  bool failWrite = true;
+
+ protected:
+  void resetRecord() override { state_ = 1; }
+  bool readRecord(uint32_t, const QString&) override { return true; }
+  void showRecord() override {}
+  void readControls() override {}
+  bool sameRecord() const override { return true; }
+  bool checkRecord() override { return true; }
+  bool writeRecord(uint32_t file, const QString& path, int16_t state) override {
+    if (failWrite) return false;
+    state_ = state;
+    return WriteItemBytes(file, path + QStringLiteral("\\data"), "\1\0", 2);
+  }
+  int16_t storedState() const override { return state_; }
+  void setStoredState(int16_t state) override { state_ = state; }
+
+ private:
+  int16_t state_ = 1;
+};
+
+TEST_F(EditorTest, AFailedWriteLeavesNoHalfBuiltElement) {
+  FailingEditor e(main_.get());
+  e.Fill(QString(), QString(), view(), nullptr);
+  const int32_t before = ReadCounter(doc());
+  EXPECT_FALSE(e.Update(true));
+  EXPECT_EQ(takeMessages(),
+            QStringList{shell::ComposeMessage(shell::MessageText(3), {QStringLiteral("(condizione)")})});
+  EXPECT_EQ(ReadCounter(doc()), before + 1);  // the number is never used again
+  const QString lost = QStringLiteral("Consecutivi\\%1.116").arg(before + 1);
+  EXPECT_EQ(FolderExists(doc(), lost), 0);
+  EXPECT_EQ(e.isNewCond, -1);
+  EXPECT_EQ(view()->topLevelItemCount(), 0);
+  // The next save takes the next number.
+  e.failWrite = false;
+  EXPECT_TRUE(e.Update(true));
+  EXPECT_EQ(e.itemPath(), QStringLiteral("Consecutivi\\%1.116").arg(before + 2));
+  EXPECT_EQ(view()->topLevelItemCount(), 1);
+}
+
+TEST_F(EditorTest, AnEditorGoesWithItsSystem) {
+  const QString path = newElement("*");
+  type(4, "*");
+  setConfirm(false);
+  // Another system becomes current behind the disabled main window (as an
+  // execute request can do): the change goes into the element's own
+  // system, and the editor closes.
+  const QString first = sis().sisPath;
+  NewSistema(file(QStringLiteral("altro.qsy")), tree_);
+  ASSERT_NE(sis().sisPath, first);
+  EXPECT_EQ(CurrentElementEditor(), nullptr);
+  EXPECT_TRUE(main_->isEnabled());
+  ASSERT_TRUE(ActivateSistema(FindNodeByKey(tree_, first)) == 2);
+  EXPECT_EQ(data(path), consecBytes({{1, 1}, {5, 1}}));
+  EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// ---- The engine calculates what the editor saved ----
+
+using Column = std::vector<uint8_t>;
+
+int LongestRun(const Column& c) {
+  int best = 1, run = 1;
+  for (size_t i = 1; i < c.size(); ++i) {
+    run = c[i] == c[i - 1] + 1 ? run + 1 : 1;
+    best = std::max(best, run);
+  }
+  return best;
+}
+
+void Combinations(const std::vector<uint8_t>& pool, size_t k, std::vector<Column>& out) {
+  std::vector<size_t> idx(k);
+  for (size_t i = 0; i < k; ++i) idx[i] = i;
+  for (;;) {
+    Column c;
+    for (size_t i : idx) c.push_back(pool[i]);
+    out.push_back(c);
+    size_t i = k;
+    while (i > 0 && idx[i - 1] == pool.size() - k + i - 1) --i;
+    if (i == 0) return;
+    ++idx[i - 1];
+    for (size_t j = i; j < k; ++j) idx[j] = idx[j - 1] + 1;
+  }
+}
+
+TEST_F(EditorTest, TheEngineCalculatesTheSavedCondition) {
+  const std::vector<int> developed = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
+  addPrognosis(developed);
+  // Runs of two or three, typed as a user would; a second, statistical one
+  // refuses nothing.
+  NewElementOfKind(116);
+  type(1, "*b");
+  click("OkButton");
+  click("NewButton");
+  type(0, "*");
+  QTest::mouseClick(editor()->ChkEnabled, Qt::LeftButton);
+  QTest::mouseClick(editor()->ChkStatist, Qt::LeftButton);
+  click("OkButton");
+  ASSERT_EQ(view()->topLevelItemCount(), 2);
+  const QString path = sis().sisPath;
+  click("AnnullButton");
+
+  // The document is the engine's now.
+  ASSERT_NE(Docstore().CloseXFile(sis().sisHandle), 0);
+  sis().sisHandle = 0;
+  void* engine = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libquintcore.so")).toLocal8Bit(),
+                        RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(engine, nullptr) << dlerror();
+  auto setCalc = reinterpret_cast<int32_t (*)(const char*, uint32_t, const char*, const void*, uint32_t, int32_t,
+                                              uint32_t)>(dlsym(engine, "setCalc"));
+  auto startCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "startCalc"));
+  auto waitCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "waitCalc"));
+  auto getColAt = reinterpret_cast<int32_t (*)(int32_t, uint8_t*)>(dlsym(engine, "getColAt"));
+  auto endCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "endCalc"));
+  auto quit = reinterpret_cast<int32_t (*)()>(dlsym(engine, "quit"));
+  ASSERT_TRUE(setCalc && startCalc && waitCalc && getColAt && endCalc && quit);
+
+  const uint8_t params[36] = {};
+  ASSERT_EQ(setCalc(FsPath(path).c_str(), 0, "900.120", params, 0x08, 0, 0x04), 1);
+  ASSERT_EQ(startCalc(), 1);
+  ASSERT_EQ(waitCalc(), 1);
+  std::vector<Column> got;
+  uint8_t buffer[16];
+  for (int32_t i = 0; getColAt(i, buffer) > 0; ++i) got.emplace_back(buffer, buffer + 8);
+  endCalc();
+  quit();
+  dlclose(engine);
+
+  std::vector<uint8_t> pool(developed.begin(), developed.end());
+  std::vector<Column> all, wanted;
+  Combinations(pool, 8, all);
+  for (const Column& c : all)
+    if (LongestRun(c) == 2 || LongestRun(c) == 3) wanted.push_back(c);
+  ASSERT_GT(wanted.size(), 50u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(got, wanted);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the editor and the tool window, for a look under Xvfb:
+// QUINTOR_SCREENSHOT_DIR=<folder> with the xcb platform.
+TEST_F(EditorTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
+  NewElementOfKind(116);
+  type(0, "**b");
+  ShowToolRecWindow(false);
+  ToolRec(false)->CrecT->setCurrentIndex(2);
+  emit ToolRec(false)->CrecT->activated(2);
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/fconsec.png")));
+  EXPECT_TRUE(ToolRec(false)->grab().save(folder + QStringLiteral("/ftoolrec.png")));
+}
+
+}  // namespace

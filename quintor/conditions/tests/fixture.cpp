@@ -1,0 +1,106 @@
+#include "fixture.h"
+
+#include "quintor/bindings.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/flistview.h"
+#include "quintor/fmainmdi.h"
+#include "shell/settings.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/pronostico.h"
+#include "quintor/sistema.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/placement.h"
+
+#include <QCoreApplication>
+
+namespace ctest {
+
+void ConditionsTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  quintor::ResetShellGlobals();
+  quintor::InitMemFiles();
+  shell::InitMessageTable();
+  shell::InitFileErrorTable();
+  shell::BuildElementKindTable();
+  scoped_ = std::make_unique<ui::ScopedPrompts>(prompts_);
+  if (withMainWindow()) {
+    // On disk, so that the engine reads what the editors wrote.
+    ASSERT_TRUE(shell::WriteMemoryMode(0));
+    mdi_ = new quintor::FMainMDI;
+    main_.reset(mdi_);
+    ASSERT_TRUE(mdi_->Load());
+    mdi_->resize(900, 600);
+    mdi_->show();
+    tree_ = mdi_->TreeView;
+    quintor::conditions::InstallConditionEditors(quintor::G().hooks);
+  } else {
+    main_ = std::make_unique<QWidget>();
+    main_->setObjectName(QStringLiteral("MainWindow"));
+    tree_ = new QTreeWidget(main_.get());
+  }
+  quintor::G().tree = tree_;
+  quintor::G().dirSistemi = dir_.path() + QLatin1Char('/');
+  quintor::NewSistema(file(QStringLiteral("sistema.qsy")), tree_);
+  ASSERT_NE(doc(), 0u);
+  takeMessages();
+}
+
+void ConditionsTest::TearDown() {
+  if (mdi_ != nullptr) quintor::CloseAllListWindows();
+  shell::EditorPlacement& e = shell::editorPlacement();
+  e.currentEditor = nullptr;
+  e.editorTop = e.editorLeft = -1;
+  if (sis().sisHandle != 0) quintor::Docstore().CloseXFile(sis().sisHandle);
+  quintor::ResetShellGlobals();
+  main_.reset();
+  mdi_ = nullptr;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  scoped_.reset();
+}
+
+QStringList ConditionsTest::messages() const {
+  QStringList out;
+  for (const ui::ScriptedPrompts::Record& r : prompts_.messages()) out << r.message.text;
+  return out;
+}
+
+QStringList ConditionsTest::takeMessages() {
+  const QStringList all = messages();
+  const QStringList fresh = all.mid(qsizetype(seen_));
+  seen_ = size_t(all.size());
+  return fresh;
+}
+
+QByteArray ConditionsTest::item(const QString& path) {
+  QByteArray out;
+  EXPECT_TRUE(quintor::ReadWholeItem(doc(), path, out, 1 << 20)) << path.toStdString();
+  return out;
+}
+
+bool ConditionsTest::exists(const QString& path) { return quintor::ItemExists(doc(), path) != 0; }
+
+QString ConditionsTest::addElement(int kindCode, int number, const QString& name, const QByteArray& data) {
+  const int slot = shell::FindKindSlot(1, kindCode);
+  const QString path = shell::KindName(slot) + QStringLiteral("\\%1.%2").arg(number).arg(kindCode);
+  EXPECT_NE(quintor::Docstore().CreateFolder(doc(), quintor::ItemPath(path).c_str(), nullptr), 0);
+  EXPECT_TRUE(quintor::WriteInfoItem(doc(), path, quintor::MakeInfoItem(slot, name)));
+  EXPECT_TRUE(quintor::WriteItemBytes(doc(), path + QStringLiteral("\\data"), data.constData(), uint32_t(data.size())));
+  return path;
+}
+
+QString ConditionsTest::addPrognosis(const std::vector<int>& numbers, int development) {
+  const QString path = QStringLiteral("Pronostici\\900.120");
+  EXPECT_NE(quintor::Docstore().CreateFolder(doc(), quintor::ItemPath(path).c_str(), nullptr), 0);
+  EXPECT_TRUE(quintor::WriteInfoItem(doc(), path, quintor::MakeInfoItem(3, QStringLiteral("Pronostico"))));
+  uint8_t grid[31] = {};
+  for (int n : numbers) grid[n - 1] = 3;
+  grid[30] = uint8_t(development);
+  EXPECT_TRUE(quintor::WriteItemBytes(doc(), path + QStringLiteral("\\pronostico"), grid, sizeof grid));
+  EXPECT_EQ(quintor::WritePronAbilitato(doc(), path), -1);
+  sis().pronPath = path;
+  return path;
+}
+
+}  // namespace ctest

@@ -1,0 +1,63 @@
+// A fresh shell with a new system on disk, scripted prompts and a tree,
+// for the condition editors' tests.
+#pragma once
+
+#include "qcrecords/layout.h"
+#include "quintor/globals.h"
+#include "ui/prompt.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quintor {
+class FMainMDI;
+}
+
+namespace ctest {
+
+// A record's stored bytes.
+template <class R>
+QByteArray Bytes(const R& r) {
+  const auto b = quintcore::records::Encode(r);
+  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+class ConditionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The window that holds the tree: a plain one, or the program's main
+  // window (with its list windows and the editors' hooks) when asked.
+  virtual bool withMainWindow() const { return false; }
+
+  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  uint32_t doc() { return sis().sisHandle; }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+  // Texts of the message boxes shown so far; cleared by takeMessages.
+  QStringList messages() const;
+  QStringList takeMessages();
+  // The item as stored.
+  QByteArray item(const QString& path);
+  bool exists(const QString& path);
+  // An element folder with its "info" (slot of the kind) and "data".
+  QString addElement(int kindCode, int number, const QString& name, const QByteArray& data);
+  // A grid prognosis developing the numbers given, made the enabled one.
+  QString addPrognosis(const std::vector<int>& numbers, int development = 8);
+
+  QTemporaryDir dir_;
+  ui::ScriptedPrompts prompts_;
+  std::unique_ptr<ui::ScopedPrompts> scoped_;
+  std::unique_ptr<QWidget> main_;
+  quintor::FMainMDI* mdi_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  size_t seen_ = 0;
+};
+
+}  // namespace ctest
