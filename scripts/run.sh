@@ -13,6 +13,12 @@ if ((${#missing[@]})); then
   echo "not built yet: ${missing[*]}"
 fi
 if [[ -x build/bin/quintor ]]; then
+  # Qt aborts without a screen to draw on; say what is missing instead.
+  if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+    echo "Quintor ha bisogno di una sessione grafica: DISPLAY e WAYLAND_DISPLAY non sono impostate." >&2
+    echo "Per provarlo senza schermo: xvfb-run -a scripts/run.sh" >&2
+    exit 1
+  fi
   exec build/bin/quintor "$@"
 fi
 echo "the main program (quintor) is not built yet; libraries are in build/bin"

@@ -5,6 +5,7 @@
 #include "quintor/document.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "shell/clipbuffer.h"
@@ -65,6 +66,7 @@ void setItemState(QTreeWidgetItem* item, int slot, int16_t state) {
   item->setData(0, kStateRole, state);
   item->setData(0, kIconRole, icon);
   item->setData(0, kGhostRole, ghosted);
+  item->setIcon(0, ElementIcon(slot, state));
   const QPalette& pal = QApplication::palette();
   const QBrush brush = ghosted ? pal.brush(QPalette::Disabled, QPalette::Text) : pal.brush(QPalette::Active, QPalette::Text);
   for (int c = 0; c < 3; ++c) item->setForeground(c, brush);

@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -139,10 +141,27 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setHeaderLabels({QStringLiteral("nome"), QStringLiteral("tipo"), QStringLiteral("modificata")});
-  ListView1->header()->resizeSection(0, ui::TwipsToPixelsX(1700));
-  ListView1->header()->resizeSection(1, ui::TwipsToPixelsX(1700));
-  ListView1->header()->resizeSection(2, ui::TwipsToPixelsX(1900));
+  ListView1->setIconSize(QSize(16, 16));
   ListView1->installEventFilter(this);
+  iconView_ = new QListView(panel);
+  iconView_->setObjectName(QStringLiteral("ListView1Icons"));
+  iconView_->setModel(ListView1->model());
+  iconView_->setSelectionModel(ListView1->selectionModel());
+  iconView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  iconView_->setMovement(QListView::Static);
+  iconView_->setResizeMode(QListView::Adjust);
+  iconView_->setUniformItemSizes(true);
+  iconView_->installEventFilter(this);
+  iconView_->viewport()->installEventFilter(this);
+  inner->addWidget(iconView_);
+  // Items come one by one; the widths are fitted once the burst is over.
+  const auto refit = [this] {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] { fitColumns(); });
+  };
+  connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, refit);
+  connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, refit);
   // Sorting starts at the first column click; from then on the list keeps
   // itself sorted and a click on the same column turns the order round.
   ListView1->header()->setSectionsClickable(true);
@@ -185,6 +204,10 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   buildBackMenu();
   ListView1->setItemDelegateForColumn(0, new RenameDelegate(ListView1));
   ListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  iconView_->setItemDelegate(new RenameDelegate(ListView1));
+  iconView_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  fitColumns();
+  setView(view_);
   ListView1->setAcceptDrops(true);
   ListView1->viewport()->setAcceptDrops(true);
   ListView1->viewport()->installEventFilter(this);
@@ -325,6 +348,51 @@ void FListView::setView(int view) {
   // name column alone.
   ListView1->setHeaderHidden(view_ != 3);
   for (int c = 1; c < ListView1->columnCount(); ++c) ListView1->setColumnHidden(c, view_ != 3);
+  const bool focus = shownView()->hasFocus();
+  switch (view_) {
+    case 0:  // large icons in a grid, names under them
+      iconView_->setViewMode(QListView::IconMode);
+      iconView_->setIconSize(QSize(32, 32));
+      iconView_->setFlow(QListView::LeftToRight);
+      iconView_->setWordWrap(true);
+      iconView_->setGridSize(QSize(fontMetrics().averageCharWidth() * 14, 32 + 3 * fontMetrics().height()));
+      break;
+    case 1:  // small icons, in rows
+    case 2:  // small icons, in columns
+      iconView_->setViewMode(QListView::ListMode);
+      iconView_->setIconSize(QSize(16, 16));
+      iconView_->setFlow(view_ == 1 ? QListView::LeftToRight : QListView::TopToBottom);
+      iconView_->setWrapping(true);
+      iconView_->setWordWrap(false);
+      iconView_->setGridSize(QSize(fontMetrics().averageCharWidth() * 24, std::max(18, fontMetrics().height() + 4)));
+      break;
+    default:
+      break;
+  }
+  ListView1->setVisible(view_ == 3);
+  iconView_->setVisible(view_ != 3);
+  if (focus) shownView()->setFocus();
+}
+
+QAbstractItemView* FListView::shownView() const {
+  if (view_ == 3) return ListView1;
+  return iconView_;
+}
+
+void FListView::fitColumns() {
+  fitPending_ = false;
+  const int design[] = {1700, 1700, 1900};
+  QHeaderView* header = ListView1->header();
+  const QFontMetrics fm(ListView1->font());
+  for (int c = 0; c < ListView1->columnCount() && c < 3; ++c) {
+    // The widest text, its icon and the cell's margins.
+    int wanted = fm.horizontalAdvance(ListView1->headerItem()->text(c)) + 24;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = ListView1->topLevelItem(i);
+      wanted = std::max(wanted, fm.horizontalAdvance(item->text(c)) + (c == 0 ? ListView1->iconSize().width() + 8 : 0) + 16);
+    }
+    header->resizeSection(c, std::max(ui::TwipsToPixelsX(design[c]), wanted));
+  }
 }
 
 void FListView::Enable(bool flag) {
@@ -333,7 +401,7 @@ void FListView::Enable(bool flag) {
 }
 
 bool FListView::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == ListView1) {
+  if (watched == ListView1 || watched == iconView_) {
     if (e->type() == QEvent::FocusIn) SetCurrentListWindow(this);
     // F1 on an element is the help of its kind, not the contents.
     if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
@@ -359,7 +427,8 @@ bool FListView::eventFilter(QObject* watched, QEvent* e) {
         }
       }
     }
-  } else if (watched == ListView1->viewport() && listEvent(e)) {
+  } else if ((watched == ListView1->viewport() || (iconView_ != nullptr && watched == iconView_->viewport())) &&
+             listEvent(e)) {
     return true;
   }
   return QWidget::eventFilter(watched, e);
@@ -385,9 +454,9 @@ bool FListView::listEvent(QEvent* e) {
   switch (e->type()) {
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(e);
-      canDragList_ = m->button() == Qt::LeftButton && ListView1->itemAt(m->position().toPoint()) != nullptr;
+      canDragList_ = m->button() == Qt::LeftButton && shownView()->indexAt(m->position().toPoint()).isValid();
       pressAt_ = m->position().toPoint();
-      if (m->button() != Qt::LeftButton) ListView1->setFocus();
+      if (m->button() != Qt::LeftButton) shownView()->setFocus();
       return false;
     }
     case QEvent::MouseMove: {

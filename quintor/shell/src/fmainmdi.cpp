@@ -6,6 +6,7 @@
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
@@ -81,13 +82,12 @@ const ToolEntry kTools[] = {
 // Disabled each time the Strumenti menu drops down: programs outside the suite.
 const char* const kToolsOff[] = {"MRidImm", "MRidAut", "MIntAut", "MEditColonn", "MOperFile", "MColVince"};
 
-// Toolbar buttons: key, tool tip, standard icon (or none).
+// Toolbar buttons: key and tool tip; a null key with a tip is the kind
+// combo's place, with neither a separator.
 struct ButtonDesign {
   const char* key;
   const char* tip;
-  QStyle::StandardPixmap icon;
 };
-constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
 
 }  // namespace
 
@@ -254,25 +254,25 @@ void FMainMDI::buildToolbar() {
   Toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   addToolBar(Qt::TopToolBarArea, Toolbar);
   const ButtonDesign buttons[] = {
-      {"TBNew", "Nuovo sistema", QStyle::SP_FileIcon},
-      {"TBOpen", "Apri sistema", QStyle::SP_DialogOpenButton},
-      {"TBSave", "Salva", QStyle::SP_DialogSaveButton},
-      {"TBPrint", "Stampa", kNoIcon},
-      {"TBPreview", "Anteprima", kNoIcon},
-      {nullptr, "LVName", kNoIcon},
-      {"TBCut", "Taglia", kNoIcon},
-      {"TBCopy", "Copia", kNoIcon},
-      {"TBPaste", "Incolla", kNoIcon},
-      {nullptr, nullptr, kNoIcon},
-      {"TBLrgIcon", "Icone grandi", QStyle::SP_FileDialogContentsView},
-      {"TBSmallIcon", "Icone piccole", QStyle::SP_FileDialogInfoView},
-      {"TBList", "Elenco", QStyle::SP_FileDialogListView},
-      {"TBDetails", "Dettagli", QStyle::SP_FileDialogDetailedView},
-      {nullptr, nullptr, kNoIcon},
-      {"TBCalc", "Calcolo", QStyle::SP_MediaPlay},
-      {"TBStat", "Statistiche", kNoIcon},
-      {nullptr, nullptr, kNoIcon},
-      {"TBHelp", "Aiuto", QStyle::SP_DialogHelpButton},
+      {"TBNew", "Nuovo sistema"},
+      {"TBOpen", "Apri sistema"},
+      {"TBSave", "Salva"},
+      {"TBPrint", "Stampa"},
+      {"TBPreview", "Anteprima"},
+      {nullptr, "LVName"},
+      {"TBCut", "Taglia"},
+      {"TBCopy", "Copia"},
+      {"TBPaste", "Incolla"},
+      {nullptr, nullptr},
+      {"TBLrgIcon", "Icone grandi"},
+      {"TBSmallIcon", "Icone piccole"},
+      {"TBList", "Elenco"},
+      {"TBDetails", "Dettagli"},
+      {nullptr, nullptr},
+      {"TBCalc", "Calcolo"},
+      {"TBStat", "Statistiche"},
+      {nullptr, nullptr},
+      {"TBHelp", "Aiuto"},
   };
   for (const ButtonDesign& b : buttons) {
     if (b.key == nullptr && b.tip == nullptr) {
@@ -286,10 +286,9 @@ void FMainMDI::buildToolbar() {
       Toolbar->addWidget(LVName);
       continue;
     }
-    QAction* a = Toolbar->addAction(QString::fromLatin1(b.tip));
+    QAction* a = Toolbar->addAction(ToolbarIcon(QString::fromLatin1(b.key)), QString::fromLatin1(b.tip));
     a->setObjectName(QString::fromLatin1(b.key));
     a->setToolTip(QString::fromLatin1(b.tip));
-    if (b.icon != kNoIcon) a->setIcon(style()->standardIcon(b.icon));
   }
   const auto on = [this](const char* key, std::function<void()> fn) {
     if (QAction* a = Toolbar->findChild<QAction*>(QString::fromLatin1(key))) connect(a, &QAction::triggered, this, fn);

@@ -37,6 +37,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -175,7 +176,7 @@ TEST_F(MainWindowTest, MenuStatesAreSetWhenAMenuDropsDown) {
 TEST_F(MainWindowTest, ASiblingProgramIsStartedFromTheProgramFolderOrReported) {
   // Not installed beside the tests: message 37 names the full path.
   pick("MSpoglio");
-  const QString expected = QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/Quintally");
+  const QString expected = QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/quintally");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages().front().contains(expected)) << messages().front().toStdString();
 
@@ -187,8 +188,24 @@ TEST_F(MainWindowTest, ASiblingProgramIsStartedFromTheProgramFolderOrReported) {
     return true;
   });
   pick("MEditStor");
-  EXPECT_EQ(started, QStringList{QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/Quintarch")});
+  EXPECT_EQ(started, QStringList{QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/quintarch")});
   EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, ASiblingProgramRunsUnderTheFileNameTheBuildGivesIt) {
+  // A stand-in for the archive editor, where the build puts the real one.
+  const QString program = QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/quintarch");
+  const QString mark = file(QStringLiteral("started"));
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(mark).toUtf8());
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  pick("MEditStor");
+  for (int i = 0; i < 200 && !QFileInfo::exists(mark); ++i) QThread::msleep(10);
+  QFile::remove(program);
+  EXPECT_TRUE(QFileInfo::exists(mark));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, AListWindowShowsTheElementsOfItsKind) {

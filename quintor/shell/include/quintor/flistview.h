@@ -16,7 +16,9 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
+class QListView;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -39,6 +41,11 @@ class FListView : public QWidget, public ElementList {
   ~FListView() override;
 
   QTreeWidget* ListView1;
+  // The icon and list views show ListView1's items and selection; the
+  // details view is ListView1 itself.
+  QListView* iconView() const { return iconView_; }
+  // The columns widened to their texts, never below their design widths.
+  void fitColumns();
 
   // The kind slot shown, as text: "-1" every condition kind, "0" none yet.
   QString tag() const override;
@@ -76,6 +83,10 @@ class FListView : public QWidget, public ElementList {
   void updateBackMenu();
   bool listEvent(QEvent* e);
 
+  QAbstractItemView* shownView() const;
+
+  QListView* iconView_ = nullptr;
+  bool fitPending_ = false;
   QList<QMenu*> menus_;
   QMenu* back_ = nullptr;
   bool backForList_ = true;
