@@ -1,14 +1,41 @@
 // Quintor: conditioned systems for the Totogol.
 #include "quintor/mainseq.h"
+#include "quintor/startup.h"
+#include "ui/desktop.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+  // Qt aborts when it has no screen; say what is missing instead.
+  if (!ui::HasGraphicalSession()) {
+    std::fputs(ui::NoSessionMessage(QStringLiteral("Quintor"), QStringLiteral("scripts/run.sh")).toLocal8Bit().constData(),
+               stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quintor"));
+  QApplication::setDesktopFileName(QStringLiteral("quintor"));
+  QApplication::setWindowIcon(ui::ProgramIcon(QStringLiteral("quintor")));
+  ui::UseItalian(app);
   ui::setApplicationTitle(QStringLiteral("Quintor"));
-  quintor::QuintorMain program;
+
+  quintor::MainOptions options;
+  options.files = app.arguments().mid(1);
+  options.installDesktopEntry = true;
+  // One Quintor per user: a second start gives its documents to the first.
+  switch (ui::HandOverToRunningInstance(quintor::ProgramApplicationName(), options.files)) {
+    case ui::HandOver::Done:
+      return 0;
+    case ui::HandOver::Refused:
+      std::fputs("Quintor è già in esecuzione e non ha aperto i documenti.\n", stderr);
+      return 1;
+    case ui::HandOver::NoInstance:
+      break;
+  }
+  quintor::QuintorMain program(options);
   if (!program.Run()) return 1;
   return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
+#include "ui/desktop.h"
 #include "ui/prompt.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,17 @@ void RegisterSistemaType(const QString& progId, const QString& description, cons
   if (programPath.isEmpty()) return;
   shell::RegisterFileType(progId, description, extension, templateName, flags, programPath,
                           QFileInfo(programPath).completeBaseName());
+}
+
+bool InstallQuintorDesktopEntry(const QString& programPath) {
+  if (programPath.isEmpty()) return false;
+  ui::DesktopEntry e;
+  e.id = QStringLiteral("quintor");
+  e.name = QStringLiteral("Quintor");
+  e.comment = QStringLiteral("Sistemi condizionati per il Totogol");
+  e.program = programPath;
+  e.types.push_back({QString::fromLatin1(kSistemaMimeType), QStringLiteral("Quintor File Sistema"), QStringLiteral(".qsy")});
+  return ui::InstallDesktopEntry(e);
 }
 
 void RunDdeCommand(const QString& command, int16_t& refused) {

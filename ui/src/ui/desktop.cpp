@@ -159,16 +159,14 @@ QString OpenCommandFor(const QStringList& files) {
 }
 
 HandOver HandOverToRunningInstance(const QString& application, const QStringList& files) {
-  if (files.isEmpty()) return ActivateRunningInstance(application) ? HandOver::Done : HandOver::NoInstance;
-  switch (DdeExecute(application, OpenCommandFor(files))) {
-    case DdeResult::NoServer:
-      return HandOver::NoInstance;
-    case DdeResult::Accepted:
-      ActivateRunningInstance(application);
-      return HandOver::Done;
-    default:
-      return HandOver::Refused;
-  }
+  // To the front first, so that what the open has to say is seen.
+  if (!ActivateRunningInstance(application)) return HandOver::NoInstance;
+  if (files.isEmpty()) return HandOver::Done;
+  // The answer comes once the files are open, after any question the
+  // instance asks about them.
+  constexpr int kOpenTimeoutMs = 120000;
+  return DdeExecute(application, OpenCommandFor(files), kOpenTimeoutMs) == DdeResult::Accepted ? HandOver::Done
+                                                                                               : HandOver::Refused;
 }
 
 }  // namespace ui
