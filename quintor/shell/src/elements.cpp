@@ -9,6 +9,7 @@
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "shell/clipbuffer.h"
+#include "shell/itformat.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
@@ -218,7 +219,7 @@ bool ListShowsSlot(const QString& tagText, int slot) {
   return tag == slot && slot != 0;
 }
 
-QString NowDateText() { return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
+QString NowDateText() { return shell::FormatListDate(QDateTime::currentDateTime()); }
 
 void RefreshElementInLists(bool isNew, const QString& elementPath, const InfoItemRec& info, int16_t state) {
   for (QTreeWidget* list : openLists()) {

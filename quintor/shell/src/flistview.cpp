@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -198,7 +199,10 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   AddMenuItem(windows, "MTileV", QStringLiteral("A&ffianca"), [] { ArrangeListWindows(Arrangement::TileVertical); });
   AddMenuItem(windows, "MCascade", QStringLiteral("&Sovrapponi"), [] { ArrangeListWindows(Arrangement::Cascade); });
   AddMenuItem(windows, "MDispose", QStringLiteral("&Disponi icone"), [] { ArrangeListWindows(Arrangement::Icons); });
-  connect(windows, &QMenu::aboutToShow, this, [this] { EnableMenuEntry(this, "MWinClose", ListWindowCount() > 1); });
+  connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+    EnableMenuEntry(this, "MWinClose", ListWindowCount() > 1);
+    FillWindowList(windows);
+  });
   FillHelpMenu(addMenu(QStringLiteral("&?"), "MHelp"), this);
 
   buildBackMenu();
@@ -574,8 +578,52 @@ void SortListView(QTreeWidget* list, int column) {
   list->sortByColumn(column, Qt::AscendingOrder);
 }
 
+void FillWindowList(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (a->objectName().startsWith(QLatin1String("MWinList"))) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  if (ListWindowCount() == 0) return;
+  menu->addSeparator()->setObjectName(QStringLiteral("MWinListSeparator"));
+  for (int i = 0; FListView* w = GetListWindow(i); ++i) {
+    // The first nine take their number as accelerator.
+    const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+    QAction* a = menu->addAction(number + QLatin1Char(' ') + w->windowTitle());
+    a->setObjectName(QStringLiteral("MWinList%1").arg(i));
+    a->setCheckable(true);
+    a->setChecked(w == CurrentListWindow());
+    QPointer<FListView> target(w);
+    QObject::connect(a, &QAction::triggered, menu, [target] {
+      if (target == nullptr) return;
+      if (QMdiSubWindow* f = frameOf(target)) {
+        if (f->isMinimized()) f->showNormal();
+        if (QMdiArea* area = f->mdiArea()) area->setActiveSubWindow(f);
+      }
+      target->ListView1->setFocus();
+      SetCurrentListWindow(target);
+    });
+  }
+}
+
 FListView* OpenListWindow() {
-  return OpenListWindow(0, 0, 0, DefaultListWidth(), DefaultListHeight());
+  // Each new window one title bar lower and to the right of the last, so
+  // that it never hides the one before; back to the corner when it would
+  // leave the area.
+  double left = 0, top = 0;
+  ListTable& t = T();
+  QMdiSubWindow* last = t.windows.empty() ? nullptr : frameOf(t.windows.back());
+  if (last != nullptr && t.host != nullptr && t.host->mdiArea != nullptr) {
+    const int step = last->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, last) + 2;
+    const QPoint at = last->pos() + QPoint(step, step);
+    const QSize room = t.host->mdiArea->viewport()->size();
+    const int w = ui::TwipsToPixelsX(DefaultListWidth()), h = ui::TwipsToPixelsY(DefaultListHeight());
+    if (at.x() + w <= room.width() && at.y() + h <= room.height()) {
+      left = ui::PixelsToTwipsX(at.x());
+      top = ui::PixelsToTwipsY(at.y());
+    }
+  }
+  return OpenListWindow(0, left, top, DefaultListWidth(), DefaultListHeight());
 }
 
 FListView* OpenListWindow(int view, double left, double top, double width, double height) {

@@ -1,5 +1,6 @@
 #include "quintor/fmainmdi.h"
 
+#include "quintor/calc.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -12,6 +13,7 @@
 #include "quintor/startup.h"
 #include "quintor/tools.h"
 #include "shell/dialogs.h"
+#include "shell/itformat.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "ui/dde.h"
@@ -145,6 +147,7 @@ FMainMDI::~FMainMDI() {
   if (TreeView != nullptr) {
     g.hooks.initStatusBar = nullptr;
     g.hooks.showSistemaStatus = nullptr;
+    g.hooks.clearPanelStat = nullptr;
     g.hooks.restoreMainWindow = nullptr;
     shell::SetFatalErrorHandler(nullptr);
   }
@@ -199,7 +202,10 @@ bool FMainMDI::Load() {
   g.tree = TreeView;
   RootNode(TreeView);
   g.hooks.initStatusBar = [this] { InitStatusBar(QStringLiteral("Quintor")); };
-  g.hooks.showSistemaStatus = [this] { InitStatusBar(QStringLiteral("Quintor")); };
+  g.hooks.showSistemaStatus = [this] { ShowSistemaStatus(); };
+  g.hooks.clearPanelStat = [this] {
+    if (QLabel* stat = panel("panelStat")) stat->clear();
+  };
   g.hooks.restoreMainWindow = [this] {
     if (isMinimized()) showNormal();
   };
@@ -702,10 +708,31 @@ void FMainMDI::InitStatusBar(const QString& text) {
                {"panelRid", QStringLiteral("rid:")},
                {"panelGrp", QStringLiteral("grp:")},
                {"panelStat", QString()},
-               {"panelCosto", QStringLiteral("L.")}};
+               {"panelCosto", shell::CurrencySymbol()}};
   for (const auto& p : shown)
     if (QLabel* l = panel(p.panel)) l->setText(p.text);
   if (QLabel* rid = panel("panelRid")) rid->hide();
+}
+
+void FMainMDI::ShowSistemaStatus() {
+  InitStatusBar(QStringLiteral("Quintor"));
+  const CurrentSistema& s = G().sis;
+  if (s.sisNode == nullptr || s.sisHandle == 0) return;
+  // Stale results have no figures worth showing.
+  const SistemaFlagsRec flags = ReadSistemaFlags(s.sisHandle, s.sisPath);
+  if (flags.outOfDate == -1) return;
+  const CalcInfoRec info = ReadLastCalc(s.sisHandle);
+  const auto show = [this](const char* name, const QString& text) {
+    if (QLabel* l = panel(name)) l->setText(text);
+  };
+  show("panelCol", QStringLiteral("col: ") + shell::FormatCount(info.accepted));
+  show("panelInt", QStringLiteral("int: ") + shell::FormatCount(info.total));
+  show("panelGrp", QStringLiteral("grp: ") + shell::FormatCount((info.flags & kCalcGrouped) ? info.finalCount : 0));
+  const bool reduced = (info.flags & kCalcReduced) != 0;
+  show("panelRid", QStringLiteral("rid: ") + shell::FormatCount(reduced ? info.reduced : 0));
+  if (QLabel* rid = panel("panelRid")) rid->setVisible(reduced);
+  show("panelCosto", shell::FormatCurrency(CalcTotalCost(info)));
+  show("panelStat", flags.statistics != 0 ? QStringLiteral("STAT") : QString());
 }
 
 void FMainMDI::nodeClicked(QTreeWidgetItem* node) {

@@ -3,6 +3,8 @@
 #include "fixture.h"
 
 #include "quintor/bindings.h"
+#include "quintor/calc.h"
+#include "quintor/icons.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -29,6 +31,8 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QListView>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,6 +50,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -1352,3 +1357,215 @@ TEST_F(EntriesTest, TheWindowsGoSideBySideAndTheMinimisedOnesAlongTheBottom) {
 }
 
 }  // namespace
+
+// ---- The window on the Linux desktop: figures, window list, views ----
+
+namespace {
+
+// Qt writes money with a non-breaking space before the symbol.
+QString plainSpaces(QString s) { return s.replace(QChar(0x00A0), QLatin1Char(' ')); }
+
+QImage imageOf(const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// How far the picture is from grey: the largest channel spread of a pixel.
+int colourfulness(const QImage& image) {
+  int most = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() < 128) continue;
+      most = std::max(most, std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}));
+    }
+  return most;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheStatusBarShowsTheFiguresOfTheLastCalculation) {
+  pick("MNew");
+  ASSERT_TRUE(shell::WriteColonneSettings({500, 1}));
+  const QString grid = QStringLiteral("Pronostici\\1.120");
+  ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(grid).c_str(), nullptr), 0);
+  TotogolPronosticoRec rec;
+  for (int i = 0; i < 10; ++i) rec.codes[i] = 3;
+  rec.development = 8;
+  ASSERT_TRUE(WriteItemRec(sis().sisHandle, grid + QStringLiteral("\\pronostico"), rec));
+  const auto text = [this](const char* name) { return plainSpaces(main_->findChild<QLabel*>(QLatin1String(name))->text()); };
+  const auto shown = [this](const char* name) { return main_->findChild<QLabel*>(QLatin1String(name))->isVisible(); };
+  // Before any calculation: the labels alone.
+  EXPECT_EQ(text("panelCol"), QStringLiteral("col:"));
+  EXPECT_EQ(text("panelCosto"), QStringLiteral("€"));
+
+  const struct Case {
+    uint32_t accepted, reduced, finalCount, total, flags;
+    const char *col, *integral, *grp, *rid, *cost, *stat;
+  } cases[] = {
+      {1234, 0, 1234, 1234567, kCalcStatistics, "col: 1.234", "int: 1.234.567", "grp: ", nullptr, "617.000,00 €", "STAT"},
+      {5000, 120, 120, 9000, kCalcReducedN1, "col: 5.000", "int: 9.000", "grp: ", "rid: 120", "60.000,00 €", ""},
+      {0, 0, 40, 2000, kCalcGrouped, "col: ", "int: 2.000", "grp: 40", nullptr, "0,00 €", ""},
+  };
+  const uint8_t test[8] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    engine_.reset();
+    uint32_t flags = 0;
+    ASSERT_EQ(LaunchCalc(flags, 0, test, grid), 1) << messages().join(QLatin1Char('|')).toStdString();
+    CalcInfoRec info;
+    info.accepted = c.accepted;
+    info.reduced = c.reduced;
+    info.finalCount = c.finalCount;
+    info.total = c.total;
+    info.flags = c.flags;
+    info.numbers = 8;
+    engine_.setInfo(info);
+    FinishCalc();
+    EXPECT_EQ(text("panelName"), sis().sisNode->text(0));
+    EXPECT_EQ(text("panelCol"), QString::fromUtf8(c.col));
+    EXPECT_EQ(text("panelInt"), QString::fromUtf8(c.integral));
+    EXPECT_EQ(text("panelGrp"), QString::fromUtf8(c.grp));
+    EXPECT_EQ(shown("panelRid"), c.rid != nullptr);
+    if (c.rid != nullptr) {
+      EXPECT_EQ(text("panelRid"), QString::fromUtf8(c.rid));
+    }
+    EXPECT_EQ(text("panelCosto"), QString::fromUtf8(c.cost));
+    EXPECT_EQ(text("panelStat"), QString::fromUtf8(c.stat));
+  }
+  // Stale results lose their figures.
+  uint32_t file = sis().sisHandle;
+  InvalidateStoredCalc(file, sis().sisPath);
+  main_->ShowSistemaStatus();
+  EXPECT_EQ(text("panelCol"), QStringLiteral("col:"));
+  EXPECT_EQ(text("panelStat"), QString());
+}
+
+TEST_F(MainWindowTest, TheWindowsMenuListsTheOpenWindowsAndPicksOne) {
+  pick("MNew");
+  pick("MWinOpen");
+  SetListWindowKind(CurrentListWindow(), -1);
+  const auto listed = [this] {
+    QMenu* windows = menuHolding("MWinOpen");
+    emit windows->aboutToShow();
+    std::vector<std::pair<QString, bool>> out;
+    for (QAction* a : windows->actions())
+      if (a->objectName().startsWith(QLatin1String("MWinList")) && !a->isSeparator()) out.emplace_back(a->text(), a->isChecked());
+    return out;
+  };
+  using Listed = std::vector<std::pair<QString, bool>>;
+  EXPECT_EQ(listed(), (Listed{{QStringLiteral("&1 ") + shell::KindName(pronSlot()), false}, {QStringLiteral("&2 Tutte"), true}}));
+  // Picking the first makes it current; the list is made afresh each time.
+  QMenu* windows = menuHolding("MWinOpen");
+  windows->findChild<QAction*>(QStringLiteral("MWinList0"))->trigger();
+  EXPECT_EQ(CurrentListWindow(), GetListWindow(0));
+  EXPECT_EQ(listed(), (Listed{{QStringLiteral("&1 ") + shell::KindName(pronSlot()), true}, {QStringLiteral("&2 Tutte"), false}}));
+}
+
+TEST_F(MainWindowTest, ANewListWindowCascadesFromTheLastAndStaysInTheArea) {
+  pick("MNew");
+  const auto frame = [](int n) { return qobject_cast<QMdiSubWindow*>(GetListWindow(n)->parentWidget()); };
+  pick("MWinOpen");
+  pick("MWinOpen");
+  const QPoint p0 = frame(0)->pos(), p1 = frame(1)->pos(), p2 = frame(2)->pos();
+  EXPECT_GT(p1.x(), p0.x());
+  EXPECT_GT(p1.y(), p0.y());
+  EXPECT_EQ(p2 - p1, p1 - p0);
+  // Far enough down, the next one starts again at the corner.
+  const QSize room = main_->mdiArea->viewport()->size();
+  bool wrapped = false;
+  for (int i = 0; i < 40 && !wrapped; ++i) {
+    pick("MWinOpen");
+    QMdiSubWindow* f = frame(ListWindowCount() - 1);
+    EXPECT_LE(f->geometry().bottom(), room.height());
+    wrapped = f->pos() == QPoint(0, 0);
+  }
+  EXPECT_TRUE(wrapped);
+}
+
+TEST_F(ElementsTest, TheFourViewsShowTheElementsTheirKindsAndStatesDifferently) {
+  pick("MNew");
+  const int somme = slotOf(105);
+  addElement(somme, QStringLiteral("Abilitata"), 1);
+  addElement(somme, QStringLiteral("Disabilitata"), 0);
+  addElement(somme, QStringLiteral("Statistica"), 2);
+  QTreeWidget* list = showKind(somme);
+  FListView* w = CurrentListWindow();
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->resize(700, 400);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+
+  struct ViewCase {
+    const char* button;
+    bool icons;
+    int iconSize;
+    bool sideBySide;  // the second item right of the first, else below it
+  } views[] = {{"TBLrgIcon", true, 32, true}, {"TBSmallIcon", true, 16, true}, {"TBList", true, 16, false}, {"TBDetails", false, 16, false}};
+  for (const ViewCase& v : views) {
+    SCOPED_TRACE(v.button);
+    button(v.button)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w->iconView()->isVisible(), v.icons);
+    EXPECT_EQ(list->isVisible(), !v.icons);
+    QAbstractItemView* shown = v.icons ? static_cast<QAbstractItemView*>(w->iconView()) : list;
+    EXPECT_EQ(shown->iconSize().height(), v.iconSize);
+    const QRect a = shown->visualRect(list->model()->index(0, 0)), b = shown->visualRect(list->model()->index(1, 0));
+    if (v.sideBySide) {
+      EXPECT_GT(b.left(), a.left());
+      EXPECT_EQ(b.top(), a.top());
+    } else {
+      EXPECT_GT(b.top(), a.top());
+    }
+  }
+  EXPECT_EQ(w->iconView()->viewMode(), QListView::ListMode);
+  button("TBLrgIcon")->trigger();
+  EXPECT_EQ(w->iconView()->viewMode(), QListView::IconMode);
+  // The selection is one, whichever view shows it.
+  list->topLevelItem(2)->setSelected(true);
+  EXPECT_TRUE(w->iconView()->selectionModel()->isSelected(list->model()->index(2, 0)));
+
+  // Each state its own picture; a disabled one is drawn grey.
+  const auto iconOf = [&](const QString& name) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == name) return imageOf(list->topLevelItem(i)->icon(0));
+    return QImage();
+  };
+  const QImage on = iconOf(QStringLiteral("Abilitata")), off = iconOf(QStringLiteral("Disabilitata")),
+               stat = iconOf(QStringLiteral("Statistica"));
+  ASSERT_FALSE(on.isNull());
+  EXPECT_NE(on, off);
+  EXPECT_NE(on, stat);
+  EXPECT_GT(colourfulness(on), 60);
+  EXPECT_LT(colourfulness(off), colourfulness(on) / 2);
+  // Every kind its own picture.
+  std::set<QByteArray> seen;
+  for (int slot = 2; slot <= 22; ++slot) {
+    const QImage img = imageOf(ElementIcon(slot, 1));
+    seen.insert(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
+  }
+  EXPECT_EQ(seen.size(), 21u);
+}
+
+TEST_F(ElementsTest, TheDetailsColumnsAreWideEnoughForTheirTexts) {
+  pick("MNew");
+  const int somme = slotOf(105);
+  const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  addElement(somme, wide, 1);
+  QTreeWidget* list = showKind(somme);
+  button("TBDetails")->trigger();
+  QApplication::processEvents();
+  const QFontMetrics fm(list->font());
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_GE(list->header()->sectionSize(0), fm.horizontalAdvance(wide) + list->iconSize().width());
+  EXPECT_GE(list->header()->sectionSize(1), fm.horizontalAdvance(shell::KindName(somme)));
+  EXPECT_GE(list->header()->sectionSize(2), fm.horizontalAdvance(list->topLevelItem(0)->text(2)));
+  // Dates in the one Italian form, however they came.
+  const QRegularExpression italian(QStringLiteral("^\\d\\d/\\d\\d/\\d{1,2} \\d{1,2}\\.\\d{1,2}\\.\\d{1,2}$"));
+  EXPECT_TRUE(italian.match(NowDateText()).hasMatch()) << NowDateText().toStdString();
+}
+
+TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureAndItsTextAsTip) {
+  for (QAction* a : main_->Toolbar->actions()) {
+    if (a->isSeparator() || a->objectName().isEmpty()) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_FALSE(a->icon().isNull());
+    EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
+    EXPECT_EQ(a->toolTip(), a->text());
+  }
+}

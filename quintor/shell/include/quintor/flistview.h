@@ -110,6 +110,9 @@ void ShowNavigateBar();
 // minimised ones, in a cascade, or only the minimised ones lined up along
 // the bottom of the area.
 enum class Arrangement { TileVertical, Cascade, Icons };
+// The list of the open windows at the foot of a Finestre menu, the current
+// one checked; picking one makes it current.
+void FillWindowList(QMenu* menu);
 void ArrangeListWindows(Arrangement how);
 // Sorting on, by the column (0 name, 1 kind, 2 date), ascending.
 void SortListView(QTreeWidget* list, int column);
