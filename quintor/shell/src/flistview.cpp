@@ -630,6 +630,7 @@ FListView* OpenListWindow(int view, double left, double top, double width, doubl
   ListTable& t = T();
   if (t.host == nullptr || t.host->mdiArea == nullptr) return nullptr;
   auto* w = new FListView;
+  w->setWindowIcon(t.host->windowIcon());
   QMdiSubWindow* frame = t.host->mdiArea->addSubWindow(w);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   // Keep the stored place inside the area, so a layout written on a

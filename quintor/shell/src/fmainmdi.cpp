@@ -17,6 +17,7 @@
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "ui/dde.h"
+#include "ui/desktop.h"
 #include "ui/scaling.h"
 
 #include <QApplication>
@@ -138,6 +139,7 @@ void FillHelpMenu(QMenu* help, QWidget* owner) {
 FMainMDI::FMainMDI(QWidget* parent) : QMainWindow(parent), TreeView(nullptr), mdiArea(nullptr) {
   setObjectName(QStringLiteral("FMainMDI"));
   setWindowTitle(QStringLiteral("Quintor"));
+  setWindowIcon(ui::ProgramIcon(QStringLiteral("quintor")));
 }
 
 FMainMDI::~FMainMDI() {
@@ -176,7 +178,14 @@ bool FMainMDI::Load() {
   splitter->addWidget(pictureTV);
   splitter->addWidget(mdiArea);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({220, 800});
+  TreeView->setIconSize(QSize(16, 16));
+  // Wide enough for the longest kind name under a system node.
+  int widest = 0;
+  for (const shell::ElementKindRec& k : shell::ElementKinds())
+    widest = std::max(widest, TreeView->fontMetrics().horizontalAdvance(QString::fromUtf8(k.name)));
+  const int treeWidth = widest + 3 * TreeView->indentation() + TreeView->iconSize().width() +
+                        TreeView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+  splitter->setSizes({treeWidth, 800});
   splitter->handle(1)->setObjectName(QStringLiteral("PictureTVBar"));
   setCentralWidget(splitter);
 

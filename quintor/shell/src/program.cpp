@@ -11,10 +11,13 @@
 int main(int argc, char** argv) {
   // Qt aborts when it has no screen; say what is missing instead.
   if (!ui::HasGraphicalSession()) {
-    std::fputs(ui::NoSessionMessage(QStringLiteral("Quintor"), QStringLiteral("scripts/run.sh")).toLocal8Bit().constData(),
+    std::fputs(ui::NoSessionMessage(QStringLiteral("Quintor"), QString::fromLocal8Bit(argv[0])).toLocal8Bit().constData(),
                stderr);
     return 1;
   }
+  // Qt's own views (the file dialog's dates) follow the system locale's
+  // time format; Quintor speaks Italian whatever the desktop does.
+  if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "it_IT.UTF-8");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quintor"));
   QApplication::setDesktopFileName(QStringLiteral("quintor"));

@@ -22,12 +22,14 @@
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "ui/clipboard.h"
+#include "ui/desktop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -391,15 +393,56 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
 TEST_F(MainWindowTest, Screenshot) {
   const QString target = qEnvironmentVariable("QUINTOR_SCREENSHOT");
   if (target.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the picture to write";
+  ui::UseItalian(*QCoreApplication::instance());
+  const auto picture = [&target](const QString& suffix) {
+    QString path = target;
+    return path.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1Char('-') + suffix);
+  };
   pick("MNew");
   pick("MNew");
-  ASSERT_NE(Docstore().CreateFolder(sis().sisHandle,
-                                    ItemPath(shell::KindName(pronSlot()) + QStringLiteral("\\Prova")).c_str(), nullptr),
-            0);
+  const QString folder = shell::KindName(pronSlot());
+  for (const char* name : {"Prova", "Seconda prova con un nome lungo"})
+    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(folder + QLatin1Char('\\') + QLatin1String(name)).c_str(),
+                                      nullptr),
+              0);
+  const int somme = shell::FindKindSlot(1, 105);
+  for (int16_t state : {int16_t(1), int16_t(0), int16_t(2)}) {
+    const QString path = NewElementPath(sis().sisHandle, somme);
+    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(path).c_str(), nullptr), 0);
+    ASSERT_TRUE(WriteInfoItem(sis().sisHandle, path, MakeInfoItem(somme, QStringLiteral("Somma %1").arg(state))));
+    ASSERT_TRUE(WriteItemBytes(sis().sisHandle, path + QStringLiteral("\\data"), &state, 2));
+  }
   SetListWindowKind(CurrentListWindow(), pronSlot());
-  SetListWindowKind(OpenListWindow(3, 1500, 1200, 6000, 3000), -1);
+  pick("MWinOpen");
+  SetListWindowKind(CurrentListWindow(), -1);
   main_->TreeView->expandAll();
+  const char* views[] = {"TBLrgIcon", "TBSmallIcon", "TBList", "TBDetails"};
+  const char* names[] = {"grandi", "piccole", "elenco", "dettagli"};
+  for (int v = 0; v < 4; ++v) {
+    for (int i = 0; FListView* w = GetListWindow(i); ++i) w->setView(v);
+    button(views[v])->setEnabled(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(main_->grab().save(picture(QString::fromLatin1(names[v]))));
+  }
+  // The window list, dropped down.
+  QMenu* windows = menuHolding("MWinOpen");
+  emit windows->aboutToShow();
+  windows->popup(main_->mapToGlobal(QPoint(300, 60)));
   QApplication::processEvents();
+  ASSERT_TRUE(windows->grab().save(picture(QStringLiteral("finestre"))));
+  windows->hide();
+  // Qt's own file dialog, as the open command shows it.
+  makeDocument(QStringLiteral("Esempio.qsy"), kMagicSistema, {});
+  QFileDialog dialog(main_.get(), QStringLiteral("Apri"), dir_.path(), QString::fromLatin1(kSistemaFilter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  ui::FitFileDialog(dialog);
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.grab().save(picture(QStringLiteral("dialogo"))));
+  dialog.hide();
+  main_->ShowNavigate();
+  QApplication::processEvents();
+  ASSERT_TRUE(main_->navigateBar()->grab().save(picture(QStringLiteral("sfoglia"))));
   ASSERT_TRUE(main_->grab().save(target));
 }
 
