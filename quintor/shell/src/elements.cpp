@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QTreeWidget>

@@ -1612,3 +1612,39 @@ TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureAndItsTextAsTip) {
     EXPECT_EQ(a->toolTip(), a->text());
   }
 }
+
+TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) {
+  pick("MNew");
+  const int gruppi = slotOf(101);
+  const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
+  addElement(gruppi, QStringLiteral("G2"), 1);
+  HookLog log(main_.get());
+  QTreeWidget* list = showKind(gruppi);
+  FListView* w = CurrentListWindow();
+  button("TBLrgIcon")->trigger();
+  QApplication::processEvents();
+  QListView* icons = w->iconView();
+  ASSERT_TRUE(icons->isVisible());
+  int row = 0;
+  while (row < list->topLevelItemCount() && list->topLevelItem(row)->text(0) != QStringLiteral("G1")) ++row;
+  const QPoint at = icons->visualRect(list->model()->index(row, 0)).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, icons->viewport()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(icons->viewport(), &e);
+  }
+  EXPECT_EQ(SelectedListItem(list)->text(0), QStringLiteral("G1"));
+  log.take();
+  doubleClick(icons->viewport(), at);
+  EXPECT_EQ(log.take(), QStringList{QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1)});
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(icons, &enter);
+  EXPECT_EQ(log.take(), QStringList{QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1)});
+  // Delete takes the element out of the document, not only off the view.
+  G().focusControl = list;
+  answerConfirm(prompts_, "BYes");
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(icons, &del);
+  settle();
+  EXPECT_EQ(names(showKind(gruppi)), QStringList{QStringLiteral("G2")});
+}

@@ -403,6 +403,18 @@ TEST_F(TwoStartsTest, TheSecondStartHandsItsDocumentToTheFirstAndEnds) {
   EXPECT_EQ(second_.exitCode(), 0);
   EXPECT_TRUE(heldWithin(first_, b, 100)) << "the first instance opened it";
   EXPECT_EQ(first_.state(), QProcess::Running);
+
+  // The first start left the desktop entry and the systems' type for the
+  // file manager, and made the user's folders.
+  const QDir share(dir_.filePath(QStringLiteral("share")));
+  QFile entry(share.filePath(QStringLiteral("applications/quintor.desktop")));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"%1\" %F\n").arg(QStringLiteral(QUINTOR_PROGRAM)))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=application/x-quintor-sistema;\n")));
+  EXPECT_TRUE(QFileInfo::exists(share.filePath(QStringLiteral("mime/packages/quintor.xml"))));
+  EXPECT_TRUE(QFileInfo::exists(share.filePath(QStringLiteral("icons/hicolor/scalable/apps/quintor.svg"))));
+  EXPECT_TRUE(QFileInfo(share.filePath(QStringLiteral("quintor-suite/Sistemi"))).isDir());
 }
 
 TEST_F(TwoStartsTest, WithoutADisplayTheProgramSaysWhatItNeedsAndEnds) {
