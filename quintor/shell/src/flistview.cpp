@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -54,6 +55,13 @@ ListTable& T() {
 }
 
 QMdiSubWindow* frameOf(const FListView* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
+
+// The icon views place dropped items where the user lets them go.
+class IconListView : public QListView {
+ public:
+  using QListView::QListView;
+  using QListView::setPositionForIndex;
+};
 
 // The label edit of an element: the new name is stored before the list
 // shows it, and a name that cannot be stored leaves the old one.
@@ -144,7 +152,7 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   ListView1->setHeaderLabels({QStringLiteral("nome"), QStringLiteral("tipo"), QStringLiteral("modificata")});
   ListView1->setIconSize(QSize(16, 16));
   ListView1->installEventFilter(this);
-  iconView_ = new QListView(panel);
+  iconView_ = new IconListView(panel);
   iconView_->setObjectName(QStringLiteral("ListView1Icons"));
   iconView_->setModel(ListView1->model());
   iconView_->setSelectionModel(ListView1->selectionModel());
@@ -373,9 +381,22 @@ void FListView::setView(int view) {
     default:
       break;
   }
+  // Icons may be moved about; our own drag carries them, never the view's.
+  iconView_->setMovement(view_ <= 1 ? QListView::Free : QListView::Static);
+  iconView_->setDragEnabled(false);
   ListView1->setVisible(view_ == 3);
   iconView_->setVisible(view_ != 3);
   if (focus) shownView()->setFocus();
+}
+
+bool FListView::movesOwnIcons(const QDropEvent* d) const {
+  return view_ <= 1 && d->source() == ListView1 && d->mimeData()->hasFormat(QString::fromLatin1(kDragMime));
+}
+
+void FListView::MoveSelectedIcons(const QPoint& by) {
+  auto* icons = static_cast<IconListView*>(iconView_);
+  for (const QModelIndex& index : icons->selectionModel()->selectedRows())
+    icons->setPositionForIndex(icons->visualRect(index).topLeft() + by, index);
 }
 
 QAbstractItemView* FListView::shownView() const {
@@ -492,18 +513,27 @@ bool FListView::listEvent(QEvent* e) {
     case QEvent::DragMove: {
       auto* d = static_cast<QDropEvent*>(e);
       if (host != nullptr) host->ListDragMove(ListView1, d->position().toPoint().y());
-      // Copies between systems are dropped on the tree; a list takes no drop.
-      d->setDropAction(Qt::IgnoreAction);
+      // Copies between systems are dropped on the tree; a list takes only
+      // its own icons, to move them.
+      d->setDropAction(movesOwnIcons(d) ? Qt::MoveAction : Qt::IgnoreAction);
       d->accept();
       return true;
     }
     case QEvent::DragLeave:
       if (host != nullptr) host->StopDragScroll();
       return true;
-    case QEvent::Drop:
+    case QEvent::Drop: {
       if (host != nullptr) host->StopDragScroll();
-      static_cast<QDropEvent*>(e)->ignore();
+      auto* d = static_cast<QDropEvent*>(e);
+      if (!movesOwnIcons(d)) {
+        d->ignore();
+        return true;
+      }
+      MoveSelectedIcons(d->position().toPoint() - pressAt_);
+      d->setDropAction(Qt::MoveAction);
+      d->accept();
       return true;
+    }
     default:
       return false;
   }

@@ -1648,3 +1648,29 @@ TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) 
   settle();
   EXPECT_EQ(names(showKind(gruppi)), QStringList{QStringLiteral("G2")});
 }
+
+TEST_F(ElementsTest, IconsDraggedInsideTheirListMoveAndOtherDropsMoveNothing) {
+  pick("MNew");
+  const int somme = slotOf(105);
+  for (const char* n : {"A", "B", "C"}) addElement(somme, QString::fromLatin1(n), 1);
+  QTreeWidget* list = showKind(somme);
+  FListView* w = CurrentListWindow();
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->resize(600, 400);
+  button("TBLrgIcon")->trigger();
+  QApplication::processEvents();
+  QListView* icons = w->iconView();
+  const auto place = [&](int row) { return icons->visualRect(list->model()->index(row, 0)).topLeft(); };
+  const QPoint a = place(0), b = place(1), c = place(2);
+  // A drop that is not this list's own drag (a file, another list) changes nothing.
+  QMimeData other;
+  other.setData(QString::fromLatin1(kDragMime), QByteArray("x"));
+  QDropEvent drop(QPointF(300, 250), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(icons->viewport(), &drop);
+  EXPECT_EQ(place(0), a);
+  list->clearSelection();
+  list->topLevelItem(1)->setSelected(true);
+  w->MoveSelectedIcons(QPoint(40, 120));
+  EXPECT_EQ(place(1), b + QPoint(40, 120));
+  EXPECT_EQ(place(0), a);
+  EXPECT_EQ(place(2), c);
+}

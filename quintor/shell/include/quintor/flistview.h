@@ -18,6 +18,7 @@
 
 class QAbstractItemView;
 class QAction;
+class QDropEvent;
 class QListView;
 class QMenu;
 class QTreeWidget;
@@ -46,6 +47,9 @@ class FListView : public QWidget, public ElementList {
   QListView* iconView() const { return iconView_; }
   // The columns widened to their texts, never below their design widths.
   void fitColumns();
+  // In the two icon views: the selected icons moved by the offset (what a
+  // drag of them inside the list does).
+  void MoveSelectedIcons(const QPoint& by);
 
   // The kind slot shown, as text: "-1" every condition kind, "0" none yet.
   QString tag() const override;
@@ -84,6 +88,7 @@ class FListView : public QWidget, public ElementList {
   bool listEvent(QEvent* e);
 
   QAbstractItemView* shownView() const;
+  bool movesOwnIcons(const QDropEvent* d) const;
 
   QListView* iconView_ = nullptr;
   bool fitPending_ = false;
