@@ -231,6 +231,13 @@ bool FMainMDI::Load() {
     return lists;
   };
   connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
+  // An expanded node shows its kind's open picture.
+  const auto nodePicture = [](QTreeWidgetItem* node, bool open) {
+    if (const shell::ElementKindRec* k = shell::KindRow(NodeSlot(node)))
+      node->setIcon(0, NodeIcon(QString::fromLatin1(open ? k->openIcon : k->closedIcon)));
+  };
+  connect(TreeView, &QTreeWidget::itemExpanded, this, [nodePicture](QTreeWidgetItem* node) { nodePicture(node, true); });
+  connect(TreeView, &QTreeWidget::itemCollapsed, this, [nodePicture](QTreeWidgetItem* node) { nodePicture(node, false); });
   TreeView->setAcceptDrops(true);
   TreeView->viewport()->setAcceptDrops(true);
   TreeView->installEventFilter(this);
