@@ -431,6 +431,12 @@ TEST_F(MainWindowTest, Screenshot) {
   QApplication::processEvents();
   ASSERT_TRUE(windows->grab().save(picture(QStringLiteral("finestre"))));
   windows->hide();
+  // Qt's own menu of a child window.
+  QMenu* system = qobject_cast<QMdiSubWindow*>(CurrentListWindow()->parentWidget())->systemMenu();
+  system->popup(main_->mapToGlobal(QPoint(300, 60)));
+  QApplication::processEvents();
+  ASSERT_TRUE(system->grab().save(picture(QStringLiteral("menu-finestra"))));
+  system->hide();
   // Qt's own file dialog, as the open command shows it.
   makeDocument(QStringLiteral("Esempio.qsy"), kMagicSistema, {});
   QFileDialog dialog(main_.get(), QStringLiteral("Apri"), dir_.path(), QString::fromLatin1(kSistemaFilter));
