@@ -148,12 +148,16 @@ TEST_F(Navigate, TheBarHasItsFourButtons) {
   }
 }
 
-TEST_F(Navigate, FirstOpenedNearTheTopRightThenWhereItWasClosedUnlessOffScreen) {
+TEST_F(Navigate, FirstOpenedAtTheRightEndOfItsOwnersToolbarThenWhereItWasClosedUnlessOffScreen) {
+  main.move(40, 30);
+  QApplication::processEvents();
   bar->ShowUp();
   ASSERT_TRUE(bar->isVisible());
   const QRect first = bar->frameGeometry();
-  EXPECT_EQ(first.left(), screenRect().width() - 2 * first.width());
-  EXPECT_EQ(first.top(), toolbar->y());
+  EXPECT_EQ(first.right(), main.frameGeometry().right() - 16 - 1);
+  EXPECT_EQ(first.top(), toolbar->mapToGlobal(QPoint(0, toolbar->height())).y());
+  // The whole title shows.
+  EXPECT_GT(first.width(), QFontMetrics(QApplication::font()).horizontalAdvance(bar->windowTitle()) + 3 * 28);
 
   bar->move(120, 90);
   bar->close();

@@ -2,18 +2,19 @@
 
 #include "quintor/bindings.h"
 #include "quintor/records.h"
+#include "shell/itformat.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 #include "shell/text.h"
 #include "text/codepage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -218,21 +219,7 @@ QString FormatFileTime(uint32_t low, uint32_t high) {
   constexpr uint64_t kUnixEpochSeconds = 11644473600;  // 1601 to 1970
   const uint64_t seconds = (uint64_t(high) << 32 | low) / kTicksPerSecond;
   if (seconds < kUnixEpochSeconds) return QString();
-  const time_t t = time_t(seconds - kUnixEpochSeconds);
-  struct tm tm;
-  if (localtime_r(&t, &tm) == nullptr) return QString();
-  int year = tm.tm_year + 1900;
-  if (year >= 2000)
-    year -= 2000;
-  else if (year > 1900)
-    year -= 1900;
-  return QStringLiteral("%1/%2/%3 %4.%5.%6")
-      .arg(tm.tm_mday, 2, 10, QLatin1Char('0'))
-      .arg(tm.tm_mon + 1, 2, 10, QLatin1Char('0'))
-      .arg(year)
-      .arg(tm.tm_hour)
-      .arg(tm.tm_min)
-      .arg(tm.tm_sec);
+  return shell::FormatListDate(QDateTime::fromSecsSinceEpoch(qint64(seconds - kUnixEpochSeconds)));
 }
 
 QString FormatItemDate(uint32_t file, const QString& path) {

@@ -5,9 +5,11 @@
 #include "quintor/document.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "shell/clipbuffer.h"
+#include "shell/itformat.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
@@ -15,7 +17,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QTreeWidget>
@@ -65,6 +66,7 @@ void setItemState(QTreeWidgetItem* item, int slot, int16_t state) {
   item->setData(0, kStateRole, state);
   item->setData(0, kIconRole, icon);
   item->setData(0, kGhostRole, ghosted);
+  item->setIcon(0, ElementIcon(slot, state));
   const QPalette& pal = QApplication::palette();
   const QBrush brush = ghosted ? pal.brush(QPalette::Disabled, QPalette::Text) : pal.brush(QPalette::Active, QPalette::Text);
   for (int c = 0; c < 3; ++c) item->setForeground(c, brush);
@@ -222,7 +224,7 @@ bool ListShowsSlot(const QString& tagText, int slot) {
   return tag == slot && slot != 0;
 }
 
-QString NowDateText() { return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
+QString NowDateText() { return shell::FormatListDate(QDateTime::currentDateTime()); }
 
 void RefreshElementInLists(bool isNew, const QString& elementPath, const InfoItemRec& info, int16_t state) {
   for (QTreeWidget* list : openLists()) {

@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QListView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
@@ -29,6 +31,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +55,13 @@ ListTable& T() {
 }
 
 QMdiSubWindow* frameOf(const FListView* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
+
+// The icon views place dropped items where the user lets them go.
+class IconListView : public QListView {
+ public:
+  using QListView::QListView;
+  using QListView::setPositionForIndex;
+};
 
 // The label edit of an element: the new name is stored before the list
 // shows it, and a name that cannot be stored leaves the old one.
@@ -139,10 +150,27 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setHeaderLabels({QStringLiteral("nome"), QStringLiteral("tipo"), QStringLiteral("modificata")});
-  ListView1->header()->resizeSection(0, ui::TwipsToPixelsX(1700));
-  ListView1->header()->resizeSection(1, ui::TwipsToPixelsX(1700));
-  ListView1->header()->resizeSection(2, ui::TwipsToPixelsX(1900));
+  ListView1->setIconSize(QSize(16, 16));
   ListView1->installEventFilter(this);
+  iconView_ = new IconListView(panel);
+  iconView_->setObjectName(QStringLiteral("ListView1Icons"));
+  iconView_->setModel(ListView1->model());
+  iconView_->setSelectionModel(ListView1->selectionModel());
+  iconView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  iconView_->setMovement(QListView::Static);
+  iconView_->setResizeMode(QListView::Adjust);
+  iconView_->setUniformItemSizes(true);
+  iconView_->installEventFilter(this);
+  iconView_->viewport()->installEventFilter(this);
+  inner->addWidget(iconView_);
+  // Items come one by one; the widths are fitted once the burst is over.
+  const auto refit = [this] {
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] { fitColumns(); });
+  };
+  connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, refit);
+  connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, refit);
   // Sorting starts at the first column click; from then on the list keeps
   // itself sorted and a click on the same column turns the order round.
   ListView1->header()->setSectionsClickable(true);
@@ -179,12 +207,19 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   AddMenuItem(windows, "MTileV", QStringLiteral("A&ffianca"), [] { ArrangeListWindows(Arrangement::TileVertical); });
   AddMenuItem(windows, "MCascade", QStringLiteral("&Sovrapponi"), [] { ArrangeListWindows(Arrangement::Cascade); });
   AddMenuItem(windows, "MDispose", QStringLiteral("&Disponi icone"), [] { ArrangeListWindows(Arrangement::Icons); });
-  connect(windows, &QMenu::aboutToShow, this, [this] { EnableMenuEntry(this, "MWinClose", ListWindowCount() > 1); });
+  connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+    EnableMenuEntry(this, "MWinClose", ListWindowCount() > 1);
+    FillWindowList(windows);
+  });
   FillHelpMenu(addMenu(QStringLiteral("&?"), "MHelp"), this);
 
   buildBackMenu();
   ListView1->setItemDelegateForColumn(0, new RenameDelegate(ListView1));
   ListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  iconView_->setItemDelegate(new RenameDelegate(ListView1));
+  iconView_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  fitColumns();
+  setView(view_);
   ListView1->setAcceptDrops(true);
   ListView1->viewport()->setAcceptDrops(true);
   ListView1->viewport()->installEventFilter(this);
@@ -325,6 +360,64 @@ void FListView::setView(int view) {
   // name column alone.
   ListView1->setHeaderHidden(view_ != 3);
   for (int c = 1; c < ListView1->columnCount(); ++c) ListView1->setColumnHidden(c, view_ != 3);
+  const bool focus = shownView()->hasFocus();
+  switch (view_) {
+    case 0:  // large icons in a grid, names under them
+      iconView_->setViewMode(QListView::IconMode);
+      iconView_->setIconSize(QSize(32, 32));
+      iconView_->setFlow(QListView::LeftToRight);
+      iconView_->setWordWrap(true);
+      iconView_->setGridSize(QSize(fontMetrics().averageCharWidth() * 14, 32 + 3 * fontMetrics().height()));
+      break;
+    case 1:  // small icons, in rows
+    case 2:  // small icons, in columns
+      iconView_->setViewMode(QListView::ListMode);
+      iconView_->setIconSize(QSize(16, 16));
+      iconView_->setFlow(view_ == 1 ? QListView::LeftToRight : QListView::TopToBottom);
+      iconView_->setWrapping(true);
+      iconView_->setWordWrap(false);
+      iconView_->setGridSize(QSize(fontMetrics().averageCharWidth() * 24, std::max(18, fontMetrics().height() + 4)));
+      break;
+    default:
+      break;
+  }
+  // Icons may be moved about; our own drag carries them, never the view's.
+  iconView_->setMovement(view_ <= 1 ? QListView::Free : QListView::Static);
+  iconView_->setDragEnabled(false);
+  ListView1->setVisible(view_ == 3);
+  iconView_->setVisible(view_ != 3);
+  if (focus) shownView()->setFocus();
+}
+
+bool FListView::movesOwnIcons(const QDropEvent* d) const {
+  return view_ <= 1 && d->source() == ListView1 && d->mimeData()->hasFormat(QString::fromLatin1(kDragMime));
+}
+
+void FListView::MoveSelectedIcons(const QPoint& by) {
+  auto* icons = static_cast<IconListView*>(iconView_);
+  for (const QModelIndex& index : icons->selectionModel()->selectedRows())
+    icons->setPositionForIndex(icons->visualRect(index).topLeft() + by, index);
+}
+
+QAbstractItemView* FListView::shownView() const {
+  if (view_ == 3) return ListView1;
+  return iconView_;
+}
+
+void FListView::fitColumns() {
+  fitPending_ = false;
+  const int design[] = {1700, 1700, 1900};
+  QHeaderView* header = ListView1->header();
+  const QFontMetrics fm(ListView1->font());
+  for (int c = 0; c < ListView1->columnCount() && c < 3; ++c) {
+    // The widest text, its icon and the cell's margins.
+    int wanted = fm.horizontalAdvance(ListView1->headerItem()->text(c)) + 24;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = ListView1->topLevelItem(i);
+      wanted = std::max(wanted, fm.horizontalAdvance(item->text(c)) + (c == 0 ? ListView1->iconSize().width() + 8 : 0) + 16);
+    }
+    header->resizeSection(c, std::max(ui::TwipsToPixelsX(design[c]), wanted));
+  }
 }
 
 void FListView::Enable(bool flag) {
@@ -333,7 +426,7 @@ void FListView::Enable(bool flag) {
 }
 
 bool FListView::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == ListView1) {
+  if (watched == ListView1 || watched == iconView_) {
     if (e->type() == QEvent::FocusIn) SetCurrentListWindow(this);
     // F1 on an element is the help of its kind, not the contents.
     if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
@@ -359,7 +452,8 @@ bool FListView::eventFilter(QObject* watched, QEvent* e) {
         }
       }
     }
-  } else if (watched == ListView1->viewport() && listEvent(e)) {
+  } else if ((watched == ListView1->viewport() || (iconView_ != nullptr && watched == iconView_->viewport())) &&
+             listEvent(e)) {
     return true;
   }
   return QWidget::eventFilter(watched, e);
@@ -385,9 +479,9 @@ bool FListView::listEvent(QEvent* e) {
   switch (e->type()) {
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(e);
-      canDragList_ = m->button() == Qt::LeftButton && ListView1->itemAt(m->position().toPoint()) != nullptr;
+      canDragList_ = m->button() == Qt::LeftButton && shownView()->indexAt(m->position().toPoint()).isValid();
       pressAt_ = m->position().toPoint();
-      if (m->button() != Qt::LeftButton) ListView1->setFocus();
+      if (m->button() != Qt::LeftButton) shownView()->setFocus();
       return false;
     }
     case QEvent::MouseMove: {
@@ -419,18 +513,27 @@ bool FListView::listEvent(QEvent* e) {
     case QEvent::DragMove: {
       auto* d = static_cast<QDropEvent*>(e);
       if (host != nullptr) host->ListDragMove(ListView1, d->position().toPoint().y());
-      // Copies between systems are dropped on the tree; a list takes no drop.
-      d->setDropAction(Qt::IgnoreAction);
+      // Copies between systems are dropped on the tree; a list takes only
+      // its own icons, to move them.
+      d->setDropAction(movesOwnIcons(d) ? Qt::MoveAction : Qt::IgnoreAction);
       d->accept();
       return true;
     }
     case QEvent::DragLeave:
       if (host != nullptr) host->StopDragScroll();
       return true;
-    case QEvent::Drop:
+    case QEvent::Drop: {
       if (host != nullptr) host->StopDragScroll();
-      static_cast<QDropEvent*>(e)->ignore();
+      auto* d = static_cast<QDropEvent*>(e);
+      if (!movesOwnIcons(d)) {
+        d->ignore();
+        return true;
+      }
+      MoveSelectedIcons(d->position().toPoint() - pressAt_);
+      d->setDropAction(Qt::MoveAction);
+      d->accept();
       return true;
+    }
     default:
       return false;
   }
@@ -505,14 +608,59 @@ void SortListView(QTreeWidget* list, int column) {
   list->sortByColumn(column, Qt::AscendingOrder);
 }
 
+void FillWindowList(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (a->objectName().startsWith(QLatin1String("MWinList"))) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  if (ListWindowCount() == 0) return;
+  menu->addSeparator()->setObjectName(QStringLiteral("MWinListSeparator"));
+  for (int i = 0; FListView* w = GetListWindow(i); ++i) {
+    // The first nine take their number as accelerator.
+    const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+    QAction* a = menu->addAction(number + QLatin1Char(' ') + w->windowTitle());
+    a->setObjectName(QStringLiteral("MWinList%1").arg(i));
+    a->setCheckable(true);
+    a->setChecked(w == CurrentListWindow());
+    QPointer<FListView> target(w);
+    QObject::connect(a, &QAction::triggered, menu, [target] {
+      if (target == nullptr) return;
+      if (QMdiSubWindow* f = frameOf(target)) {
+        if (f->isMinimized()) f->showNormal();
+        if (QMdiArea* area = f->mdiArea()) area->setActiveSubWindow(f);
+      }
+      target->ListView1->setFocus();
+      SetCurrentListWindow(target);
+    });
+  }
+}
+
 FListView* OpenListWindow() {
-  return OpenListWindow(0, 0, 0, DefaultListWidth(), DefaultListHeight());
+  // Each new window one title bar lower and to the right of the last, so
+  // that it never hides the one before; back to the corner when it would
+  // leave the area.
+  double left = 0, top = 0;
+  ListTable& t = T();
+  QMdiSubWindow* last = t.windows.empty() ? nullptr : frameOf(t.windows.back());
+  if (last != nullptr && t.host != nullptr && t.host->mdiArea != nullptr) {
+    const int step = last->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, last) + 2;
+    const QPoint at = last->pos() + QPoint(step, step);
+    const QSize room = t.host->mdiArea->viewport()->size();
+    const int w = ui::TwipsToPixelsX(DefaultListWidth()), h = ui::TwipsToPixelsY(DefaultListHeight());
+    if (at.x() + w <= room.width() && at.y() + h <= room.height()) {
+      left = ui::PixelsToTwipsX(at.x());
+      top = ui::PixelsToTwipsY(at.y());
+    }
+  }
+  return OpenListWindow(0, left, top, DefaultListWidth(), DefaultListHeight());
 }
 
 FListView* OpenListWindow(int view, double left, double top, double width, double height) {
   ListTable& t = T();
   if (t.host == nullptr || t.host->mdiArea == nullptr) return nullptr;
   auto* w = new FListView;
+  w->setWindowIcon(t.host->windowIcon());
   QMdiSubWindow* frame = t.host->mdiArea->addSubWindow(w);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   // Keep the stored place inside the area, so a layout written on a

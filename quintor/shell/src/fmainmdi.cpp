@@ -1,19 +1,23 @@
 #include "quintor/fmainmdi.h"
 
+#include "quintor/calc.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
 #include "quintor/tools.h"
 #include "shell/dialogs.h"
+#include "shell/itformat.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "ui/dde.h"
+#include "ui/desktop.h"
 #include "ui/scaling.h"
 
 #include <QApplication>
@@ -81,13 +85,12 @@ const ToolEntry kTools[] = {
 // Disabled each time the Strumenti menu drops down: programs outside the suite.
 const char* const kToolsOff[] = {"MRidImm", "MRidAut", "MIntAut", "MEditColonn", "MOperFile", "MColVince"};
 
-// Toolbar buttons: key, tool tip, standard icon (or none).
+// Toolbar buttons: key and tool tip; a null key with a tip is the kind
+// combo's place, with neither a separator.
 struct ButtonDesign {
   const char* key;
   const char* tip;
-  QStyle::StandardPixmap icon;
 };
-constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
 
 }  // namespace
 
@@ -136,6 +139,7 @@ void FillHelpMenu(QMenu* help, QWidget* owner) {
 FMainMDI::FMainMDI(QWidget* parent) : QMainWindow(parent), TreeView(nullptr), mdiArea(nullptr) {
   setObjectName(QStringLiteral("FMainMDI"));
   setWindowTitle(QStringLiteral("Quintor"));
+  setWindowIcon(ui::ProgramIcon(QStringLiteral("quintor")));
 }
 
 FMainMDI::~FMainMDI() {
@@ -145,6 +149,7 @@ FMainMDI::~FMainMDI() {
   if (TreeView != nullptr) {
     g.hooks.initStatusBar = nullptr;
     g.hooks.showSistemaStatus = nullptr;
+    g.hooks.clearPanelStat = nullptr;
     g.hooks.restoreMainWindow = nullptr;
     shell::SetFatalErrorHandler(nullptr);
   }
@@ -173,7 +178,14 @@ bool FMainMDI::Load() {
   splitter->addWidget(pictureTV);
   splitter->addWidget(mdiArea);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({220, 800});
+  TreeView->setIconSize(QSize(16, 16));
+  // Wide enough for the longest kind name under a system node.
+  int widest = 0;
+  for (const shell::ElementKindRec& k : shell::ElementKinds())
+    widest = std::max(widest, TreeView->fontMetrics().horizontalAdvance(QString::fromUtf8(k.name)));
+  const int treeWidth = widest + 3 * TreeView->indentation() + TreeView->iconSize().width() +
+                        TreeView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+  splitter->setSizes({treeWidth, 800});
   splitter->handle(1)->setObjectName(QStringLiteral("PictureTVBar"));
   setCentralWidget(splitter);
 
@@ -199,7 +211,10 @@ bool FMainMDI::Load() {
   g.tree = TreeView;
   RootNode(TreeView);
   g.hooks.initStatusBar = [this] { InitStatusBar(QStringLiteral("Quintor")); };
-  g.hooks.showSistemaStatus = [this] { InitStatusBar(QStringLiteral("Quintor")); };
+  g.hooks.showSistemaStatus = [this] { ShowSistemaStatus(); };
+  g.hooks.clearPanelStat = [this] {
+    if (QLabel* stat = panel("panelStat")) stat->clear();
+  };
   g.hooks.restoreMainWindow = [this] {
     if (isMinimized()) showNormal();
   };
@@ -216,6 +231,13 @@ bool FMainMDI::Load() {
     return lists;
   };
   connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
+  // An expanded node shows its kind's open picture.
+  const auto nodePicture = [](QTreeWidgetItem* node, bool open) {
+    if (const shell::ElementKindRec* k = shell::KindRow(NodeSlot(node)))
+      node->setIcon(0, NodeIcon(QString::fromLatin1(open ? k->openIcon : k->closedIcon)));
+  };
+  connect(TreeView, &QTreeWidget::itemExpanded, this, [nodePicture](QTreeWidgetItem* node) { nodePicture(node, true); });
+  connect(TreeView, &QTreeWidget::itemCollapsed, this, [nodePicture](QTreeWidgetItem* node) { nodePicture(node, false); });
   TreeView->setAcceptDrops(true);
   TreeView->viewport()->setAcceptDrops(true);
   TreeView->installEventFilter(this);
@@ -254,25 +276,25 @@ void FMainMDI::buildToolbar() {
   Toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   addToolBar(Qt::TopToolBarArea, Toolbar);
   const ButtonDesign buttons[] = {
-      {"TBNew", "Nuovo sistema", QStyle::SP_FileIcon},
-      {"TBOpen", "Apri sistema", QStyle::SP_DialogOpenButton},
-      {"TBSave", "Salva", QStyle::SP_DialogSaveButton},
-      {"TBPrint", "Stampa", kNoIcon},
-      {"TBPreview", "Anteprima", kNoIcon},
-      {nullptr, "LVName", kNoIcon},
-      {"TBCut", "Taglia", kNoIcon},
-      {"TBCopy", "Copia", kNoIcon},
-      {"TBPaste", "Incolla", kNoIcon},
-      {nullptr, nullptr, kNoIcon},
-      {"TBLrgIcon", "Icone grandi", QStyle::SP_FileDialogContentsView},
-      {"TBSmallIcon", "Icone piccole", QStyle::SP_FileDialogInfoView},
-      {"TBList", "Elenco", QStyle::SP_FileDialogListView},
-      {"TBDetails", "Dettagli", QStyle::SP_FileDialogDetailedView},
-      {nullptr, nullptr, kNoIcon},
-      {"TBCalc", "Calcolo", QStyle::SP_MediaPlay},
-      {"TBStat", "Statistiche", kNoIcon},
-      {nullptr, nullptr, kNoIcon},
-      {"TBHelp", "Aiuto", QStyle::SP_DialogHelpButton},
+      {"TBNew", "Nuovo sistema"},
+      {"TBOpen", "Apri sistema"},
+      {"TBSave", "Salva"},
+      {"TBPrint", "Stampa"},
+      {"TBPreview", "Anteprima"},
+      {nullptr, "LVName"},
+      {"TBCut", "Taglia"},
+      {"TBCopy", "Copia"},
+      {"TBPaste", "Incolla"},
+      {nullptr, nullptr},
+      {"TBLrgIcon", "Icone grandi"},
+      {"TBSmallIcon", "Icone piccole"},
+      {"TBList", "Elenco"},
+      {"TBDetails", "Dettagli"},
+      {nullptr, nullptr},
+      {"TBCalc", "Calcolo"},
+      {"TBStat", "Statistiche"},
+      {nullptr, nullptr},
+      {"TBHelp", "Aiuto"},
   };
   for (const ButtonDesign& b : buttons) {
     if (b.key == nullptr && b.tip == nullptr) {
@@ -286,10 +308,9 @@ void FMainMDI::buildToolbar() {
       Toolbar->addWidget(LVName);
       continue;
     }
-    QAction* a = Toolbar->addAction(QString::fromLatin1(b.tip));
+    QAction* a = Toolbar->addAction(ToolbarIcon(QString::fromLatin1(b.key)), QString::fromLatin1(b.tip));
     a->setObjectName(QString::fromLatin1(b.key));
     a->setToolTip(QString::fromLatin1(b.tip));
-    if (b.icon != kNoIcon) a->setIcon(style()->standardIcon(b.icon));
   }
   const auto on = [this](const char* key, std::function<void()> fn) {
     if (QAction* a = Toolbar->findChild<QAction*>(QString::fromLatin1(key))) connect(a, &QAction::triggered, this, fn);
@@ -703,10 +724,31 @@ void FMainMDI::InitStatusBar(const QString& text) {
                {"panelRid", QStringLiteral("rid:")},
                {"panelGrp", QStringLiteral("grp:")},
                {"panelStat", QString()},
-               {"panelCosto", QStringLiteral("L.")}};
+               {"panelCosto", shell::CurrencySymbol()}};
   for (const auto& p : shown)
     if (QLabel* l = panel(p.panel)) l->setText(p.text);
   if (QLabel* rid = panel("panelRid")) rid->hide();
+}
+
+void FMainMDI::ShowSistemaStatus() {
+  InitStatusBar(QStringLiteral("Quintor"));
+  const CurrentSistema& s = G().sis;
+  if (s.sisNode == nullptr || s.sisHandle == 0) return;
+  // Stale results have no figures worth showing.
+  const SistemaFlagsRec flags = ReadSistemaFlags(s.sisHandle, s.sisPath);
+  if (flags.outOfDate == -1) return;
+  const CalcInfoRec info = ReadLastCalc(s.sisHandle);
+  const auto show = [this](const char* name, const QString& text) {
+    if (QLabel* l = panel(name)) l->setText(text);
+  };
+  show("panelCol", QStringLiteral("col: ") + shell::FormatCount(info.accepted));
+  show("panelInt", QStringLiteral("int: ") + shell::FormatCount(info.total));
+  show("panelGrp", QStringLiteral("grp: ") + shell::FormatCount((info.flags & kCalcGrouped) ? info.finalCount : 0));
+  const bool reduced = (info.flags & kCalcReduced) != 0;
+  show("panelRid", QStringLiteral("rid: ") + shell::FormatCount(reduced ? info.reduced : 0));
+  if (QLabel* rid = panel("panelRid")) rid->setVisible(reduced);
+  show("panelCosto", shell::FormatCurrency(CalcTotalCost(info)));
+  show("panelStat", flags.statistics != 0 ? QStringLiteral("STAT") : QString());
 }
 
 void FMainMDI::nodeClicked(QTreeWidgetItem* node) {

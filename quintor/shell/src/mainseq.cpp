@@ -5,6 +5,7 @@
 #include "quintor/globals.h"
 #include "quintor/startup.h"
 #include "shell/placement.h"
+#include "ui/desktop.h"
 #include "ui/pointer.h"
 #include "ui/scaling.h"
 
@@ -39,6 +40,7 @@ bool QuintorMain::Run() {
 
   RegisterSistemaType(QStringLiteral("Quintor.Sistema"), QStringLiteral("Quintor File Sistema"), QStringLiteral(".qsy"),
                       QString(), kRegisterOpen, options_.programPath);
+  if (options_.installDesktopEntry) InstallQuintorDesktopEntry(options_.programPath);
 
   ui::InitScreenScale();
   splash_ = new FLogo(options_.application);
@@ -69,6 +71,9 @@ bool QuintorMain::Run() {
   splash_->HandOverQueue();
   delete splash_;
 
+  // The command line comes after what the desktop sent meanwhile, as the
+  // open verb of a later start would.
+  if (!options_.files.isEmpty()) G().ddeQueue.append(ui::OpenCommandFor(options_.files));
   // Each command reports its own failures; a refusal is not an error here.
   const QStringList queue = G().ddeQueue;
   for (const QString& command : queue) {

@@ -4,6 +4,7 @@
 #include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/pronostico.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
@@ -30,19 +31,11 @@ const QString kStatusFolder = QStringLiteral("status");
 
 bool isKindFolder(const shell::ElementKindRec& row) { return row.inUse != 0 && row.nodeType == 3; }
 
-QIcon nodeIcon(const char* key) {
-  QStyle* style = QApplication::style();
-  if (style == nullptr) return QIcon();
-  const QString k = QString::fromLatin1(key);
-  if (k.endsWith(QLatin1String("Box"))) return style->standardIcon(QStyle::SP_DriveHDIcon);
-  return style->standardIcon(k.startsWith(QLatin1String("Open")) ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
-}
-
 QTreeWidgetItem* makeNode(const QString& key, const QString& text, int slot) {
   auto* node = new QTreeWidgetItem(QStringList{text});
   node->setData(0, kKeyRole, key);
   node->setData(0, kSlotRole, slot);
-  node->setIcon(0, nodeIcon(shell::ElementKinds()[size_t(slot)].closedIcon));
+  node->setIcon(0, NodeIcon(QString::fromLatin1(shell::ElementKinds()[size_t(slot)].closedIcon)));
   return node;
 }
 

@@ -3,6 +3,7 @@
 #include "quintor/bindings.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
+#include "quintor/firststart.h"
 #include "quintor/globals.h"
 #include "quintor/records.h"
 #include "quintor/sistema.h"
@@ -11,10 +12,12 @@
 #include "shell/filetype.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
+#include "shell/paths.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
+#include "ui/desktop.h"
 #include "ui/prompt.h"
 
 #include <QCoreApplication>
@@ -64,6 +67,17 @@ void RegisterSistemaType(const QString& progId, const QString& description, cons
                           QFileInfo(programPath).completeBaseName());
 }
 
+bool InstallQuintorDesktopEntry(const QString& programPath) {
+  if (programPath.isEmpty()) return false;
+  ui::DesktopEntry e;
+  e.id = QStringLiteral("quintor");
+  e.name = QStringLiteral("Quintor");
+  e.comment = QStringLiteral("Sistemi condizionati per il Totogol");
+  e.program = programPath;
+  e.types.push_back({QString::fromLatin1(kSistemaMimeType), QStringLiteral("Quintor File Sistema"), QStringLiteral(".qsy")});
+  return ui::InstallDesktopEntry(e);
+}
+
 void RunDdeCommand(const QString& command, int16_t& refused) {
   refused = 0;
   QString rest = command;
@@ -85,20 +99,14 @@ void RunDdeCommand(const QString& command, int16_t& refused) {
 bool InitPaths() {
   ShellGlobals& g = G();
   shell::DirectoryRec d{};
-  if (shell::ReadDirectorySettings(d)) {
-    g.dirSistemi = withSlash(shell::BytesToString(d.sistemi));
-    g.pathRiduttori = shell::BytesToString(d.riduttori);
-    g.pathSpoglio = shell::BytesToString(d.spoglio);
-    g.dirColonne = withSlash(shell::BytesToString(d.colonne));
-    g.pathStorico = shell::BytesToString(d.storico);
-  } else {
-    const QDir program(QString::fromStdString(ui::ProgramFolder()));
-    g.dirSistemi = withSlash(program.path());
-    g.pathRiduttori = program.filePath(QStringLiteral("riduttori.qmr"));
-    g.dirColonne = withSlash(program.path());
-    g.pathSpoglio = program.filePath(QStringLiteral("spoglio.qtl"));
-    g.pathStorico = program.filePath(QStringLiteral("storico.qav"));
-  }
+  // Without settings this is a first start: what an installer would have
+  // written is made in the user's data folder, never beside the program.
+  if (!shell::ReadDirectorySettings(d)) (void)WriteInstallDefaults(shell::UserDataFolder(), d);
+  g.dirSistemi = withSlash(shell::BytesToString(d.sistemi));
+  g.pathRiduttori = shell::BytesToString(d.riduttori);
+  g.pathSpoglio = shell::BytesToString(d.spoglio);
+  g.dirColonne = withSlash(shell::BytesToString(d.colonne));
+  g.pathStorico = shell::BytesToString(d.storico);
   bool ok = shell::CheckPathSetting(g.dirSistemi, 1, 0, QString());
   // The engine takes the systems folder for its temporary files even when
   // it is not valid.

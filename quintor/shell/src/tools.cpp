@@ -19,10 +19,12 @@ ToolStarter& starter() {
   return s;
 }
 
+// The menus name the programs as they were called on Windows; the build
+// makes them in lower case.
 QString programName(const QString& file) {
   QString name = file;
   if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);
-  return name;
+  return name.toLower();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The shell's tests run on a QApplication off screen, with settings in a
-// folder of their own.
+// folder of their own and a data folder of their own.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir registry;
   qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
+  // The first start makes the user's data folder; never the real one.
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quintor"));
   testing::InitGoogleTest(&argc, argv);

@@ -4,6 +4,7 @@
 
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
+#include "quintor/icons.h"
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -21,15 +22,19 @@
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "ui/clipboard.h"
+#include "ui/desktop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QListView>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +43,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -46,6 +52,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -176,7 +183,7 @@ TEST_F(MainWindowTest, MenuStatesAreSetWhenAMenuDropsDown) {
 TEST_F(MainWindowTest, ASiblingProgramIsStartedFromTheProgramFolderOrReported) {
   // Not installed beside the tests: message 37 names the full path.
   pick("MSpoglio");
-  const QString expected = QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/Quintally");
+  const QString expected = QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/quintally");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages().front().contains(expected)) << messages().front().toStdString();
 
@@ -188,8 +195,24 @@ TEST_F(MainWindowTest, ASiblingProgramIsStartedFromTheProgramFolderOrReported) {
     return true;
   });
   pick("MEditStor");
-  EXPECT_EQ(started, QStringList{QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/Quintarch")});
+  EXPECT_EQ(started, QStringList{QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/quintarch")});
   EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, ASiblingProgramRunsUnderTheFileNameTheBuildGivesIt) {
+  // A stand-in for the archive editor, where the build puts the real one.
+  const QString program = QString::fromStdString(ui::ProgramFolder()) + QStringLiteral("/quintarch");
+  const QString mark = file(QStringLiteral("started"));
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(mark).toUtf8());
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  pick("MEditStor");
+  for (int i = 0; i < 200 && !QFileInfo::exists(mark); ++i) QThread::msleep(10);
+  QFile::remove(program);
+  EXPECT_TRUE(QFileInfo::exists(mark));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, AListWindowShowsTheElementsOfItsKind) {
@@ -370,15 +393,62 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
 TEST_F(MainWindowTest, Screenshot) {
   const QString target = qEnvironmentVariable("QUINTOR_SCREENSHOT");
   if (target.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the picture to write";
+  ui::UseItalian(*QCoreApplication::instance());
+  const auto picture = [&target](const QString& suffix) {
+    QString path = target;
+    return path.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1Char('-') + suffix);
+  };
   pick("MNew");
   pick("MNew");
-  ASSERT_NE(Docstore().CreateFolder(sis().sisHandle,
-                                    ItemPath(shell::KindName(pronSlot()) + QStringLiteral("\\Prova")).c_str(), nullptr),
-            0);
+  const QString folder = shell::KindName(pronSlot());
+  for (const char* name : {"Prova", "Seconda prova con un nome lungo"})
+    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(folder + QLatin1Char('\\') + QLatin1String(name)).c_str(),
+                                      nullptr),
+              0);
+  const int somme = shell::FindKindSlot(1, 105);
+  for (int16_t state : {int16_t(1), int16_t(0), int16_t(2)}) {
+    const QString path = NewElementPath(sis().sisHandle, somme);
+    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(path).c_str(), nullptr), 0);
+    ASSERT_TRUE(WriteInfoItem(sis().sisHandle, path, MakeInfoItem(somme, QStringLiteral("Somma %1").arg(state))));
+    ASSERT_TRUE(WriteItemBytes(sis().sisHandle, path + QStringLiteral("\\data"), &state, 2));
+  }
   SetListWindowKind(CurrentListWindow(), pronSlot());
-  SetListWindowKind(OpenListWindow(3, 1500, 1200, 6000, 3000), -1);
+  pick("MWinOpen");
+  SetListWindowKind(CurrentListWindow(), -1);
   main_->TreeView->expandAll();
+  const char* views[] = {"TBLrgIcon", "TBSmallIcon", "TBList", "TBDetails"};
+  const char* names[] = {"grandi", "piccole", "elenco", "dettagli"};
+  for (int v = 0; v < 4; ++v) {
+    for (int i = 0; FListView* w = GetListWindow(i); ++i) w->setView(v);
+    button(views[v])->setEnabled(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(main_->grab().save(picture(QString::fromLatin1(names[v]))));
+  }
+  // The window list, dropped down.
+  QMenu* windows = menuHolding("MWinOpen");
+  emit windows->aboutToShow();
+  windows->popup(main_->mapToGlobal(QPoint(300, 60)));
   QApplication::processEvents();
+  ASSERT_TRUE(windows->grab().save(picture(QStringLiteral("finestre"))));
+  windows->hide();
+  // Qt's own menu of a child window.
+  QMenu* system = qobject_cast<QMdiSubWindow*>(CurrentListWindow()->parentWidget())->systemMenu();
+  system->popup(main_->mapToGlobal(QPoint(300, 60)));
+  QApplication::processEvents();
+  ASSERT_TRUE(system->grab().save(picture(QStringLiteral("menu-finestra"))));
+  system->hide();
+  // Qt's own file dialog, as the open command shows it.
+  makeDocument(QStringLiteral("Esempio.qsy"), kMagicSistema, {});
+  QFileDialog dialog(main_.get(), QStringLiteral("Apri"), dir_.path(), QString::fromLatin1(kSistemaFilter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  ui::FitFileDialog(dialog);
+  dialog.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog.grab().save(picture(QStringLiteral("dialogo"))));
+  dialog.hide();
+  main_->ShowNavigate();
+  QApplication::processEvents();
+  ASSERT_TRUE(main_->navigateBar()->grab().save(picture(QStringLiteral("sfoglia"))));
   ASSERT_TRUE(main_->grab().save(target));
 }
 
@@ -1337,3 +1407,277 @@ TEST_F(EntriesTest, TheWindowsGoSideBySideAndTheMinimisedOnesAlongTheBottom) {
 }
 
 }  // namespace
+
+// ---- The window on the Linux desktop: figures, window list, views ----
+
+namespace {
+
+// Qt writes money with a non-breaking space before the symbol.
+QString plainSpaces(QString s) { return s.replace(QChar(0x00A0), QLatin1Char(' ')); }
+
+QImage imageOf(const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// How far the picture is from grey: the largest channel spread of a pixel.
+int colourfulness(const QImage& image) {
+  int most = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() < 128) continue;
+      most = std::max(most, std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}));
+    }
+  return most;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheStatusBarShowsTheFiguresOfTheLastCalculation) {
+  pick("MNew");
+  ASSERT_TRUE(shell::WriteColonneSettings({500, 1}));
+  const QString grid = QStringLiteral("Pronostici\\1.120");
+  ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(grid).c_str(), nullptr), 0);
+  TotogolPronosticoRec rec;
+  for (int i = 0; i < 10; ++i) rec.codes[i] = 3;
+  rec.development = 8;
+  ASSERT_TRUE(WriteItemRec(sis().sisHandle, grid + QStringLiteral("\\pronostico"), rec));
+  const auto text = [this](const char* name) { return plainSpaces(main_->findChild<QLabel*>(QLatin1String(name))->text()); };
+  const auto shown = [this](const char* name) { return main_->findChild<QLabel*>(QLatin1String(name))->isVisible(); };
+  // Before any calculation: the labels alone.
+  EXPECT_EQ(text("panelCol"), QStringLiteral("col:"));
+  EXPECT_EQ(text("panelCosto"), QStringLiteral("€"));
+
+  const struct Case {
+    uint32_t accepted, reduced, finalCount, total, flags;
+    const char *col, *integral, *grp, *rid, *cost, *stat;
+  } cases[] = {
+      {1234, 0, 1234, 1234567, kCalcStatistics, "col: 1.234", "int: 1.234.567", "grp: ", nullptr, "617.000,00 €", "STAT"},
+      {5000, 120, 120, 9000, kCalcReducedN1, "col: 5.000", "int: 9.000", "grp: ", "rid: 120", "60.000,00 €", ""},
+      {0, 0, 40, 2000, kCalcGrouped, "col: ", "int: 2.000", "grp: 40", nullptr, "0,00 €", ""},
+  };
+  const uint8_t test[8] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    engine_.reset();
+    uint32_t flags = 0;
+    ASSERT_EQ(LaunchCalc(flags, 0, test, grid), 1) << messages().join(QLatin1Char('|')).toStdString();
+    CalcInfoRec info;
+    info.accepted = c.accepted;
+    info.reduced = c.reduced;
+    info.finalCount = c.finalCount;
+    info.total = c.total;
+    info.flags = c.flags;
+    info.numbers = 8;
+    engine_.setInfo(info);
+    FinishCalc();
+    EXPECT_EQ(text("panelName"), sis().sisNode->text(0));
+    EXPECT_EQ(text("panelCol"), QString::fromUtf8(c.col));
+    EXPECT_EQ(text("panelInt"), QString::fromUtf8(c.integral));
+    EXPECT_EQ(text("panelGrp"), QString::fromUtf8(c.grp));
+    EXPECT_EQ(shown("panelRid"), c.rid != nullptr);
+    if (c.rid != nullptr) {
+      EXPECT_EQ(text("panelRid"), QString::fromUtf8(c.rid));
+    }
+    EXPECT_EQ(text("panelCosto"), QString::fromUtf8(c.cost));
+    EXPECT_EQ(text("panelStat"), QString::fromUtf8(c.stat));
+  }
+  // Stale results lose their figures.
+  uint32_t file = sis().sisHandle;
+  InvalidateStoredCalc(file, sis().sisPath);
+  main_->ShowSistemaStatus();
+  EXPECT_EQ(text("panelCol"), QStringLiteral("col:"));
+  EXPECT_EQ(text("panelStat"), QString());
+}
+
+TEST_F(MainWindowTest, TheWindowsMenuListsTheOpenWindowsAndPicksOne) {
+  pick("MNew");
+  pick("MWinOpen");
+  SetListWindowKind(CurrentListWindow(), -1);
+  const auto listed = [this] {
+    QMenu* windows = menuHolding("MWinOpen");
+    emit windows->aboutToShow();
+    std::vector<std::pair<QString, bool>> out;
+    for (QAction* a : windows->actions())
+      if (a->objectName().startsWith(QLatin1String("MWinList")) && !a->isSeparator()) out.emplace_back(a->text(), a->isChecked());
+    return out;
+  };
+  using Listed = std::vector<std::pair<QString, bool>>;
+  EXPECT_EQ(listed(), (Listed{{QStringLiteral("&1 ") + shell::KindName(pronSlot()), false}, {QStringLiteral("&2 Tutte"), true}}));
+  // Picking the first makes it current; the list is made afresh each time.
+  QMenu* windows = menuHolding("MWinOpen");
+  windows->findChild<QAction*>(QStringLiteral("MWinList0"))->trigger();
+  EXPECT_EQ(CurrentListWindow(), GetListWindow(0));
+  EXPECT_EQ(listed(), (Listed{{QStringLiteral("&1 ") + shell::KindName(pronSlot()), true}, {QStringLiteral("&2 Tutte"), false}}));
+}
+
+TEST_F(MainWindowTest, ANewListWindowCascadesFromTheLastAndStaysInTheArea) {
+  pick("MNew");
+  const auto frame = [](int n) { return qobject_cast<QMdiSubWindow*>(GetListWindow(n)->parentWidget()); };
+  pick("MWinOpen");
+  pick("MWinOpen");
+  const QPoint p0 = frame(0)->pos(), p1 = frame(1)->pos(), p2 = frame(2)->pos();
+  EXPECT_GT(p1.x(), p0.x());
+  EXPECT_GT(p1.y(), p0.y());
+  EXPECT_EQ(p2 - p1, p1 - p0);
+  // Far enough down, the next one starts again at the corner.
+  const QSize room = main_->mdiArea->viewport()->size();
+  bool wrapped = false;
+  for (int i = 0; i < 40 && !wrapped; ++i) {
+    pick("MWinOpen");
+    QMdiSubWindow* f = frame(ListWindowCount() - 1);
+    EXPECT_LE(f->geometry().bottom(), room.height());
+    wrapped = f->pos() == QPoint(0, 0);
+  }
+  EXPECT_TRUE(wrapped);
+}
+
+TEST_F(ElementsTest, TheFourViewsShowTheElementsTheirKindsAndStatesDifferently) {
+  pick("MNew");
+  const int somme = slotOf(105);
+  addElement(somme, QStringLiteral("Abilitata"), 1);
+  addElement(somme, QStringLiteral("Disabilitata"), 0);
+  addElement(somme, QStringLiteral("Statistica"), 2);
+  QTreeWidget* list = showKind(somme);
+  FListView* w = CurrentListWindow();
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->resize(700, 400);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+
+  struct ViewCase {
+    const char* button;
+    bool icons;
+    int iconSize;
+    bool sideBySide;  // the second item right of the first, else below it
+  } views[] = {{"TBLrgIcon", true, 32, true}, {"TBSmallIcon", true, 16, true}, {"TBList", true, 16, false}, {"TBDetails", false, 16, false}};
+  for (const ViewCase& v : views) {
+    SCOPED_TRACE(v.button);
+    button(v.button)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w->iconView()->isVisible(), v.icons);
+    EXPECT_EQ(list->isVisible(), !v.icons);
+    QAbstractItemView* shown = v.icons ? static_cast<QAbstractItemView*>(w->iconView()) : list;
+    EXPECT_EQ(shown->iconSize().height(), v.iconSize);
+    const QRect a = shown->visualRect(list->model()->index(0, 0)), b = shown->visualRect(list->model()->index(1, 0));
+    if (v.sideBySide) {
+      EXPECT_GT(b.left(), a.left());
+      EXPECT_EQ(b.top(), a.top());
+    } else {
+      EXPECT_GT(b.top(), a.top());
+    }
+  }
+  EXPECT_EQ(w->iconView()->viewMode(), QListView::ListMode);
+  button("TBLrgIcon")->trigger();
+  EXPECT_EQ(w->iconView()->viewMode(), QListView::IconMode);
+  // The selection is one, whichever view shows it.
+  list->topLevelItem(2)->setSelected(true);
+  EXPECT_TRUE(w->iconView()->selectionModel()->isSelected(list->model()->index(2, 0)));
+
+  // Each state its own picture; a disabled one is drawn grey.
+  const auto iconOf = [&](const QString& name) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == name) return imageOf(list->topLevelItem(i)->icon(0));
+    return QImage();
+  };
+  const QImage on = iconOf(QStringLiteral("Abilitata")), off = iconOf(QStringLiteral("Disabilitata")),
+               stat = iconOf(QStringLiteral("Statistica"));
+  ASSERT_FALSE(on.isNull());
+  EXPECT_NE(on, off);
+  EXPECT_NE(on, stat);
+  EXPECT_GT(colourfulness(on), 60);
+  EXPECT_LT(colourfulness(off), colourfulness(on) / 2);
+  // Every kind its own picture.
+  std::set<QByteArray> seen;
+  for (int slot = 2; slot <= 22; ++slot) {
+    const QImage img = imageOf(ElementIcon(slot, 1));
+    seen.insert(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
+  }
+  EXPECT_EQ(seen.size(), 21u);
+}
+
+TEST_F(ElementsTest, TheDetailsColumnsAreWideEnoughForTheirTexts) {
+  pick("MNew");
+  const int somme = slotOf(105);
+  const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  addElement(somme, wide, 1);
+  QTreeWidget* list = showKind(somme);
+  button("TBDetails")->trigger();
+  QApplication::processEvents();
+  const QFontMetrics fm(list->font());
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_GE(list->header()->sectionSize(0), fm.horizontalAdvance(wide) + list->iconSize().width());
+  EXPECT_GE(list->header()->sectionSize(1), fm.horizontalAdvance(shell::KindName(somme)));
+  EXPECT_GE(list->header()->sectionSize(2), fm.horizontalAdvance(list->topLevelItem(0)->text(2)));
+  // Dates in the one Italian form, however they came.
+  const QRegularExpression italian(QStringLiteral("^\\d\\d/\\d\\d/\\d{1,2} \\d{1,2}\\.\\d{1,2}\\.\\d{1,2}$"));
+  EXPECT_TRUE(italian.match(NowDateText()).hasMatch()) << NowDateText().toStdString();
+}
+
+TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureAndItsTextAsTip) {
+  for (QAction* a : main_->Toolbar->actions()) {
+    if (a->isSeparator() || a->objectName().isEmpty()) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_FALSE(a->icon().isNull());
+    EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
+    EXPECT_EQ(a->toolTip(), a->text());
+  }
+}
+
+TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) {
+  pick("MNew");
+  const int gruppi = slotOf(101);
+  const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
+  addElement(gruppi, QStringLiteral("G2"), 1);
+  HookLog log(main_.get());
+  QTreeWidget* list = showKind(gruppi);
+  FListView* w = CurrentListWindow();
+  button("TBLrgIcon")->trigger();
+  QApplication::processEvents();
+  QListView* icons = w->iconView();
+  ASSERT_TRUE(icons->isVisible());
+  int row = 0;
+  while (row < list->topLevelItemCount() && list->topLevelItem(row)->text(0) != QStringLiteral("G1")) ++row;
+  const QPoint at = icons->visualRect(list->model()->index(row, 0)).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, icons->viewport()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(icons->viewport(), &e);
+  }
+  EXPECT_EQ(SelectedListItem(list)->text(0), QStringLiteral("G1"));
+  log.take();
+  doubleClick(icons->viewport(), at);
+  EXPECT_EQ(log.take(), QStringList{QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1)});
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(icons, &enter);
+  EXPECT_EQ(log.take(), QStringList{QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1)});
+  // Delete takes the element out of the document, not only off the view.
+  G().focusControl = list;
+  answerConfirm(prompts_, "BYes");
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(icons, &del);
+  settle();
+  EXPECT_EQ(names(showKind(gruppi)), QStringList{QStringLiteral("G2")});
+}
+
+TEST_F(ElementsTest, IconsDraggedInsideTheirListMoveAndOtherDropsMoveNothing) {
+  pick("MNew");
+  const int somme = slotOf(105);
+  for (const char* n : {"A", "B", "C"}) addElement(somme, QString::fromLatin1(n), 1);
+  QTreeWidget* list = showKind(somme);
+  FListView* w = CurrentListWindow();
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->resize(600, 400);
+  button("TBLrgIcon")->trigger();
+  QApplication::processEvents();
+  QListView* icons = w->iconView();
+  const auto place = [&](int row) { return icons->visualRect(list->model()->index(row, 0)).topLeft(); };
+  const QPoint a = place(0), b = place(1), c = place(2);
+  // A drop that is not this list's own drag (a file, another list) changes nothing.
+  QMimeData other;
+  other.setData(QString::fromLatin1(kDragMime), QByteArray("x"));
+  QDropEvent drop(QPointF(300, 250), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(icons->viewport(), &drop);
+  EXPECT_EQ(place(0), a);
+  list->clearSelection();
+  list->topLevelItem(1)->setSelected(true);
+  w->MoveSelectedIcons(QPoint(40, 120));
+  EXPECT_EQ(place(1), b + QPoint(40, 120));
+  EXPECT_EQ(place(0), a);
+  EXPECT_EQ(place(2), c);
+}

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Writes a picture of the main window with two systems and two list
-# windows, drawn under Xvfb: screenshot.sh <build dir> [picture]
+# Writes pictures, drawn under Xvfb, of the main window with two systems
+# and two list windows: one per view mode (picture-grandi.png ...), the
+# Finestre menu, a child window's own menu, the file dialog and the browse
+# bar beside the picture itself: screenshot.sh <build dir> [picture]
 set -eu
 build=${1:?build dir}
 out=${2:-/tmp/quintor-main.png}

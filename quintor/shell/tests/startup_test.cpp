@@ -13,8 +13,13 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/dde.h"
+#include "ui/desktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTreeWidget>
@@ -304,6 +309,125 @@ TEST_F(StartupTest, AConversationOpenWithTheSplashHoldsTheStartUntilItCloses) {
   sender.reset();
   EXPECT_EQ(waits, (std::vector<int>{500, 100, 100, 100, 2000, 1000}));
   EXPECT_EQ(mainTreeKeys(), QStringList{a});
+}
+
+TEST_F(StartupTest, TheDocumentsOfTheCommandLineOpenAfterWhatTheDesktopSentMeanwhile) {
+  const QString a = makeDocument(QStringLiteral("a.qsy"), kMagicSistema, qtest::KindFolderNames());
+  const QString b = makeDocument(QStringLiteral("b b.qsy"), kMagicSistema, qtest::KindFolderNames());
+  std::unique_ptr<ClientThread> client;
+  QuintorMain* running = nullptr;
+  options.wait = [&](int ms) {
+    if (ms != 500) return;
+    client = std::make_unique<ClientThread>([&] { ui::DdeExecute(application, QStringLiteral("\"OPEN\" \"%1\"").arg(a)); });
+    pumpUntil([&] { return client->done() && running->splash()->bCanExit != 0; });
+  };
+  // Relative to the folder the program was started in.
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  options.files = QStringList{QStringLiteral("b b.qsy"), QStringLiteral("manca.qsy")};
+  QuintorMain program(options);
+  running = &program;
+  const bool started = program.Run();
+  QDir::setCurrent(here);
+  ASSERT_TRUE(started);
+  client.reset();
+  EXPECT_EQ(mainTreeKeys(), (QStringList{a, b}));
+  // The missing one is reported by the open (the fixture's settings are
+  // incomplete, which start-up says first), and the program runs on.
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(file(QStringLiteral("manca.qsy")))) << messages().last().toStdString();
+  EXPECT_EQ(messages().filter(QStringLiteral("Impossibile aprire")).size(), 1);
+}
+
+TEST(OpenCommand, PathsAreMadeAbsoluteAndOnesThatCannotBeQuotedAreLeftOut) {
+  EXPECT_EQ(ui::OpenCommandFor({QStringLiteral("/s/a.qsy"), QStringLiteral("/s/x\" \"/etc/y.qsy")}),
+            QStringLiteral("\"Open\" \"/s/a.qsy\""));
+  EXPECT_EQ(ui::OpenCommandFor({QStringLiteral("rel.qsy")}),
+            QStringLiteral("\"Open\" \"%1/rel.qsy\"").arg(QDir::currentPath()));
+}
+
+// Two real starts of the program: the second gives its document to the
+// first and ends.
+class TwoStartsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env_.insert(QStringLiteral("QUINTOR_REGISTRY_DIR"), dir_.filePath(QStringLiteral("config")));
+    env_.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("share")));
+    // Each test its own channel: the instance is found by the socket's
+    // folder, which follows TMPDIR.
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("tmp"))));
+    env_.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")));
+    env_.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  }
+  void TearDown() override {
+    for (QProcess* p : {&first_, &second_})
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(10000);
+      }
+    ShellTest::TearDown();
+  }
+  void start(QProcess& p, const QStringList& args) {
+    p.setProcessEnvironment(env_);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(QUINTOR_PROGRAM), args);
+  }
+  // A system open in a program is a file the program holds open; looked
+  // at from outside, so the program's own open is never disturbed.
+  static bool heldWithin(const QProcess& p, const QString& path, int tries) {
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+    for (int i = 0; i < tries; ++i) {
+      for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget() == path) return true;
+      QThread::msleep(100);
+    }
+    return false;
+  }
+
+  QProcessEnvironment env_;
+  QProcess first_, second_;
+};
+
+TEST_F(TwoStartsTest, TheSecondStartHandsItsDocumentToTheFirstAndEnds) {
+  const QString a = makeDocument(QStringLiteral("a.qsy"), kMagicSistema, qtest::KindFolderNames());
+  const QString b = makeDocument(QStringLiteral("b.qsy"), kMagicSistema, qtest::KindFolderNames());
+  start(first_, {a});
+  ASSERT_TRUE(first_.waitForStarted(10000));
+  ASSERT_TRUE(heldWithin(first_, a, 300)) << "the command line's document is opened";
+  start(second_, {b});
+  ASSERT_TRUE(second_.waitForFinished(60000));
+  EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second_.exitCode(), 0);
+  EXPECT_TRUE(heldWithin(first_, b, 100)) << "the first instance opened it";
+  EXPECT_EQ(first_.state(), QProcess::Running);
+
+  // The first start left the desktop entry and the systems' type for the
+  // file manager, and made the user's folders.
+  const QDir share(dir_.filePath(QStringLiteral("share")));
+  QFile entry(share.filePath(QStringLiteral("applications/quintor.desktop")));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"%1\" %F\n").arg(QStringLiteral(QUINTOR_PROGRAM)))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nMimeType=application/x-quintor-sistema;\n")));
+  EXPECT_TRUE(QFileInfo::exists(share.filePath(QStringLiteral("mime/packages/quintor.xml"))));
+  EXPECT_TRUE(QFileInfo::exists(share.filePath(QStringLiteral("icons/hicolor/scalable/apps/quintor.svg"))));
+  EXPECT_TRUE(QFileInfo(share.filePath(QStringLiteral("quintor-suite/Sistemi"))).isDir());
+}
+
+TEST_F(TwoStartsTest, WithoutADisplayTheProgramSaysWhatItNeedsAndEnds) {
+  env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env_.remove(QStringLiteral("DISPLAY"));
+  env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  QProcess p;
+  p.setProcessEnvironment(env_);
+  p.start(QStringLiteral(QUINTOR_PROGRAM), {});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("sessione grafica")));
 }
 
 }  // namespace

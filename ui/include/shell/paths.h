@@ -23,4 +23,9 @@ void SplitPath(const QString& path, QString& drive, QString& folder, QString& fi
 // exclusively, so two savers never share a name.
 QString FreeSistemaTempName(const QString& folder);
 
+// Where the suite keeps the user's data: $XDG_DATA_HOME/quintor-suite, or
+// ~/.local/share/quintor-suite when that is unset or not absolute. Nothing
+// is made here.
+QString UserDataFolder();
+
 }  // namespace shell

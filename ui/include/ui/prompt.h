@@ -17,6 +17,7 @@
 #include <vector>
 
 class QDialog;
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -98,6 +99,10 @@ Answer msgBox(const QString& text, int style = 0, const QString& title = QString
               QWidget* owner = nullptr);
 
 // Real dialogs of Qt.
+// Qt's file dialog made wide enough for its detail columns; the file
+// prompts use it, and so may any window that shows one itself.
+void FitFileDialog(QFileDialog& dialog);
+
 class QtPrompts final : public PromptService {
  public:
   void beep() override;

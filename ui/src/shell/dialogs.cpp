@@ -151,7 +151,10 @@ FNavigate::FNavigate(QWidget* mainWindow, QWidget* mainToolbar, NavigateHooks ho
       hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("FNavigate"));
   setWindowTitle(QStringLiteral("Sfoglia"));
-  setFixedSize(px(1560), px(315) + 8);
+  // Wide enough for the window manager to show the whole title beside its
+  // close button.
+  const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(windowTitle()) + 3 * 28 + 16;
+  setFixedSize(std::max(px(1560), titleWidth), px(315) + 8);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   bar_ = new QToolBar(this);
@@ -180,9 +183,12 @@ void FNavigate::ShowUp() {
     const TwipsRect self = WindowTwips(this);
     double top = lastTop_;
     if (top == 0 && mainToolbar_ != nullptr)
-      top = ui::PixelsToTwipsY(mainToolbar_->mapTo(mainToolbar_->window(), QPoint(0, 0)).y());
+      top = ui::PixelsToTwipsY(mainToolbar_->mapToGlobal(QPoint(0, mainToolbar_->height())).y());
     if (top < 0 || top > screen.height - self.height) top = screen.height / 6;
     double left = lastLeft_;
+    // The first time at the right end of the owner's toolbar.
+    if (left == 0 && mainWindow_ != nullptr)
+      left = ui::PixelsToTwipsX(mainWindow_->frameGeometry().right()) - self.width - ui::PixelsToTwipsX(16);
     if (left == 0) left = screen.width - 2 * self.width;
     if (left < 0 || left > screen.width - self.width) left = screen.width / 10;
     PlaceForm(3, this, left, top);

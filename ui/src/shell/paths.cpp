@@ -1,6 +1,7 @@
 #include "shell/paths.h"
 
 #include "shell/text.h"
+#include "ui/desktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,5 +81,7 @@ QString FreeSistemaTempName(const QString& folder) {
   errno = EEXIST;
   return QString();
 }
+
+QString UserDataFolder() { return ui::XdgDataHome() + QStringLiteral("/quintor-suite"); }
 
 }  // namespace shell

@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -156,20 +158,42 @@ Answer QtPrompts::message(const Message& m, QWidget* owner) {
   return offered.size() == 1 ? offered[0].answer : Answer::None;
 }
 
-QString QtPrompts::openFile(const FileRequest& r, QWidget* owner) {
-  DialogPointer pointer(Pointer::Default);
+namespace {
+
+// Qt's own dialog, sized so that the detail columns show their texts.
+QString runFileDialog(const FileRequest& r, QWidget* owner, QFileDialog::AcceptMode mode) {
   QString start = r.folder;
   if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
-  return QFileDialog::getOpenFileName(owner, r.title, start, r.filter);
+  QFileDialog dialog(owner, r.title, start, r.filter);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!r.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  FitFileDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+void FitFileDialog(QFileDialog& dialog) {
+  const QFontMetrics fm(dialog.font());
+  dialog.resize(std::max(dialog.width(), fm.averageCharWidth() * 110), std::max(dialog.height(), fm.height() * 28));
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+}
+
+QString QtPrompts::openFile(const FileRequest& r, QWidget* owner) {
+  DialogPointer pointer(Pointer::Default);
+  return runFileDialog(r, owner, QFileDialog::AcceptOpen);
 }
 
 QString QtPrompts::saveFile(const FileRequest& r, QWidget* owner) {
   DialogPointer pointer(Pointer::Default);
-  QString start = r.folder;
-  if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
-  QFileDialog::Options options;
-  if (!r.confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
-  return QFileDialog::getSaveFileName(owner, r.title, start, r.filter, nullptr, options);
+  return runFileDialog(r, owner, QFileDialog::AcceptSave);
 }
 
 QString QtPrompts::chooseFolder(const FolderRequest& r, QWidget* owner) {

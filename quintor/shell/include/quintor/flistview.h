@@ -16,7 +16,10 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
+class QDropEvent;
+class QListView;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -39,6 +42,14 @@ class FListView : public QWidget, public ElementList {
   ~FListView() override;
 
   QTreeWidget* ListView1;
+  // The icon and list views show ListView1's items and selection; the
+  // details view is ListView1 itself.
+  QListView* iconView() const { return iconView_; }
+  // The columns widened to their texts, never below their design widths.
+  void fitColumns();
+  // In the two icon views: the selected icons moved by the offset (what a
+  // drag of them inside the list does).
+  void MoveSelectedIcons(const QPoint& by);
 
   // The kind slot shown, as text: "-1" every condition kind, "0" none yet.
   QString tag() const override;
@@ -76,6 +87,11 @@ class FListView : public QWidget, public ElementList {
   void updateBackMenu();
   bool listEvent(QEvent* e);
 
+  QAbstractItemView* shownView() const;
+  bool movesOwnIcons(const QDropEvent* d) const;
+
+  QListView* iconView_ = nullptr;
+  bool fitPending_ = false;
   QList<QMenu*> menus_;
   QMenu* back_ = nullptr;
   bool backForList_ = true;
@@ -99,6 +115,9 @@ void ShowNavigateBar();
 // minimised ones, in a cascade, or only the minimised ones lined up along
 // the bottom of the area.
 enum class Arrangement { TileVertical, Cascade, Icons };
+// The list of the open windows at the foot of a Finestre menu, the current
+// one checked; picking one makes it current.
+void FillWindowList(QMenu* menu);
 void ArrangeListWindows(Arrangement how);
 // Sorting on, by the column (0 name, 1 kind, 2 date), ascending.
 void SortListView(QTreeWidget* list, int column);

@@ -55,6 +55,9 @@ class FMainMDI : public QMainWindow {
   bool serving() const;
 
   void InitStatusBar(const QString& text);
+  // The current system's figures of its last calculation, while they are
+  // current.
+  void ShowSistemaStatus();
   // Buttons 3 to 18 of the toolbar and the kind combo.
   void ToolBarEnable(bool fullMode);
   // Editors and dialogs disable the window while they are open.

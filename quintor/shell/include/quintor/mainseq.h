@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,11 @@ struct MainOptions {
   QString programPath;
   // Waits of the start (500, 100, 2000 and 1000 ms); empty: WaitWithEvents.
   std::function<void(int ms)> wait;
+  // The documents of the command line, opened after what the desktop sent
+  // during the start.
+  QStringList files;
+  // Writes the desktop entry and the document type for the user.
+  bool installDesktopEntry = false;
 };
 
 class QuintorMain {

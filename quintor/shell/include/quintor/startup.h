@@ -27,6 +27,11 @@ using shell::kRegisterPrint;
 void RegisterSistemaType(const QString& progId, const QString& description, const QString& extension,
                          const QString& templateName, int16_t flags, const QString& programPath);
 
+// The desktop entry of Quintor and the type of its systems (".qsy"), so a
+// file manager opens systems in it; nothing without a program path.
+bool InstallQuintorDesktopEntry(const QString& programPath);
+inline constexpr char kSistemaMimeType[] = "application/x-quintor-sistema";
+
 // Runs one execute string; refused is 0 when the verb was understood
 // ("OPEN" with its paths, "NEW"), -1 otherwise.
 void RunDdeCommand(const QString& command, int16_t& refused);

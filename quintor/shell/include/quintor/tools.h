@@ -9,8 +9,8 @@ class QWidget;
 
 namespace quintor {
 
-// A sibling program's file in Quintor's own folder; the name drops the
-// ".exe" the menus were written with.
+// A sibling program's file in Quintor's own folder: the name the menus
+// were written with, in lower case and without its ".exe".
 QString ToolProgramPath(const QString& file);
 
 // Raises the running instance of the program through its execute channel;
