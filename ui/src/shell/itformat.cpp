@@ -1,16 +1,8 @@
 #include "shell/itformat.h"
 
-#include <QLocale>
+#include "print/format.h"
 
 namespace shell {
-namespace {
-
-const QLocale& italian() {
-  static const QLocale it(QLocale::Italian, QLocale::Italy);
-  return it;
-}
-
-}  // namespace
 
 QString FormatListDate(const QDateTime& when) {
   if (!when.isValid()) return QString();
@@ -32,11 +24,11 @@ QString FormatListDate(const QDateTime& when) {
 
 QString FormatCount(int64_t n) {
   if (n == 0) return QString();
-  return italian().toString(qlonglong(n));
+  return print::ItalianLocale().toString(qlonglong(n));
 }
 
-QString CurrencySymbol() { return italian().currencySymbol(); }
+QString CurrencySymbol() { return print::ItalianLocale().currencySymbol(); }
 
-QString FormatCurrency(double amount) { return italian().toCurrencyString(amount, CurrencySymbol(), 2); }
+QString FormatCurrency(double amount) { return print::FormatCurrency(amount); }
 
 }  // namespace shell
