@@ -34,6 +34,16 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
 }
 
 Status Document::writeRaw(uint64_t offset, const void* buf, size_t count) {
+  if (count == 0) return kOk;
+  if (journal_ && inChange_) {
+    // Growth needs the journal too: its playback cuts the file back.
+    Status j = offset < changeSize_
+                   ? journalBlocks(offset >> shift_, (offset + count - 1) >> shift_)
+                   : kOk;
+    if (j == kOk && journalEnd_ == 0) j = journalList({});
+    if (j != kOk) return j;
+  }
+  written_ = true;
   Status s = store_->writeAt(offset, buf, count);
   if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
   return s;
@@ -59,9 +69,13 @@ void Document::writeFreshHeader() {
   std::memset(headerOnDisk_, 0, sizeof headerOnDisk_);
 }
 
-Status Document::create(std::shared_ptr<ByteStore> store) {
+Status Document::create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal) {
   store_ = std::move(store);
-  Status s = store_->setSize(0);
+  journal_ = std::move(journal);
+  // A journal left by an earlier holder must not be played onto the new
+  // content.
+  Status s = journal_ ? journal_->setSize(0) : kOk;
+  if (s == kOk) s = store_->setSize(0);
   if (s != kOk) return s;
   storeSize_ = 0;
   major_ = 3;
@@ -103,10 +117,36 @@ Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, u
   return kOk;
 }
 
-Status Document::load(std::shared_ptr<ByteStore> store) {
+Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+                      bool readOnly) {
   store_ = std::move(store);
+  journal_ = std::move(journal);
+  readOnly_ = readOnly;
+  Status s;
+  if (journal_) {
+    bool played = false;
+    if (readOnly_) {
+      // The file cannot be mended here; read it as the playback would leave it.
+      uint64_t fileSize = 0;
+      s = store_->size(fileSize);
+      if (s != kOk) return s;
+      std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
+      size_t got = 0;
+      s = store_->readAt(0, bytes.data(), bytes.size(), got);
+      if (s != kOk) return s;
+      bytes.resize(got);
+      auto copy = std::make_shared<MemoryByteStore>(std::move(bytes));
+      s = playJournal(*copy, *journal_, false, played);
+      if (s != kOk) return s;
+      if (played) store_ = std::move(copy);
+      journal_.reset();
+    } else {
+      s = playJournal(*store_, *journal_, true, played);
+      if (s != kOk) return s;
+    }
+  }
   uint64_t size = 0;
-  Status s = store_->size(size);
+  s = store_->size(size);
   if (s != kOk) return s;
   if (size < kHeaderSize) return kInvalidHeader;
   s = readRaw(0, header_, kHeaderSize);
@@ -236,11 +276,53 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
 
   s = loadDirectory();
   if (s != kOk) return s;
+  return checkSectors();
+}
 
+// Every sector may belong to one chain only. A stream whose chain is broken
+// or meets another chain is damaged, and so is the other stream; metadata
+// chains that meet are fatal. Free space is what the tables call free and
+// no chain uses.
+Status Document::checkSectors() {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  constexpr uint32_t kMeta = 0xFFFFFFFE;
+  std::vector<uint32_t> owner(sectorCount_, kNone);
+  for (const std::vector<uint32_t>* list :
+       {&fatSectors_, &difatSectors_, &dirChain_, &miniFatChain_, &miniStream_}) {
+    for (uint32_t x : *list) {
+      if (x >= sectorCount_ || owner[x] != kNone) return kDocFileCorrupt;
+      owner[x] = kMeta;
+    }
+  }
+  std::vector<uint32_t> miniOwner(miniCount_, kNone);
+  Chain chain;
+  for (uint32_t id = 1; id < entries_.size(); ++id) {
+    DirEntry& e = entries_[id];
+    if (e.type == uint8_t(ElementType::Storage)) {
+      if (e.size != 0 || !(e.start == 0 || e.start == kEndOfChain || e.start == kFreeSect))
+        e.damaged = true;
+      continue;
+    }
+    if (e.type != uint8_t(ElementType::Stream)) continue;
+    if (loadChain(id, chain) != kOk) {
+      e.damaged = true;
+      continue;
+    }
+    std::vector<uint32_t>& own = chain.mini ? miniOwner : owner;
+    for (uint32_t x : chain.sectors) {
+      uint32_t& o = own[x];
+      if (o == kNone) {
+        o = id;
+        continue;
+      }
+      e.damaged = true;
+      if (o != kMeta) entries_[o].damaged = true;
+    }
+  }
   for (uint32_t i = 0; i < sectorCount_; ++i)
-    if (fat_[i] == kFreeSect) freeSectors_.insert(i);
+    if (fat_[i] == kFreeSect && owner[i] == kNone) freeSectors_.insert(i);
   for (uint32_t i = 0; i < miniCount_; ++i)
-    if (miniFat_[i] == kFreeSect) freeMini_.insert(i);
+    if (miniFat_[i] == kFreeSect && miniOwner[i] == kNone) freeMini_.insert(i);
   return kOk;
 }
 
@@ -286,11 +368,13 @@ Status Document::loadDirectory() {
     Status s = checkTree(storage, nodes, scratch);
     if (s != kOk) return s;
   }
+  // An entry in use that no tree reaches is damage, not free space: it may
+  // be an element whose link was lost.
   for (uint32_t i = 0; i < n; ++i) {
-    if (!reached[i]) {
-      entries_[i] = DirEntry{};
-      freeEntries_.insert(i);
-    }
+    if (reached[i]) continue;
+    if (entries_[i].type != 0) return kDocFileCorrupt;
+    entries_[i] = DirEntry{};
+    freeEntries_.insert(i);
   }
   return kOk;
 }
@@ -408,11 +492,30 @@ Status Document::flush() {
   // Sectors handed out but not yet written must still lie inside the file.
   const uint64_t need = sectorOffset(sectorCount_);
   if (storeSize_ < need) {
+    if (journal_ && inChange_ && journalEnd_ == 0 && (s = journalList({})) != kOk) return s;
     s = store_->setSize(need);
     if (s != kOk) return s;
     storeSize_ = need;
   }
   const uint32_t per = entriesPerSector();
+  uint8_t header[kHeaderSize];
+  serializeHeader(header);
+  const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
+  if (journal_ && inChange_) {
+    // One journal write for every metadata block this flush overwrites.
+    std::vector<uint64_t> blocks;
+    auto add = [&](uint32_t sector) {
+      if (needsJournal(uint64_t(sector) + 1)) blocks.push_back(uint64_t(sector) + 1);
+    };
+    for (uint32_t i : dirtyFat_) add(fatSectors_[i]);
+    if (dirtyDifat_)
+      for (uint32_t d : difatSectors_) add(d);
+    for (uint32_t i : dirtyMiniFat_) add(miniFatChain_[i]);
+    for (uint32_t i : dirtyDir_) add(dirChain_[i]);
+    if (headerChanged && needsJournal(0)) blocks.push_back(0);
+    s = journalList(blocks);
+    if (s != kOk) return s;
+  }
   std::vector<uint8_t> buf(sectorSize_);
   auto writeTable = [&](std::set<uint32_t>& dirty, const std::vector<uint32_t>& table,
                         const std::vector<uint32_t>& where) -> Status {
@@ -450,9 +553,7 @@ Status Document::flush() {
     if (s != kOk) return s;
     dirtyDir_.erase(dirtyDir_.begin());
   }
-  uint8_t header[kHeaderSize];
-  serializeHeader(header);
-  if (std::memcmp(header, headerOnDisk_, kHeaderSize) != 0) {
+  if (headerChanged) {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
     std::memcpy(headerOnDisk_, header, kHeaderSize);
@@ -463,10 +564,10 @@ Status Document::flush() {
 void Document::close() {
   if (closed_) return;
   closed_ = true;
-  if (store_) {
-    flush();
-    store_->flush();
-  }
+  // Every change was written when it was made; what is left is to make it
+  // durable, then to let the (invalid) journal go.
+  if (store_ && !readOnly_ && sync() == kOk && journal_ && !broken_) journal_->setSize(0);
+  journal_.reset();
   store_.reset();
   fat_ = {};
   miniFat_ = {};
@@ -493,6 +594,7 @@ Status Document::growFat() {
   if (sectorCount_ >= kMaxRegSect) return kMediumFull;
   // The new FAT sector is the first sector it describes.
   uint32_t sector = sectorCount_;
+  if (inChange_) fresh_.insert(sector);
   fat_.resize(fat_.size() + entriesPerSector(), kFreeSect);
   fatSectors_.push_back(sector);
   ++sectorCount_;
@@ -512,6 +614,7 @@ Status Document::allocSector(uint32_t& out) {
   if (!freeSectors_.empty()) {
     out = *freeSectors_.begin();
     freeSectors_.erase(freeSectors_.begin());
+    if (inChange_ && !freedNow_.count(out)) fresh_.insert(out);
   } else {
     while (sectorCount_ >= fat_.size()) {
       Status s = growFat();
@@ -519,6 +622,7 @@ Status Document::allocSector(uint32_t& out) {
     }
     if (sectorCount_ >= kMaxRegSect) return kMediumFull;
     out = sectorCount_++;
+    if (inChange_) fresh_.insert(out);
   }
   setFat(out, kEndOfChain);
   return kOk;
@@ -572,6 +676,7 @@ void Document::freeChain(const Chain& chain) {
     } else {
       setFat(s, kFreeSect);
       freeSectors_.insert(s);
+      if (inChange_) freedNow_.insert(s);
     }
   }
 }
@@ -817,8 +922,9 @@ Status Document::removeSubtree(uint32_t id) {
   }
   Chain chain;
   for (uint32_t x : doomed) {
-    // A damaged chain is left allocated rather than freed half-way.
-    if (entries_[x].type == uint8_t(ElementType::Stream) && loadChain(x, chain) == kOk)
+    // A damaged chain is left allocated: its sectors may be another's.
+    if (entries_[x].type == uint8_t(ElementType::Stream) && !entries_[x].damaged &&
+        loadChain(x, chain) == kOk)
       freeChain(chain);
     freeEntry(x);
   }
@@ -938,7 +1044,7 @@ Status Document::copyChildren(uint32_t from, Document& dest, uint32_t to) {
         continue;
       }
       Chain from_chain, to_chain;
-      s = loadChain(c, from_chain);
+      s = se.damaged ? kDocFileCorrupt : loadChain(c, from_chain);
       if (s != kOk) return s;
       buf.resize(size_t(std::min<uint64_t>(se.size, 1 << 20)));
       for (uint64_t off = 0; off < se.size;) {

@@ -4,6 +4,16 @@
 // each mutating operation changes them there, writes content sectors at
 // once, then flush() writes the metadata sectors that changed and the
 // header, so the store is a valid compound file after every operation.
+//
+// A change runs between beginChange() and endChange(). With a journal
+// store, every block (the header or a sector) that existed when the change
+// began is copied into the journal before it is first overwritten, and the
+// journal is invalidated when the change is complete: a journal that is
+// still valid at the next load is played back first, so a crash leaves the
+// document as it was before the change or as it is after it. Blocks that
+// were free when the change began are not copied; bytes past the old end
+// are cut off by the playback.
+// Loading reads only; nothing is written until a change.
 // The caller holds `mutex` around every member call.
 #pragma once
 
@@ -36,6 +46,9 @@ struct DirEntry {
   uint32_t parent = kNoStream;
   uint32_t owner = kNoStream;
   bool open = false;
+  // The chain is broken or shares sectors with another element; the
+  // element cannot be opened and its sectors are never freed.
+  bool damaged = false;
 };
 
 // The sectors of one stream in order: regular sectors, or mini sectors when
@@ -49,13 +62,24 @@ class Document {
  public:
   std::mutex mutex;
 
-  Status create(std::shared_ptr<ByteStore> store);
-  Status load(std::shared_ptr<ByteStore> store);
+  // journal may be null (memory documents need none).
+  Status create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal);
+  // A valid journal is played back first; when readOnly, onto a copy held
+  // in memory, so the file itself stays as it is.
+  Status load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+              bool readOnly);
   bool isClosed() const { return closed_; }
-  // Writes what is pending, flushes the store and lets it go.
+  bool isReadOnly() const { return readOnly_; }
+  // Makes what was written durable, then lets the stores go.
   void close();
-  // Writes the dirty metadata sectors and the header.
-  Status flush();
+  // kAccessDenied on a read-only document; the document is unusable after
+  // a change whose writes failed and could not be undone.
+  Status beginChange();
+  // Writes the dirty metadata and commits the change; the first failure of
+  // the change or of its writes.
+  Status endChange(Status status);
+  // Everything written so far reaches the medium.
+  Status sync();
 
   DirEntry& entry(uint32_t id) { return entries_[id]; }
   static constexpr uint32_t kRootId = 0;
@@ -82,7 +106,17 @@ class Document {
   // Copies every child of `from` into `to` of `dest` (which may be this).
   Status copyChildren(uint32_t from, Document& dest, uint32_t to);
 
+  // Plays a valid journal back onto store (a no-op for an invalid or empty
+  // one) and invalidates it; kOk when there was nothing to do.
+  static Status playJournal(ByteStore& store, ByteStore& journal, bool invalidate, bool& played);
+
  private:
+  Status flush();
+  // Copies into the journal the blocks among [first, last] that need it.
+  Status journalBlocks(uint64_t first, uint64_t last);
+  Status journalList(const std::vector<uint64_t>& blocks);
+  bool needsJournal(uint64_t block) const;
+  Status checkSectors();
   // Sectors and chains.
   uint64_t sectorOffset(uint32_t sector) const { return (uint64_t(sector) + 1) << shift_; }
   uint32_t entriesPerSector() const { return sectorSize_ / 4; }
@@ -138,8 +172,21 @@ class Document {
   void writeFreshHeader();
 
   std::shared_ptr<ByteStore> store_;
+  std::shared_ptr<ByteStore> journal_;
   bool closed_ = false;
+  bool readOnly_ = false;
+  bool broken_ = false;
+  bool written_ = false;  // since the last sync
   uint64_t storeSize_ = 0;
+
+  // The change under way.
+  bool inChange_ = false;
+  uint64_t changeSize_ = 0;        // store size when it began
+  uint64_t journalEnd_ = 0;        // 0: nothing journaled yet
+  uint32_t salt_ = 0;
+  std::set<uint64_t> journaled_;   // blocks already copied
+  std::set<uint32_t> fresh_;       // sectors that were free when it began
+  std::set<uint32_t> freedNow_;    // sectors it freed
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;
