@@ -1,6 +1,7 @@
 // Small-item changes through Docstore on a disk document against the same
 // bytes rewritten in plain files (the floor): replacing items of a folder
-// that holds 200 of them, and writing an open item 120 bytes at a time.
+// that holds 200 of them, appending to an open item and overwriting inside
+// one, 120 bytes at a time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,29 +65,53 @@ void BM_ReplaceItem_Floor(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void BM_WriteItem_Docstore(benchmark::State& state) {
+// A fresh disk document with one item open; closed at the end.
+struct ItemDoc {
+  explicit ItemDoc(const void* initial = nullptr, uint32_t size = 0) {
+    file = CreateXFile((tmp.dir + "/item.qsy").c_str());
+    if (!file || (initial && !CreateItem(file, "log", initial, size, nullptr)) ||
+        !OpenItem(file, "log", initial ? 0 : 1, &h))
+      std::abort();
+  }
+  ~ItemDoc() {
+    CloseItem(&h);
+    CloseXFile(file);
+  }
   Scratch tmp;
-  const std::string path = tmp.dir + "/write.qsy";
-  uint32_t file = CreateXFile(path.c_str());
+  uint32_t file = 0;
   ItemHandle h{};
-  std::vector<uint8_t> bytes(kSmall, 9);
-  if (!file || !OpenItem(file, "log", 1, &h)) std::abort();
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(kSmall, 9);
+};
+
+// Appends 120-byte records to an item, made anew each 16 KB.
+void BM_AppendItem_Docstore(benchmark::State& state) {
+  ItemDoc doc;
   uint64_t written = 0;
   for (auto _ : state) {
-    // Stays below a few hundred KB so every figure measures the same thing.
-    if (written > (256u << 10)) {
-      uint32_t zero[2] = {0, 0};
-      SeekItem(&h, zero);
+    if (written > (16u << 10)) {
+      CloseItem(&doc.h);
+      if (!OpenItem(doc.file, "log", 1, &doc.h)) std::abort();
       written = 0;
     }
-    if (!WriteItem(&h, bytes.data(), kSmall)) std::abort();
+    if (!WriteItem(&doc.h, doc.bytes.data(), kSmall)) std::abort();
     written += kSmall;
   }
-  CloseItem(&h);
-  CloseXFile(file);
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// Overwrites 120 bytes at a time inside a 64 KB item.
+void BM_OverwriteItem_Docstore(benchmark::State& state) {
+  std::vector<uint8_t> whole(64u << 10, 1);
+  ItemDoc doc(whole.data(), uint32_t(whole.size()));
+  uint32_t at[2] = {0, 0};
+  for (auto _ : state) {
+    at[0] = (at[0] + 4099) % uint32_t(whole.size() - kSmall);
+    if (!SeekItem(&doc.h, at) || !WriteItem(&doc.h, doc.bytes.data(), kSmall)) std::abort();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// Both item benchmarks against 120-byte writes into a plain file.
 void BM_WriteItem_Floor(benchmark::State& state) {
   Scratch tmp;
   const std::string path = tmp.dir + "/write.bin";
@@ -94,7 +119,7 @@ void BM_WriteItem_Floor(benchmark::State& state) {
   std::vector<uint8_t> bytes(kSmall, 9);
   uint64_t written = 0;
   for (auto _ : state) {
-    if (written > (256u << 10)) written = 0;
+    if (written > (16u << 10)) written = 0;
     if (::pwrite(fd, bytes.data(), kSmall, off_t(written)) != ssize_t(kSmall)) std::abort();
     written += kSmall;
   }
@@ -106,7 +131,8 @@ void BM_WriteItem_Floor(benchmark::State& state) {
 
 BENCHMARK(BM_ReplaceItem_Docstore)->UseRealTime();
 BENCHMARK(BM_ReplaceItem_Floor)->UseRealTime();
-BENCHMARK(BM_WriteItem_Docstore)->UseRealTime();
+BENCHMARK(BM_AppendItem_Docstore)->UseRealTime();
+BENCHMARK(BM_OverwriteItem_Docstore)->UseRealTime();
 BENCHMARK(BM_WriteItem_Floor)->UseRealTime();
 
 BENCHMARK_MAIN();

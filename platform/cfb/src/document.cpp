@@ -30,23 +30,86 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   if (s != kOk) return s;
   // A last sector cut short by the writer reads as zeros.
   if (got < count) std::memset(static_cast<uint8_t*>(buf) + got, 0, count - got);
+  if (pending_.empty() || count == 0) return kOk;
+  const uint64_t end = offset + count;
+  for (auto it = pending_.lower_bound(offset >> shift_); it != pending_.end(); ++it) {
+    const uint64_t from = it->first << shift_;
+    if (from >= end) break;
+    const uint64_t lo = std::max(from, offset), hi = std::min(from + sectorSize_, end);
+    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), it->second.data() + (lo - from), hi - lo);
+  }
   return kOk;
 }
 
-Status Document::writeRaw(uint64_t offset, const void* buf, size_t count) {
+Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) {
   if (count == 0) return kOk;
-  if (journal_ && inChange_) {
-    // Growth needs the journal too: its playback cuts the file back.
-    Status j = offset < changeSize_
-                   ? journalBlocks(offset >> shift_, (offset + count - 1) >> shift_)
-                   : kOk;
-    if (j == kOk && journalEnd_ == 0) j = journalList({});
+  // Growth needs the journal too: its playback cuts the file back.
+  if (journal_ && inChange_ && journalEnd_ == 0) {
+    Status j = journalList({});
     if (j != kOk) return j;
   }
+  if (!known_.empty())
+    for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b) known_.erase(b);
   written_ = true;
   Status s = store_->writeAt(offset, buf, count);
   if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
   return s;
+}
+
+// Blocks that still need their old image journaled are staged in pending_;
+// the rest goes to the store at once, in runs.
+Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
+  const auto* buf = static_cast<const uint8_t*>(data);
+  if (!(journal_ && inChange_) || offset >= changeSize_) return writeDirect(offset, buf, count);
+  const uint64_t end = offset + count;
+  uint64_t runStart = offset;
+  for (uint64_t at = offset; at < end;) {
+    const uint64_t b = at >> shift_;
+    const uint64_t blockEnd = std::min((b + 1) << shift_, end);
+    if (needsJournal(b)) {
+      Status s = writeDirect(runStart, buf + (runStart - offset), size_t(at - runStart));
+      if (s != kOk) return s;
+      auto it = pending_.find(b);
+      if (it == pending_.end()) {
+        std::vector<uint8_t> image(sectorSize_);
+        auto k = known_.find(b);
+        if (k != known_.end()) {
+          image = k->second;
+        } else {
+          s = readRaw(b << shift_, image.data(), sectorSize_);
+          if (s != kOk) return s;
+          // What the journal will need; the write of the block forgets it.
+          known_.emplace(b, image);
+        }
+        it = pending_.emplace(b, std::move(image)).first;
+      }
+      std::memcpy(it->second.data() + (at - (b << shift_)), buf + (at - offset), blockEnd - at);
+      runStart = blockEnd;
+    }
+    at = blockEnd;
+  }
+  return writeDirect(runStart, buf + (runStart - offset), size_t(end - runStart));
+}
+
+Status Document::writePending() {
+  while (!pending_.empty()) {
+    // Adjacent blocks go out in one write.
+    auto first = pending_.begin();
+    auto last = first;
+    std::vector<uint8_t> run = std::move(first->second);
+    for (auto next = std::next(last); next != pending_.end() && next->first == last->first + 1;
+         last = next++)
+      run.insert(run.end(), next->second.begin(), next->second.end());
+    const uint64_t at = first->first << shift_;
+    pending_.erase(first, std::next(last));
+    Status s = writeDirect(at, run.data(), run.size());
+    if (s != kOk) return s;
+  }
+  return kOk;
+}
+
+void Document::remember(uint64_t offset, const uint8_t* buf) {
+  if (journal_ && !readOnly_) known_[offset >> shift_].assign(buf, buf + sectorSize_);
 }
 
 uint64_t Document::maxStreamSize() const {
@@ -161,6 +224,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   if (get32(header_ + kHdrMiniCutoff) != kMiniCutoff) return kInvalidHeader;
   sectorSize_ = 1u << shift_;
   if (size < sectorSize_) return kInvalidHeader;
+  if (sectorSize_ == kHeaderSize) remember(0, header_);
   storeSize_ = size;
 
   const uint64_t fileSectors64 = ceilDiv(size - sectorSize_, sectorSize_);
@@ -193,6 +257,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     difatSectors_.push_back(next);
     s = readRaw(sectorOffset(next), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(next), buf.data());
     for (uint32_t j = 0; j + 1 < per && fatSectors_.size() < numFat; ++j)
       if (!takeFatSector(get32(buf.data() + 4 * j))) return kDocFileCorrupt;
     next = get32(buf.data() + 4 * (per - 1));
@@ -202,6 +267,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   for (uint32_t i = 0; i < numFat; ++i) {
     s = readRaw(sectorOffset(fatSectors_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(fatSectors_[i]), buf.data());
     for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = get32(buf.data() + 4 * j);
   }
   sectorCount_ = uint32_t(std::min<uint64_t>(fileSectors, fat_.size()));
@@ -220,6 +286,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   for (size_t i = 0; i < dirChain_.size(); ++i) {
     s = readRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(dirChain_[i]), buf.data());
     for (uint32_t j = 0; j < perDir; ++j) {
       const uint8_t* p = buf.data() + j * kDirEntrySize;
       DirEntry& e = entries_[i * perDir + j];
@@ -261,6 +328,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   for (size_t i = 0; i < miniFatChain_.size(); ++i) {
     s = readRaw(sectorOffset(miniFatChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(miniFatChain_[i]), buf.data());
     for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = get32(buf.data() + 4 * j);
   }
   DirEntry& root = entries_[kRootId];
@@ -513,7 +581,9 @@ Status Document::flush() {
     for (uint32_t i : dirtyMiniFat_) add(miniFatChain_[i]);
     for (uint32_t i : dirtyDir_) add(dirChain_[i]);
     if (headerChanged && needsJournal(0)) blocks.push_back(0);
+    for (const auto& p : pending_) blocks.push_back(p.first);
     s = journalList(blocks);
+    if (s == kOk) s = writePending();
     if (s != kOk) return s;
   }
   std::vector<uint8_t> buf(sectorSize_);
@@ -524,6 +594,7 @@ Status Document::flush() {
       for (uint32_t j = 0; j < per; ++j) put32(buf.data() + 4 * j, table[size_t(i) * per + j]);
       Status w = writeRaw(sectorOffset(where[i]), buf.data(), sectorSize_);
       if (w != kOk) return w;
+      remember(sectorOffset(where[i]), buf.data());
       dirty.erase(dirty.begin());
     }
     return kOk;
@@ -539,6 +610,7 @@ Status Document::flush() {
             k + 1 < difatSectors_.size() ? difatSectors_[k + 1] : kEndOfChain);
       s = writeRaw(sectorOffset(difatSectors_[k]), buf.data(), sectorSize_);
       if (s != kOk) return s;
+      remember(sectorOffset(difatSectors_[k]), buf.data());
     }
     dirtyDifat_ = false;
   }
@@ -551,11 +623,13 @@ Status Document::flush() {
       serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
     s = writeRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(dirChain_[i]), buf.data());
     dirtyDir_.erase(dirtyDir_.begin());
   }
   if (headerChanged) {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
+    if (sectorSize_ == kHeaderSize) remember(0, header);
     std::memcpy(headerOnDisk_, header, kHeaderSize);
   }
   return kOk;
@@ -572,6 +646,8 @@ void Document::close() {
   fat_ = {};
   miniFat_ = {};
   entries_ = {};
+  known_ = {};
+  pending_ = {};
   freeSectors_ = {};
   freeMini_ = {};
   freeEntries_ = {};

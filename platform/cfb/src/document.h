@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,9 @@ class Document {
   // Copies into the journal the blocks among [first, last] that need it.
   Status journalBlocks(uint64_t first, uint64_t last);
   Status journalList(const std::vector<uint64_t>& blocks);
+  Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
+  Status writePending();
+  void remember(uint64_t offset, const uint8_t* buf);
   bool needsJournal(uint64_t block) const;
   Status checkSectors();
   // Sectors and chains.
@@ -187,6 +192,12 @@ class Document {
   std::set<uint64_t> journaled_;   // blocks already copied
   std::set<uint32_t> fresh_;       // sectors that were free when it began
   std::set<uint32_t> freedNow_;    // sectors it freed
+  // New images of blocks that must be journaled before they are written;
+  // flush() journals them all at once, then writes them. Reads see them.
+  std::map<uint64_t, std::vector<uint8_t>> pending_;
+  // What some blocks hold on the medium (metadata as loaded or last
+  // written), so journaling them needs no read.
+  std::unordered_map<uint64_t, std::vector<uint8_t>> known_;
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;

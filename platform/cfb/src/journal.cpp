@@ -19,14 +19,18 @@ constexpr uint8_t kJournalMagic[8] = {'C', 'F', 'B', 'J', 'R', 'N', 'L', 1};
 constexpr size_t kJournalHeader = 32;
 constexpr size_t kRecordExtra = 16;  // offset before the bytes, check word and pad after
 
-uint32_t checkWord(uint32_t salt, const uint8_t* p, size_t n, uint32_t h = 2166136261u) {
-  h ^= salt;
-  h *= 16777619u;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 16777619u;
+// Eight bytes at a time: records are a block and a word or two long.
+uint32_t checkWord(uint32_t salt, const uint8_t* p, size_t n) {
+  uint64_t h = 0xcbf29ce484222325ull ^ salt;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ull;
+    h ^= h >> 29;
   }
-  return h;
+  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return uint32_t(h ^ (h >> 32));
 }
 
 uint32_t nextSalt() {
@@ -118,8 +122,17 @@ Status Document::journalList(const std::vector<uint64_t>& blocks) {
     buf.resize(at + recSize);
     uint8_t* rec = buf.data() + at;
     put64(rec, b << shift_);
-    Status s = readRaw(b << shift_, rec + 8, sectorSize_);
-    if (s != kOk) return s;
+    // The block as the medium holds it, never as staged.
+    uint8_t* image = rec + 8;
+    auto k = known_.find(b);
+    if (k != known_.end()) {
+      std::memcpy(image, k->second.data(), sectorSize_);
+    } else {
+      size_t got = 0;
+      Status s = store_->readAt(b << shift_, image, sectorSize_, got);
+      if (s != kOk) return s;
+      std::memset(image + got, 0, sectorSize_ - got);
+    }
     put32(rec + 8 + sectorSize_, checkWord(salt_, rec, 8 + sectorSize_));
   }
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
@@ -149,6 +162,7 @@ Status Document::endChange(Status status) {
     f = journal_->writeAt(0, kZero, sizeof kZero);
   }
   inChange_ = false;
+  pending_.clear();
   journaled_.clear();
   fresh_.clear();
   freedNow_.clear();
