@@ -8,6 +8,8 @@ namespace cfb::detail {
 namespace {
 
 constexpr uint64_t kUntilEnd = ~uint64_t(0);
+// The unit in which the kernel copies a write into the file's cache.
+constexpr uint64_t kPageSize = 4096;
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
 
@@ -30,13 +32,13 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   if (s != kOk) return s;
   // A last sector cut short by the writer reads as zeros.
   if (got < count) std::memset(static_cast<uint8_t*>(buf) + got, 0, count - got);
-  if (pending_.empty() || count == 0) return kOk;
   const uint64_t end = offset + count;
-  for (auto it = pending_.lower_bound(offset >> shift_); it != pending_.end(); ++it) {
-    const uint64_t from = it->first << shift_;
-    if (from >= end) break;
-    const uint64_t lo = std::max(from, offset), hi = std::min(from + sectorSize_, end);
-    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), it->second.data() + (lo - from), hi - lo);
+  for (const PendingWrite& w : pending_) {
+    const uint64_t lo = std::max(w.offset, offset);
+    const uint64_t hi = std::min(w.offset + w.bytes.size(), end);
+    if (lo < hi)
+      std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), w.bytes.data() + (lo - w.offset),
+                  hi - lo);
   }
   return kOk;
 }
@@ -44,46 +46,40 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
 Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) {
   if (count == 0) return kOk;
   // Growth needs the journal too: its playback cuts the file back.
-  if (journal_ && inChange_ && journalEnd_ == 0) {
+  if (journal_ && inChange_ && journalEnd_ == 0 && offset + count > changeSize_) {
     Status j = journalList({});
     if (j != kOk) return j;
   }
   if (!known_.empty())
     for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b) known_.erase(b);
   written_ = true;
+  wroteDirect_ = wroteDirect_ || inChange_;
   Status s = store_->writeAt(offset, buf, count);
   if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
   return s;
 }
 
-// Blocks that still need their old image journaled are staged in pending_;
-// the rest goes to the store at once, in runs.
+// Writes to blocks that still need their old image journaled wait in
+// pending_; the rest go to the store at once, in runs.
 Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
   const auto* buf = static_cast<const uint8_t*>(data);
   if (!(journal_ && inChange_) || offset >= changeSize_) return writeDirect(offset, buf, count);
   const uint64_t end = offset + count;
   uint64_t runStart = offset;
+  auto stage = [&](uint64_t from, uint64_t to) {
+    if (!pending_.empty() && pending_.back().offset + pending_.back().bytes.size() == from)
+      pending_.back().bytes.insert(pending_.back().bytes.end(), buf + (from - offset), buf + (to - offset));
+    else
+      pending_.push_back({from, std::vector<uint8_t>(buf + (from - offset), buf + (to - offset))});
+  };
   for (uint64_t at = offset; at < end;) {
     const uint64_t b = at >> shift_;
     const uint64_t blockEnd = std::min((b + 1) << shift_, end);
     if (needsJournal(b)) {
       Status s = writeDirect(runStart, buf + (runStart - offset), size_t(at - runStart));
       if (s != kOk) return s;
-      auto it = pending_.find(b);
-      if (it == pending_.end()) {
-        std::vector<uint8_t> image(sectorSize_);
-        auto k = known_.find(b);
-        if (k != known_.end()) {
-          image = k->second;
-        } else {
-          s = readRaw(b << shift_, image.data(), sectorSize_);
-          if (s != kOk) return s;
-          // What the journal will need; the write of the block forgets it.
-          known_.emplace(b, image);
-        }
-        it = pending_.emplace(b, std::move(image)).first;
-      }
-      std::memcpy(it->second.data() + (at - (b << shift_)), buf + (at - offset), blockEnd - at);
+      stage(at, blockEnd);
+      pendingBlocks_.insert(b);
       runStart = blockEnd;
     }
     at = blockEnd;
@@ -91,20 +87,21 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
   return writeDirect(runStart, buf + (runStart - offset), size_t(end - runStart));
 }
 
+Status Document::writeFree(uint64_t offset, const uint8_t* buf, size_t count) {
+  if (count == 0) return kOk;
+  // A staged write to the same bytes would land after this one.
+  for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b)
+    if (pendingBlocks_.count(b)) return writeRaw(offset, buf, count);
+  return writeDirect(offset, buf, count);
+}
+
 Status Document::writePending() {
-  while (!pending_.empty()) {
-    // Adjacent blocks go out in one write.
-    auto first = pending_.begin();
-    auto last = first;
-    std::vector<uint8_t> run = std::move(first->second);
-    for (auto next = std::next(last); next != pending_.end() && next->first == last->first + 1;
-         last = next++)
-      run.insert(run.end(), next->second.begin(), next->second.end());
-    const uint64_t at = first->first << shift_;
-    pending_.erase(first, std::next(last));
-    Status s = writeDirect(at, run.data(), run.size());
+  for (const PendingWrite& w : pending_) {
+    Status s = writeDirect(w.offset, w.bytes.data(), w.bytes.size());
     if (s != kOk) return s;
   }
+  pending_.clear();
+  pendingBlocks_.clear();
   return kOk;
 }
 
@@ -581,7 +578,21 @@ Status Document::flush() {
     for (uint32_t i : dirtyMiniFat_) add(miniFatChain_[i]);
     for (uint32_t i : dirtyDir_) add(dirChain_[i]);
     if (headerChanged && needsJournal(0)) blocks.push_back(0);
-    for (const auto& p : pending_) blocks.push_back(p.first);
+    if (!wroteDirect_ && pending_.size() == 1 && dirtyFat_.empty() && !dirtyDifat_ &&
+        dirtyMiniFat_.empty() && dirtyDir_.empty() && !headerChanged &&
+        pending_[0].offset / kPageSize ==
+            (pending_[0].offset + pending_[0].bytes.size() - 1) / kPageSize) {
+      // The change is one write inside one page of the file, which a crash
+      // of the process cannot split: it needs no journal.
+      const PendingWrite& w = pending_[0];
+      if (!known_.empty()) known_.erase(w.offset >> shift_);
+      written_ = true;
+      s = store_->writeAt(w.offset, w.bytes.data(), w.bytes.size());
+      pending_.clear();
+      pendingBlocks_.clear();
+      return s;
+    }
+    blocks.insert(blocks.end(), pendingBlocks_.begin(), pendingBlocks_.end());
     s = journalList(blocks);
     if (s == kOk) s = writePending();
     if (s != kOk) return s;
@@ -648,6 +659,7 @@ void Document::close() {
   entries_ = {};
   known_ = {};
   pending_ = {};
+  pendingBlocks_ = {};
   freeSectors_ = {};
   freeMini_ = {};
   freeEntries_ = {};
@@ -720,6 +732,7 @@ Status Document::allocMiniSector(uint32_t& out) {
   if (!freeMini_.empty()) {
     out = *freeMini_.begin();
     freeMini_.erase(freeMini_.begin());
+    if (inChange_ && !freedMiniNow_.count(out)) freshMini_.insert(out);
     setMiniFat(out, kEndOfChain);
     return kOk;
   }
@@ -740,6 +753,7 @@ Status Document::allocMiniSector(uint32_t& out) {
   entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
   markEntry(kRootId);
   out = k;
+  if (inChange_) freshMini_.insert(k);
   setMiniFat(k, kEndOfChain);
   return kOk;
 }
@@ -749,6 +763,7 @@ void Document::freeChain(const Chain& chain) {
     if (chain.mini) {
       setMiniFat(s, kFreeSect);
       freeMini_.insert(s);
+      if (inChange_) freedMiniNow_.insert(s);
     } else {
       setFat(s, kFreeSect);
       freeSectors_.insert(s);
@@ -780,11 +795,12 @@ uint64_t Document::unitOffset(const Chain& chain, size_t index) const {
 // Moves `count` bytes between the stream at `offset` and `in` (read) or
 // `out` (write), one store call per run of adjacent units.
 Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
-                               const uint8_t* out, size_t count) {
+                               const uint8_t* out, size_t count, size_t deadUnits) {
   const uint32_t unit = chain.mini ? kMiniSectorSize : sectorSize_;
   while (count > 0) {
     uint64_t index = offset / unit;
     if (index >= chain.sectors.size()) return kDocFileCorrupt;
+    const uint64_t firstIndex = index;
     uint64_t within = offset % unit;
     uint64_t start = unitOffset(chain, index);
     uint64_t runEnd = start + unit;
@@ -795,7 +811,17 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
       n += unit;
     }
     size_t len = size_t(std::min<uint64_t>(n, count));
-    Status s = in ? readRaw(start + within, in, len) : writeRaw(start + within, out, len);
+    Status s;
+    if (in) {
+      s = readRaw(start + within, in, len);
+    } else {
+      // Bytes that held nothing when the change began need no journal.
+      bool free = inChange_ && journal_;
+      for (uint64_t i = firstIndex; free && i <= index; ++i)
+        free = i < deadUnits ||
+               (chain.mini ? freshMini_.count(chain.sectors[i]) : fresh_.count(chain.sectors[i]));
+      s = free ? writeFree(start + within, out, len) : writeRaw(start + within, out, len);
+    }
     if (s != kOk) return s;
     if (in) in += len;
     if (out) out += len;
@@ -833,11 +859,20 @@ Status Document::writeStream(uint32_t id, Chain& chain, uint64_t offset, const v
   const uint64_t max = maxStreamSize();
   if (offset > max || count > max - offset) return kMediumFull;
   const uint64_t end = offset + count;
-  if (end > entries_[id].size) {
+  const uint64_t oldSize = entries_[id].size;
+  const bool wasMini = chain.mini;
+  const size_t oldUnits = chain.sectors.size();
+  if (end > oldSize) {
     Status s = resize(id, chain, end, offset);
     if (s != kOk) return s;
   }
-  return transferChain(chain, offset, nullptr, static_cast<const uint8_t*>(buf), count);
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  // Past the old end, the old last unit holds only dead bytes.
+  const size_t before = offset < oldSize ? size_t(std::min(end, oldSize) - offset) : 0;
+  Status s = transferChain(chain, offset, nullptr, bytes, before);
+  if (s != kOk || before == count) return s;
+  return transferChain(chain, offset + before, nullptr, bytes + before, count - before,
+                       chain.mini == wasMini ? oldUnits : 0);
 }
 
 Status Document::resizeStream(uint32_t id, Chain& chain, uint64_t size) {

@@ -119,6 +119,8 @@ class Document {
   Status journalList(const std::vector<uint64_t>& blocks);
   Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
   Status writePending();
+  // Writes to bytes that were free when the change began need no journal.
+  Status writeFree(uint64_t offset, const uint8_t* buf, size_t count);
   void remember(uint64_t offset, const uint8_t* buf);
   bool needsJournal(uint64_t block) const;
   Status checkSectors();
@@ -135,8 +137,10 @@ class Document {
   Status walkChain(const std::vector<uint32_t>& table, uint32_t limit, uint32_t start,
                    uint64_t count, std::vector<uint32_t>& out) const;
   Status resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroEnd);
+  // Units below deadUnits hold only dead bytes where `out` writes (the
+  // caller writes past the old end of the stream there).
   Status transferChain(const Chain& chain, uint64_t offset, uint8_t* in, const uint8_t* out,
-                       size_t count);
+                       size_t count, size_t deadUnits = 0);
   Status zeroRange(const Chain& chain, uint64_t from, uint64_t to);
   uint64_t unitOffset(const Chain& chain, size_t index) const;
   Status readRaw(uint64_t offset, void* buf, size_t count);
@@ -188,13 +192,21 @@ class Document {
   bool inChange_ = false;
   uint64_t changeSize_ = 0;        // store size when it began
   uint64_t journalEnd_ = 0;        // 0: nothing journaled yet
+  bool wroteDirect_ = false;       // something went to the store unstaged
   uint32_t salt_ = 0;
   std::set<uint64_t> journaled_;   // blocks already copied
   std::set<uint32_t> fresh_;       // sectors that were free when it began
   std::set<uint32_t> freedNow_;    // sectors it freed
-  // New images of blocks that must be journaled before they are written;
-  // flush() journals them all at once, then writes them. Reads see them.
-  std::map<uint64_t, std::vector<uint8_t>> pending_;
+  std::set<uint32_t> freshMini_;   // the same for mini sectors
+  std::set<uint32_t> freedMiniNow_;
+  // Writes to blocks that must be journaled first, in order; flush()
+  // journals their blocks all at once, then makes them. Reads see them.
+  struct PendingWrite {
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<PendingWrite> pending_;
+  std::set<uint64_t> pendingBlocks_;
   // What some blocks hold on the medium (metadata as loaded or last
   // written), so journaling them needs no read.
   std::unordered_map<uint64_t, std::vector<uint8_t>> known_;

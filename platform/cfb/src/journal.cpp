@@ -149,9 +149,12 @@ Status Document::beginChange() {
   inChange_ = true;
   changeSize_ = storeSize_;
   journalEnd_ = 0;
+  wroteDirect_ = false;
   journaled_.clear();
   fresh_.clear();
   freedNow_.clear();
+  freshMini_.clear();
+  freedMiniNow_.clear();
   return kOk;
 }
 
@@ -163,6 +166,9 @@ Status Document::endChange(Status status) {
   }
   inChange_ = false;
   pending_.clear();
+  pendingBlocks_.clear();
+  freshMini_.clear();
+  freedMiniNow_.clear();
   journaled_.clear();
   fresh_.clear();
   freedNow_.clear();

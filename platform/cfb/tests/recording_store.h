@@ -1,7 +1,7 @@
 // Byte stores that log every write, size change and sync, so that a test can
 // rebuild what the medium would hold after a crash at any point: with every
 // write kept (the process died), with the writes after each store's last
-// sync lost (the power went), or with the last write torn.
+// sync lost (the power went), or with the last write torn at a page.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,7 @@ class RecordingStore final : public cfb::ByteStore {
 };
 
 enum class CrashModel { KeepAll, LoseUnsynced, TearLast };
+inline constexpr uint64_t kPage = 4096;
 
 // The bytes of store `index` after the first `count` operations of the log,
 // starting from `initial`.
@@ -68,7 +69,11 @@ inline std::vector<uint8_t> rebuild(const std::vector<uint8_t>& initial,
     if (op.kind == StoreOp::SetSize) mem.setSize(op.at);
     if (op.kind != StoreOp::Write) continue;
     size_t n = op.bytes.size();
-    if (model == CrashModel::TearLast && i + 1 == end) n /= 2;
+    if (model == CrashModel::TearLast && i + 1 == end) {
+      // The kernel copies a write page by page; a crash cuts it between pages.
+      const uint64_t cut = (op.at + n / 2) / kPage * kPage;
+      if (cut > op.at) n = size_t(cut - op.at);
+    }
     mem.writeAt(op.at, op.bytes.data(), n);
   }
   return mem.bytes();
