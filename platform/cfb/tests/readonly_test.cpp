@@ -39,19 +39,6 @@ Status readAllOf(const std::string& path) {
   return s;
 }
 
-std::vector<uint8_t> sampleDocument() {
-  auto store = std::make_shared<MemoryByteStore>();
-  std::shared_ptr<Storage> root, f;
-  EXPECT_EQ(createOn(store, root), kOk);
-  EXPECT_EQ(putStream(*root, u"small", pattern(300, 1)), kOk);
-  EXPECT_EQ(putStream(*root, u"big", pattern(9000, 2)), kOk);
-  EXPECT_EQ(root->createStorage(u"folder", f), kOk);
-  EXPECT_EQ(putStream(*f, u"inner", pattern(700, 3)), kOk);
-  f->close();
-  root->close();
-  return store->bytes();
-}
-
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // Documents that a careless reader would "mend" on the way.
@@ -140,7 +127,7 @@ TEST(ReadOnly, ADocumentWithoutWritePermissionReadsAndRefusesEveryChange) {
   ASSERT_EQ(createOn(mem, copy), kOk);
   EXPECT_EQ(root->copyTo(*copy), kOk);
   std::vector<uint8_t> got;
-  EXPECT_TRUE(getStream(*copy, u"big", got) && got == pattern(9000, 2));
+  EXPECT_TRUE(getStream(*copy, u"big", got) && got == pattern(40000, 4));
   stream->close();
   folder->close();
   root->close();
