@@ -284,7 +284,13 @@ Status openPath(const std::string& path, bool create, std::shared_ptr<Storage>& 
 
 }  // namespace
 
-std::string journalPath(const std::string& path) { return path + "-journal"; }
+// Hidden, so that folder listings and file dialogs do not offer it while
+// its document is open.
+std::string journalPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name) + "." + path.substr(name) + "-journal";
+}
 
 Status createOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root) {
   return makeRoot(std::move(store), nullptr, true, false, root);

@@ -5,8 +5,8 @@
 // Everything works in direct mode: when a call returns, its change is in the
 // backing bytes and those bytes form a valid compound file.
 // Each changing call is atomic: a document on disk keeps a rollback journal
-// beside it ("<file>-journal") while a call changes it, and the next open
-// plays a journal left by a crash back first. Closing the document, or
+// beside it (".<file>-journal", while it is open), and the next open plays
+// back a journal that a crash left valid, before anything is read. Closing the document, or
 // committing its root, makes what was written durable.
 // Opening reads only; a document without write permission opens read-only,
 // and every changing call on it answers kAccessDenied.
