@@ -87,6 +87,35 @@ TEST(ReadOnly, OpeningAndReadingLeavesEveryByteAsItWas) {
   }
 }
 
+// Spreadsheets saved once by LibreOffice Calc (data/*.xls): opened,
+// listed and read, they stay byte for byte as that writer left them, and a
+// change afterwards still leaves every stream of theirs readable.
+TEST(ReadOnly, LibreOfficeDocumentsStayAsTheyWereWritten) {
+  TempDir dir;
+  for (const char* name : {"schedina.xls", "archivio.xls"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = readFile(std::string(CFB_SOURCE_DIR) + "/data/" + name);
+    ASSERT_GT(bytes.size(), 512u);
+    const std::string path = dir.file(name);
+    writeFile(path, bytes);
+    ASSERT_EQ(readAllOf(path), kOk);
+    EXPECT_TRUE(readFile(path) == bytes);
+    EXPECT_FALSE(exists(journalPath(path)));
+
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(openFile(path, root), kOk);
+    std::vector<uint8_t> workbook;
+    ASSERT_TRUE(getStream(*root, u"Workbook", workbook));
+    ASSERT_EQ(putStream(*root, u"added", pattern(5000, 1)), kOk);
+    root->close();
+    ASSERT_EQ(readAllOf(path), kOk);
+    ASSERT_EQ(openFile(path, root), kOk);
+    std::vector<uint8_t> again;
+    EXPECT_TRUE(getStream(*root, u"Workbook", again) && again == workbook);
+    root->close();
+  }
+}
+
 TEST(ReadOnly, ADocumentWithoutWritePermissionReadsAndRefusesEveryChange) {
   TempDir dir;
   const std::string path = dir.file("doc.cfb");
