@@ -206,13 +206,7 @@ class StorageImpl final : public Storage, private Element {
 
   Status replaceStream(const std::u16string& name, const void* buf, uint32_t count) override {
     if (!buf && count) return kInvalidPointer;
-    return changed([&] {
-      uint32_t id;
-      Status s = doc_->createElement(id_, name, ElementType::Stream, id);
-      if (s != kOk) return s;
-      Chain chain;
-      return doc_->writeStream(id, chain, 0, buf, count);
-    });
+    return changed([&] { return doc_->replaceStream(id_, name, buf, count); });
   }
 
   // The root's commit makes everything written so far durable.

@@ -1071,6 +1071,33 @@ Status Document::createElement(uint32_t storage, const std::u16string& name, Ele
   return kOk;
 }
 
+Status Document::replaceStream(uint32_t storage, const std::u16string& name, const void* buf,
+                               size_t count) {
+  if (!isValidName(name)) return kInvalidName;
+  uint32_t old;
+  const bool had = find(storage, name, old) == kOk;
+  if (had && hasOpen(old)) return kAccessDenied;
+  uint32_t id;
+  Status s = allocEntry(id);
+  if (s != kOk) return s;
+  entries_[id].name = name;
+  entries_[id].type = uint8_t(ElementType::Stream);
+  Chain chain;
+  s = writeStream(id, chain, 0, buf, count);
+  if (s != kOk) {
+    freeChain(chain);
+    freeEntry(id);
+    return s;
+  }
+  if (had) {
+    treeErase(storage, old);
+    removeSubtree(old);
+  }
+  treeInsert(storage, id);
+  touch(storage);
+  return kOk;
+}
+
 Status Document::destroyElement(uint32_t storage, const std::u16string& name) {
   uint32_t id;
   Status s = find(storage, name, id);

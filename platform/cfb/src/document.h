@@ -90,6 +90,10 @@ class Document {
   // Creates (or replaces) a child; the new entry is not marked open.
   Status createElement(uint32_t storage, const std::u16string& name, ElementType type,
                        uint32_t& id);
+  // Creates or replaces a stream with exactly these bytes; the old element
+  // goes only once the new content is written, so a failure keeps it.
+  Status replaceStream(uint32_t storage, const std::u16string& name, const void* buf,
+                       size_t count);
   Status destroyElement(uint32_t storage, const std::u16string& name);
   Status renameElement(uint32_t storage, const std::u16string& oldName,
                        const std::u16string& newName);

@@ -46,6 +46,13 @@ Model readModel(Storage& root) {
   return m;
 }
 
+// The document in these bytes, opened without a journal.
+Model modelOf(const std::vector<uint8_t>& bytes) {
+  std::shared_ptr<Storage> root;
+  if (openOn(std::make_shared<MemoryByteStore>(bytes), root) != kOk) return {{"!", "does not open"}};
+  return readModel(*root);
+}
+
 std::vector<uint8_t> baseDocument() {
   auto store = std::make_shared<MemoryByteStore>();
   std::shared_ptr<Storage> root, f, g;
@@ -128,13 +135,8 @@ const Change kChanges[] = {
 
 TEST(Crash, EveryChangeIsWholeOrAbsentAtEveryWrite) {
   const std::vector<uint8_t> base = baseDocument();
-  Model before;
-  {
-    std::shared_ptr<Storage> root;
-    ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(base), root), kOk);
-    before = readModel(*root);
-    ASSERT_EQ(before.count("!"), 0u);
-  }
+  const Model before = modelOf(base);
+  ASSERT_EQ(before.count("!"), 0u);
   for (const Change& change : kChanges) {
     SCOPED_TRACE(change.what);
     auto log = std::make_shared<std::vector<StoreOp>>();
@@ -148,11 +150,7 @@ TEST(Crash, EveryChangeIsWholeOrAbsentAtEveryWrite) {
     root->close();
     ASSERT_NE(after, before);
     ASSERT_EQ(after.count("!"), 0u);
-    {
-      std::shared_ptr<Storage> again;
-      ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(main->bytes()), again), kOk);
-      ASSERT_EQ(readModel(*again), after);
-    }
+    ASSERT_EQ(modelOf(main->bytes()), after);
 
     int asBefore = 0, asAfter = 0;
     for (size_t k = 0; k <= log->size(); ++k) {
@@ -219,6 +217,53 @@ TEST(Crash, AReadOnlyOpenReadsThroughAHotJournal) {
   root->close();
   EXPECT_EQ(m->bytes(), file);
   EXPECT_EQ(j->bytes(), hot);
+}
+
+}  // namespace
+}  // namespace cfbtest
+
+namespace cfbtest {
+namespace {
+
+// A medium that fills up at a given size.
+class FullStore final : public ByteStore {
+ public:
+  FullStore(std::vector<uint8_t> bytes, uint64_t limit) : mem_(std::move(bytes)), limit_(limit) {}
+  Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
+    return mem_.readAt(offset, buf, count, got);
+  }
+  Status writeAt(uint64_t offset, const void* buf, size_t count) override {
+    return offset + count > limit_ ? kMediumFull : mem_.writeAt(offset, buf, count);
+  }
+  Status size(uint64_t& out) override { return mem_.size(out); }
+  Status setSize(uint64_t size) override { return size > limit_ ? kMediumFull : mem_.setSize(size); }
+  Status flush() override { return kOk; }
+  std::vector<uint8_t> bytes() const { return mem_.bytes(); }
+
+ private:
+  MemoryByteStore mem_;
+  uint64_t limit_;
+};
+
+TEST(Crash, AReplacementThatDoesNotFitKeepsTheOldItem) {
+  const std::vector<uint8_t> base = baseDocument();
+  const Model before = modelOf(base);
+  for (bool journaled : {true, false}) {
+    SCOPED_TRACE(journaled ? "with a journal" : "in memory");
+    auto store = std::make_shared<FullStore>(base, base.size() + 2048);
+    auto journal = std::make_shared<MemoryByteStore>();
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(journaled ? openOn(store, journal, root) : openOn(store, root), kOk);
+    const std::vector<uint8_t> huge = pattern(100000, 77);
+    EXPECT_EQ(root->replaceStream(u"big", huge.data(), uint32_t(huge.size())), kMediumFull);
+    std::vector<uint8_t> got;
+    EXPECT_TRUE(getStream(*root, u"big", got) && got == pattern(9000, 2));
+    root->close();
+    ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(store->bytes()),
+                     std::make_shared<MemoryByteStore>(journal->bytes()), root),
+              kOk);
+    EXPECT_EQ(readModel(*root), before);
+  }
 }
 
 }  // namespace
