@@ -166,3 +166,73 @@ TEST_F(ResultsTest, ANameOutsideTheCodePageIsListedWithTheReplacementAndStillOpe
 }
 
 }  // namespace
+
+namespace {
+
+// Two items whose chains start at the same mini sector: both are refused,
+// the others read; a whole-structure defect refuses the document.
+TEST_F(ResultsTest, DamageIsReportedWithTheStorageLayersError) {
+  const std::string path = file("damaged.qsy");
+  uint32_t doc = CreateXFile(path.c_str());
+  ASSERT_NE(doc, 0u);
+  ASSERT_EQ(CreateItem(doc, "first", "1111111111", 10, nullptr), 1);
+  ASSERT_EQ(CreateItem(doc, "second", "2222222222", 10, nullptr), 1);
+  ASSERT_EQ(CreateItem(doc, "third", "3333333333", 10, nullptr), 1);
+  ASSERT_EQ(CloseXFile(doc), 1);
+  const std::string sound = fileBytes(path);
+  std::string bytes = sound;
+  // Directory entries hold the name in UTF-16 at 0 and the start sector at 116.
+  auto entry = [&](const char* name) {
+    std::string wide;
+    for (const char* p = name; *p; ++p)
+      wide += std::string(1, *p) + std::string(1, '\0');
+    return bytes.find(wide);
+  };
+  const size_t first = entry("first"), second = entry("second");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  bytes.replace(second + 116, 4, bytes.substr(first + 116, 4));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+  doc = OpenXFile(path.c_str(), 0, 0);
+  ASSERT_NE(doc, 0u) << std::hex << GetResult();
+  char buf[10];
+  EXPECT_EQ(GetItem(doc, "first", buf, 10, nullptr), 0);
+  EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
+  EXPECT_EQ(GetItem(doc, "second", buf, 10, nullptr), 0);
+  EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
+  EXPECT_EQ(bytesOf(readAll(doc, "third")), "3333333333");
+  EXPECT_EQ(listFolder(doc, nullptr).size(), 3u);
+  EXPECT_EQ(CloseXFile(doc), 1);
+  EXPECT_EQ(fileBytes(path), bytes);
+
+  // The first entry's type set to a storage that has a size: no longer
+  // the item, and not a folder either.
+  bytes = sound;
+  bytes[first + 66] = 1;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  doc = OpenXFile(path.c_str(), 0, 0);
+  ASSERT_NE(doc, 0u) << std::hex << GetResult();
+  ItemHandle h{};
+  EXPECT_EQ(OpenFolder(doc, "first", 0, &h), 0);
+  EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
+  EXPECT_EQ(bytesOf(readAll(doc, "second")), "2222222222");
+  EXPECT_EQ(CloseXFile(doc), 1);
+
+  // An entry in use that no tree reaches: the whole document is refused.
+  std::shared_ptr<cfb::Storage> root;
+  ASSERT_EQ(cfb::createFile(path, root), cfb::kOk);
+  ASSERT_EQ(root->replaceStream(u"only", "x", 1), cfb::kOk);
+  root->close();
+  bytes = fileBytes(path);
+  const size_t only = entry("only");
+  ASSERT_NE(only, std::string::npos);
+  // The root entry (the directory's first) points at it as its child.
+  const size_t rootEntry = only - 128;
+  bytes.replace(rootEntry + 76, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(OpenXFile(path.c_str(), 0, 0), 0u);
+  EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
+}
+
+}  // namespace
