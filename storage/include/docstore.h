@@ -106,7 +106,11 @@ static_assert(offsetof(ElementStatusRec, sizeLow) == 8 &&
 #endif
 
 /* Results are 1 for success and 0 for failure unless said otherwise; after
- * each call GetResult tells the status. Any storage id (a document's root,
+ * each call GetResult tells the status (each thread its own last call's).
+ * A document without write permission opens for reading; every change to it
+ * then fails with DS_E_ACCESSDENIED. A damaged document fails to open with
+ * DS_E_DOCFILECORRUPT, or, when only one element is damaged, that element
+ * fails to open with it. Paths and names are Windows-1252 text. Any storage id (a document's root,
  * a memory document's root, an open folder, a folder of an enumeration's
  * chain) is accepted where a file handle is asked for. CloseXFile closes
  * only the root of a disk document; the close routines answer 0 when they

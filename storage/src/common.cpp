@@ -1,15 +1,18 @@
 #include "common.h"
 
-#include <atomic>
+#include <text/codepage.h>
+
 #include <cstring>
 
 namespace {
-std::atomic<uint32_t> lastResult{0};
+// Each thread's own: a worker's calls never change what the interface
+// thread's GetResult answers.
+thread_local uint32_t lastResult = 0;
 }  // namespace
 
-void ds_setLastResult(uint32_t status) { lastResult.store(status, std::memory_order_relaxed); }
+void ds_setLastResult(uint32_t status) { lastResult = status; }
 
-uint32_t ds_lastResult() { return lastResult.load(std::memory_order_relaxed); }
+uint32_t ds_lastResult() { return lastResult; }
 
 extern "C" DOCSTORE_API uint32_t GetResult(void) { return ds_lastResult(); }
 
@@ -18,7 +21,7 @@ namespace docstore {
 std::u16string widen(const char* text, size_t length) {
   std::u16string wide(length, u'\0');
   for (size_t i = 0; i < length; ++i)
-    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    wide[i] = static_cast<char16_t>(text::cp1252ToUnicode(static_cast<uint8_t>(text[i])));
   return wide;
 }
 
@@ -27,8 +30,33 @@ void narrow(const std::u16string& text, char* field, size_t fieldSize) {
     return;
   std::memset(field, 0, fieldSize);
   size_t n = text.size() < fieldSize - 1 ? text.size() : fieldSize - 1;
-  for (size_t i = 0; i < n; ++i)
-    field[i] = text[i] <= 0xFF ? static_cast<char>(static_cast<unsigned char>(text[i])) : '?';
+  for (size_t i = 0; i < n; ++i) {
+    int byte = text::unicodeToCp1252(text[i]);
+    field[i] = byte < 0 ? '?' : static_cast<char>(byte);
+  }
+}
+
+std::u16string resolveName(cfb::Storage& parent, const std::u16string& name) {
+  if (name.find(u'?') == std::u16string::npos)
+    return name;
+  std::vector<cfb::ElementStat> children;
+  if (parent.enumerate(children) != cfb::kOk)
+    return name;
+  const std::u16string* match = nullptr;
+  char asListed[DS_MAX_PATH];
+  char given[DS_MAX_PATH];
+  narrow(name, given, sizeof given);
+  for (const cfb::ElementStat& child : children) {
+    if (cfb::compareNames(child.name, name) == 0)
+      return name;
+    narrow(child.name, asListed, sizeof asListed);
+    if (text::equalNoCase(asListed, given)) {
+      if (match)
+        return name;  // more than one: none is meant
+      match = &child.name;
+    }
+  }
+  return match ? *match : name;
 }
 
 bool checkPath(const char* path, size_t maxFolders) {
@@ -97,12 +125,13 @@ std::shared_ptr<cfb::Storage> walkPath(uint32_t startId, const char* path, size_
   for (;;) {
     size_t slash = wide.find(u'\\', begin);
     if (slash == std::u16string::npos) {
-      name = wide.substr(begin);
+      name = resolveName(*parentOf(start, chain), wide.substr(begin));
       return start;
     }
     std::shared_ptr<cfb::Storage> folder;
+    cfb::Storage& parent = *parentOf(start, chain);
     cfb::Status status =
-        parentOf(start, chain)->openStorage(wide.substr(begin, slash - begin), folder);
+        parent.openStorage(resolveName(parent, wide.substr(begin, slash - begin)), folder);
     setStatus(status);
     if (status != cfb::kOk) {
       chain.release();

@@ -36,10 +36,15 @@ inline constexpr size_t kMaxFolders = DS_MAX_CHAIN - 1;
 
 inline void setStatus(cfb::Status status) { ds_setLastResult(status); }
 
-// Byte by byte: each byte value becomes the character of the same number.
+// Windows-1252 text to the storage layer's 16-bit names.
 std::u16string widen(const char* text, size_t length);
-// The reverse, into a zero-padded field; characters above 0xFF become '?'.
+// The reverse, into a zero-padded field; a character the code page lacks
+// becomes its replacement, '?'.
 void narrow(const std::u16string& text, char* field, size_t fieldSize);
+// A name with '?' in it that no element of parent has may be how an
+// enumeration listed one whose name the code page cannot spell: the one
+// element (and only one) that lists that way is meant.
+std::u16string resolveName(cfb::Storage& parent, const std::u16string& name);
 
 // False, with the last result set and nothing touched, for a null path, a
 // path of kMaxPathLength + 1 or more characters, or one that crosses more

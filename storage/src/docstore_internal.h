@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
-// The word answered by GetResult: the status of the last storage operation.
+// The word answered by GetResult: the status of the calling thread's last
+// storage operation.
 void ds_setLastResult(uint32_t status);
 uint32_t ds_lastResult();

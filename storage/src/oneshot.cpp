@@ -41,15 +41,9 @@ DOCSTORE_API int32_t CreateItem(uint32_t file, const char* path, const void* buf
       setStatus(cfb::kInvalidParameter);
       return 0;
     }
+    // One change: after a crash the item holds its old bytes or the new ones.
     return oneShot(file, path, ctx, true, [&](cfb::Storage& parent, const std::u16string& name) {
-      std::shared_ptr<cfb::Stream> stream;
-      cfb::Status status = parent.createStream(name, stream);
-      if (status != cfb::kOk)
-        return status;
-      status = writeAll(*stream, buf, count);
-      stream->commit();
-      stream->close();
-      return status;
+      return parent.replaceStream(name, buf, count);
     });
   });
 }

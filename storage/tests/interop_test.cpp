@@ -3,6 +3,7 @@
 #include "test_util.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace dstest;
@@ -171,19 +172,25 @@ TEST_F(InteropTest, WeReadWhatGsfMakesFromAFolderTree) {
   EXPECT_EQ(list.find("piccolo"), std::string::npos) << list;
 }
 
-TEST_F(InteropTest, NamesBeyondLatin1ComeOutAsQuestionMarks) {
+// Windows-1252 has the euro sign; a character it lacks comes out as '?',
+// and the element still opens by that name.
+TEST_F(InteropTest, NamesFromOtherWritersComeOutInTheCodePage) {
   if (!haveProgram(kGsf))
     GTEST_SKIP() << "gsf (libgsf-bin) is not installed";
   std::filesystem::path euro = dir() / "\xE2\x82\xACuro";  // U+20AC in UTF-8
+  std::filesystem::path macron = dir() / "\xC4\x80" "b";   // U+0100 in UTF-8
   std::ofstream(euro, std::ios::binary) << "E";
+  std::ofstream(macron, std::ios::binary) << "M";
   std::string ole = file("theirs.ole");
-  ASSERT_EQ(run({kGsf, "createole", ole, euro.string()}, nullptr), 0);
+  ASSERT_EQ(run({kGsf, "createole", ole, euro.string(), macron.string()}, nullptr), 0);
   uint32_t doc = OpenXFile(ole.c_str(), 0, 0);
   ASSERT_NE(doc, 0u) << std::hex << GetResult();
-  std::vector<Listed> all = listFolder(doc, nullptr);
-  ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].name, "?uro");
-  EXPECT_EQ(all[0].size, 1u);
+  std::map<std::string, uint64_t> all;
+  for (const Listed& l : listFolder(doc, nullptr))
+    all[l.name] = l.size;
+  EXPECT_EQ(all, (std::map<std::string, uint64_t>{{"\x80uro", 1}, {"?b", 1}}));
+  EXPECT_EQ(bytesOf(readAll(doc, "\x80uro")), "E");
+  EXPECT_EQ(bytesOf(readAll(doc, "?b")), "M");
   EXPECT_EQ(CloseXFile(doc), 1);
 }
 

@@ -41,14 +41,24 @@ class Element {
     return guarded(f);
   }
 
-  // The same for a change, whose metadata is written before returning.
+  // The same for a change: all of it or none of it survives a crash.
   template <typename F>
   Status changed(F&& f) {
-    return locked([&] {
-      Status s = f();
-      Status written = doc_->flush();
-      return s != kOk ? s : written;
-    });
+    return locked([&] { return change(*doc_, f); });
+  }
+
+  // Under the document's lock.
+  template <typename F>
+  static Status change(Document& doc, F&& f) {
+    Status s = doc.beginChange();
+    if (s != kOk) return s;
+    try {
+      s = f();
+    } catch (...) {
+      doc.endChange(kInsufficientMemory);
+      throw;
+    }
+    return doc.endChange(s);
   }
 
   // Closing the root closes the document and lets its store go.
@@ -191,15 +201,17 @@ class StorageImpl final : public Storage, private Element {
     if (gone() || target->gone()) return kReverted;
     // A copy into itself or its own content would never end.
     if (&from == &to && from.contains(id_, target->id_)) return kAccessDenied;
-    return guarded([&] {
-      Status s = from.copyChildren(id_, to, target->id_);
-      Status f = to.flush();
-      return s != kOk ? s : f;
-    });
+    return guarded([&] { return change(to, [&] { return from.copyChildren(id_, to, target->id_); }); });
   }
 
+  Status replaceStream(const std::u16string& name, const void* buf, uint32_t count) override {
+    if (!buf && count) return kInvalidPointer;
+    return changed([&] { return doc_->replaceStream(id_, name, buf, count); });
+  }
+
+  // The root's commit makes everything written so far durable.
   Status commit() override {
-    return locked([] { return kOk; });
+    return locked([&] { return id_ == Document::kRootId ? doc_->sync() : kOk; });
   }
 
   void close() override { release(); }
@@ -213,15 +225,14 @@ class StorageImpl final : public Storage, private Element {
       uint32_t id;
       Chain chain;
       if (create) {
-        Status s = doc_->createElement(id_, name, type, id);
-        Status f = doc_->flush();
+        Status s = change(*doc_, [&] { return doc_->createElement(id_, name, type, id); });
         if (s != kOk) return s;
-        if (f != kOk) return f;
       } else {
         Status s = doc_->find(id_, name, id);
         if (s != kOk) return s;
         if (doc_->entry(id).type != uint8_t(type)) return kFileNotFound;
         if (doc_->entry(id).open) return kAccessDenied;
+        if (doc_->entry(id).damaged) return kDocFileCorrupt;
         if (stream) {
           s = doc_->loadChain(id, chain);
           if (s != kOk) return s;
@@ -237,13 +248,15 @@ class StorageImpl final : public Storage, private Element {
   }
 };
 
-Status makeRoot(std::shared_ptr<ByteStore> store, bool create, std::shared_ptr<Storage>& root) {
+Status makeRoot(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal, bool create,
+                bool readOnly, std::shared_ptr<Storage>& root) {
   root.reset();
   if (!store) return kInvalidPointer;
   return guarded([&] {
     auto doc = std::make_shared<Document>();
     std::lock_guard<std::mutex> lock(doc->mutex);
-    Status s = create ? doc->create(std::move(store)) : doc->load(std::move(store));
+    Status s = create ? doc->create(std::move(store), std::move(journal))
+                      : doc->load(std::move(store), std::move(journal), readOnly);
     if (s != kOk) return s;
     doc->entry(Document::kRootId).open = true;
     root = std::make_shared<StorageImpl>(doc, Document::kRootId);
@@ -253,20 +266,42 @@ Status makeRoot(std::shared_ptr<ByteStore> store, bool create, std::shared_ptr<S
 
 Status openPath(const std::string& path, bool create, std::shared_ptr<Storage>& root) {
   root.reset();
-  std::shared_ptr<ByteStore> store;
-  Status s = detail::FileByteStore::open(path, create, store);
+  std::shared_ptr<ByteStore> store, journal;
+  bool readOnly = false;
+  Status s = detail::FileByteStore::open(path, create, store, readOnly);
   if (s != kOk) return s;
-  return makeRoot(std::move(store), create, root);
+  // Opened only while the document's lock is held, so the journal is ours.
+  s = detail::JournalFile::open(journalPath(path), readOnly, journal);
+  if (s != kOk) return s;
+  return makeRoot(std::move(store), std::move(journal), create, readOnly, root);
 }
 
 }  // namespace
 
+// Hidden, so that folder listings and file dialogs do not offer it while
+// its document is open.
+std::string journalPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name) + "." + path.substr(name) + "-journal";
+}
+
 Status createOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root) {
-  return makeRoot(std::move(store), true, root);
+  return makeRoot(std::move(store), nullptr, true, false, root);
 }
 
 Status openOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root) {
-  return makeRoot(std::move(store), false, root);
+  return makeRoot(std::move(store), nullptr, false, false, root);
+}
+
+Status createOn(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+                std::shared_ptr<Storage>& root) {
+  return makeRoot(std::move(store), std::move(journal), true, false, root);
+}
+
+Status openOn(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+              std::shared_ptr<Storage>& root, bool readOnly) {
+  return makeRoot(std::move(store), std::move(journal), false, readOnly, root);
 }
 
 Status createFile(const std::string& path, std::shared_ptr<Storage>& root) {

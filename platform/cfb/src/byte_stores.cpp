@@ -100,14 +100,29 @@ constexpr uint64_t kMaxOffset = uint64_t(std::numeric_limits<off_t>::max());
 
 }  // namespace
 
-Status FileByteStore::open(const std::string& path, bool create, std::shared_ptr<ByteStore>& out) {
+Status FileByteStore::open(const std::string& path, bool create, std::shared_ptr<ByteStore>& out,
+                           bool& readOnly) {
+  readOnly = false;
   // Never O_TRUNC: the file may belong to another holder until flock says not.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  if (fd < 0 && !create && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
   if (fd < 0) return openError(errno, create);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return kAccessDenied;
+  }
+  // A file whose mode grants writing to nobody is not written, whatever
+  // rights the process has beyond its mode.
+  if ((st.st_mode & 0222) == 0) {
+    if (create) {
+      ::close(fd);
+      return kAccessDenied;
+    }
+    readOnly = true;
   }
   {
     std::lock_guard<std::mutex> lock(registryMutex());
@@ -142,9 +157,9 @@ FileByteStore::~FileByteStore() {
   registry().erase({dev_, ino_});
 }
 
-Status FileByteStore::readAt(uint64_t offset, void* buf, size_t count, size_t& got) {
+Status FdByteStore::readAt(uint64_t offset, void* buf, size_t count, size_t& got) {
   got = 0;
-  if (offset > kMaxOffset) return kOk;
+  if (fd_ < 0 || offset > kMaxOffset) return kOk;
   auto* p = static_cast<uint8_t*>(buf);
   while (got < count) {
     ssize_t n = ::pread(fd_, p + got, count - got, off_t(offset + got));
@@ -158,8 +173,10 @@ Status FileByteStore::readAt(uint64_t offset, void* buf, size_t count, size_t& g
   return kOk;
 }
 
-Status FileByteStore::writeAt(uint64_t offset, const void* buf, size_t count) {
+Status FdByteStore::writeAt(uint64_t offset, const void* buf, size_t count) {
   if (offset > kMaxOffset || count > kMaxOffset - offset) return kMediumFull;
+  Status s = ready();
+  if (s != kOk) return s;
   auto* p = static_cast<const uint8_t*>(buf);
   size_t done = 0;
   while (done < count) {
@@ -173,22 +190,85 @@ Status FileByteStore::writeAt(uint64_t offset, const void* buf, size_t count) {
   return kOk;
 }
 
-Status FileByteStore::size(uint64_t& out) {
+Status FdByteStore::size(uint64_t& out) {
+  out = 0;
+  if (fd_ < 0) return kOk;
   struct stat st;
   if (::fstat(fd_, &st) != 0) return kReadFault;
   out = uint64_t(st.st_size);
   return kOk;
 }
 
-Status FileByteStore::setSize(uint64_t size) {
+Status FdByteStore::setSize(uint64_t size) {
   if (size > kMaxOffset) return kMediumFull;
+  Status s = ready();
+  if (s != kOk) return s;
   while (::ftruncate(fd_, off_t(size)) != 0) {
     if (errno != EINTR) return writeError(errno);
   }
   return kOk;
 }
 
-Status FileByteStore::flush() { return ::fdatasync(fd_) == 0 ? kOk : kWriteFault; }
+Status FdByteStore::flush() {
+  if (fd_ < 0) return kOk;
+  return ::fdatasync(fd_) == 0 ? kOk : kWriteFault;
+}
+
+// ---------------------------------------------------------------------------
+// JournalFile
+
+Status JournalFile::open(const std::string& path, bool readOnly, std::shared_ptr<ByteStore>& out) {
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0 && !readOnly && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
+  if (fd < 0 && errno != ENOENT) return openError(errno, false);
+  try {
+    out.reset(new JournalFile(path, fd, readOnly));
+  } catch (const std::bad_alloc&) {
+    if (fd >= 0) ::close(fd);
+    return kInsufficientMemory;
+  }
+  return kOk;
+}
+
+JournalFile::~JournalFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Status JournalFile::ready() {
+  if (fd_ >= 0) return kOk;
+  if (readOnly_) return kAccessDenied;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return openError(errno, true);
+  // The journal must outlive a loss of power once its document relies on
+  // it, and so must its name.
+  const size_t slash = path_.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return kOk;
+}
+
+Status JournalFile::setSize(uint64_t size) {
+  if (size == 0) {
+    if (fd_ < 0) {
+      // One left by an earlier holder that we never opened.
+      if (!readOnly_ && ::unlink(path_.c_str()) != 0 && errno != ENOENT) return kAccessDenied;
+      return kOk;
+    }
+    if (readOnly_) return kAccessDenied;
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return writeError(errno);
+    ::close(fd_);
+    fd_ = -1;
+    return kOk;
+  }
+  return FdByteStore::setSize(size);
+}
 
 }  // namespace detail
 }  // namespace cfb

@@ -8,6 +8,8 @@ namespace cfb::detail {
 namespace {
 
 constexpr uint64_t kUntilEnd = ~uint64_t(0);
+// The unit in which the kernel copies a write into the file's cache.
+constexpr uint64_t kPageSize = 4096;
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
 
@@ -30,13 +32,81 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   if (s != kOk) return s;
   // A last sector cut short by the writer reads as zeros.
   if (got < count) std::memset(static_cast<uint8_t*>(buf) + got, 0, count - got);
+  const uint64_t end = offset + count;
+  for (const PendingWrite& w : pending_) {
+    const uint64_t lo = std::max(w.offset, offset);
+    const uint64_t hi = std::min(w.offset + w.bytes.size(), end);
+    if (lo < hi)
+      std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), w.bytes.data() + (lo - w.offset),
+                  hi - lo);
+  }
   return kOk;
 }
 
-Status Document::writeRaw(uint64_t offset, const void* buf, size_t count) {
+Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) {
+  if (count == 0) return kOk;
+  // Growth needs the journal too: its playback cuts the file back.
+  if (journal_ && inChange_ && journalEnd_ == 0 && offset + count > changeSize_) {
+    Status j = journalList({});
+    if (j != kOk) return j;
+  }
+  if (!known_.empty())
+    for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b) known_.erase(b);
+  written_ = true;
+  wroteDirect_ = wroteDirect_ || inChange_;
   Status s = store_->writeAt(offset, buf, count);
   if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
   return s;
+}
+
+// Writes to blocks that still need their old image journaled wait in
+// pending_; the rest go to the store at once, in runs.
+Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
+  const auto* buf = static_cast<const uint8_t*>(data);
+  if (!(journal_ && inChange_) || offset >= changeSize_) return writeDirect(offset, buf, count);
+  const uint64_t end = offset + count;
+  uint64_t runStart = offset;
+  auto stage = [&](uint64_t from, uint64_t to) {
+    if (!pending_.empty() && pending_.back().offset + pending_.back().bytes.size() == from)
+      pending_.back().bytes.insert(pending_.back().bytes.end(), buf + (from - offset), buf + (to - offset));
+    else
+      pending_.push_back({from, std::vector<uint8_t>(buf + (from - offset), buf + (to - offset))});
+  };
+  for (uint64_t at = offset; at < end;) {
+    const uint64_t b = at >> shift_;
+    const uint64_t blockEnd = std::min((b + 1) << shift_, end);
+    if (needsJournal(b)) {
+      Status s = writeDirect(runStart, buf + (runStart - offset), size_t(at - runStart));
+      if (s != kOk) return s;
+      stage(at, blockEnd);
+      pendingBlocks_.insert(b);
+      runStart = blockEnd;
+    }
+    at = blockEnd;
+  }
+  return writeDirect(runStart, buf + (runStart - offset), size_t(end - runStart));
+}
+
+Status Document::writeFree(uint64_t offset, const uint8_t* buf, size_t count) {
+  if (count == 0) return kOk;
+  // A staged write to the same bytes would land after this one.
+  for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b)
+    if (pendingBlocks_.count(b)) return writeRaw(offset, buf, count);
+  return writeDirect(offset, buf, count);
+}
+
+Status Document::writePending() {
+  for (const PendingWrite& w : pending_) {
+    Status s = writeDirect(w.offset, w.bytes.data(), w.bytes.size());
+    if (s != kOk) return s;
+  }
+  pending_.clear();
+  pendingBlocks_.clear();
+  return kOk;
+}
+
+void Document::remember(uint64_t offset, const uint8_t* buf) {
+  if (journal_ && !readOnly_) known_[offset >> shift_].assign(buf, buf + sectorSize_);
 }
 
 uint64_t Document::maxStreamSize() const {
@@ -59,9 +129,13 @@ void Document::writeFreshHeader() {
   std::memset(headerOnDisk_, 0, sizeof headerOnDisk_);
 }
 
-Status Document::create(std::shared_ptr<ByteStore> store) {
+Status Document::create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal) {
   store_ = std::move(store);
-  Status s = store_->setSize(0);
+  journal_ = std::move(journal);
+  // A journal left by an earlier holder must not be played onto the new
+  // content.
+  Status s = journal_ ? journal_->setSize(0) : kOk;
+  if (s == kOk) s = store_->setSize(0);
   if (s != kOk) return s;
   storeSize_ = 0;
   major_ = 3;
@@ -103,10 +177,36 @@ Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, u
   return kOk;
 }
 
-Status Document::load(std::shared_ptr<ByteStore> store) {
+Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+                      bool readOnly) {
   store_ = std::move(store);
+  journal_ = std::move(journal);
+  readOnly_ = readOnly;
+  Status s;
+  if (journal_) {
+    bool played = false;
+    if (readOnly_) {
+      // The file cannot be mended here; read it as the playback would leave it.
+      uint64_t fileSize = 0;
+      s = store_->size(fileSize);
+      if (s != kOk) return s;
+      std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
+      size_t got = 0;
+      s = store_->readAt(0, bytes.data(), bytes.size(), got);
+      if (s != kOk) return s;
+      bytes.resize(got);
+      auto copy = std::make_shared<MemoryByteStore>(std::move(bytes));
+      s = playJournal(*copy, *journal_, false, played);
+      if (s != kOk) return s;
+      if (played) store_ = std::move(copy);
+      journal_.reset();
+    } else {
+      s = playJournal(*store_, *journal_, true, played);
+      if (s != kOk) return s;
+    }
+  }
   uint64_t size = 0;
-  Status s = store_->size(size);
+  s = store_->size(size);
   if (s != kOk) return s;
   if (size < kHeaderSize) return kInvalidHeader;
   s = readRaw(0, header_, kHeaderSize);
@@ -121,6 +221,7 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
   if (get32(header_ + kHdrMiniCutoff) != kMiniCutoff) return kInvalidHeader;
   sectorSize_ = 1u << shift_;
   if (size < sectorSize_) return kInvalidHeader;
+  if (sectorSize_ == kHeaderSize) remember(0, header_);
   storeSize_ = size;
 
   const uint64_t fileSectors64 = ceilDiv(size - sectorSize_, sectorSize_);
@@ -153,6 +254,7 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
     difatSectors_.push_back(next);
     s = readRaw(sectorOffset(next), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(next), buf.data());
     for (uint32_t j = 0; j + 1 < per && fatSectors_.size() < numFat; ++j)
       if (!takeFatSector(get32(buf.data() + 4 * j))) return kDocFileCorrupt;
     next = get32(buf.data() + 4 * (per - 1));
@@ -162,6 +264,7 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
   for (uint32_t i = 0; i < numFat; ++i) {
     s = readRaw(sectorOffset(fatSectors_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(fatSectors_[i]), buf.data());
     for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = get32(buf.data() + 4 * j);
   }
   sectorCount_ = uint32_t(std::min<uint64_t>(fileSectors, fat_.size()));
@@ -180,6 +283,7 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
   for (size_t i = 0; i < dirChain_.size(); ++i) {
     s = readRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(dirChain_[i]), buf.data());
     for (uint32_t j = 0; j < perDir; ++j) {
       const uint8_t* p = buf.data() + j * kDirEntrySize;
       DirEntry& e = entries_[i * perDir + j];
@@ -221,6 +325,7 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
   for (size_t i = 0; i < miniFatChain_.size(); ++i) {
     s = readRaw(sectorOffset(miniFatChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(miniFatChain_[i]), buf.data());
     for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = get32(buf.data() + 4 * j);
   }
   DirEntry& root = entries_[kRootId];
@@ -236,11 +341,53 @@ Status Document::load(std::shared_ptr<ByteStore> store) {
 
   s = loadDirectory();
   if (s != kOk) return s;
+  return checkSectors();
+}
 
+// Every sector may belong to one chain only. A stream whose chain is broken
+// or meets another chain is damaged, and so is the other stream; metadata
+// chains that meet are fatal. Free space is what the tables call free and
+// no chain uses.
+Status Document::checkSectors() {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  constexpr uint32_t kMeta = 0xFFFFFFFE;
+  std::vector<uint32_t> owner(sectorCount_, kNone);
+  for (const std::vector<uint32_t>* list :
+       {&fatSectors_, &difatSectors_, &dirChain_, &miniFatChain_, &miniStream_}) {
+    for (uint32_t x : *list) {
+      if (x >= sectorCount_ || owner[x] != kNone) return kDocFileCorrupt;
+      owner[x] = kMeta;
+    }
+  }
+  std::vector<uint32_t> miniOwner(miniCount_, kNone);
+  Chain chain;
+  for (uint32_t id = 1; id < entries_.size(); ++id) {
+    DirEntry& e = entries_[id];
+    if (e.type == uint8_t(ElementType::Storage)) {
+      if (e.size != 0 || !(e.start == 0 || e.start == kEndOfChain || e.start == kFreeSect))
+        e.damaged = true;
+      continue;
+    }
+    if (e.type != uint8_t(ElementType::Stream)) continue;
+    if (loadChain(id, chain) != kOk) {
+      e.damaged = true;
+      continue;
+    }
+    std::vector<uint32_t>& own = chain.mini ? miniOwner : owner;
+    for (uint32_t x : chain.sectors) {
+      uint32_t& o = own[x];
+      if (o == kNone) {
+        o = id;
+        continue;
+      }
+      e.damaged = true;
+      if (o != kMeta) entries_[o].damaged = true;
+    }
+  }
   for (uint32_t i = 0; i < sectorCount_; ++i)
-    if (fat_[i] == kFreeSect) freeSectors_.insert(i);
+    if (fat_[i] == kFreeSect && owner[i] == kNone) freeSectors_.insert(i);
   for (uint32_t i = 0; i < miniCount_; ++i)
-    if (miniFat_[i] == kFreeSect) freeMini_.insert(i);
+    if (miniFat_[i] == kFreeSect && miniOwner[i] == kNone) freeMini_.insert(i);
   return kOk;
 }
 
@@ -286,11 +433,13 @@ Status Document::loadDirectory() {
     Status s = checkTree(storage, nodes, scratch);
     if (s != kOk) return s;
   }
+  // An entry in use that no tree reaches is damage, not free space: it may
+  // be an element whose link was lost.
   for (uint32_t i = 0; i < n; ++i) {
-    if (!reached[i]) {
-      entries_[i] = DirEntry{};
-      freeEntries_.insert(i);
-    }
+    if (reached[i]) continue;
+    if (entries_[i].type != 0) return kDocFileCorrupt;
+    entries_[i] = DirEntry{};
+    freeEntries_.insert(i);
   }
   return kOk;
 }
@@ -408,11 +557,46 @@ Status Document::flush() {
   // Sectors handed out but not yet written must still lie inside the file.
   const uint64_t need = sectorOffset(sectorCount_);
   if (storeSize_ < need) {
+    if (journal_ && inChange_ && journalEnd_ == 0 && (s = journalList({})) != kOk) return s;
     s = store_->setSize(need);
     if (s != kOk) return s;
     storeSize_ = need;
   }
   const uint32_t per = entriesPerSector();
+  uint8_t header[kHeaderSize];
+  serializeHeader(header);
+  const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
+  if (journal_ && inChange_) {
+    // One journal write for every metadata block this flush overwrites.
+    std::vector<uint64_t> blocks;
+    auto add = [&](uint32_t sector) {
+      if (needsJournal(uint64_t(sector) + 1)) blocks.push_back(uint64_t(sector) + 1);
+    };
+    for (uint32_t i : dirtyFat_) add(fatSectors_[i]);
+    if (dirtyDifat_)
+      for (uint32_t d : difatSectors_) add(d);
+    for (uint32_t i : dirtyMiniFat_) add(miniFatChain_[i]);
+    for (uint32_t i : dirtyDir_) add(dirChain_[i]);
+    if (headerChanged && needsJournal(0)) blocks.push_back(0);
+    if (!wroteDirect_ && pending_.size() == 1 && dirtyFat_.empty() && !dirtyDifat_ &&
+        dirtyMiniFat_.empty() && dirtyDir_.empty() && !headerChanged &&
+        pending_[0].offset / kPageSize ==
+            (pending_[0].offset + pending_[0].bytes.size() - 1) / kPageSize) {
+      // The change is one write inside one page of the file, which a crash
+      // of the process cannot split: it needs no journal.
+      const PendingWrite& w = pending_[0];
+      if (!known_.empty()) known_.erase(w.offset >> shift_);
+      written_ = true;
+      s = store_->writeAt(w.offset, w.bytes.data(), w.bytes.size());
+      pending_.clear();
+      pendingBlocks_.clear();
+      return s;
+    }
+    blocks.insert(blocks.end(), pendingBlocks_.begin(), pendingBlocks_.end());
+    s = journalList(blocks);
+    if (s == kOk) s = writePending();
+    if (s != kOk) return s;
+  }
   std::vector<uint8_t> buf(sectorSize_);
   auto writeTable = [&](std::set<uint32_t>& dirty, const std::vector<uint32_t>& table,
                         const std::vector<uint32_t>& where) -> Status {
@@ -421,6 +605,7 @@ Status Document::flush() {
       for (uint32_t j = 0; j < per; ++j) put32(buf.data() + 4 * j, table[size_t(i) * per + j]);
       Status w = writeRaw(sectorOffset(where[i]), buf.data(), sectorSize_);
       if (w != kOk) return w;
+      remember(sectorOffset(where[i]), buf.data());
       dirty.erase(dirty.begin());
     }
     return kOk;
@@ -436,6 +621,7 @@ Status Document::flush() {
             k + 1 < difatSectors_.size() ? difatSectors_[k + 1] : kEndOfChain);
       s = writeRaw(sectorOffset(difatSectors_[k]), buf.data(), sectorSize_);
       if (s != kOk) return s;
+      remember(sectorOffset(difatSectors_[k]), buf.data());
     }
     dirtyDifat_ = false;
   }
@@ -448,13 +634,13 @@ Status Document::flush() {
       serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
     s = writeRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
+    remember(sectorOffset(dirChain_[i]), buf.data());
     dirtyDir_.erase(dirtyDir_.begin());
   }
-  uint8_t header[kHeaderSize];
-  serializeHeader(header);
-  if (std::memcmp(header, headerOnDisk_, kHeaderSize) != 0) {
+  if (headerChanged) {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
+    if (sectorSize_ == kHeaderSize) remember(0, header);
     std::memcpy(headerOnDisk_, header, kHeaderSize);
   }
   return kOk;
@@ -463,14 +649,17 @@ Status Document::flush() {
 void Document::close() {
   if (closed_) return;
   closed_ = true;
-  if (store_) {
-    flush();
-    store_->flush();
-  }
+  // Every change was written when it was made; what is left is to make it
+  // durable, then to let the (invalid) journal go.
+  if (store_ && !readOnly_ && sync() == kOk && journal_ && !broken_) journal_->setSize(0);
+  journal_.reset();
   store_.reset();
   fat_ = {};
   miniFat_ = {};
   entries_ = {};
+  known_ = {};
+  pending_ = {};
+  pendingBlocks_ = {};
   freeSectors_ = {};
   freeMini_ = {};
   freeEntries_ = {};
@@ -493,6 +682,7 @@ Status Document::growFat() {
   if (sectorCount_ >= kMaxRegSect) return kMediumFull;
   // The new FAT sector is the first sector it describes.
   uint32_t sector = sectorCount_;
+  if (inChange_) fresh_.insert(sector);
   fat_.resize(fat_.size() + entriesPerSector(), kFreeSect);
   fatSectors_.push_back(sector);
   ++sectorCount_;
@@ -512,6 +702,7 @@ Status Document::allocSector(uint32_t& out) {
   if (!freeSectors_.empty()) {
     out = *freeSectors_.begin();
     freeSectors_.erase(freeSectors_.begin());
+    if (inChange_ && !freedNow_.count(out)) fresh_.insert(out);
   } else {
     while (sectorCount_ >= fat_.size()) {
       Status s = growFat();
@@ -519,6 +710,7 @@ Status Document::allocSector(uint32_t& out) {
     }
     if (sectorCount_ >= kMaxRegSect) return kMediumFull;
     out = sectorCount_++;
+    if (inChange_) fresh_.insert(out);
   }
   setFat(out, kEndOfChain);
   return kOk;
@@ -540,6 +732,7 @@ Status Document::allocMiniSector(uint32_t& out) {
   if (!freeMini_.empty()) {
     out = *freeMini_.begin();
     freeMini_.erase(freeMini_.begin());
+    if (inChange_ && !freedMiniNow_.count(out)) freshMini_.insert(out);
     setMiniFat(out, kEndOfChain);
     return kOk;
   }
@@ -560,6 +753,7 @@ Status Document::allocMiniSector(uint32_t& out) {
   entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
   markEntry(kRootId);
   out = k;
+  if (inChange_) freshMini_.insert(k);
   setMiniFat(k, kEndOfChain);
   return kOk;
 }
@@ -569,9 +763,11 @@ void Document::freeChain(const Chain& chain) {
     if (chain.mini) {
       setMiniFat(s, kFreeSect);
       freeMini_.insert(s);
+      if (inChange_) freedMiniNow_.insert(s);
     } else {
       setFat(s, kFreeSect);
       freeSectors_.insert(s);
+      if (inChange_) freedNow_.insert(s);
     }
   }
 }
@@ -599,11 +795,12 @@ uint64_t Document::unitOffset(const Chain& chain, size_t index) const {
 // Moves `count` bytes between the stream at `offset` and `in` (read) or
 // `out` (write), one store call per run of adjacent units.
 Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
-                               const uint8_t* out, size_t count) {
+                               const uint8_t* out, size_t count, size_t deadUnits) {
   const uint32_t unit = chain.mini ? kMiniSectorSize : sectorSize_;
   while (count > 0) {
     uint64_t index = offset / unit;
     if (index >= chain.sectors.size()) return kDocFileCorrupt;
+    const uint64_t firstIndex = index;
     uint64_t within = offset % unit;
     uint64_t start = unitOffset(chain, index);
     uint64_t runEnd = start + unit;
@@ -614,7 +811,17 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
       n += unit;
     }
     size_t len = size_t(std::min<uint64_t>(n, count));
-    Status s = in ? readRaw(start + within, in, len) : writeRaw(start + within, out, len);
+    Status s;
+    if (in) {
+      s = readRaw(start + within, in, len);
+    } else {
+      // Bytes that held nothing when the change began need no journal.
+      bool free = inChange_ && journal_;
+      for (uint64_t i = firstIndex; free && i <= index; ++i)
+        free = i < deadUnits ||
+               (chain.mini ? freshMini_.count(chain.sectors[i]) : fresh_.count(chain.sectors[i]));
+      s = free ? writeFree(start + within, out, len) : writeRaw(start + within, out, len);
+    }
     if (s != kOk) return s;
     if (in) in += len;
     if (out) out += len;
@@ -652,11 +859,20 @@ Status Document::writeStream(uint32_t id, Chain& chain, uint64_t offset, const v
   const uint64_t max = maxStreamSize();
   if (offset > max || count > max - offset) return kMediumFull;
   const uint64_t end = offset + count;
-  if (end > entries_[id].size) {
+  const uint64_t oldSize = entries_[id].size;
+  const bool wasMini = chain.mini;
+  const size_t oldUnits = chain.sectors.size();
+  if (end > oldSize) {
     Status s = resize(id, chain, end, offset);
     if (s != kOk) return s;
   }
-  return transferChain(chain, offset, nullptr, static_cast<const uint8_t*>(buf), count);
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  // Past the old end, the old last unit holds only dead bytes.
+  const size_t before = offset < oldSize ? size_t(std::min(end, oldSize) - offset) : 0;
+  Status s = transferChain(chain, offset, nullptr, bytes, before);
+  if (s != kOk || before == count) return s;
+  return transferChain(chain, offset + before, nullptr, bytes + before, count - before,
+                       chain.mini == wasMini ? oldUnits : 0);
 }
 
 Status Document::resizeStream(uint32_t id, Chain& chain, uint64_t size) {
@@ -817,8 +1033,9 @@ Status Document::removeSubtree(uint32_t id) {
   }
   Chain chain;
   for (uint32_t x : doomed) {
-    // A damaged chain is left allocated rather than freed half-way.
-    if (entries_[x].type == uint8_t(ElementType::Stream) && loadChain(x, chain) == kOk)
+    // A damaged chain is left allocated: its sectors may be another's.
+    if (entries_[x].type == uint8_t(ElementType::Stream) && !entries_[x].damaged &&
+        loadChain(x, chain) == kOk)
       freeChain(chain);
     freeEntry(x);
   }
@@ -848,6 +1065,33 @@ Status Document::createElement(uint32_t storage, const std::u16string& name, Ele
   if (type == ElementType::Storage) {
     e.ctime = e.mtime = fileTimeNow();
     e.start = 0;
+  }
+  treeInsert(storage, id);
+  touch(storage);
+  return kOk;
+}
+
+Status Document::replaceStream(uint32_t storage, const std::u16string& name, const void* buf,
+                               size_t count) {
+  if (!isValidName(name)) return kInvalidName;
+  uint32_t old;
+  const bool had = find(storage, name, old) == kOk;
+  if (had && hasOpen(old)) return kAccessDenied;
+  uint32_t id;
+  Status s = allocEntry(id);
+  if (s != kOk) return s;
+  entries_[id].name = name;
+  entries_[id].type = uint8_t(ElementType::Stream);
+  Chain chain;
+  s = writeStream(id, chain, 0, buf, count);
+  if (s != kOk) {
+    freeChain(chain);
+    freeEntry(id);
+    return s;
+  }
+  if (had) {
+    treeErase(storage, old);
+    removeSubtree(old);
   }
   treeInsert(storage, id);
   touch(storage);
@@ -938,7 +1182,7 @@ Status Document::copyChildren(uint32_t from, Document& dest, uint32_t to) {
         continue;
       }
       Chain from_chain, to_chain;
-      s = loadChain(c, from_chain);
+      s = se.damaged ? kDocFileCorrupt : loadChain(c, from_chain);
       if (s != kOk) return s;
       buf.resize(size_t(std::min<uint64_t>(se.size, 1 << 20)));
       for (uint64_t off = 0; off < se.size;) {

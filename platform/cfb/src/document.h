@@ -4,13 +4,25 @@
 // each mutating operation changes them there, writes content sectors at
 // once, then flush() writes the metadata sectors that changed and the
 // header, so the store is a valid compound file after every operation.
+//
+// A change runs between beginChange() and endChange(). With a journal
+// store, every block (the header or a sector) that existed when the change
+// began is copied into the journal before it is first overwritten, and the
+// journal is invalidated when the change is complete: a journal that is
+// still valid at the next load is played back first, so a crash leaves the
+// document as it was before the change or as it is after it. Blocks that
+// were free when the change began are not copied; bytes past the old end
+// are cut off by the playback.
+// Loading reads only; nothing is written until a change.
 // The caller holds `mutex` around every member call.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -36,6 +48,9 @@ struct DirEntry {
   uint32_t parent = kNoStream;
   uint32_t owner = kNoStream;
   bool open = false;
+  // The chain is broken or shares sectors with another element; the
+  // element cannot be opened and its sectors are never freed.
+  bool damaged = false;
 };
 
 // The sectors of one stream in order: regular sectors, or mini sectors when
@@ -49,13 +64,24 @@ class Document {
  public:
   std::mutex mutex;
 
-  Status create(std::shared_ptr<ByteStore> store);
-  Status load(std::shared_ptr<ByteStore> store);
+  // journal may be null (memory documents need none).
+  Status create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal);
+  // A valid journal is played back first; when readOnly, onto a copy held
+  // in memory, so the file itself stays as it is.
+  Status load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+              bool readOnly);
   bool isClosed() const { return closed_; }
-  // Writes what is pending, flushes the store and lets it go.
+  bool isReadOnly() const { return readOnly_; }
+  // Makes what was written durable, then lets the stores go.
   void close();
-  // Writes the dirty metadata sectors and the header.
-  Status flush();
+  // kAccessDenied on a read-only document; the document is unusable after
+  // a change whose writes failed and could not be undone.
+  Status beginChange();
+  // Writes the dirty metadata and commits the change; the first failure of
+  // the change or of its writes.
+  Status endChange(Status status);
+  // Everything written so far reaches the medium.
+  Status sync();
 
   DirEntry& entry(uint32_t id) { return entries_[id]; }
   static constexpr uint32_t kRootId = 0;
@@ -64,6 +90,10 @@ class Document {
   // Creates (or replaces) a child; the new entry is not marked open.
   Status createElement(uint32_t storage, const std::u16string& name, ElementType type,
                        uint32_t& id);
+  // Creates or replaces a stream with exactly these bytes; the old element
+  // goes only once the new content is written, so a failure keeps it.
+  Status replaceStream(uint32_t storage, const std::u16string& name, const void* buf,
+                       size_t count);
   Status destroyElement(uint32_t storage, const std::u16string& name);
   Status renameElement(uint32_t storage, const std::u16string& oldName,
                        const std::u16string& newName);
@@ -82,7 +112,22 @@ class Document {
   // Copies every child of `from` into `to` of `dest` (which may be this).
   Status copyChildren(uint32_t from, Document& dest, uint32_t to);
 
+  // Plays a valid journal back onto store (a no-op for an invalid or empty
+  // one) and invalidates it; kOk when there was nothing to do.
+  static Status playJournal(ByteStore& store, ByteStore& journal, bool invalidate, bool& played);
+
  private:
+  Status flush();
+  // Copies into the journal the blocks among [first, last] that need it.
+  Status journalBlocks(uint64_t first, uint64_t last);
+  Status journalList(const std::vector<uint64_t>& blocks);
+  Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
+  Status writePending();
+  // Writes to bytes that were free when the change began need no journal.
+  Status writeFree(uint64_t offset, const uint8_t* buf, size_t count);
+  void remember(uint64_t offset, const uint8_t* buf);
+  bool needsJournal(uint64_t block) const;
+  Status checkSectors();
   // Sectors and chains.
   uint64_t sectorOffset(uint32_t sector) const { return (uint64_t(sector) + 1) << shift_; }
   uint32_t entriesPerSector() const { return sectorSize_ / 4; }
@@ -96,8 +141,10 @@ class Document {
   Status walkChain(const std::vector<uint32_t>& table, uint32_t limit, uint32_t start,
                    uint64_t count, std::vector<uint32_t>& out) const;
   Status resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroEnd);
+  // Units below deadUnits hold only dead bytes where `out` writes (the
+  // caller writes past the old end of the stream there).
   Status transferChain(const Chain& chain, uint64_t offset, uint8_t* in, const uint8_t* out,
-                       size_t count);
+                       size_t count, size_t deadUnits = 0);
   Status zeroRange(const Chain& chain, uint64_t from, uint64_t to);
   uint64_t unitOffset(const Chain& chain, size_t index) const;
   Status readRaw(uint64_t offset, void* buf, size_t count);
@@ -138,8 +185,35 @@ class Document {
   void writeFreshHeader();
 
   std::shared_ptr<ByteStore> store_;
+  std::shared_ptr<ByteStore> journal_;
   bool closed_ = false;
+  bool readOnly_ = false;
+  bool broken_ = false;
+  bool written_ = false;  // since the last sync
   uint64_t storeSize_ = 0;
+
+  // The change under way.
+  bool inChange_ = false;
+  uint64_t changeSize_ = 0;        // store size when it began
+  uint64_t journalEnd_ = 0;        // 0: nothing journaled yet
+  bool wroteDirect_ = false;       // something went to the store unstaged
+  uint32_t salt_ = 0;
+  std::set<uint64_t> journaled_;   // blocks already copied
+  std::set<uint32_t> fresh_;       // sectors that were free when it began
+  std::set<uint32_t> freedNow_;    // sectors it freed
+  std::set<uint32_t> freshMini_;   // the same for mini sectors
+  std::set<uint32_t> freedMiniNow_;
+  // Writes to blocks that must be journaled first, in order; flush()
+  // journals their blocks all at once, then makes them. Reads see them.
+  struct PendingWrite {
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<PendingWrite> pending_;
+  std::set<uint64_t> pendingBlocks_;
+  // What some blocks hold on the medium (metadata as loaded or last
+  // written), so journaling them needs no read.
+  std::unordered_map<uint64_t, std::vector<uint8_t>> known_;
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;

@@ -11,13 +11,12 @@
 
 namespace cfb::detail {
 
-class FileByteStore final : public ByteStore {
+// Reads and writes through a file descriptor; without one (fd_ < 0) it is
+// empty.
+class FdByteStore : public ByteStore {
  public:
-  // With `create`, a missing file is made; the content is left as it is.
-  static Status open(const std::string& path, bool create, std::shared_ptr<ByteStore>& out);
-  ~FileByteStore() override;
-  FileByteStore(const FileByteStore&) = delete;
-  FileByteStore& operator=(const FileByteStore&) = delete;
+  FdByteStore(const FdByteStore&) = delete;
+  FdByteStore& operator=(const FdByteStore&) = delete;
 
   Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override;
   Status writeAt(uint64_t offset, const void* buf, size_t count) override;
@@ -25,11 +24,42 @@ class FileByteStore final : public ByteStore {
   Status setSize(uint64_t size) override;
   Status flush() override;
 
- private:
-  FileByteStore(int fd, dev_t dev, ino_t ino) : fd_(fd), dev_(dev), ino_(ino) {}
+ protected:
+  explicit FdByteStore(int fd) : fd_(fd) {}
+  // Before every write or size change.
+  virtual Status ready() { return kOk; }
   int fd_;
+};
+
+class FileByteStore final : public FdByteStore {
+ public:
+  // With `create`, a missing file is made; the content is left as it is.
+  // Without it, a file that may not be written is opened for reading, and
+  // readOnly tells so.
+  static Status open(const std::string& path, bool create, std::shared_ptr<ByteStore>& out,
+                     bool& readOnly);
+  ~FileByteStore() override;
+
+ private:
+  FileByteStore(int fd, dev_t dev, ino_t ino) : FdByteStore(fd), dev_(dev), ino_(ino) {}
   dev_t dev_;
   ino_t ino_;
+};
+
+// The rollback journal beside a document. The file is made at the first
+// write; setSize(0) removes it. Read-only, it refuses every write.
+class JournalFile final : public FdByteStore {
+ public:
+  static Status open(const std::string& path, bool readOnly, std::shared_ptr<ByteStore>& out);
+  ~JournalFile() override;
+  Status setSize(uint64_t size) override;
+
+ private:
+  JournalFile(std::string path, int fd, bool readOnly)
+      : FdByteStore(fd), path_(std::move(path)), readOnly_(readOnly) {}
+  Status ready() override;
+  std::string path_;
+  bool readOnly_;
 };
 
 }  // namespace cfb::detail

@@ -4,13 +4,16 @@ namespace cfb {
 
 namespace {
 
-// Simple Unicode upper-casing for the characters that 8-bit names widen to.
+// Simple Unicode upper-casing for the characters that Windows-1252 names
+// widen to.
 char16_t upcase(char16_t c) {
   if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
   if (c < 0xB5) return c;
   if (c == 0xB5) return 0x039C;  // micro sign -> Greek capital mu
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);
   if (c == 0xFF) return 0x0178;
+  // The lower-case letters of Windows-1252 beyond Latin-1.
+  if (c == 0x0161 || c == 0x0153 || c == 0x017E) return char16_t(c - 1);
   return c;
 }
 

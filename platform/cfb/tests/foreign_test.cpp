@@ -68,6 +68,12 @@ TEST(Foreign, SiblingsOutOfOrderAreStillFound) {
     s.reset();
   }
   root->close();
+  // Reading leaves the foreign tree as it was; the first change writes a
+  // sound one.
+  EXPECT_EQ(store->bytes(), bytes);
+  ASSERT_EQ(openOn(store, root), kOk);
+  ASSERT_EQ(putStream(*root, u"added", pattern(10, 9)), kOk);
+  root->close();
   ASSERT_TRUE(parseRaw(store->bytes(), raw, why)) << why;
   EXPECT_TRUE(checkTrees(raw, why)) << why;
 }

@@ -44,20 +44,7 @@ Status readEverything(const std::vector<uint8_t>& bytes) {
   return kOk;
 }
 
-// A sound document: mini and regular streams, a folder, the largest stream last.
-std::vector<uint8_t> baseDocument(size_t bigSize = 40000) {
-  auto store = std::make_shared<MemoryByteStore>();
-  std::shared_ptr<Storage> root, f;
-  EXPECT_EQ(createOn(store, root), kOk);
-  EXPECT_EQ(putStream(*root, u"small", pattern(300, 1)), kOk);
-  EXPECT_EQ(putStream(*root, u"tiny", pattern(20, 2)), kOk);
-  EXPECT_EQ(root->createStorage(u"folder", f), kOk);
-  EXPECT_EQ(putStream(*f, u"inner", pattern(5000, 3)), kOk);
-  f->close();
-  EXPECT_EQ(putStream(*root, u"big", pattern(bigSize, 4)), kOk);
-  root->close();
-  return store->bytes();
-}
+std::vector<uint8_t> baseDocument(size_t bigSize = 40000) { return sampleDocument(bigSize); }
 
 struct Damage {
   const char* what;

@@ -233,9 +233,12 @@ TEST_F(Interop, GsfDocumentsReadInOurs) {
   std::string out;
   ASSERT_EQ(run("cd " + quote(dir_.path()) + " && gsf createole " + quote(path) + " tree 2>&1", out), 0) << out;
 
+  const std::vector<uint8_t> written = readFile(path);
   std::shared_ptr<Storage> root, top;
   ASSERT_EQ(openFile(path, root), kOk);
   ASSERT_EQ(root->openStorage(u"tree", top), kOk);
+  std::vector<ElementStat> listing;
+  ASSERT_EQ(top->enumerate(listing), kOk);
   for (const auto& [rel, data] : want) {
     std::shared_ptr<Storage> st = top, next;
     std::string rest = rel;
@@ -247,7 +250,12 @@ TEST_F(Interop, GsfDocumentsReadInOurs) {
     ASSERT_TRUE(getStream(*st, u(rest), got)) << rel;
     EXPECT_TRUE(got == data) << rel;
   }
-  // And we can change it.
+  // Reading changed nothing; and we can change it.
+  top->close();
+  root->close();
+  EXPECT_TRUE(readFile(path) == written);
+  ASSERT_EQ(openFile(path, root), kOk);
+  ASSERT_EQ(root->openStorage(u"tree", top), kOk);
   ASSERT_EQ(putStream(*top, u"added", pattern(12345, 1)), kOk);
   ASSERT_EQ(top->destroyElement(u"f70000"), kOk);
   top->close();

@@ -329,4 +329,18 @@ std::vector<uint8_t> buildForeign(uint32_t shift,
   return b;
 }
 
+std::vector<uint8_t> sampleDocument(size_t bigSize) {
+  auto store = std::make_shared<cfb::MemoryByteStore>();
+  std::shared_ptr<cfb::Storage> root, f;
+  if (cfb::createOn(store, root) != cfb::kOk) return {};
+  if (putStream(*root, u"small", pattern(300, 1)) != cfb::kOk) return {};
+  if (putStream(*root, u"tiny", pattern(20, 2)) != cfb::kOk) return {};
+  if (root->createStorage(u"folder", f) != cfb::kOk) return {};
+  if (putStream(*f, u"inner", pattern(5000, 3)) != cfb::kOk) return {};
+  f->close();
+  if (putStream(*root, u"big", pattern(bigSize, 4)) != cfb::kOk) return {};
+  root->close();
+  return store->bytes();
+}
+
 }  // namespace cfbtest

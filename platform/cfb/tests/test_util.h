@@ -23,6 +23,11 @@ cfb::Status putStream(cfb::Storage& st, const std::u16string& name,
 // Reads the whole stream from its start; false when any call fails.
 bool getStream(cfb::Storage& st, const std::u16string& name, std::vector<uint8_t>& out);
 
+// A sound document in memory: mini and regular streams ("small" 300 bytes,
+// "tiny" 20, "folder\\inner" 5000, "big" bigSize; pattern seeds 1 to 4), the
+// largest stream last.
+std::vector<uint8_t> sampleDocument(size_t bigSize = 40000);
+
 std::vector<uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

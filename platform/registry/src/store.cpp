@@ -1,8 +1,10 @@
 #include "store.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
@@ -108,6 +110,26 @@ Status replaceFile(const std::string& dir, const std::string& path, const std::s
   return kOk;
 }
 
+// Removes the temporary copies ("<hive>.reg.XXXXXX") that writers which
+// died before their rename left; only a holder of the hive's lock may, as
+// only a holder writes one.
+void removeLeftoverCopies(const std::string& dir, const std::string& file) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = file + ".";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool generated = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+      generated = generated && std::isalnum(static_cast<unsigned char>(name[i]));
+    struct stat st;
+    const std::string path = dir + "/" + name;
+    if (generated && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 const char* hiveName(Hive hive) {
@@ -165,6 +187,7 @@ Status changeHive(Hive hive, const std::function<Status(Node& root, bool& change
   while (::flock(lock.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return kIoFailed;
   }
+  removeLeftoverCopies(dir, std::string(hiveName(hive)) + ".reg");
 
   std::string text;
   bool missing;

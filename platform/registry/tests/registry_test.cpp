@@ -275,3 +275,19 @@ TEST_F(Registry, FolderPrinterMap) {
 }
 
 }  // namespace
+
+// A writer killed between its temporary copy and the rename leaves the copy;
+// the next writer of that hive clears it, and nothing else.
+TEST_F(Registry, TheNextWriterRemovesCopiesLeftByInterruptedOnes) {
+  const std::vector<std::string> leftovers = {"HKEY_CURRENT_USER.reg.a1B2c3",
+                                              "HKEY_CURRENT_USER.reg.ZZZZZZ"};
+  const std::vector<std::string> kept = {"HKEY_CURRENT_USER.reg.notours", "HKEY_CURRENT_USER.reg.ab-12x",
+                                         "HKEY_CLASSES_ROOT.reg.q1w2e3", "notes.txt"};
+  for (const auto& name : leftovers) writeFile(dir_ + "/" + name, "half a hive");
+  for (const auto& name : kept) writeFile(dir_ + "/" + name, "other");
+  Key k;
+  ASSERT_EQ(registry::createKey(hkcu(), "Software", k), registry::kOk);
+  for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + name)) << name;
+  EXPECT_EQ(registry::openKey(hkcu(), "Software", k), registry::kOk);
+}

@@ -4,6 +4,15 @@
 // Version 3 (512-byte sectors) is written; versions 3 and 4 are read.
 // Everything works in direct mode: when a call returns, its change is in the
 // backing bytes and those bytes form a valid compound file.
+// Each changing call is atomic: a document on disk keeps a rollback journal
+// beside it (".<file>-journal", while it is open), and the next open plays
+// back a journal that a crash left valid, before anything is read. Closing the document, or
+// committing its root, makes what was written durable.
+// Opening reads only; a document without write permission opens read-only,
+// and every changing call on it answers kAccessDenied.
+// Damage is reported, never mended: a defect of the whole structure fails
+// the open with kDocFileCorrupt; an element whose own entry or chain is
+// damaged fails to open with kDocFileCorrupt, the others stay readable.
 // Every element is opened exclusively: an open document, storage or stream
 // cannot be opened a second time until it is closed.
 // All objects of one document share one mutex, so a document may be used
@@ -103,6 +112,9 @@ class Storage {
   virtual Status openStorage(const std::u16string& name, std::shared_ptr<Storage>& out) = 0;
   virtual Status createStream(const std::u16string& name, std::shared_ptr<Stream>& out) = 0;
   virtual Status openStream(const std::u16string& name, std::shared_ptr<Stream>& out) = 0;
+  // Creates or replaces a stream holding exactly count bytes, as one change:
+  // after a crash the element is the old one or the new one, never a part.
+  virtual Status replaceStream(const std::u16string& name, const void* buf, uint32_t count) = 0;
   // Deletes a storage with all its content, or a stream.
   virtual Status destroyElement(const std::u16string& name) = 0;
   // Within this storage; kFileAlreadyExists when newName is taken.
@@ -113,6 +125,7 @@ class Storage {
   // Copies every child of this storage, recursively, into dest.
   virtual Status copyTo(Storage& dest) = 0;
   // Direct mode: everything is already written; fails only when closed.
+  // The root's commit also waits until the writes are durable.
   virtual Status commit() = 0;
   // Releases the element (closing the root closes the document and drops
   // its lock). Further calls answer kReverted. Idempotent.
@@ -144,5 +157,14 @@ Status openFile(const std::string& path, std::shared_ptr<Storage>& root);
 Status createOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root);
 // A document whose bytes are already in the store.
 Status openOn(std::shared_ptr<ByteStore> store, std::shared_ptr<Storage>& root);
+// The same with a rollback journal in its own store: a valid journal is
+// played back before anything is read (onto a copy in memory when
+// readOnly), and each change is journaled.
+Status createOn(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+                std::shared_ptr<Storage>& root);
+Status openOn(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal,
+              std::shared_ptr<Storage>& root, bool readOnly = false);
+// Where the journal of a disk document lives.
+std::string journalPath(const std::string& path);
 
 }  // namespace cfb

@@ -1,0 +1,270 @@
+// Every changing call survives a crash at any write: rebuilt as the medium
+// would hold it after the crash, the document opens, and it is as before
+// the call or as after it, everywhere.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "recording_store.h"
+#include "test_util.h"
+
+namespace cfbtest {
+namespace {
+
+using namespace cfb;
+
+using Model = std::map<std::string, std::string>;  // path -> size and hash ("/" for a folder)
+
+// The whole document, or an empty model with the reason in "!".
+Model readModel(Storage& root) {
+  Model m;
+  std::function<bool(Storage&, const std::string&)> walk = [&](Storage& st,
+                                                               const std::string& prefix) {
+    std::vector<ElementStat> list;
+    if (st.enumerate(list) != kOk) return false;
+    for (const auto& e : list) {
+      std::string path = prefix + narrow(e.name);
+      if (e.type == ElementType::Storage) {
+        std::shared_ptr<Storage> sub;
+        if (st.openStorage(e.name, sub) != kOk) return false;
+        m[path] = "/";
+        if (!walk(*sub, path + "\\")) return false;
+        continue;
+      }
+      std::vector<uint8_t> data;
+      if (!getStream(st, e.name, data) || data.size() != e.size) return false;
+      // Size and a hash keep failure messages short.
+      uint64_t h = 1469598103934665603ull;
+      for (uint8_t c : data) h = (h ^ c) * 1099511628211ull;
+      m[path] = std::to_string(data.size()) + ":" + std::to_string(h);
+    }
+    return true;
+  };
+  if (!walk(root, "")) return {{"!", "unreadable"}};
+  return m;
+}
+
+// The document in these bytes, opened without a journal.
+Model modelOf(const std::vector<uint8_t>& bytes) {
+  std::shared_ptr<Storage> root;
+  if (openOn(std::make_shared<MemoryByteStore>(bytes), root) != kOk) return {{"!", "does not open"}};
+  return readModel(*root);
+}
+
+std::vector<uint8_t> baseDocument() {
+  auto store = std::make_shared<MemoryByteStore>();
+  std::shared_ptr<Storage> root, f, g;
+  EXPECT_EQ(createOn(store, root), kOk);
+  EXPECT_EQ(putStream(*root, u"small", pattern(300, 1)), kOk);
+  EXPECT_EQ(putStream(*root, u"big", pattern(9000, 2)), kOk);
+  EXPECT_EQ(putStream(*root, u"edge", pattern(4000, 3)), kOk);
+  EXPECT_EQ(root->createStorage(u"folder", f), kOk);
+  EXPECT_EQ(putStream(*f, u"inner", pattern(700, 4)), kOk);
+  EXPECT_EQ(putStream(*f, u"large", pattern(20000, 5)), kOk);
+  EXPECT_EQ(f->createStorage(u"deep", g), kOk);
+  EXPECT_EQ(putStream(*g, u"leaf", pattern(64, 6)), kOk);
+  for (int i = 0; i < 12; ++i)  // enough siblings for rotations
+    EXPECT_EQ(putStream(*root, u("n" + std::to_string(i)), pattern(50 + i, 10 + i)), kOk);
+  g->close();
+  f->close();
+  EXPECT_EQ(root->createStorage(u"target", f), kOk);
+  root->close();
+  return store->bytes();
+}
+
+Status writeAt(Storage& st, const std::u16string& name, uint64_t at, const std::vector<uint8_t>& v) {
+  std::shared_ptr<Stream> s;
+  Status r = st.openStream(name, s);
+  if (r != kOk) return r;
+  if ((r = s->seek(at)) != kOk) return r;
+  uint32_t w = 0;
+  return s->write(v.data(), uint32_t(v.size()), w);
+}
+
+struct Change {
+  const char* what;
+  std::function<Status(Storage&)> run;
+};
+
+const Change kChanges[] = {
+    {"create a small item", [](Storage& r) { return r.replaceStream(u"fresh", pattern(200, 50).data(), 200); }},
+    {"create a large item", [](Storage& r) { return r.replaceStream(u"fresh", pattern(30000, 51).data(), 30000); }},
+    {"replace small by large across the cut-off",
+     [](Storage& r) { return r.replaceStream(u"small", pattern(6000, 52).data(), 6000); }},
+    {"replace large by small across the cut-off",
+     [](Storage& r) { return r.replaceStream(u"big", pattern(100, 53).data(), 100); }},
+    {"overwrite inside a large item", [](Storage& r) { return writeAt(r, u"big", 1000, pattern(1500, 54)); }},
+    {"overwrite inside a small item", [](Storage& r) { return writeAt(r, u"small", 10, pattern(100, 55)); }},
+    {"extend across the cut-off", [](Storage& r) { return writeAt(r, u"edge", 4000, pattern(900, 56)); }},
+    {"extend a large item", [](Storage& r) { return writeAt(r, u"big", 9000, pattern(5000, 57)); }},
+    {"shrink an item",
+     [](Storage& r) {
+       std::shared_ptr<Stream> s;
+       Status st = r.openStream(u"big", s);
+       return st == kOk ? s->setSize(10) : st;
+     }},
+    {"destroy an item", [](Storage& r) { return r.destroyElement(u"n5"); }},
+    {"destroy a folder with content", [](Storage& r) { return r.destroyElement(u"folder"); }},
+    {"rename", [](Storage& r) { return r.renameElement(u"n3", u"a much longer name"); }},
+    {"create a folder",
+     [](Storage& r) {
+       std::shared_ptr<Storage> f;
+       return r.createStorage(u"new folder", f);
+     }},
+    {"replace a folder by an empty one",
+     [](Storage& r) {
+       std::shared_ptr<Storage> f;
+       return r.createStorage(u"folder", f);
+     }},
+    {"destroy a nested folder",
+     [](Storage& r) {
+       std::shared_ptr<Storage> f;
+       Status s = r.openStorage(u"folder", f);
+       return s == kOk ? f->destroyElement(u"deep") : s;
+     }},
+    {"copy a folder into another",
+     [](Storage& r) {
+       std::shared_ptr<Storage> f, g;
+       Status s = r.openStorage(u"folder", f);
+       if (s == kOk) s = r.openStorage(u"target", g);
+       return s == kOk ? f->copyTo(*g) : s;
+     }},
+};
+
+TEST(Crash, EveryChangeIsWholeOrAbsentAtEveryWrite) {
+  const std::vector<uint8_t> base = baseDocument();
+  const Model before = modelOf(base);
+  ASSERT_EQ(before.count("!"), 0u);
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.what);
+    auto log = std::make_shared<std::vector<StoreOp>>();
+    auto main = std::make_shared<RecordingStore>(0, base, log);
+    auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(openOn(main, journal, root), kOk);
+    EXPECT_TRUE(log->empty()) << "opening wrote";
+    ASSERT_EQ(change.run(*root), kOk);
+    const Model after = readModel(*root);
+    root->close();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(after.count("!"), 0u);
+    ASSERT_EQ(modelOf(main->bytes()), after);
+
+    int asBefore = 0, asAfter = 0;
+    for (size_t k = 0; k <= log->size(); ++k) {
+      for (CrashModel model : {CrashModel::KeepAll, CrashModel::LoseUnsynced, CrashModel::TearLast}) {
+        SCOPED_TRACE("crash after " + std::to_string(k) + " of " + std::to_string(log->size()) +
+                     " operations, model " + std::to_string(int(model)));
+        auto m = std::make_shared<MemoryByteStore>(rebuild(base, *log, k, 0, model));
+        auto j = std::make_shared<MemoryByteStore>(rebuild({}, *log, k, 1, model));
+        std::shared_ptr<Storage> r;
+        ASSERT_EQ(openOn(m, j, r), kOk);
+        const Model found = readModel(*r);
+        r->close();
+        if (found == before) {
+          ++asBefore;
+        } else {
+          ASSERT_EQ(found, after) << "neither before nor after";
+          ++asAfter;
+        }
+        // What other readers open: the played-back file stands alone.
+        RawDoc raw;
+        std::string why;
+        ASSERT_TRUE(parseRaw(m->bytes(), raw, why)) << why;
+        if (model == CrashModel::LoseUnsynced && k < log->size()) {
+          // Nothing of the change was made durable before the close did it.
+          bool synced = false;
+          for (size_t i = 0; i < k; ++i)
+            synced |= (*log)[i].kind == StoreOp::Sync && (*log)[i].store == 0;
+          if (!synced) {
+            EXPECT_EQ(found, before);
+          }
+        }
+      }
+    }
+    EXPECT_GT(asBefore, 0);
+    EXPECT_GT(asAfter, 0);
+  }
+}
+
+// A journal left by a crash is played back even when the document may
+// only be read: onto a copy, with the file and the journal left as they are.
+TEST(Crash, AReadOnlyOpenReadsThroughAHotJournal) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, base, log);
+  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  Model before = readModel(*root);
+  ASSERT_EQ(root->replaceStream(u"small", pattern(7000, 9).data(), 7000), kOk);
+  root->close();
+  // Crash just before the journal was invalidated: the file holds the
+  // change, the journal still holds the old blocks.
+  size_t last = 0;
+  for (size_t i = 0; i < log->size(); ++i)
+    if ((*log)[i].store == 1 && (*log)[i].kind == StoreOp::Write) last = i;
+  const std::vector<uint8_t> file = rebuild(base, *log, last, 0, CrashModel::KeepAll);
+  const std::vector<uint8_t> hot = rebuild({}, *log, last, 1, CrashModel::KeepAll);
+  auto m = std::make_shared<MemoryByteStore>(file);
+  auto j = std::make_shared<MemoryByteStore>(hot);
+  ASSERT_EQ(openOn(m, j, root, true), kOk);
+  EXPECT_EQ(readModel(*root), before);
+  std::shared_ptr<Stream> s;
+  EXPECT_EQ(root->createStream(u"x", s), kAccessDenied);
+  root->close();
+  EXPECT_EQ(m->bytes(), file);
+  EXPECT_EQ(j->bytes(), hot);
+}
+
+}  // namespace
+}  // namespace cfbtest
+
+namespace cfbtest {
+namespace {
+
+// A medium that fills up at a given size.
+class FullStore final : public ByteStore {
+ public:
+  FullStore(std::vector<uint8_t> bytes, uint64_t limit) : mem_(std::move(bytes)), limit_(limit) {}
+  Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
+    return mem_.readAt(offset, buf, count, got);
+  }
+  Status writeAt(uint64_t offset, const void* buf, size_t count) override {
+    return offset + count > limit_ ? kMediumFull : mem_.writeAt(offset, buf, count);
+  }
+  Status size(uint64_t& out) override { return mem_.size(out); }
+  Status setSize(uint64_t size) override { return size > limit_ ? kMediumFull : mem_.setSize(size); }
+  Status flush() override { return kOk; }
+  std::vector<uint8_t> bytes() const { return mem_.bytes(); }
+
+ private:
+  MemoryByteStore mem_;
+  uint64_t limit_;
+};
+
+TEST(Crash, AReplacementThatDoesNotFitKeepsTheOldItem) {
+  const std::vector<uint8_t> base = baseDocument();
+  const Model before = modelOf(base);
+  for (bool journaled : {true, false}) {
+    SCOPED_TRACE(journaled ? "with a journal" : "in memory");
+    auto store = std::make_shared<FullStore>(base, base.size() + 2048);
+    auto journal = std::make_shared<MemoryByteStore>();
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(journaled ? openOn(store, journal, root) : openOn(store, root), kOk);
+    const std::vector<uint8_t> huge = pattern(100000, 77);
+    EXPECT_EQ(root->replaceStream(u"big", huge.data(), uint32_t(huge.size())), kMediumFull);
+    std::vector<uint8_t> got;
+    EXPECT_TRUE(getStream(*root, u"big", got) && got == pattern(9000, 2));
+    root->close();
+    ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(store->bytes()),
+                     std::make_shared<MemoryByteStore>(journal->bytes()), root),
+              kOk);
+    EXPECT_EQ(readModel(*root), before);
+  }
+}
+
+}  // namespace
+}  // namespace cfbtest
