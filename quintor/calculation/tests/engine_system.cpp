@@ -93,14 +93,28 @@ void EngineSystemTest::TearDown() {
   scoped_.reset();
 }
 
-void EngineSystemTest::writeSystem() {
-  const QString pron = element(doc(), 120, QStringLiteral("Pronostico"));
+namespace {
+
+QString writePronostico(uint32_t doc, const std::vector<uint8_t>& numbers) {
+  const QString pron = element(doc, 120, QStringLiteral("Pronostico"));
   quintor::TotogolPronosticoRec grid;
-  for (uint8_t m : kDeveloped) grid.codes[m - 1] = 3;
+  for (uint8_t m : numbers) grid.codes[m - 1] = 3;
   grid.development = 8;
-  ASSERT_TRUE(quintor::WriteItemBytes(doc(), pron + QStringLiteral("\\pronostico"), &grid, sizeof grid));
-  ASSERT_EQ(quintor::WritePronAbilitato(doc(), pron), -1);
-  sis().pronPath = pron;
+  EXPECT_TRUE(quintor::WriteItemBytes(doc, pron + QStringLiteral("\\pronostico"), &grid, sizeof grid));
+  EXPECT_EQ(quintor::WritePronAbilitato(doc, pron), -1);
+  return pron;
+}
+
+}  // namespace
+
+void EngineSystemTest::writeFullDevelopment() {
+  std::vector<uint8_t> all;
+  for (uint8_t m = 1; m <= 30; ++m) all.push_back(m);
+  sis().pronPath = writePronostico(doc(), all);
+}
+
+void EngineSystemTest::writeSystem() {
+  sis().pronPath = writePronostico(doc(), kDeveloped);
 
   const QString somme = element(doc(), 105, QStringLiteral("Somma"));
   qc::SommeRec rec;
