@@ -18,15 +18,10 @@
 
 namespace {
 
+using qtest::Child;
+
 using namespace quintor;
 using calculation::FCalc;
-
-template <typename W>
-W* Child(QWidget& parent, const QString& name) {
-  W* w = parent.findChild<W*>(name);
-  EXPECT_NE(w, nullptr) << name.toStdString();
-  return w;
-}
 
 TEST(CalcRange, PairsCountWhenWholeAndComeInOrder) {
   struct Case {

@@ -23,16 +23,11 @@
 
 namespace {
 
+using qtest::Child;
+
 using namespace quintor;
 using calculation::FCalcStop;
 using calculation::RendimRec;
-
-template <typename W>
-W* Child(QWidget& parent, const char* name) {
-  W* w = parent.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
 
 class ScriptedMonitor final : public calculation::CalcMonitor {
  public:
@@ -95,22 +90,22 @@ TEST_F(Progress, CountersBarsAndTheOutcome) {
     monitor.info.examined = 60;
     monitor.info.finalCount = 25;
     w.tick();
-    EXPECT_EQ(Child<QLabel>(d, "Lcolonne")->text(), QStringLiteral("250"));
-    EXPECT_EQ(Child<QProgressBar>(d, "ProgBarColonne")->value(), 100);
-    EXPECT_EQ(Child<QProgressBar>(d, "ProgBarGenerate")->value(), 60);
-    EXPECT_EQ(Child<QLabel>(d, "LTime")->text(), QStringLiteral("1"));
-    EXPECT_EQ(Child<QLabel>(d, "Lstatus")->text(), QStringLiteral("calcolo in corso..."));
+    EXPECT_EQ(Child<QLabel>(d, QStringLiteral("Lcolonne"))->text(), QStringLiteral("250"));
+    EXPECT_EQ(Child<QProgressBar>(d, QStringLiteral("ProgBarColonne"))->value(), 100);
+    EXPECT_EQ(Child<QProgressBar>(d, QStringLiteral("ProgBarGenerate"))->value(), 60);
+    EXPECT_EQ(Child<QLabel>(d, QStringLiteral("LTime"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QLabel>(d, QStringLiteral("Lstatus"))->text(), QStringLiteral("calcolo in corso..."));
     // Printing while the worker runs does nothing.
-    Child<QPushButton>(d, "PrintButton")->setEnabled(true);
-    Child<QPushButton>(d, "PrintButton")->click();
+    Child<QPushButton>(d, QStringLiteral("PrintButton"))->setEnabled(true);
+    Child<QPushButton>(d, QStringLiteral("PrintButton"))->click();
     monitor.runningNow = 0;
     w.tick();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Calcolo terminato"));
-    EXPECT_EQ(Child<QPushButton>(d, "AnnullButton")->text(), QStringLiteral("Esci"));
-    EXPECT_EQ(Child<QLabel>(d, "Lstatus")->text(), QStringLiteral("calcolo terminato"));
-    EXPECT_FALSE(Child<QLabel>(d, "LSchede")->text().isEmpty());
-    EXPECT_EQ(Child<QTreeWidget>(d, "LVRendim")->topLevelItemCount(), 0);
-    Child<QPushButton>(d, "AnnullButton")->click();
+    EXPECT_EQ(Child<QPushButton>(d, QStringLiteral("AnnullButton"))->text(), QStringLiteral("Esci"));
+    EXPECT_EQ(Child<QLabel>(d, QStringLiteral("Lstatus"))->text(), QStringLiteral("calcolo terminato"));
+    EXPECT_FALSE(Child<QLabel>(d, QStringLiteral("LSchede"))->text().isEmpty());
+    EXPECT_EQ(Child<QTreeWidget>(d, QStringLiteral("LVRendim"))->topLevelItemCount(), 0);
+    Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
   });
   w.ShowUp(false, 0);
   EXPECT_TRUE(ranDriver);
@@ -125,9 +120,9 @@ TEST_F(Progress, AnEngineErrorShowsNoOutcome) {
     monitor.errors = 0x02;
     monitor.info.flags = kCalcReducedN1;
     w.tick();
-    EXPECT_EQ(Child<QLabel>(d, "Lstatus")->text(), QStringLiteral("errore"));
-    EXPECT_TRUE(Child<QLabel>(d, "LSchede")->text().isEmpty());
-    EXPECT_FALSE(Child<QPushButton>(d, "PrintButton")->isEnabled());
+    EXPECT_EQ(Child<QLabel>(d, QStringLiteral("Lstatus"))->text(), QStringLiteral("errore"));
+    EXPECT_TRUE(Child<QLabel>(d, QStringLiteral("LSchede"))->text().isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(d, QStringLiteral("PrintButton"))->isEnabled());
     d.reject();
   });
   w.ShowUp(true, kCalcReducedN1);
@@ -146,9 +141,9 @@ TEST_F(Progress, YieldsListedOnlyForAReductionWithATable) {
     print::RecordingTarget page;
     prompts_.answerDialog([&](QDialog& d) {
       w.tick();
-      rows = Child<QTreeWidget>(d, "LVRendim")->topLevelItemCount();
+      rows = Child<QTreeWidget>(d, QStringLiteral("LVRendim"))->topLevelItemCount();
       if (rows > 0) {
-        EXPECT_TRUE(Child<QPushButton>(d, "PrintButton")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(d, QStringLiteral("PrintButton"))->isEnabled());
         w.printYields(page, [] {});
       }
       d.reject();
@@ -189,13 +184,13 @@ TEST_F(ProgressEngine, AReducedRunsYieldsListedAndPrinted) {
   QStringList first;
   int rows = 0;
   prompts_.answerDialog([&](QDialog& d) {
-    QPushButton* print = Child<QPushButton>(d, "PrintButton");
+    QPushButton* print = Child<QPushButton>(d, QStringLiteral("PrintButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return print->isEnabled(); }, 20000));
-    QTreeWidget* list = Child<QTreeWidget>(d, "LVRendim");
+    QTreeWidget* list = Child<QTreeWidget>(d, QStringLiteral("LVRendim"));
     rows = list->topLevelItemCount();
     for (int c = 0; rows > 0 && c < list->columnCount(); ++c) first << list->topLevelItem(0)->text(c);
     print->click();
-    Child<QPushButton>(d, "AnnullButton")->click();
+    Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
   });
   FCalcStop w;
   w.ShowUp(true, flags);
@@ -227,8 +222,8 @@ TEST_F(ProgressEngine, StoppedHalfWayLeavesTheStoredResults) {
   EXPECT_EQ(Quintcore().runningCalc(), 1);
   prompts_.answerDialog([&](QDialog& d) {
     QTest::qWait(600);
-    EXPECT_EQ(Child<QPushButton>(d, "AnnullButton")->text(), QStringLiteral("Annulla"));
-    Child<QPushButton>(d, "AnnullButton")->click();
+    EXPECT_EQ(Child<QPushButton>(d, QStringLiteral("AnnullButton"))->text(), QStringLiteral("Annulla"));
+    Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
   });
   FCalcStop w;
   w.ShowUp(false, flags);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,14 @@
 namespace qtest {
 
 using Column = std::array<uint8_t, 8>;
+
+// A named control of a window; a failure when it is missing.
+template <typename W>
+W* Child(QWidget& parent, const QString& name) {
+  W* w = parent.findChild<W*>(name);
+  EXPECT_NE(w, nullptr) << name.toStdString();
+  return w;
+}
 
 // The columns the system's prognosis and conditions accept, ascending.
 std::vector<Column> BruteForceColumns();

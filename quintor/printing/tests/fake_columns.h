@@ -4,11 +4,23 @@
 
 #include "printing/tabulato.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <array>
 #include <cstring>
 #include <vector>
 
 namespace qtest {
+
+// The three lines of every column drawn among texts, in order.
+inline QStringList ColumnLines(const std::vector<QString>& texts) {
+  static const QRegularExpression label(QStringLiteral("^ \\d: "));
+  QStringList out;
+  for (size_t i = 0; i + 2 < texts.size(); ++i)
+    if (label.match(texts[i]).hasMatch() && texts[i].size() == 15) out << texts[i] << texts[i + 1] << texts[i + 2];
+  return out;
+}
 
 class FakeColumns final : public quintor::printing::ResultColumns {
  public:

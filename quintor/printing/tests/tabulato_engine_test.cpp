@@ -6,6 +6,7 @@
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
 #include "engine_system.h"
+#include "fake_columns.h"
 #include "printing/tabulato.h"
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
@@ -23,16 +24,11 @@
 
 namespace {
 
+using qtest::Child;
+
 using namespace quintor;
 using printing::TabulatoLayout;
 using printing::TabulatoSurface;
-
-template <typename W>
-W* Child(QWidget& parent, const char* name) {
-  W* w = parent.findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
 
 // The columns the engine holds, in its order.
 std::vector<qtest::Column> EngineColumns() {
@@ -63,17 +59,17 @@ TEST_F(TabulatoEngine, ConfiguredStartedWatchedAndItsColumnsPrinted) {
   // is watched until its button reads "Esci".
   QString slips, status;
   prompts_.answerDialog([&](QDialog& d) {
-    Child<QRadioButton>(d, "OptRid(0)")->click();
-    Child<QCheckBox>(d, "ChkCache")->setChecked(true);
-    Child<QPushButton>(d, "OkButton")->click();
-    Child<QPushButton>(d, "AnnullButton")->click();
+    Child<QRadioButton>(d, QStringLiteral("OptRid(0)"))->click();
+    Child<QCheckBox>(d, QStringLiteral("ChkCache"))->setChecked(true);
+    Child<QPushButton>(d, QStringLiteral("OkButton"))->click();
+    Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
   });
   prompts_.answerDialog([&](QDialog& w) {
-    QPushButton* button = Child<QPushButton>(w, "AnnullButton");
+    QPushButton* button = Child<QPushButton>(w, QStringLiteral("AnnullButton"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return button->text() == QStringLiteral("Esci"); }, 20000));
-    slips = Child<QLabel>(w, "LSchede")->text();
-    status = Child<QLabel>(w, "Lstatus")->text();
-    EXPECT_EQ(Child<QLabel>(w, "Lcolonne")->text(), QString::number(expected.size()));
+    slips = Child<QLabel>(w, QStringLiteral("LSchede"))->text();
+    status = Child<QLabel>(w, QStringLiteral("Lstatus"))->text();
+    EXPECT_EQ(Child<QLabel>(w, QStringLiteral("Lcolonne"))->text(), QString::number(expected.size()));
     button->click();
   });
   calculation::FCalc dialog;
@@ -97,14 +93,11 @@ TEST_F(TabulatoEngine, ConfiguredStartedWatchedAndItsColumnsPrinted) {
   TabulatoSurface surface;
   surface.target = &target;
   QStringList lines;
-  static const QRegularExpression label(QStringLiteral("^ \\d: "));
   for (int32_t page = 1; page < 200; ++page) {
     target.clear();
     int32_t asked = page;
     if (layout.printTabulato(surface, asked, 0) != -1) break;
-    const std::vector<QString> texts = target.texts();
-    for (size_t i = 0; i + 2 < texts.size(); ++i)
-      if (label.match(texts[i]).hasMatch() && texts[i].size() == 15) lines << texts[i] << texts[i + 1] << texts[i + 2];
+    lines << qtest::ColumnLines(target.texts());
   }
   waitEngine();
   const std::vector<qtest::Column> engine = EngineColumns();

@@ -94,16 +94,7 @@ class Tabulato : public testing::Test {
     p.texts = target.texts();
     return p;
   }
-  // The three lines of every column drawn, in order.
-  static QStringList ColumnLines(const std::vector<QString>& texts) {
-    static const QRegularExpression label(QStringLiteral("^ \\d: "));
-    QStringList out;
-    for (size_t i = 0; i + 2 < texts.size(); ++i) {
-      if (!label.match(texts[i]).hasMatch() || texts[i].size() != 15) continue;
-      out << texts[i] << texts[i + 1] << texts[i + 2];
-    }
-    return out;
-  }
+  static QStringList ColumnLines(const std::vector<QString>& texts) { return qtest::ColumnLines(texts); }
   QStringList expectedLines(size_t from, size_t to) const {
     QStringList out;
     for (size_t i = from; i < to; ++i)
