@@ -2,6 +2,7 @@
 // outcome, the yields and their listing; then over the real engine a
 // reduced run's yields printed to PDF, and a run stopped half-way that
 // leaves the stored results as they were.
+#include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
 #include "engine_system.h"
 #include "pdftext.h"
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -233,6 +235,34 @@ TEST_F(ProgressEngine, StoppedHalfWayLeavesTheStoredResults) {
   EXPECT_EQ(after.accepted, 77u);
   EXPECT_EQ(after.finalCount, 77u);
   EXPECT_EQ(ReadSistemaFlags(doc(), sis().sisPath).outOfDate, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the dialog and of the progress window after a reduced run,
+// for a look under Xvfb.
+TEST_F(ProgressEngine, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  writeSystem();
+  prompts_.answerDialog([&](QDialog& d) {
+    Child<QRadioButton>(d, QStringLiteral("OptRid(2)"))->click();
+    QTest::qWait(200);
+    d.grab().save(folder + QStringLiteral("/fcalc.png"));
+    Child<QPushButton>(d, QStringLiteral("OkButton"))->click();
+    Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
+  });
+  prompts_.answerDialog([&](QDialog& w) {
+    QPushButton* print = Child<QPushButton>(w, QStringLiteral("PrintButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return print->isEnabled(); }, 20000));
+    QTest::qWait(200);
+    w.grab().save(folder + QStringLiteral("/fcalcstop.png"));
+    Child<QPushButton>(w, QStringLiteral("AnnullButton"))->click();
+  });
+  calculation::FCalc dialog;
+  dialog.Fill(-1);
 }
 
 }  // namespace

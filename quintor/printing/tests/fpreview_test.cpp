@@ -225,3 +225,24 @@ TEST_F(Preview, ClosingWhileAPageWaitsStopsTheFetch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of the preview on its first page, for a look under Xvfb.
+TEST_F(Preview, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  sis().col4group = 4;
+  FPreview shown;
+  prompts_.answerDialog([&](QDialog& w) {
+    w.showNormal();
+    w.resize(1100, 800);
+    ASSERT_TRUE(waitPage(w, 1));
+    QTest::qWait(1200);  // the counters' first tick
+    w.grab().save(folder + QStringLiteral("/fpreview.png"));
+    click(w, "Kclose");
+  });
+  shown.init();
+}
+
+}  // namespace
