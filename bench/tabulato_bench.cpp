@@ -8,13 +8,19 @@
 // number alone.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "engine_system.h"
 #include "print/target.h"
 #include "printing/tabulato.h"
+#include "quintor/bindings.h"
+#include "quintor/calc.h"
+#include "quintor/reports.h"
 
 namespace {
 
@@ -99,8 +105,8 @@ void BM_TabulatoPage(benchmark::State& state) {
   const int32_t page = PageOf(p, int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(p.draw(page));
   state.counters["page"] = page;
-  state.counters["columns"] = benchmark::Counter(double(page == 1 ? p.layout.colsFirst : p.layout.colsPage),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  const auto [first, count] = p.span(page);
+  state.counters["columns"] = double(std::min<int64_t>(count, kFull - first));
 }
 
 void BM_TabulatoPageFloor(benchmark::State& state) {
@@ -115,25 +121,36 @@ void BM_TabulatoPageFloor(benchmark::State& state) {
     }
   }
   state.counters["page"] = page;
-  state.counters["columns"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["columns"] = double(std::min<int64_t>(count, kFull - first));
 }
 
-// Ten consecutive pages on the recording target, as a print streams them.
-void BM_TabulatoTenPages(benchmark::State& state) {
+// Ten consecutive pages on the recording target, as a print streams them
+// (the layout without the painting).
+struct Paper {
   Page p;
-  print::RecordingTarget paper(19.0, 27.7);
+  print::RecordingTarget paper{19.0, 27.7};
   TabulatoSurface surface;
-  surface.target = &paper;
-  surface.printer = true;
-  surface.newPage = [&paper] { paper.clear(); };
-  for (auto _ : state)
+  Paper() {
+    surface.target = &paper;
+    surface.printer = true;
+    surface.newPage = [this] { paper.clear(); };
+  }
+  void print() {
     for (int32_t page = 1; page <= 10; ++page) benchmark::DoNotOptimize(p.layout.printTabulato(surface, page, 0));
+  }
+};
+
+void BM_TabulatoTenPages(benchmark::State& state) {
+  Paper paper;
+  for (auto _ : state) paper.print();
+  state.counters["columns"] = double(paper.p.layout.colsFirst + 9 * paper.p.layout.colsPage);
 }
 
 void BM_TabulatoTenPagesFloor(benchmark::State& state) {
-  Page p;
-  p.draw(1);
-  const int32_t count = p.layout.colsFirst + 9 * p.layout.colsPage;
+  Paper paper;
+  paper.print();
+  const int32_t count = paper.p.layout.colsFirst + 9 * paper.p.layout.colsPage;
+  state.counters["columns"] = double(count);
   uint8_t numbers[16];
   for (auto _ : state) {
     for (int32_t i = 0; i < count; ++i) {
@@ -141,6 +158,72 @@ void BM_TabulatoTenPagesFloor(benchmark::State& state) {
       benchmark::DoNotOptimize(quintor::printing::BuildColumnText(numbers, i % 6 + 1));
     }
   }
+}
+
+// The same over the real engine, developing all 30 numbers: from the
+// start of the run to page 1 drawn (floor: to page 1's columns there),
+// and, once the run is over, the middle page (floor: its columns fetched).
+struct EngineRun : qtest::EngineSystemTest {
+  EngineRun() {
+    SetUp();
+    writeFullDevelopment();
+  }
+  ~EngineRun() override { TearDown(); }
+  void TestBody() override {}
+  void launch() {
+    uint32_t flags = quintor::kCalcSaveResults;
+    if (quintor::LaunchCalc(flags, 0, quintor::SharedTestColumn(), sis().pronPath) != 1) std::abort();
+  }
+};
+
+void BM_EnginePageOne(benchmark::State& state) {
+  EngineRun run;
+  Page p;
+  p.draw(1);  // the layout's counts, from the synthetic set
+  quintor::printing::setResultColumns(nullptr);
+  const bool floor = state.range(0) != 0;
+  const int32_t columns = p.layout.colsFirst;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.launch();
+    state.ResumeTiming();
+    if (floor) {
+      uint8_t numbers[16];
+      for (int32_t i = 0; i < columns; ++i)
+        while (quintor::printing::resultColumns().columnAt(i, numbers) < 0) {
+        }
+    } else {
+      p.draw(1);
+    }
+    state.PauseTiming();
+    quintor::FinishCalc();
+    state.ResumeTiming();
+  }
+  state.counters["columns"] = columns;
+}
+
+void BM_EngineMiddlePage(benchmark::State& state) {
+  EngineRun run;
+  run.launch();
+  quintor::Quintcore().waitCalc();
+  Page p;
+  quintor::printing::setResultColumns(nullptr);
+  p.draw(1);
+  const int32_t total = quintor::printing::resultColumns().initColLoop();
+  const int32_t page = int32_t((total - p.layout.colsFirst) / p.layout.colsPage / 2) + 2;
+  const int64_t first = p.layout.colsFirst + int64_t(page - 2) * p.layout.colsPage;
+  uint8_t numbers[16];
+  for (auto _ : state) {
+    if (state.range(0) != 0) {
+      for (int32_t i = 0; i < p.layout.colsPage; ++i)
+        benchmark::DoNotOptimize(quintor::printing::resultColumns().columnAt(int32_t(first + i), numbers));
+    } else {
+      benchmark::DoNotOptimize(p.draw(page));
+    }
+  }
+  state.counters["page"] = page;
+  state.counters["total"] = total;
+  quintor::FinishCalc();
 }
 
 // Page 1, the middle page, the last page, each followed by its floor.
@@ -152,12 +235,18 @@ BENCHMARK(BM_TabulatoPage)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabulatoPageFloor)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabulatoTenPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabulatoTenPagesFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePageOne)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePageOne)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineMiddlePage)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineMiddlePage)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QTemporaryDir registry;
+  qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
