@@ -5,7 +5,8 @@
 // builds their texts without laying out or drawing anything, so the
 // distance between the two is the layout's own cost; that the figure does
 // not grow with the page number shows that a page is reached from its
-// number alone.
+// number alone. The same figures over the real engine: page 1 from the
+// moment the run starts, and the middle page of the finished result.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

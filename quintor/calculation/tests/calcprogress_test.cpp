@@ -13,6 +13,7 @@
 #include "quintor/sistema.h"
 #include "shell/settings.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
@@ -143,10 +144,20 @@ TEST_F(Progress, YieldsListedOnlyForAReductionWithATable) {
     print::RecordingTarget page;
     prompts_.answerDialog([&](QDialog& d) {
       w.tick();
-      rows = Child<QTreeWidget>(d, QStringLiteral("LVRendim"))->topLevelItemCount();
+      QTreeWidget* list = Child<QTreeWidget>(d, QStringLiteral("LVRendim"));
+      rows = list->topLevelItemCount();
       if (rows > 0) {
         EXPECT_TRUE(Child<QPushButton>(d, QStringLiteral("PrintButton"))->isEnabled());
         w.printYields(page, [] {});
+        // The counts keep the engine's order; the other columns sort, and
+        // a second click reverses.
+        QHeaderView* header = list->header();
+        emit header->sectionClicked(3);
+        EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("40"));
+        emit header->sectionClicked(1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("  0"));
+        emit header->sectionClicked(1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral(" 12"));
       }
       d.reject();
     });
