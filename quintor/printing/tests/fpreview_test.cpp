@@ -9,6 +9,8 @@
 #include "print/fpvwgoto.h"
 #include "print/printers.h"
 #include "printing/fpreview.h"
+#include "printing/hooks.h"
+#include "quintor/entries.h"
 #include "printing/tabulato.h"
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
@@ -243,6 +245,61 @@ TEST_F(Preview, Screenshot) {
     click(w, "Kclose");
   });
   shown.init();
+}
+
+}  // namespace
+
+namespace {
+
+class PdfOnly final : public print::PrinterCatalog {
+ public:
+  QStringList names() override { return {}; }
+  bool pdfAvailable() override { return true; }
+};
+
+// The tabulato entry of the program opens the preview through the
+// printing room's hooks.
+TEST_F(Preview, TheTabulatoEntryOpensIt) {
+  PdfOnly catalog;
+  print::setPrinters(&catalog);
+  printing::InstallPrintingHooks();
+  QString caption;
+  prompts_.answerDialog([&](QDialog& w) {
+    caption = w.windowTitle();
+    ASSERT_TRUE(waitPage(w, 1));
+    click(w, "Kclose");
+  });
+  prompts_.answer(ui::Answer::Ok);  // the results are not current yet
+  ShowTabulato(1);
+  print::setPrinters(nullptr);
+  G().hooks = ShellHooks{};
+  EXPECT_EQ(caption, QStringLiteral("Anteprima di stampa"));
+  EXPECT_NE(doc(), 0u);
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("I risultati del calcolo non sono aggiornati")));
+}
+
+// Cancelling the print leaves no file and closes the preview too.
+TEST_F(Preview, CancellingThePrintClosesThePreview) {
+  qtest::FakeColumns slow;
+  slow.runningNow = true;
+  prompts_.answerDialog([&](QDialog& w) {
+    ASSERT_TRUE(waitPage(w, 1));
+    printing::setResultColumns(&slow);
+    answerPdf();
+    QTimer::singleShot(300, &w, [&w] {
+      QDialog* stop = w.findChild<QDialog*>(QStringLiteral("FPvwStop"));
+      ASSERT_NE(stop, nullptr);
+      stop->findChild<QPushButton*>()->click();
+    });
+    click(w, "Kprint");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+  });
+  preview.init();
+  printing::setResultColumns(nullptr);
+  EXPECT_FALSE(QFile::exists(pdfFile()));
+  EXPECT_EQ(Quintcore().runningCalc(), 0);
+  ASSERT_NE(doc(), 0u);
 }
 
 }  // namespace
