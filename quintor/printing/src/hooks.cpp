@@ -1,10 +1,12 @@
 #include "printing/hooks.h"
 
 #include "print/printers.h"
+#include "printing/fpreview.h"
 #include "printing/viewer.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
 #include "quintor/globals.h"
+#include "quintor/reports.h"
 #include "ui/binder.h"
 
 #include <QPointer>
@@ -44,6 +46,16 @@ void InstallPrintingHooks() {
     if (TheViewer()) TheViewer()->UpdateViewerCaption();
   };
   hooks.printerInstalled = [] { return !print::printers().names().isEmpty() || print::printers().pdfAvailable(); };
+  // The tabulato is this room's; the other reports go where they went.
+  hooks.openReport = [other = hooks.openReport](Report report, int16_t mode) {
+    if (report == Report::Tabulato) {
+      if (print::CheckPrinter() != -1) return;
+      FPreview preview(ListHost());
+      preview.init();
+      return;
+    }
+    if (other) other(report, mode);
+  };
   RegisterEngineDialog();
 }
 

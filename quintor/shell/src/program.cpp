@@ -1,4 +1,5 @@
 // Quintor: conditioned systems for the Totogol.
+#include "calculation/calchooks.h"
 #include "printing/hooks.h"
 #include "quintor/calcwindows.h"
 #include "quintor/conditions/dispatch.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   ui::setApplicationTitle(QStringLiteral("Quintor"));
   quintor::printing::InstallPrintingHooks();
   quintor::conditions::InstallConditionEditors(quintor::G().hooks);
+  quintor::calculation::InstallCalcHooks();
 
   quintor::MainOptions options;
   options.files = app.arguments().mid(1);

@@ -1,0 +1,35 @@
+#include "calculation/calchooks.h"
+
+#include "calculation/calcconfig.h"
+#include "calculation/calcprogress.h"
+#include "quintor/globals.h"
+#include "quintor/reports.h"
+
+#include <QPointer>
+#include <QTreeWidget>
+
+namespace quintor::calculation {
+
+namespace {
+
+QWidget* MainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+
+}  // namespace
+
+void InstallCalcHooks() {
+  ShellHooks& hooks = G().hooks;
+  hooks.showCalc = [](int mode) {
+    // Loaded once and hidden after "Salva", as the menu expects.
+    static QPointer<FCalc> dialog;
+    if (!dialog) dialog = new FCalc(MainWindow());
+    dialog->Fill(int16_t(mode));
+  };
+  hooks.calcImmediato = [] {
+    CalcImmediato([](bool reductionRequired, uint32_t flags) {
+      FCalcStop progress(MainWindow());
+      progress.ShowUp(reductionRequired, flags);
+    });
+  };
+}
+
+}  // namespace quintor::calculation

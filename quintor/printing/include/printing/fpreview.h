@@ -1,0 +1,120 @@
+// "Anteprima di stampa" of the tabulato: it starts its own calculation of
+// the current prognosis, shows the engine's counters while it works, and
+// draws the pages as the columns come (a page is fetched only when it is
+// shown or printed); zoom, font, printer and columns per slip change the
+// next page drawn; a range of pages or all of them are printed.
+#pragma once
+
+#include "print/target.h"
+#include "printing/tabulato.h"
+#include "quintor/records.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QMap>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollBar;
+class QTimer;
+class QToolButton;
+
+namespace ui {
+class WaitWindow;
+}
+
+namespace quintor::printing {
+
+class FPreview final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FPreview(QWidget* parent = nullptr);
+  ~FPreview() override;
+
+  // One opening: the calculation, then the window (preview) or the print
+  // (print at once); the calculation is ended when it is over.
+  void init();
+  void exitform();
+  void initscreen();
+  void setfont();
+  void enableMenu(bool flag);
+  // Draws one page on the current target (see TabulatoLayout).
+  int printTabulato(int32_t& page, int32_t groupNum);
+  // A toolbar button's action, by key ("Kprint", "Knext" ...).
+  void command(const QString& key);
+  void timerTick();
+
+  // Tests draw the pages on a target of their own (not owned) in place of
+  // the picture.
+  void setPictureTarget(print::DrawTarget* target) { testTarget_ = target; }
+  int32_t currentPage() const { return currentPage_; }
+  double zoomFactor() const;
+  TabulatoLayout& layout() { return layout_; }
+  const QImage& picture() const { return image_; }
+  bool busy() const { return busy_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void reject() override;
+
+ private:
+  void buildControls();
+  void startTabulatoCalc();
+  void finishCalc();
+  int drawPage(int32_t& page, int32_t groupNum = 0);
+  void showPicture();
+  void screensetup();
+  void columnsChanged(int index);
+  void zoomChanged();
+  void goNext();
+  void goPrev();
+  void goPage(bool slip);
+  void zoomStep(int step);
+  void print();
+  void printLoop(int16_t from, int16_t to);
+  void setButton(const char* key, bool enabled);
+  void afterAction();
+
+  TabulatoLayout layout_;
+  int32_t currentPage_ = 1;
+  bool activated_ = false;
+  bool busy_ = false;
+  bool unloadRequested_ = false;
+  bool calcActive_ = false;  // the calculation still needs its end
+  bool printing_ = false;
+  bool toPrinter_ = false;
+  CalcInfoRec calcInfo_;
+  QFont font_;
+  QMap<QString, bool> savedStates_;
+  print::DrawTarget* testTarget_ = nullptr;
+  std::unique_ptr<print::ImageTarget> pictureTarget_;
+  QImage image_;
+  ui::WaitWindow* stop_ = nullptr;  // the print's window while it runs
+
+  QWidget* viewport_;
+  QLabel* pct1_;
+  QScrollBar* hScroll_;
+  QScrollBar* vScroll_;
+  QWidget* panel_;
+  QComboBox* combo1_;
+  QComboBox* scaleCombo_;
+  QMap<QString, QToolButton*> buttons_;
+  QMap<QString, QAction*> items_;
+  QMenu* fileMenu_;
+  QMenu* vistaMenu_;
+  QLabel* panelInt_;
+  QLabel* panelCol_;
+  QLabel* panelRid_;
+  QLabel* panelGrp_;
+  QLabel* panelPag_;
+  QLabel* panelZoom_;
+  QTimer* timer1_;
+};
+
+}  // namespace quintor::printing
