@@ -237,7 +237,8 @@ void FinishCalc() {
   QuintcoreApi& engine = Quintcore();
   if (engine.runningCalc() != 0) engine.stopCalc();
   uint32_t words[9] = {};
-  engine.getCalcInfo(words);
+  // 0: the engine holds no request any more, so there are no figures to keep.
+  const bool reported = engine.getCalcInfo(words) != 0;
   engine.endCalc();
   CalcInfoRec info;
   static_assert(sizeof words == sizeof info);
@@ -246,7 +247,7 @@ void FinishCalc() {
   CurrentSistema& s = G().sis;
   if (s.sisPath.isEmpty()) return;  // the system went away meanwhile
   if (s.sisHandle == 0 && !ReopenSistema()) return;
-  if (info.stopped != 0 || G().curCalcKind == 3) return;
+  if (!reported || info.stopped != 0 || G().curCalcKind == 3) return;
   G().lastStatsFlag = (info.flags & kCalcStatistics) ? -1 : 0;
   WriteLastCalc(s.sisHandle, G().lastStatsFlag, info);
   WriteSistemaFlags(s.sisHandle, s.sisPath, 0, G().lastStatsFlag, 0);

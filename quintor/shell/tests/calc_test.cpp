@@ -144,6 +144,17 @@ TEST_P(CalcTest, AStoppedRunOrATestStoresNothing) {
     EXPECT_FALSE(ItemExists(sis().sisHandle, QStringLiteral("LastCalc"))) << kind;
     EXPECT_EQ(ReadSisConfigModif(sis().sisHandle), -1);
   }
+  // An engine that no longer holds the request has no figures: its zeroed
+  // block must not become the system's current results.
+  ASSERT_TRUE(WriteSistemaFlags(sis().sisHandle, QString(), -1, 0, 0));
+  ASSERT_EQ(LaunchCalc(flags, 0, kTest, grid), 1);
+  engine_.setInfo(CalcInfoRec{});
+  engine_.setInfoAnswer(0);
+  FinishCalc();
+  ASSERT_NE(sis().sisHandle, 0u);
+  EXPECT_FALSE(ItemExists(sis().sisHandle, QStringLiteral("LastCalc")));
+  EXPECT_EQ(ReadSisConfigModif(sis().sisHandle), -1);
+  EXPECT_EQ(ReadSistemaFlags(sis().sisHandle, QString()).outOfDate, -1);
 }
 
 TEST_P(CalcTest, ALaunchNeedsASystemAndAPrognosis) {

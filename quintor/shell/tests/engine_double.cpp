@@ -19,6 +19,7 @@ struct State {
   uint32_t errorWord = 0;
   uint32_t info[9] = {};
   int32_t running = 0;
+  int32_t infoAnswer = 1;
 };
 
 State& state() {
@@ -119,7 +120,7 @@ DOUBLE_API int32_t endCalc(void) {
 DOUBLE_API int32_t getCalcInfo(uint32_t* info) {
   record("getCalcInfo");
   if (info != nullptr) std::memcpy(info, state().info, sizeof state().info);
-  return 1;
+  return state().infoAnswer;
 }
 
 DOUBLE_API int32_t getCalcError(uint32_t* error) {
@@ -165,6 +166,7 @@ DOUBLE_API void doubleReset(void) {
   s.errorWord = 0;
   std::memset(s.info, 0, sizeof s.info);
   s.running = 0;
+  s.infoAnswer = 1;
 }
 
 DOUBLE_API void doubleSetAnswers(int32_t setCalcAnswer, int32_t startCalcAnswer, uint32_t errorWord) {
@@ -179,3 +181,5 @@ DOUBLE_API void doubleSetInfo(const uint32_t* nineWords) {
 }
 
 DOUBLE_API void doubleSetRunning(int32_t running) { state().running = running; }
+
+DOUBLE_API void doubleSetInfoAnswer(int32_t answer) { state().infoAnswer = answer; }

@@ -32,6 +32,8 @@ void doubleReset(void);
 void doubleSetAnswers(int32_t setCalcAnswer, int32_t startCalcAnswer, uint32_t errorWord);
 void doubleSetInfo(const uint32_t* nineWords);
 void doubleSetRunning(int32_t running);
+/* What getCalcInfo answers: 1, or 0 as when the engine holds no request. */
+void doubleSetInfoAnswer(int32_t answer);
 
 #ifdef __cplusplus
 }

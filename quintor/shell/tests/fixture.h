@@ -35,6 +35,7 @@ class EngineDouble {
   void setAnswers(int32_t setCalc, int32_t startCalc, uint32_t errors) { answers_(setCalc, startCalc, errors); }
   void setInfo(const quintor::CalcInfoRec& info);
   void setRunning(bool running) { running_(running ? 1 : 0); }
+  void setInfoAnswer(int32_t answer) { infoAnswer_(answer); }
 
  private:
   EngineDouble() = default;
@@ -45,6 +46,7 @@ class EngineDouble {
   ui::Routine<void(int32_t, int32_t, uint32_t)> answers_{library_, "doubleSetAnswers"};
   ui::Routine<void(const uint32_t*)> info_{library_, "doubleSetInfo"};
   ui::Routine<void(int32_t)> running_{library_, "doubleSetRunning"};
+  ui::Routine<void(int32_t)> infoAnswer_{library_, "doubleSetInfoAnswer"};
 };
 
 // An item of a document on disk, read with the document opened for it;
