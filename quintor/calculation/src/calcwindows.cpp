@@ -2,8 +2,10 @@
 
 #include "quintor/fpronfile.h"
 #include "quintor/fpronost.h"
+#include "quintor/fridbrowser.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
+#include "quintor/ridprint.h"
 #include "shell/kinds.h"
 
 #include <QPointer>
@@ -57,6 +59,7 @@ void DropPrognosisEditors() {
 void InstallPrognosisEditors() {
   PronostEditor();
   PronFileEditor();
+  SetReducerListPrinter(PrintReducerListOnPrinter);
   auto previous = G().hooks.showElementEditor;
   G().hooks.showElementEditor = [previous](const ElementEditorRequest& r) {
     if (r.kindCode == shell::kKindPronostici) {
