@@ -166,6 +166,8 @@ void FPronFile::Fill(const QString& itemKey, const QString& itemName, QWidget* l
     Enable(false);
     setFixedSize(ui::TwipsToPixelsX(kWidth), ui::TwipsToPixelsY(kEnabledHeight));
     EditButton->hide();
+    // The shorter window leaves the buttons out of sight.
+    for (QPushButton* b : {NewButton, AnnullButton, OkButton}) b->hide();
     place.pronEditor = this;
   } else {
     place.currentEditor = this;
@@ -173,6 +175,7 @@ void FPronFile::Fill(const QString& itemKey, const QString& itemName, QWidget* l
     Enable(true);
     setFixedSize(ui::TwipsToPixelsX(kWidth), ui::TwipsToPixelsY(kListHeight));
     EditButton->show();
+    for (QPushButton* b : {NewButton, AnnullButton, OkButton}) b->show();
   }
   ResetEditorState(st_, shell::kKindFileColonnari, itemKey, itemName, lview, caller);
   currLview = lview;

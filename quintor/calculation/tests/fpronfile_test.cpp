@@ -499,6 +499,11 @@ TEST_F(PronFileTest, Screenshot) {
   enter(ed.TColonnare, QStringLiteral("sistema_base.qcf"));
   QTest::qWait(200);
   EXPECT_TRUE(ed.grab().save(folder + QStringLiteral("/fpronfile.png")));
+  ed.OkButton->click();
+  ed.hide();
+  OpenPronAbilitato();
+  QTest::qWait(200);
+  EXPECT_TRUE(ed.grab().save(folder + QStringLiteral("/fpronfile_abilitato.png")));
 }
 
 }  // namespace
