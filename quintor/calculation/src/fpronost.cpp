@@ -1,6 +1,5 @@
 #include "quintor/fpronost.h"
 
-#include "quintor/fmainmdi.h"
 #include "quintor/flistview.h"
 #include "quintor/fridbrowser.h"
 #include "quintor/globals.h"
@@ -12,7 +11,6 @@
 #include "ui/scaling.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -52,11 +50,6 @@ void paintLabel(QLabel* l, bool selected, bool enabled, const QColor& selectedCo
   l->setFont(f);
   const QColor text = selected ? selectedColour : enabled ? QColor(Qt::black) : l->palette().color(QPalette::Disabled, QPalette::WindowText);
   l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: white; }").arg(text.name()));
-}
-
-void callerEnable(QWidget* caller, bool on) {
-  if (auto* m = dynamic_cast<FMainMDI*>(caller)) m->Enable(on);
-  else if (auto* l = dynamic_cast<FListView*>(caller)) l->Enable(on);
 }
 
 }  // namespace
@@ -245,20 +238,12 @@ void FPronost::showSections(bool on) {
 void FPronost::Enable(bool flag) { PronostPanel->setEnabled(flag); }
 
 void FPronost::Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller) {
-  callerEnable(caller, false);
+  EnablePronCaller(caller, false);
   shell::EditorPlacement& place = shell::editorPlacement();
   const bool wasVisible = isVisible();
   readOnlyMode_ = lview == nullptr;
-  if (wasVisible) {
-    raise();
-    activateWindow();
-  } else if (place.currentEditor != nullptr && readOnlyMode_) {
-    resize(ui::TwipsToPixelsX(kNarrow), height());
-    const shell::TwipsRect ref = shell::WindowTwips(place.currentEditor);
-    shell::PlaceForm(4, this, ref.left, ref.top);
-  } else {
-    shell::PlaceForm(place.pronEditor != nullptr ? 1 : 2, this);
-  }
+  if (!wasVisible && readOnlyMode_) resize(ui::TwipsToPixelsX(kNarrow), height());
+  PlacePronEditor(this, readOnlyMode_, wasVisible);
   if (readOnlyMode_) {
     setWindowTitle(QStringLiteral("Pronostico abilitato"));
     resize(ui::TwipsToPixelsX(kNarrow), ui::TwipsToPixelsY(kEnabledHeight));
@@ -547,18 +532,8 @@ void FPronost::newElement() {
 }
 
 void FPronost::calc() {
-  if (!readOnlyMode_) {
-    if (!Update(0)) return;
-    CallHook(G().hooks.calcImmediato);
-    Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm);
-    return;
-  }
-  QWidget* target = shell::editorPlacement().currentEditor;
-  if (target == nullptr) target = G().tree != nullptr ? G().tree->window() : nullptr;
-  if (target == nullptr || !target->isEnabled()) return;
-  target->setFocus();
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &press);
+  PronEditorCalc(readOnlyMode_, [this] { return Update(0); },
+                 [this] { Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm); });
 }
 
 void FPronost::keyPressEvent(QKeyEvent* e) {
@@ -576,24 +551,10 @@ void FPronost::keyPressEvent(QKeyEvent* e) {
 void FPronost::contextMenuEvent(QContextMenuEvent* e) { Mtool->popup(e->globalPos()); }
 
 void FPronost::closeEvent(QCloseEvent* e) {
-  bool cancel = false;
-  if (callingForm != nullptr && !readOnlyMode_ && G().noAskUnload != -1 && !G().hooks.editorClosingStep) {
-    // Until the shared closing step is installed: the edits are offered
-    // for saving here.
-    if (!Update(0) && (G().confirmFlag != 0 || !shell::AskMessage(49, 36))) {
-      e->ignore();
-      return;
-    }
-  }
-  QWidget* caller = callingForm;
-  HandlePronEditorUnload(this, caller, cancel);
-  if (cancel) {
+  if (PronEditorMayClose(this, readOnlyMode_, [this] { return Update(0); }))
+    e->accept();
+  else
     e->ignore();
-    return;
-  }
-  if (shell::editorPlacement().currentEditor == this) shell::editorPlacement().currentEditor = nullptr;
-  callerEnable(caller, true);
-  e->accept();
 }
 
 }  // namespace quintor

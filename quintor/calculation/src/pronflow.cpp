@@ -5,14 +5,18 @@
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/flistview.h"
+#include "quintor/fmainmdi.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/store.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
+#include "shell/placement.h"
 #include "shell/text.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 namespace quintor {
@@ -116,6 +120,58 @@ bool UpdatePronostico(PronEditorState& st, PronosticoRec& built, const QString& 
   };
   steps.write = [&] { return WritePronosticoItems(G().sis.sisHandle, st.itemKey, built, chosen, G().pathRiduttori); };
   return SavePronElement(st, name, built.enabled, saveMode, steps);
+}
+
+}  // namespace quintor
+
+namespace quintor {
+
+void EnablePronCaller(QWidget* caller, bool on) {
+  if (auto* m = dynamic_cast<FMainMDI*>(caller)) m->Enable(on);
+  else if (auto* l = dynamic_cast<FListView*>(caller)) l->Enable(on);
+}
+
+void PlacePronEditor(QWidget* editor, bool readOnly, bool wasVisible) {
+  shell::EditorPlacement& place = shell::editorPlacement();
+  if (wasVisible) {
+    editor->raise();
+    editor->activateWindow();
+  } else if (place.currentEditor != nullptr && readOnly) {
+    const shell::TwipsRect ref = shell::WindowTwips(place.currentEditor);
+    shell::PlaceForm(4, editor, ref.left, ref.top);
+  } else {
+    shell::PlaceForm(place.pronEditor != nullptr ? 1 : 2, editor);
+  }
+}
+
+void PronEditorCalc(bool readOnly, const std::function<bool()>& update, const std::function<void()>& refill) {
+  if (!readOnly) {
+    if (!update()) return;
+    CallHook(G().hooks.calcImmediato);
+    refill();
+    return;
+  }
+  QWidget* target = shell::editorPlacement().currentEditor;
+  if (target == nullptr) target = G().tree != nullptr ? G().tree->window() : nullptr;
+  if (target == nullptr || !target->isEnabled()) return;
+  target->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+}
+
+bool PronEditorMayClose(PronEditor* editor, bool readOnly, const std::function<bool()>& update) {
+  if (editor->callingForm != nullptr && !readOnly && G().noAskUnload != -1 && !G().hooks.editorClosingStep) {
+    // Until the shared closing step is installed: the edits are offered
+    // for saving here.
+    if (!update() && (G().confirmFlag != 0 || !shell::AskMessage(49, 36))) return false;
+  }
+  QWidget* caller = editor->callingForm;
+  bool cancel = false;
+  HandlePronEditorUnload(editor, caller, cancel);
+  if (cancel) return false;
+  if (shell::editorPlacement().currentEditor == editor) shell::editorPlacement().currentEditor = nullptr;
+  EnablePronCaller(caller, true);
+  return true;
 }
 
 }  // namespace quintor

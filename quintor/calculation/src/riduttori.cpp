@@ -245,7 +245,9 @@ std::vector<ReducerListPage> ReducerListPages(uint32_t archive, const QString& a
           ++count;
         } else {
           newPage();
-          count = kReducerListHeaderLines;
+          // The line that opens a page counts too, or every page after the
+          // first would run one line into the footer.
+          count = kReducerListHeaderLines + 1;
         }
         pages.back().lines.push_back(ReducerListLine(e));
       }

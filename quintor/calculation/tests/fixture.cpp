@@ -1,13 +1,16 @@
 #include "fixture.h"
 
 #include "quintor/bindings.h"
+#include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/reports.h"
 #include "quintor/sistema.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/text.h"
+#include "ui/binder.h"
 
 #include <cstring>
 
@@ -101,6 +104,31 @@ QString CalcTest::element(int code, const QString& name) {
 QByteArray CalcTest::item(const QString& path) {
   QByteArray out;
   ReadWholeItem(doc(), path, out, 1 << 24);
+  return out;
+}
+
+std::set<std::vector<int>> CalcTest::calculate(const QString& pron) {
+  std::set<std::vector<int>> out;
+  uint32_t flags = kCalcSaveResults;  // the columns are kept to be read
+  EXPECT_EQ(LaunchCalc(flags, 0, SharedTestColumn(), pron), 1) << messages().join('|').toStdString();
+  QuintcoreApi& engine = Quintcore();
+  engine.waitCalc();
+  uint32_t errors = 0xFFFF;
+  engine.getCalcError(&errors);
+  EXPECT_EQ(errors, 0u);
+  static ui::Routine<int32_t()> initColLoop{engine.library, "initColLoop", -1};
+  static ui::Routine<int32_t(int32_t, uint8_t*)> getColAt{engine.library, "getColAt", -1};
+  const int32_t n = initColLoop();
+  for (int32_t i = 0; i < n; ++i) {
+    uint8_t numbers[16] = {};
+    if (getColAt(i, numbers) < 0) break;
+    std::vector<int> c;
+    for (uint8_t v : numbers)
+      if (v != 0) c.push_back(v);
+    out.insert(c);
+  }
+  EXPECT_EQ(size_t(n), out.size());
+  FinishCalc();
   return out;
 }
 

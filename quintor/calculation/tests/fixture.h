@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace ctest {
@@ -47,6 +48,9 @@ class CalcTest : public ::testing::Test {
   QString element(int code, const QString& name);
   // An item of the open system; empty when missing.
   QByteArray item(const QString& path);
+  // The engine calculates the system from the prognosis: the columns it
+  // keeps, each as its numbers ascending.
+  std::set<std::vector<int>> calculate(const QString& pron);
 
   QTemporaryDir dir_;
   ui::ScriptedPrompts prompts_;

@@ -125,31 +125,6 @@ class PronostEditorEngine : public CalcTest {
     EXPECT_FALSE(ed_->isNewCond()) << messages().join('|').toStdString();
     return ed_->state().itemKey;
   }
-  std::set<Column> calculate(const QString& pron) {
-    std::set<Column> out;
-    uint32_t flags = kCalcSaveResults;  // the columns are kept to be read
-    EXPECT_EQ(LaunchCalc(flags, 0, SharedTestColumn(), pron), 1) << messages().join('|').toStdString();
-    QuintcoreApi& engine = Quintcore();
-    engine.waitCalc();
-    uint32_t errors = 0xFFFF;
-    engine.getCalcError(&errors);
-    EXPECT_EQ(errors, 0u);
-    static ui::Routine<int32_t()> initColLoop{engine.library, "initColLoop", -1};
-    static ui::Routine<int32_t(int32_t, uint8_t*)> getColAt{engine.library, "getColAt", -1};
-    const int32_t n = initColLoop();
-    for (int32_t i = 0; i < n; ++i) {
-      uint8_t numbers[16] = {};
-      if (getColAt(i, numbers) < 0) break;
-      Column c;
-      for (uint8_t v : numbers)
-        if (v != 0) c.push_back(v);
-      out.insert(c);
-    }
-    EXPECT_EQ(size_t(n), out.size());
-    FinishCalc();
-    return out;
-  }
-
   QTreeWidget list_;
   FPronost* ed_ = nullptr;
 };

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Writes pictures of the prognosis editor and of the reducer browser, drawn
+# Writes pictures of the prognosis editors and of the reducer browser, drawn
 # under Xvfb: screenshot.sh <build dir> [folder]
 set -eu
 build=${1:?build dir}
@@ -7,5 +7,5 @@ out=${2:-/tmp}
 bin="$build/quintor/calculation/tests/bin/quintor_calculation_tests"
 # The X platform plugin leaks in its system libraries; that is not ours.
 ASAN_OPTIONS=detect_leaks=0 QUINTOR_SCREENSHOT="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$bin" --gtest_filter=PronostEditorEngine.Screenshot
-echo "$out/fpronost.png $out/fridbrowser.png"
+  "$bin" --gtest_filter=PronostEditorEngine.Screenshot:PronFileTest.Screenshot
+echo "$out/fpronost.png $out/fridbrowser.png $out/fpronfile.png $out/fpronfile_abilitato.png"

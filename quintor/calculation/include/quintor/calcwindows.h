@@ -3,14 +3,17 @@
 
 namespace quintor {
 
+class FPronFile;
 class FPronost;
 
 // Makes the prognosis editor known to the shell (the enabled prognosis)
-// and chains the element-editor hook for the prognosis kind, keeping the
+// and chains the element-editor hook for the two prognosis kinds, keeping the
 // hook already set for every other kind.
 void InstallPrognosisEditors();
 // The one prognosis editor window, made on first use.
 FPronost& PronostEditor();
+// The one prognosis-from-a-file window, made on first use.
+FPronFile& PronFileEditor();
 // Unloads the window (tests and shutdown).
 void DropPrognosisEditors();
 

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace quintor {
 
+class PronEditor;
+
 // Whether an edited element is saved: a non-zero saveMode is the answer;
 // with the confirmation setting off the modified flag is; with it on a
 // modified element asks message 8.
@@ -52,5 +54,19 @@ bool SavePronElement(PronEditorState& st, const QString& name, int16_t& enabled,
 // The prognosis editor's save: its record against the loaded one.
 bool UpdatePronostico(PronEditorState& st, PronosticoRec& built, const QString& name, const PronosticoRec& loaded,
                       const ChosenReducers& chosen, int saveMode);
+
+// The window side both editors share.
+// The caller (main window or list window) of an editor, enabled or not.
+void EnablePronCaller(QWidget* caller, bool on);
+// Raises an editor already shown; else places it beside the current editor
+// (the enabled prognosis) or by whether an enabled-prognosis window exists.
+void PlacePronEditor(QWidget* editor, bool readOnly, bool wasVisible);
+// "Calcolo" and F5: an editing window saves first, then the calculation
+// runs and the element is shown again; the read-only window hands F5 to
+// the current editor or the main tree.
+void PronEditorCalc(bool readOnly, const std::function<bool()>& update, const std::function<void()>& refill);
+// The closing step: true when the window may close (the enabled prognosis
+// may be shown again in its place).
+bool PronEditorMayClose(PronEditor* editor, bool readOnly, const std::function<bool()>& update);
 
 }  // namespace quintor

@@ -1,0 +1,343 @@
+#include "quintor/fpronfile.h"
+
+#include "quintor/document.h"
+#include "quintor/flistview.h"
+#include "quintor/globals.h"
+#include "shell/kinds.h"
+#include "shell/placement.h"
+#include "shell/text.h"
+#include "ui/prompt.h"
+#include "ui/scaling.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace quintor {
+namespace {
+
+constexpr int kWidth = 4260;  // twips
+constexpr int kListHeight = 4150;
+constexpr int kEnabledHeight = 3650;
+
+QString numberOrEmpty(const QString& path, int32_t n) {
+  return !path.isEmpty() && n >= 0 ? QString::number(n) : QString();
+}
+
+}  // namespace
+
+FPronFile::FPronFile(QWidget* parent) : PronEditor(parent) {
+  setObjectName(QStringLiteral("FPronFile"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Pronostico da file"));
+  build();
+}
+
+FPronFile::~FPronFile() = default;
+
+void FPronFile::build() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(6, 6, 6, 6);
+  outer->setSpacing(4);
+
+  ChoicePanel = new QGroupBox(this);
+  ChoicePanel->setObjectName(QStringLiteral("ChoicePanel"));
+  auto* choice = new QGridLayout(ChoicePanel);
+  choice->setContentsMargins(6, 4, 6, 4);
+  const QString captions[2] = {QStringLiteral("da file colonnare"), QStringLiteral("da file storico")};
+  for (int i = 0; i < 2; ++i) {
+    OptFileType[size_t(i)] = new QRadioButton(captions[i], ChoicePanel);
+    OptFileType[size_t(i)]->setObjectName(QStringLiteral("OptFileType(%1)").arg(i));
+    choice->addWidget(OptFileType[size_t(i)], i, 0);
+  }
+  EditButton = new QPushButton(QStringLiteral("Apri"), ChoicePanel);
+  EditButton->setObjectName(QStringLiteral("EditButton"));
+  EditButton->setEnabled(false);
+  choice->addWidget(EditButton, 1, 1, Qt::AlignRight);
+  outer->addWidget(ChoicePanel);
+
+  ColonnPanel = new QGroupBox(QStringLiteral("File colonnare"), this);
+  ColonnPanel->setObjectName(QStringLiteral("ColonnPanel"));
+  auto* col = new QGridLayout(ColonnPanel);
+  col->setContentsMargins(6, 4, 6, 4);
+  col->setVerticalSpacing(3);
+  TColonnare = new QLineEdit(ColonnPanel);
+  TColonnare->setObjectName(QStringLiteral("TColonnare"));
+  TColonnare->setMaxLength(kPathField - 1);
+  TColonnare->installEventFilter(this);
+  BrowseButton = new QPushButton(QStringLiteral("Sfoglia..."), ColonnPanel);
+  BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
+  col->addWidget(new QLabel(QStringLiteral("File"), ColonnPanel), 0, 0);
+  col->addWidget(TColonnare, 0, 1);
+  col->addWidget(BrowseButton, 0, 2);
+  auto* info = new QGroupBox(QStringLiteral("Info"), ColonnPanel);
+  auto* infoRow = new QHBoxLayout(info);
+  infoRow->setContentsMargins(6, 2, 6, 2);
+  TColNum = new QLabel(info);
+  TColNum->setObjectName(QStringLiteral("TColNum"));
+  TSviluppo = new QLabel(info);
+  TSviluppo->setObjectName(QStringLiteral("TSviluppo"));
+  for (QLabel* l : {TColNum, TSviluppo}) {
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(ui::TwipsToPixelsX(800));
+  }
+  infoRow->addWidget(new QLabel(QStringLiteral("col."), info));
+  infoRow->addWidget(TColNum);
+  infoRow->addSpacing(8);
+  infoRow->addWidget(new QLabel(QStringLiteral("svil."), info));
+  infoRow->addWidget(TSviluppo);
+  infoRow->addStretch();
+  col->addWidget(info, 1, 0, 1, 3);
+  TColDescr = new QLineEdit(ColonnPanel);
+  TColDescr->setObjectName(QStringLiteral("TColDescr"));
+  TColDescr->setMaxLength(31);
+  col->addWidget(new QLabel(QStringLiteral("note"), ColonnPanel), 2, 0);
+  col->addWidget(TColDescr, 2, 1, 1, 2);
+  outer->addWidget(ColonnPanel);
+
+  auto* nameRow = new QHBoxLayout;
+  TCondName = new QLineEdit(this);
+  TCondName->setObjectName(QStringLiteral("TCondName"));
+  TCondName->setMaxLength(30);
+  ChkEnabled = new QCheckBox(QStringLiteral("Abilitato"), this);
+  ChkEnabled->setObjectName(QStringLiteral("ChkEnabled"));
+  nameRow->addWidget(new QLabel(QStringLiteral("Nome"), this));
+  nameRow->addWidget(TCondName, 1);
+  nameRow->addWidget(ChkEnabled);
+  outer->addLayout(nameRow);
+
+  auto* buttons = new QHBoxLayout;
+  NewButton = new QPushButton(QStringLiteral("Nuova"), this);
+  NewButton->setObjectName(QStringLiteral("NewButton"));
+  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
+  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
+  OkButton = new QPushButton(QStringLiteral("Salva"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  for (QPushButton* b : {NewButton, AnnullButton, OkButton}) buttons->addWidget(b);
+  outer->addLayout(buttons);
+  outer->addStretch();
+
+  Mtool = new QMenu(QStringLiteral("Strumenti"), this);
+  Mtool->setObjectName(QStringLiteral("Mtool"));
+  QAction* nav = Mtool->addAction(QStringLiteral("Barra di navigazione"), this, [] { ShowNavigateBar(); });
+  nav->setObjectName(QStringLiteral("Mnav"));
+  QAction* viewer = Mtool->addAction(QStringLiteral("Riepilogo"), this, [] { CallHook(G().hooks.showViewer); });
+  viewer->setObjectName(QStringLiteral("MViewer"));
+  QAction* calcAction = Mtool->addAction(QStringLiteral("Calcolo"), this, [this] {
+    PronEditorCalc(readOnlyMode_, [this] { return Update(0); },
+                   [this] { Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm); });
+  });
+  calcAction->setObjectName(QStringLiteral("MCalc"));
+
+  connect(OptFileType[0], &QRadioButton::clicked, this, [this] { chooseSource(PronFileSource::ColumnFile); });
+  connect(OptFileType[1], &QRadioButton::clicked, this, [this] { chooseSource(PronFileSource::Storico); });
+  connect(BrowseButton, &QPushButton::clicked, this, [this] { browse(); });
+  connect(OkButton, &QPushButton::clicked, this, [this] { save(); });
+  connect(NewButton, &QPushButton::clicked, this, [this] { newElement(); });
+  connect(AnnullButton, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void FPronFile::Enable(bool flag) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ChoicePanel, ColonnPanel, BrowseButton, AnnullButton, NewButton,
+                                                    OkButton, ChkEnabled, TCondName, TColonnare, TColDescr})
+    w->setEnabled(flag);
+}
+
+void FPronFile::Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller) {
+  EnablePronCaller(caller, false);
+  const bool wasVisible = isVisible();
+  readOnlyMode_ = lview == nullptr;
+  if (!wasVisible) resize(ui::TwipsToPixelsX(kWidth), ui::TwipsToPixelsY(readOnlyMode_ ? kEnabledHeight : kListHeight));
+  PlacePronEditor(this, readOnlyMode_, wasVisible);
+  shell::EditorPlacement& place = shell::editorPlacement();
+  if (readOnlyMode_) {
+    setWindowTitle(QStringLiteral("Pronostico abilitato"));
+    Enable(false);
+    setFixedSize(ui::TwipsToPixelsX(kWidth), ui::TwipsToPixelsY(kEnabledHeight));
+    EditButton->hide();
+    // The shorter window leaves the buttons out of sight.
+    for (QPushButton* b : {NewButton, AnnullButton, OkButton}) b->hide();
+    place.pronEditor = this;
+  } else {
+    place.currentEditor = this;
+    setWindowTitle(QStringLiteral("Pronostico da file"));
+    Enable(true);
+    setFixedSize(ui::TwipsToPixelsX(kWidth), ui::TwipsToPixelsY(kListHeight));
+    EditButton->show();
+    for (QPushButton* b : {NewButton, AnnullButton, OkButton}) b->show();
+  }
+  ResetEditorState(st_, shell::kKindFileColonnari, itemKey, itemName, lview, caller);
+  currLview = lview;
+  callingForm = caller;
+  loaded_ = PronFileState{};
+  const QString& pronPath = G().sis.pronPath;
+  loaded_.rec.enabled = pronPath.isEmpty() || SameElementPath(st_.itemKey, pronPath) ? 1 : 0;
+  if (!st_.itemKey.isEmpty()) ReadPronFile(G().sis.sisHandle, st_.itemKey, pronPath, loaded_);
+  ShowPronFile(loaded_, st_.name);
+  if (!wasVisible) show();
+}
+
+void FPronFile::ShowPronFile(const PronFileState& st, const QString& name) {
+  ChkEnabled->setChecked(st.rec.enabled == 1);
+  if (st.rec.enabled == 1) ChkEnabled->setEnabled(false);
+  const QString path = shell::TrimBlanks(shell::BytesToString(st.rec.path));
+  TColonnare->setText(path);
+  const bool storico = path.isEmpty() && !st_.isNewCond;
+  OptFileType[storico ? 1 : 0]->setChecked(true);
+  ColonnPanel->setEnabled(!storico);
+  EditButton->setEnabled(false);
+  TColNum->setText(storico ? QString() : numberOrEmpty(path, st.rec.columns));
+  TSviluppo->setText(storico ? QString() : numberOrEmpty(path, st.rec.development));
+  TColDescr->setText(shell::BytesToString(st.rec.note));
+  TCondName->setText(shell::TrimBlanks(name));
+}
+
+PronFileSource FPronFile::choice() const {
+  return OptFileType[0]->isChecked() ? PronFileSource::ColumnFile : PronFileSource::Storico;
+}
+
+PronFileState FPronFile::BuildPronFile() const {
+  PronFileState st;
+  st.rec.enabled = ChkEnabled->isChecked() ? 1 : 0;
+  st.source = choice();
+  shell::StringToBytes(shell::TrimBlanks(TColonnare->text()), st.rec.path, kPathField - 1);
+  st.rec.columns = TColNum->text().toInt();
+  st.rec.development = TSviluppo->text().toInt();
+  shell::StringToBytes(shell::TrimBlanks(TColDescr->text()), st.rec.note, sizeof st.rec.note - 1);
+  return st;
+}
+
+void FPronFile::chooseSource(PronFileSource source) {
+  const bool storico = source == PronFileSource::Storico;
+  if (storico && G().pathStorico.isEmpty()) {
+    ui::prompts().beep();
+    ui::Message m;
+    m.text = QStringLiteral("Attenzione: è necessario impostare il file storico (menu Strumenti/Configurazione)");
+    m.title = QStringLiteral("Errore");
+    m.icon = ui::Icon::Critical;
+    ui::prompts().message(m, this);
+    OptFileType[0]->setChecked(true);
+    return;
+  }
+  clearColumnFile(true);
+  ColonnPanel->setEnabled(!storico);
+  EditButton->setEnabled(storico);
+}
+
+void FPronFile::clearColumnFile(bool path) {
+  if (path) TColonnare->clear();
+  TColNum->clear();
+  TSviluppo->clear();
+  TColDescr->clear();
+}
+
+void FPronFile::showColumnFile(const QString& path, const ColonnareHeaderRec& header) {
+  TColonnare->setText(path);
+  TColDescr->setText(shell::BytesToString(header.description, sizeof header.description));
+  TColNum->setText(QString::number(header.count));
+  TSviluppo->setText(QString::number(header.numbers));
+  focusText_ = shell::TrimBlanks(path).toLower();
+}
+
+void FPronFile::colonnareLeft() {
+  if (checking_) return;
+  const QString text = shell::TrimBlanks(TColonnare->text());
+  if (text.isEmpty()) {
+    clearColumnFile(false);
+  } else if (text.toLower() != focusText_) {
+    checking_ = true;
+    ColonnareHeaderRec header;
+    const QString full = ResolveColumnFile(G().dirColonne, text, header);
+    if (full.isEmpty())
+      clearColumnFile(true);
+    else
+      showColumnFile(full, header);
+    checking_ = false;
+  }
+  focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
+}
+
+void FPronFile::browse() {
+  const QString chosen = ChooseColumnFile(false, QStringLiteral("Seleziona file colonnare"), G().dirColonne,
+                                          shell::TrimBlanks(TColonnare->text()));
+  if (chosen.isEmpty()) return;
+  ColonnareHeaderRec header;
+  const QString full = ResolveColumnFile(G().dirColonne, chosen, header);
+  if (!full.isEmpty()) showColumnFile(full, header);
+}
+
+bool FPronFile::Update(int saveMode) {
+  PronFileState built = BuildPronFile();
+  const QString name = shell::TrimBlanks(TCondName->text());
+  PronSaveSteps steps;
+  steps.changed = !SamePronFile(built, loaded_);
+  steps.check = [&] {
+    if (!CheckPronFile(built, G().dirColonne, G().pathStorico)) {
+      clearColumnFile(true);
+      return false;
+    }
+    TSviluppo->setText(QString::number(built.rec.development));
+    return true;
+  };
+  steps.write = [&] { return WritePronFile(G().sis.sisHandle, st_.itemKey, built.rec); };
+  return SavePronElement(st_, name, built.rec.enabled, saveMode, steps);
+}
+
+void FPronFile::save() {
+  if (Update(-1)) Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm);
+}
+
+void FPronFile::newElement() {
+  (void)Update(0);
+  Fill(QString(), QString(), st_.currLview, st_.callingForm);
+}
+
+bool FPronFile::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == TColonnare) {
+    if (e->type() == QEvent::FocusIn) focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
+    if (e->type() == QEvent::FocusOut) colonnareLeft();
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        colonnareLeft();
+        return true;
+      }
+    }
+  }
+  return PronEditor::eventFilter(watched, e);
+}
+
+void FPronFile::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F5) {
+    for (QAction* a : Mtool->actions())
+      if (a->objectName() == QStringLiteral("MCalc")) a->trigger();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    AnnullButton->click();
+    return;
+  }
+  PronEditor::keyPressEvent(e);
+}
+
+void FPronFile::contextMenuEvent(QContextMenuEvent* e) { Mtool->popup(e->globalPos()); }
+
+void FPronFile::closeEvent(QCloseEvent* e) {
+  if (PronEditorMayClose(this, readOnlyMode_, [this] { return Update(0); }))
+    e->accept();
+  else
+    e->ignore();
+}
+
+}  // namespace quintor
