@@ -97,8 +97,10 @@ class WindowTest : public ctest::TempDir, public ::testing::WithParamInterface<c
   QString label(FStampaSchede* s, const QString& name) { return s->findChild<QLabel*>(name)->text(); }
 
   // Drives the search dialog: the boxes' texts, the ticked classes and
-  // the scope, then "&Ricerca".
-  void search(const QStringList& boxes, std::vector<int> classes, int scope) {
+  // the scope, then "&Ricerca"; summary drives the summary window that
+  // follows a search with hits (unscripted, it is closed at once).
+  void search(const QStringList& boxes, std::vector<int> classes, int scope,
+              ScriptedPrompts::DialogDriver summary = nullptr) {
     script.answerDialog([=, this](QDialog& d) {
       auto& f = static_cast<FSearch&>(d);
       Shot(&d, totogol() ? "quintally-fsearch" : "ternally-fsearch");
@@ -108,6 +110,7 @@ class WindowTest : public ctest::TempDir, public ::testing::WithParamInterface<c
       f.RType[scope]->setChecked(true);
       d.findChild<QPushButton*>(QStringLiteral("cmdRicerca"))->click();
     });
+    if (summary) script.answerDialog(std::move(summary));
     action("RicercaVincite")->trigger();
   }
   QStringList winBoxes() const {
