@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace checker {
@@ -60,10 +62,19 @@ FVincite::FVincite(const Game& game, const std::vector<Hit>& hits, const WinColu
     }
     for (int c = 0; c < 3; ++c) lstVincite->resizeColumnToContents(c);
     const int cellWidth = QFontMetrics(lstVincite->font()).horizontalAdvance(QStringLiteral("9999")) + 12;
-    for (int c = 3; c < headers.size(); ++c) lstVincite->setColumnWidth(c, cellWidth);
+    for (int c = 3; c < headers.size(); ++c) {
+      lstVincite->setColumnWidth(c, cellWidth);
+      lstVincite->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
     lstVincite->header()->setStretchLastSection(false);
   }
   ui::SetTwipsGeometry(this, 0, 0, 9000, 4800);
+  // Wide enough for every class column, within the screen.
+  int wanted = 2 * lstVincite->frameWidth() + lstVincite->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+  for (int c = 0; c < lstVincite->columnCount(); ++c) wanted += lstVincite->columnWidth(c);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    wanted = std::min(wanted, screen->availableGeometry().width() - 40);
+  if (wanted > width()) resize(wanted, height());
   layOut();
 }
 

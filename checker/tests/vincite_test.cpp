@@ -208,6 +208,8 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
     d.reject();
   });
   ASSERT_GT(table.rows.size(), 100u);
+  if (const QString shots = qEnvironmentVariable("CHECKER_SHOTS"); !shots.isEmpty())
+    QFile::copy(pdf, shots + QLatin1Char('/') + QLatin1String(game().programFile) + QStringLiteral("-riepilogo.pdf"));
   EXPECT_EQ(print::CurrentPrinter().pageLayout().orientation(), QPageLayout::Portrait);  // given back
 
   // The pages the layout breaks into, measured as the printer measures.
