@@ -2,6 +2,7 @@
 
 #include "checker/art.h"
 #include "checker/faskched.h"
+#include "checker/fvincite.h"
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
 #include "shell/text.h"
@@ -54,6 +55,14 @@ void exclaim(const QString& text, QWidget* owner) {
   m.text = text;
   m.icon = ui::Icon::Exclamation;
   ui::prompts().message(m, owner);
+}
+
+bool confirm(const QString& text, QWidget* owner) {
+  ui::Message m;
+  m.text = text;
+  m.icon = ui::Icon::Question;
+  m.buttons = ui::Buttons::YesNo;
+  return ui::prompts().message(m, owner) == ui::Answer::Yes;
 }
 
 QString keyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
@@ -164,12 +173,12 @@ void FMain::buildActions() {
       if (!busy_) ShowSlip(i);
     });
   command("SelezionaScheda", QStringLiteral("Sele&ziona..."), &FMain::SelectSched, QKeySequence(Qt::Key_F5));
-  command("EliminaScheda", QStringLiteral("&Elimina Scheda..."), nullptr);
+  command("EliminaScheda", QStringLiteral("&Elimina Scheda..."), &FMain::AnnulSchedaCommand);
   command("RicercaVincite", QStringLiteral("&Ricerca Vincite..."), &FMain::SearchCommand);
   command("ProssimaVincita", QStringLiteral("&Prossima Vincita"), &FMain::NextHit, QKeySequence(Qt::Key_F3));
   command("AnnullaRicerca", QStringLiteral("&Annulla Ricerca"), &FMain::AnnullaRicerca);
-  command("Riepilogo", QStringLiteral("&Riepilogo"), nullptr);
-  command("EliminaSpoglio", QStringLiteral("&Elimina Spoglio..."), nullptr);
+  command("Riepilogo", QStringLiteral("&Riepilogo"), &FMain::RiepilogoCommand);
+  command("EliminaSpoglio", QStringLiteral("&Elimina Spoglio..."), &FMain::DeleteSelected);
   command("Cascade", QStringLiteral("In &Cascata"), nullptr);
   connect(findChild<QAction*>(QStringLiteral("Cascade")), &QAction::triggered, mdi, &QMdiArea::cascadeSubWindows);
   auto* icons = command("ArrangeIcons", QStringLiteral("Disponi &Icone"), nullptr);
@@ -573,9 +582,10 @@ void FMain::SearchCommand() {
       search_.done = false;
       runSearch(scope, systemKey, contestKey);
     }
-    if (!hits_.empty())
+    if (!hits_.empty()) {
+      showSummary();
       showHit();
-    else if (search_.done)
+    } else if (search_.done)
       inform(QStringLiteral("Nessuna colonna"), this);
   }
   UpdateSlipStatus();
@@ -603,6 +613,7 @@ void FMain::runSearch(int16_t scope, const QString& systemKey, const QString& co
         systems.push_back(TreeView1->topLevelItem(i)->child(j));
   }
 
+  searched_ = search_.column;
   ui::WaitWindow wait(QStringLiteral("Ricerca in corso..."), this);
   wait.setObjectName(QStringLiteral("FWaitRicerca"));
   wait.setWindowTitle(QStringLiteral("Ricerca"));
@@ -734,6 +745,101 @@ void FMain::AnnullaRicerca() {
   ClearPrevSearch();
   if (FStampaSchede* slip = activeSlip()) slip->LoadSched(slip->curSched);
   UpdateSlipStatus();
+}
+
+// ---- summary ----
+
+void FMain::RiepilogoCommand() {
+  if (!search_.done)
+    SearchCommand();
+  else if (hits_.empty())
+    inform(QStringLiteral("Nessuna colonna"), this);
+  else
+    showSummary();
+  UpdateSlipStatus();
+}
+
+void FMain::showSummary() {
+  FVincite summary(game_, hits_, searched_, this);
+  ui::prompts().execDialog(summary);
+  if (!hits_.empty()) selectedHit_ = 0;
+}
+
+// ---- annulling and deleting ----
+
+// The whole slip takes the state opposite to the one shown.
+void FMain::AnnulSchedaCommand() {
+  if (FStampaSchede* slip = activeSlip(); slip && confirm(QStringLiteral("Sei sicuro?"), this)) {
+    if (!file_.setSchedaAnnul(slip->tag(), slip->curSched, slip->col_per_sched, !slip->IsRemoved()))
+      exclaim(QStringLiteral("Non posso annullare scheda"), this);
+    slip->LoadSched(slip->curSched);
+  }
+  UpdateSlipStatus();
+  ClearPrevSearch();
+}
+
+void FMain::DeleteSelected() {
+  if (!file_.isOpen()) return;
+  QTreeWidgetItem* n = TreeView1->currentItem();
+  if (n == nullptr) {
+    exclaim(QStringLiteral("Selezionare Spoglio o Concorso"), this);
+  } else if (n->parent() == nullptr) {
+    if (confirm(QStringLiteral("Eliminare ") + keyOf(n) + QLatin1Char('?'), this)) {
+      bool ok = true;
+      while (ok && n->childCount() > 0) ok = DeleteSistema(n->child(0));
+      if (ok) deleteContest(n);
+    }
+  } else if (n->parent()->parent() == nullptr) {
+    if (confirm(QStringLiteral("Eliminare ") + keyOf(n) + QLatin1Char('?'), this)) {
+      QTreeWidgetItem* contest = n->parent();
+      if (DeleteSistema(n) && contest->childCount() == 0) deleteContest(contest);
+    }
+  } else {
+    exclaim(QStringLiteral("Selezionare Spoglio"), this);
+  }
+  if (file_.isOpen() && TreeView1->topLevelItemCount() == 0) closeShown();
+  UpdateSlipStatus();
+}
+
+// An element that cannot be destroyed keeps its node, its window and its
+// hits, and the user is told which one it was.
+bool FMain::DeleteSistema(QTreeWidgetItem* systemNode) {
+  const QString key = keyOf(systemNode);
+  file_.setChanged();
+  if (!file_.deleteElement(key)) {
+    exclaim(QStringLiteral("Non posso eliminare ") + key, this);
+    return false;
+  }
+  if (const QPointer<QMdiSubWindow> w = slipWindows_.value(key)) delete w.data();
+  // Only this system's own hits: another system's key may start with it.
+  std::erase_if(hits_, [&](const Hit& h) { return h.system == key; });
+  nodesAdded_ = hits_.size();
+  selectedHit_ = hits_.empty() ? -1 : 0;
+  removeNode(systemNode);
+  return true;
+}
+
+bool FMain::deleteContest(QTreeWidgetItem* contestNode) {
+  const QString key = keyOf(contestNode);
+  if (!file_.deleteElement(key)) {
+    exclaim(QStringLiteral("Non posso eliminare ") + key, this);
+    return false;
+  }
+  removeNode(contestNode);
+  return true;
+}
+
+// The node with everything below it, and its window slot.
+void FMain::removeNode(QTreeWidgetItem* node) {
+  std::vector<QTreeWidgetItem*> walk{node};
+  while (!walk.empty()) {
+    QTreeWidgetItem* n = walk.back();
+    walk.pop_back();
+    nodes_.remove(keyOf(n));
+    for (int i = 0; i < n->childCount(); ++i) walk.push_back(n->child(i));
+  }
+  slots_ = std::max(0, slots_ - 1);
+  delete node;
 }
 
 // ---- splitter ----

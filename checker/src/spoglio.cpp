@@ -203,6 +203,36 @@ bool SpoglioFile::readTeams(const QString& contestKey, std::vector<uint8_t>& out
   return true;
 }
 
+// The whole slip is set to one state, whatever mix of bits it holds (a
+// write that failed half-way may have left one): flipping each record's own
+// bit would keep such a slip mixed for good.
+bool SpoglioFile::setSchedaAnnul(const QString& systemKey, int32_t s, int32_t perSlip, bool annul) {
+  if (handle_ == 0 || s < 1 || perSlip < 1) return false;
+  DocstoreApi& ds = Docstore();
+  ItemHandle h{};
+  if (!ds.OpenItem(handle_, ansi(systemKey).c_str(), 0, &h)) return false;
+  ElementInfoRec info{};
+  ElementStatusRec scratch{};
+  bool ok = ds.StatItem(&h, &info, &scratch) != 0;
+  const uint64_t size = uint64_t(info.sizeHigh) << 32 | info.sizeLow;
+  const int64_t stored = size > kHeaderSize ? int64_t((size - kHeaderSize) / game_.recordSize) : 0;
+  // Records past the item's end matter only where the slip window reads
+  // them (its cross follows the last column read); no more are added.
+  const int64_t first = (int64_t(s) - 1) * perSlip;
+  const int64_t last = std::max(std::min(first + perSlip, stored), first + std::min(perSlip, game_.slipColumns));
+  const size_t rs = game_.recordSize;
+  std::vector<uint8_t> block(size_t(last - first) * rs + kMaxRecordSize, 0);
+  const uint64_t offset = kHeaderSize + uint64_t(first) * rs;
+  ok = ok && seekTo(h, offset) && ds.ReadItem(&h, block.data(), uint32_t((last - first) * int64_t(rs)));
+  if (ok) {
+    for (int64_t i = 0; i < last - first; ++i) game_.setAnnulled(&block[size_t(i) * rs], annul);
+    ok = seekTo(h, offset) && ds.WriteItem(&h, block.data(), uint32_t((last - first) * int64_t(rs)));
+  }
+  ds.CloseItem(&h);
+  if (ok) changed_ = true;
+  return ok;
+}
+
 bool SpoglioFile::deleteElement(const QString& key) {
   if (handle_ == 0) return false;
   // Set first: a half-done destroy still leaves space to reclaim.

@@ -5,6 +5,7 @@
 #include "docstore.h"
 #include "fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -308,6 +309,45 @@ TEST_P(SpoglioTest, AFailedCompactionLeavesTheFileAsItWas) {
   ASSERT_EQ(s.open(q, &count), OpenOutcome::Opened);
   EXPECT_EQ(count, 1 + 3);
   EXPECT_NE(ctest::FileBytes(q.toStdString()), original);
+}
+
+// A folder where no file can be made: the compaction cannot start, the file
+// stays byte for byte as the deletion left it, and the close still closes
+// it. Run as another user when the tests run as root, whom no folder
+// refuses.
+TEST_P(SpoglioTest, AnUnwritableFolderLeavesTheFileAsItStands) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("ro")));
+  const std::string p = file(std::string("ro/spoglio") + game().extension);
+  ASSERT_TRUE(ctest::WriteSpoglio(game(), p, sample()));
+  const std::string folder = file("ro");
+  ASSERT_EQ(::chmod(p.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+  const QString q = QString::fromStdString(p);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    SpoglioFile s(game());
+    if (s.open(q) != OpenOutcome::Opened) ::_exit(11);
+    if (!s.deleteElement(QLatin1String(kC2))) ::_exit(12);
+    const std::vector<uint8_t> before = ctest::FileBytes(p);
+    s.close();
+    if (s.isOpen()) ::_exit(13);
+    if (ctest::FileBytes(p) != before) ::_exit(14);
+    if (!QDir(QString::fromStdString(folder)).entryList(QStringList{QStringLiteral("TTL*")}, QDir::Files | QDir::Hidden).isEmpty())
+      ::_exit(15);
+    int count = 0;
+    if (s.open(q, &count) != OpenOutcome::Opened || count != 1 + 3) ::_exit(16);
+    s.close();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(dir_.path().toLocal8Bit().constData(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, SpoglioTest, ::testing::Values(&TotogolGame(), &TotocalcioGame()),

@@ -57,6 +57,11 @@ class FMain : public QMainWindow, public SlipHost {
   void SearchCommand();
   void NextHit();
   void AnnullaRicerca();
+  void RiepilogoCommand();
+  // "&Elimina Scheda...": annuls the active window's slip, or restores it.
+  void AnnulSchedaCommand();
+  // "&Elimina Spoglio...": the selected contest or system.
+  void DeleteSelected();
   void CloseAll();
   void ShowHelp();
   void ShowAbout();
@@ -100,6 +105,10 @@ class FMain : public QMainWindow, public SlipHost {
   void treeDoubleClick(QTreeWidgetItem* item);
   FStampaSchede* openSlipWindow(QTreeWidgetItem* systemNode);
   void showHit();
+  void showSummary();
+  bool DeleteSistema(QTreeWidgetItem* systemNode);
+  bool deleteContest(QTreeWidgetItem* contestNode);
+  void removeNode(QTreeWidgetItem* node);
   void runSearch(int16_t scope, const QString& selectedKey, const QString& selectedContest);
   SearchEnd searchSystem(QTreeWidgetItem* systemNode, ui::WaitWindow& wait);
   void addHitNodes(size_t from);
@@ -110,6 +119,7 @@ class FMain : public QMainWindow, public SlipHost {
   SpoglioFile file_;
   SearchState search_;
   std::vector<Hit> hits_;  // the hidden hit list, in the order found
+  WinColumn searched_;     // the column and classes the hits were found with
   int selectedHit_ = -1;
   size_t nodesAdded_ = 0;  // hits already in the tree
   QHash<QString, QTreeWidgetItem*> nodes_;

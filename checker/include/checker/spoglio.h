@@ -88,6 +88,14 @@ class SpoglioFile {
   // "Squadre" of a contest, teamsSize bytes; false when it cannot be read.
   bool readTeams(const QString& contestKey, std::vector<uint8_t>& out) const;
 
+  // Sets (annul) or clears the annul bit of every record of slip s (from
+  // 1) of a system, in place; nothing else of the records changes. The
+  // records of an incomplete last slip that the slip window reads are
+  // written too, past the system's count, so that the item grows and the
+  // count stays. False when the item cannot be opened or a record cannot
+  // be read or written; on success the file counts as changed.
+  bool setSchedaAnnul(const QString& systemKey, int32_t s, int32_t perSlip, bool annul);
+
   // Destroys a contest folder or a system; the close then compacts. False
   // without a call when no file is open.
   bool deleteElement(const QString& key);
