@@ -43,22 +43,8 @@ struct ScriptedEditor {
   FrmMdi main;
 };
 
-class EditorWindowTest : public ::testing::TestWithParam<const GameTraits*> {
+class EditorWindowTest : public EditorTest {
  protected:
-  void SetUp() override {
-    SetGame(*GetParam());
-    main_ = std::make_unique<FrmMdi>();
-    ASSERT_TRUE(main_->Load());
-  }
-  void TearDown() override {
-    // Whatever is still open closes without questions.
-    for (int slot = 1; slot <= main_->docs().size(); ++slot) main_->docs()[slot].modified = 0;
-    main_->close();
-    main_.reset();
-    SetGame(kQuintarch);
-  }
-
-  bool Totogol() const { return GetParam() == &kQuintarch; }
   QString Ext() const { return QString::fromLatin1(GetParam()->archiveExtension); }
   QString Path(const QString& name) const { return dir_.filePath(name); }
   void Trigger(const char* name) {
@@ -89,13 +75,7 @@ class EditorWindowTest : public ::testing::TestWithParam<const GameTraits*> {
   // The archive that saving Archive(complete, n) writes.
   QByteArray Saved(int complete) const { return Archive(complete, 0); }
 
-  std::vector<ScriptedPrompts::Record> Messages() const { return prompts_.messages(); }
-  QString LastText() const { return Messages().empty() ? QString() : Messages().back().message.text; }
-
   QTemporaryDir dir_;
-  ScriptedPrompts prompts_;
-  ui::ScopedPrompts scoped_{prompts_};
-  std::unique_ptr<FrmMdi> main_;
 };
 
 TEST_P(EditorWindowTest, StartUpRegistersTheArchiveType) {
