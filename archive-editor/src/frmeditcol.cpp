@@ -242,6 +242,7 @@ void FrmEditCol::Layout() {
   scroll_->setRange(-32768, 32767);
   scroll_->setSingleStep(1);
   scroll_->setPageStep(10);
+  scroll_->setValue(-32768);  // the first page
   scroll_->setFocusPolicy(Qt::StrongFocus);
   connect(scroll_, &QScrollBar::valueChanged, this, [this] {
     if (doc().scrollLock != 0) return;

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTableWidget>
+#include <QTest>
 #include <QPushButton>
 
 #include <algorithm>
@@ -468,6 +470,14 @@ TEST(EditorScreenshot, MainWindow) {
   WriteFile(path, game.game == Game::Totogol ? TotogolArchive(draws) : TotocalcioArchive(draws));
   ASSERT_TRUE(main.OpenArchive(path));
   main.resize(760, game.game == Game::Totogol ? 420 : 520);
+  main.show();
+  // A cell typed into, then columns 2 to 4 selected by their headings.
+  FrmEditCol* w = main.window(main.ActiveDocument());
+  w->grid()->setCurrentCell(3, 6);
+  if (qEnvironmentVariable("ARCHIVE_SELECTION") == QLatin1String("columns")) {
+    QTest::mouseClick(w->heading(2), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w->heading(4), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+  }
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   ASSERT_TRUE(main.grab().save(out));
 }

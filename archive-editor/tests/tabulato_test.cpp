@@ -10,6 +10,7 @@
 #include "print/target.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QDialog>
 #include <QDir>
@@ -335,6 +336,20 @@ TEST_P(TabulatoWindowTest, ClosingAndCancellingUnderADrawing) {
   Active()->action("mnuFPrintPreview")->trigger();
   EXPECT_FALSE(stillShown);
   EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// Under Xvfb (see screenshot.sh): the preview of a tabulato.
+TEST_P(TabulatoWindowTest, Screenshot) {
+  const QString out = qEnvironmentVariable("ARCHIVE_PREVIEW_SCREENSHOT");
+  if (out.isEmpty() || (qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch")) == Totogol())
+    GTEST_SKIP() << "ARCHIVE_PREVIEW_SCREENSHOT names the picture";
+  OpenDocument(60);
+  prompts_.answerDialog([&](QDialog& d) {
+    d.resize(1000, 760);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save(out));
+  });
+  Active()->action("mnuFPrintPreview")->trigger();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGames, TabulatoWindowTest, ::testing::Values(&kQuintarch, &kTernarch),
