@@ -5,6 +5,7 @@
 #include "archive/game.h"
 #include "archive/messages.h"
 #include "print/fpvwgoto.h"
+#include "print/preview.h"
 #include "print/job.h"
 #include "print/printers.h"
 #include "shell/text.h"
@@ -20,7 +21,6 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <cmath>
+#include <initializer_list>
 
 namespace archive {
 namespace {
@@ -106,8 +108,18 @@ void FPreview::BuildWindow() {
   auto* bar = new QMenuBar(this);
   layout->setMenuBar(bar);
 
-  auto* panel = new QWidget(this);
+  body_ = new QWidget(this);
+  body_->setObjectName(QStringLiteral("PreviewBody"));
+  body_->setAutoFillBackground(true);
+  body_->setBackgroundRole(QPalette::Dark);
+  body_->installEventFilter(this);
+  layout->addWidget(body_, 1);
+  picture_ = new QLabel(body_);
+  picture_->setObjectName(QStringLiteral("pct1"));
+  auto* panel = new QWidget(body_);
+  panel_ = panel;
   panel->setObjectName(QStringLiteral("SSPanel1"));
+  panel->setAutoFillBackground(true);
   auto* panelRow = new QHBoxLayout(panel);
   panelRow->setContentsMargins(2, 2, 2, 2);
   auto* tools = new QToolBar(panel);
@@ -169,30 +181,29 @@ void FPreview::BuildWindow() {
     panelRow->addWidget(groups_);
   }
   panelRow->addStretch();
-  layout->addWidget(panel);
+  panel->adjustSize();
 
-  area_ = new QScrollArea(this);
-  area_->setObjectName(QStringLiteral("PreviewArea"));
-  area_->setAlignment(Qt::AlignCenter);
-  area_->setBackgroundRole(QPalette::Dark);
-  area_->horizontalScrollBar()->setObjectName(QStringLiteral("HScroll1"));
-  area_->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
-  picture_ = new QLabel;
-  picture_->setObjectName(QStringLiteral("pct1"));
-  area_->setWidget(picture_);
-  area_->setWidgetResizable(false);
-  layout->addWidget(area_, 1);
+  hbar_ = new QScrollBar(Qt::Horizontal, body_);
+  hbar_->setObjectName(QStringLiteral("HScroll1"));
+  vbar_ = new QScrollBar(Qt::Vertical, body_);
+  vbar_->setObjectName(QStringLiteral("VScroll1"));
+  for (QScrollBar* b : {hbar_, vbar_}) {
+    b->setRange(0, 0);
+    b->setSingleStep(10);
+    b->setPageStep(100);
+    connect(b, &QScrollBar::valueChanged, this, &FPreview::PlacePicture);
+  }
 
-  auto* status = new QStatusBar(this);
-  status->setObjectName(QStringLiteral("StatusBar1"));
-  status->setSizeGripEnabled(false);
+  status_ = new QStatusBar(body_);
+  status_->setObjectName(QStringLiteral("StatusBar1"));
+  status_->setSizeGripEnabled(false);
+  status_->setAutoFillBackground(true);
   for (int i = 0; i < 3; ++i) {
-    panels_[i] = new QLabel(status);
+    panels_[i] = new QLabel(status_);
     panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
     panels_[i]->setMinimumWidth(120);
-    status->addWidget(panels_[i], i == 2 ? 1 : 0);
+    status_->addWidget(panels_[i], i == 2 ? 1 : 0);
   }
-  layout->addWidget(status);
 
   auto item = [this](QMenu* m, const char* name, const QString& caption, const QString& key) {
     QAction* a = m->addAction(caption);
@@ -214,6 +225,63 @@ void FPreview::BuildWindow() {
   item(viewMenu_, "ChooseGroupVisualizza", QStringLiteral("Sc&heda..."), QStringLiteral("Kgroup"));
   item(viewMenu_, "ChoosePage", QStringLiteral("Pa&gina...."), QStringLiteral("Kpage"));
   resize(900, 700);
+}
+
+double FPreview::CmPerPixel() const { return 2.54 / body_->logicalDpiX(); }
+
+// The bars around the picture, in the window's centimetres; their values
+// are hundredths of a centimetre.
+void FPreview::ScreenSetup() {
+  const double cm = CmPerPixel();
+  const int w = body_->width();
+  const int h = body_->height();
+  panel_->setGeometry(0, 0, w, panel_->sizeHint().height());
+  const int statusHeight = status_->sizeHint().height();
+  status_->setGeometry(0, h - statusHeight, w, statusHeight);
+  print::PreviewMeasures m;
+  m.innerWidth = w * cm;
+  m.innerHeight = h * cm;
+  m.vScrollWidth = vbar_->sizeHint().width() * cm;
+  m.statusHeight = statusHeight * cm;
+  m.topPanelHeight = panel_->height() * cm;
+  m.pictureLeft = pictureLeft_;
+  m.pictureTop = pictureTop_ + m.topPanelHeight;
+  m.pictureWidth = picture_->width() * cm;
+  m.pictureHeight = picture_->height() * cm;
+  const print::PreviewScrollBars bars = print::ScreenSetup(m);
+  auto place = [cm](QScrollBar* bar, const print::ScrollPlace& p, int thickness, bool horizontal) {
+    if (!p.placed) return;
+    const int left = int(std::lround(p.left / cm));
+    const int top = int(std::lround(p.top / cm));
+    if (horizontal)
+      bar->setGeometry(left, top, int(std::lround(p.width / cm)), thickness);
+    else
+      bar->setGeometry(left, top, thickness, int(std::lround(p.height / cm)));
+    bar->setMaximum(p.maximum);
+  };
+  place(hbar_, bars.horizontal, hbar_->sizeHint().height(), true);
+  place(vbar_, bars.vertical, vbar_->sizeHint().width(), false);
+  PlacePicture();
+  picture_->lower();
+  for (QWidget* top : std::initializer_list<QWidget*>{panel_, status_, hbar_, vbar_}) top->raise();
+}
+
+void FPreview::PlacePicture() {
+  const double cm = CmPerPixel();
+  const double left = print::PictureOffset(pictureLeft_, hbar_->value());
+  const double top = print::PictureOffset(pictureTop_, vbar_->value());
+  picture_->move(int(std::lround(left / cm)), panel_->height() + int(std::lround(top / cm)));
+}
+
+bool FPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == body_ && event->type() == QEvent::Resize) {
+    hbar_->hide();
+    vbar_->hide();
+    ScreenSetup();
+    hbar_->show();
+    vbar_->show();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 bool FPreview::Init() {
@@ -263,6 +331,7 @@ bool FPreview::Redraw(bool newScreen) {
   }
   picture_->setPixmap(QPixmap::fromImage(picture.image()));
   picture_->adjustSize();
+  ScreenSetup();
   if (drawn) panels_[1]->setText(QStringLiteral("Pag.:") + shell::NumberText(page_));
   busy_ = false;
   EnableMenu(true);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace archive::test {
@@ -229,6 +231,13 @@ TEST_P(TabulatoWindowTest, PreviewPagesZoomAndPrint) {
     EXPECT_EQ(Panel(d, 3), QStringLiteral("150%"));
     EXPECT_FALSE(On(d, "Kzoomp"));
     EXPECT_FALSE(On(d, "ZoomPMenu"));
+    // The bars move the picture by hundredths of a centimetre.
+    auto* vbar = d.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    auto* picture = d.findChild<QLabel*>(QStringLiteral("pct1"));
+    ASSERT_GT(vbar->maximum(), 250);
+    const int top = picture->y();
+    vbar->setValue(254);
+    EXPECT_NEAR(top - picture->y(), picture->logicalDpiY(), 1);
     for (int i = 0; i < 4; ++i) Run(d, "Kzoomm");
     EXPECT_FALSE(On(d, "Kzoomm"));
     EXPECT_FALSE(On(d, "ZoomMMenu"));
@@ -300,6 +309,41 @@ TEST_P(TabulatoWindowTest, PrintedAtOnceToPdf) {
   Active()->action("mnuFPrint")->trigger();
   EXPECT_EQ(qtest::PdfPageCount(range), std::min(2, int(texts.size()) - 1));
   EXPECT_TRUE(qtest::PdfPageTexts(range).first().contains(QStringLiteral("Tabulato File")));
+}
+
+// A new font, or (Totocalcio) a new number of columns per box, starts
+// again from page 1 with a new layout.
+TEST_P(TabulatoWindowTest, FontAndColumnsPerBoxStartFromPageOne) {
+  OpenDocument(Totogol() ? 300 : 100);
+  prompts_.answerDialog([&](QDialog& d) {
+    auto& preview = static_cast<FPreview&>(d);
+    Run(d, "Knext");
+    ASSERT_EQ(preview.page(), 2);
+    const int cells = preview.tabulato().cells();
+    QFont big(QStringLiteral("Arial"));
+    big.setPointSizeF(20);
+    prompts_.answerFont(big);
+    Run(d, "Kfont");
+    EXPECT_EQ(preview.page(), 1);
+    EXPECT_FALSE(On(d, "Kprev"));
+    EXPECT_LT(preview.tabulato().cells(), cells);
+    if (auto* groups = d.findChild<QComboBox*>(QStringLiteral("Combo1"))) {
+      EXPECT_EQ(groups->currentText(), QStringLiteral("4"));
+      Run(d, "Knext");
+      groups->setCurrentIndex(0);
+      emit groups->activated(0);
+      EXPECT_EQ(preview.page(), 1);
+      EXPECT_EQ(preview.tabulato().columnsPerGroup, 1);
+      EXPECT_EQ(preview.tabulato().PageCount(), (100 + preview.tabulato().cells() - 1) / preview.tabulato().cells());
+    }
+    // The font dialog cancelled: nothing changes.
+    Run(d, "Knext");
+    prompts_.answerFont(std::nullopt);
+    Run(d, "Kfont");
+    EXPECT_EQ(preview.page(), 2);
+  });
+  Active()->action("mnuFPrintPreview")->trigger();
+  EXPECT_EQ(prompts_.unscripted(), 0);
 }
 
 // Closing under a page being drawn is refused and closes it after the

@@ -15,7 +15,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QScrollArea;
+class QScrollBar;
+class QStatusBar;
 
 namespace archive {
 
@@ -48,9 +49,13 @@ class FPreview final : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
+  void ScreenSetup();
+  void PlacePicture();
+  double CmPerPixel() const;
   void EnableMenu(bool restore);
   void EnableArrows();
   void ExitForm();
@@ -70,7 +75,15 @@ class FPreview final : public QDialog {
   bool exit_ = false;
   std::map<QString, bool> kept_;
   QLabel* picture_ = nullptr;
-  QScrollArea* area_ = nullptr;
+  QWidget* body_ = nullptr;
+  QWidget* panel_ = nullptr;
+  QStatusBar* status_ = nullptr;
+  QScrollBar* hbar_ = nullptr;
+  QScrollBar* vbar_ = nullptr;
+  // Where the picture stands with both bars at 0, in centimetres from the
+  // panel's lower left corner.
+  double pictureLeft_ = 0.5;
+  double pictureTop_ = 0.3;
   QComboBox* zoom_ = nullptr;
   QComboBox* groups_ = nullptr;
   QMenu* fileMenu_ = nullptr;
