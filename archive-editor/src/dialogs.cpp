@@ -224,6 +224,7 @@ void FrmColInfo::Confirm() {
     ui::prompts().beep();
     return;
   }
+  confirmed_ = true;
   accept();
 }
 
@@ -235,7 +236,8 @@ void FrmColInfo::reject() {
 }
 
 bool FrmColInfo::Result(Heading& h) const {
-  if (contest_->text().toInt() < 0) return false;
+  // Only "Ok" gives values: any other way of closing is a cancel.
+  if (!confirmed_ || contest_->text().toInt() < 0) return false;
   h.contest = int16_t(contest_->text().toInt());
   h.year = int16_t(year_->text().toInt());
   if (series_ != nullptr)

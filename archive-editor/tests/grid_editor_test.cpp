@@ -466,11 +466,14 @@ TEST_P(GridTest, ContestDataGoesToTheHeadingAndTheFile) {
   QByteArray bytes = Work(want);
   EXPECT_EQ(WorkBytes(), bytes);
 
-  // Cancelled: nothing changes.
+  // Cancelled, or closed without a button: nothing changes.
   Doc().modified = 0;
   prompts_.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("ColInfoCancel"))->click(); });
   Active()->action("mnuColInfo")->trigger();
+  prompts_.answerDialog([](QDialog& d) { d.done(QDialog::Rejected); });
+  Active()->action("mnuColInfo")->trigger();
   EXPECT_EQ(Doc().modified, 0);
+  EXPECT_EQ(Doc().pageDirty, 0);
   EXPECT_EQ(Active()->heading(0)->text(), QStringLiteral(" 1998\n1  "));
 }
 
@@ -527,6 +530,52 @@ TEST_P(GridTest, CheckCountsTheColumns) {
 
 INSTANTIATE_TEST_SUITE_P(BothGames, GridTest, ::testing::Values(&kQuintarch, &kTernarch),
                          [](const auto& info) { return std::string(info.param->product); });
+
+}  // namespace
+}  // namespace archive::test
+
+namespace archive::test {
+namespace {
+
+// Under Xvfb: pictures of the small windows into the folder named by
+// ARCHIVE_DIALOG_SCREENSHOTS.
+TEST(EditorScreenshot, Dialogs) {
+  const QString out = qEnvironmentVariable("ARCHIVE_DIALOG_SCREENSHOTS");
+  if (out.isEmpty()) GTEST_SKIP() << "ARCHIVE_DIALOG_SCREENSHOTS names the folder";
+  const GameTraits& game = qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch") ? kTernarch : kQuintarch;
+  GameScope scope(game);
+  ScriptedPrompts prompts;
+  ui::ScopedPrompts scoped(prompts);
+  FrmMdi main;
+  ASSERT_TRUE(main.Load());
+  main.show();
+  FrmEditCol* w = main.NewDocument();
+  ASSERT_NE(w, nullptr);
+  std::vector<Draw> d;
+  for (int i = 0; i < 400; ++i) d.push_back({int16_t(i % 30 + 1), 1998, kColA, kSignsA});
+  WriteFile(main.docs()[w->slot()].workPath, game.game == Game::Totogol ? TotogolWork(d) : TotocalcioWork(d));
+  auto grab = [&](QWidget& widget, const char* name) {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_TRUE(widget.grab().save(out + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+  };
+  w->action("mnuTFind")->trigger();
+  auto* find = main.findChild<QDialog*>(QStringLiteral("frmFind"));
+  find->findChild<QLineEdit*>(QStringLiteral("SearchAnno"))->setText(QStringLiteral("1998"));
+  grab(*find, "find");
+  find->hide();
+  prompts.answerDialog([&](QDialog& dialog) { grab(dialog, "colinfo"); });
+  w->action("mnuColInfo")->trigger();
+  QTimer::singleShot(0, [&] {
+    if (auto* progress = main.findChild<QDialog*>(QStringLiteral("frmCheckFile"))) {
+      grab(*progress, "checkfile");
+      progress->findChild<QPushButton*>(QStringLiteral("CheckFileCancel"))->click();
+    }
+  });
+  w->action("mnuTCheckFile")->trigger();
+  prompts.answerDialog([&](QDialog& dialog) { grab(dialog, "checkreport"); });
+  w->action("mnuTCheckFile")->trigger();
+  main.docs()[w->slot()].modified = 0;
+}
 
 }  // namespace
 }  // namespace archive::test

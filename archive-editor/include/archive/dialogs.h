@@ -56,6 +56,7 @@ class FrmColInfo final : public QDialog {
   QLineEdit* contest_;
   QLineEdit* year_;
   QLineEdit* series_ = nullptr;
+  bool confirmed_ = false;
 };
 
 // "Controllo Correttezza File": the progress of a check and its cancel.
