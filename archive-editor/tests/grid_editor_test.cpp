@@ -406,6 +406,14 @@ TEST_P(GridTest, FindScrollsToTheContest) {
   auto* year = find->findChild<QLineEdit*>(QStringLiteral("SearchAnno"));
   auto* ok = find->findChild<QPushButton*>(QStringLiteral("SearchOk"));
   EXPECT_FALSE(ok->isEnabled());
+  QTest::keyClicks(year, QStringLiteral("2200"));
+  EXPECT_EQ(year->text(), Totogol() ? QStringLiteral("2200") : QStringLiteral("220"));  // Ternarch: below 2100
+  year->clear();
+  if (auto* series = find->findChild<QLineEdit*>(QStringLiteral("SearchSerie"))) {
+    QTest::keyClicks(series, QStringLiteral("xbc"));
+    EXPECT_EQ(series->text(), QStringLiteral("B"));
+    series->clear();
+  }
   QTest::keyClicks(year, QStringLiteral("19x98"));
   EXPECT_EQ(year->text(), QStringLiteral("1998"));
   ok->click();
