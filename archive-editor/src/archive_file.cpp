@@ -149,6 +149,21 @@ int FilledCount(const uint8_t* record) {
 bool IsComplete(const uint8_t* record) { return FilledCount(record) == G().rows; }
 bool IsEmpty(const uint8_t* record) { return FilledCount(record) == 0; }
 
+bool ValidWorkRecord(const uint8_t* record) {
+  if (IsTotogol()) {
+    StoricoWorkRec w;
+    std::memcpy(&w, record, sizeof w);
+    for (uint8_t n : w.numbers)
+      if (n > 30) return false;
+    return ContestInRange(w.contest) && YearInRange(w.year);
+  }
+  TotocalcioStoricoRec t;
+  std::memcpy(&t, record, sizeof t);
+  for (char s : t.signs)
+    if (!IsSign(s)) return false;
+  return ContestInRange(t.contest) && YearInRange(t.year) && IsSeries(t.series);
+}
+
 int64_t WorkRecordCount(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return -1;

@@ -1,6 +1,7 @@
 #include "archive/frmeditcol.h"
 
 #include "archive/archive_file.h"
+#include "archive/documents.h"
 #include "archive/frmmdi.h"
 #include "archive/game.h"
 #include "ui/scaling.h"
@@ -10,6 +11,10 @@
 #include <QFont>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QValidator>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -20,6 +25,8 @@
 #include <QStyleOptionTitleBar>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace archive {
@@ -35,6 +42,52 @@ QString HeadingText(const Heading& h) {
   text += QLatin1Char('\n');
   if (h.contest != 0) text += QString::number(h.contest) + QStringLiteral("  ");
   return text;
+}
+
+// Totogol: digits of a number up to 30 ("0" stands for an empty cell);
+// Totocalcio: one sign, "3" read as "X". Whatever reaches the editor (a
+// paste, the context menu) goes through this, not only the typed keys.
+class CellValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    if (input.isEmpty()) return Acceptable;
+    if (IsTotogol()) {
+      if (input.size() > 2) return Invalid;
+      for (QChar c : input)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
+      return input.toInt() <= 30 ? Acceptable : Invalid;
+    }
+    if (input.size() != 1) return Invalid;
+    QChar c = input[0].toUpper();
+    if (c == QLatin1Char('3')) c = QLatin1Char('X');
+    if (!QStringLiteral("12XN").contains(c)) return Invalid;
+    input = QString(c);
+    return Acceptable;
+  }
+};
+
+// The byte a cell stands for; anything the games cannot take is empty.
+uint8_t CellByte(const QString& text) {
+  if (text.isEmpty()) return 0;
+  if (IsTotogol()) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok && v >= 1 && v <= 30 ? uint8_t(v) : 0;
+  }
+  const char c = text[0].toLatin1();
+  return c == '1' || c == 'X' || c == '2' || c == 'N' ? uint8_t(c) : 0;
+}
+
+QString CellText(uint8_t b) {
+  if (b == 0) return QString();
+  return IsTotogol() ? QString::number(b) : QString(QChar::fromLatin1(char(b)));
+}
+
+int64_t RoundHalfEven(double v) { return int64_t(std::nearbyint(v)); }
+
+int16_t BarValue(int64_t n, int64_t first) {
+  return int16_t(std::clamp<int64_t>(RoundHalfEven(65535.0 / double(n + 1) * double(first) - 32768.0), -32768, 32767));
 }
 
 }  // namespace
@@ -67,6 +120,9 @@ void FrmEditCol::BuildMenu() {
   add(saveAs, G().saveHistName, QString::fromUtf8(G().saveHistCaption), [this] { main_->SaveAsArchiveCommand(); });
   add(saveAs, G().saveColName, QStringLiteral("File Colonnare"), [this] { main_->SaveAsColumnFileCommand(); });
   file->addSeparator();
+  add(file, "mnuFPrintPreview", QStringLiteral("Anteprima Stampa Tabulato"), [this] { main_->ShowArchiveTabulato(1); });
+  add(file, "mnuFPrint", QStringLiteral("Stampa Tabulato"), [this] { main_->ShowArchiveTabulato(0); });
+  file->addSeparator();
   add(file, "mnuFExit", QStringLiteral("&Esci"), [this] { main_->close(); });
   // The open document windows, listed after the items, to bring one to the
   // front.
@@ -83,6 +139,26 @@ void FrmEditCol::BuildMenu() {
       file->addAction(a);
     }
   });
+
+  QMenu* edit = menu_->addMenu(QStringLiteral("&Modifica"));
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  add(edit, "mnuECut", QStringLiteral("&Taglia"), [this] { main_->CutCommand(); });
+  add(edit, "mnuECopy", QStringLiteral("&Copia"), [this] { main_->CopyCommand(); });
+  add(edit, "mnuEPaste", QStringLiteral("&Incolla"), [this] { main_->PasteCommand(); });
+  add(edit, "mnuEDelete", QStringLiteral("Canc&ella"), [this] { main_->DeleteCommand(); });
+  action("mnuECut")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  action("mnuECopy")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  action("mnuEPaste")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  action("mnuEDelete")->setShortcut(QKeySequence(Qt::Key_Delete));
+  for (QAction* a : edit->actions()) a->setEnabled(false);
+
+  QMenu* tools = menu_->addMenu(QStringLiteral("&Strumenti"));
+  tools->setObjectName(QStringLiteral("mnuTools"));
+  add(tools, "mnuColInfo",
+      IsTotogol() ? QStringLiteral("Inserisci dati concorso...") : QStringLiteral("Inserisci Dati Concorso..."),
+      [this] { main_->OpenContestDialog(doc().editCol); });
+  add(tools, "mnuTFind", QStringLiteral("Ce&rca..."), [this] { main_->FindCommand(); });
+  add(tools, "mnuTCheckFile", QStringLiteral("Controllo Correttezza"), [this] { main_->CheckCommand(); });
 
   QMenu* info = menu_->addMenu(QStringLiteral("&?"));
   info->setObjectName(QStringLiteral("mnuInfo"));
@@ -126,6 +202,22 @@ void FrmEditCol::Layout() {
   const int gridH = rows * (rowH + 1) + 1;
   grid_->setGeometry(gridLeft, gridTop, gridW, gridH);
   grid_->setCurrentCell(0, 0);
+  grid_->setSelectionMode(QAbstractItemView::NoSelection);
+  grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
+  connect(grid_, &QTableWidget::currentCellChanged, this, [this] {
+    if (!walking_) GridCellEntered();
+  });
+
+  cell_ = new QLineEdit(body);
+  cell_->setObjectName(QStringLiteral("CurrentCell"));
+  cell_->setFrame(false);
+  cell_->setAlignment(Qt::AlignCenter);
+  cell_->setFont(small);
+  if (IsTotogol()) cell_->setMaxLength(2);
+  cell_->setValidator(new CellValidator(cell_));
+  cell_->installEventFilter(this);
+  cell_->hide();
 
   for (int c = 0; c < 10; ++c) {
     headings_[c] = new QLabel(body);
@@ -134,6 +226,7 @@ void FrmEditCol::Layout() {
     QFont f = headings_[c]->font();
     f.setPointSizeF(7);
     headings_[c]->setFont(f);
+    headings_[c]->installEventFilter(this);
     headings_[c]->setGeometry(gridLeft + c * (cellW + 1), gridTop - ui::TwipsToPixelsY(450) - 2, cellW,
                               ui::TwipsToPixelsY(450));
   }
@@ -149,6 +242,13 @@ void FrmEditCol::Layout() {
   scroll_->setRange(-32768, 32767);
   scroll_->setSingleStep(1);
   scroll_->setPageStep(10);
+  scroll_->setValue(-32768);  // the first page
+  scroll_->setFocusPolicy(Qt::StrongFocus);
+  connect(scroll_, &QScrollBar::valueChanged, this, [this] {
+    if (doc().scrollLock != 0) return;
+    CloseCellEditor();
+    ScrollToRecord();
+  });
   scroll_->setGeometry(gridLeft, gridTop + gridH + 4, gridW, ui::TwipsToPixelsY(255));
 
   status_ = new QStatusBar(body);
@@ -170,8 +270,16 @@ void FrmEditCol::Layout() {
   setFixedSize(body->width() + 2 * border, body->height() + title + border);
 }
 
+void FrmEditCol::Detach() {
+  detached_ = true;
+  disconnect(grid_, nullptr, this, nullptr);
+  disconnect(scroll_, nullptr, this, nullptr);
+}
+
+EditDocRec& FrmEditCol::doc() const { return main_->docs()[slot_]; }
+
 void FrmEditCol::LoadGridPage() {
-  EditDocRec& doc = main_->docs()[slot_];
+  EditDocRec& doc = this->doc();
   QFile f(doc.workPath);
   if (!f.open(QIODevice::ReadOnly)) return;
   const int size = int(G().workRecordSize);
@@ -198,14 +306,364 @@ void FrmEditCol::LoadGridPage() {
       }
     }
     doc.headings[c] = h;
-    for (int r = 0; r < G().rows; ++r) {
-      QString text;
-      if (cells[r] != 0) text = IsTotogol() ? QString::number(cells[r]) : QString(QChar::fromLatin1(char(cells[r])));
-      grid_->item(r, c)->setText(text);
-    }
-    headings_[c]->setText(HeadingText(h));
+    for (int r = 0; r < G().rows; ++r) grid_->item(r, c)->setText(CellText(cells[r]));
+    ShowHeading(c);
   }
   doc.pageDirty = 0;
+}
+
+void FrmEditCol::ShowHeading(int i) { headings_[i]->setText(HeadingText(doc().headings[i])); }
+
+void FrmEditCol::StoreGridPage() {
+  EditDocRec& doc = this->doc();
+  if (doc.pageDirty == 0) return;
+  QFile f(doc.workPath);
+  if (!f.open(QIODevice::ReadWrite)) return;
+  const int size = int(G().workRecordSize);
+  const int rows = G().rows;
+  const int64_t n = f.size() / size;
+  // Every record the page shows is written back, and after them the new
+  // columns up to the last one that holds something: a blank column past
+  // the end is not a record the user made.
+  int used = int(std::clamp<int64_t>(n - doc.firstRecord, 0, 10));
+  for (int c = 0; c < 10; ++c) {
+    const Heading& h = doc.headings[c];
+    bool content = h.contest != 0 || h.year != 0;
+    for (int r = 0; r < rows && !content; ++r) content = !grid_->item(r, c)->text().isEmpty();
+    if (content) used = std::max(used, c + 1);
+  }
+  f.seek(qint64(doc.firstRecord) * size);
+  for (int c = 0; c < used; ++c) {
+    const Heading& h = doc.headings[c];
+    QByteArray rec(size, '\0');
+    if (IsTotogol()) {
+      StoricoWorkRec w{};
+      w.contest = h.contest;
+      w.year = h.year;
+      for (int r = 0; r < rows; ++r) w.numbers[r] = CellByte(grid_->item(r, c)->text());
+      std::memcpy(rec.data(), &w, sizeof w);
+    } else {
+      TotocalcioStoricoRec t{};
+      t.contest = h.contest;
+      t.year = h.year;
+      t.series = h.series;
+      t.keep6 = h.keep6;
+      for (int r = 0; r < rows; ++r) t.signs[r] = char(CellByte(grid_->item(r, c)->text()));
+      std::memcpy(rec.data(), &t, sizeof t);
+    }
+    if (f.write(rec) != size) break;
+  }
+  f.close();
+  doc.pageDirty = 0;
+}
+
+void FrmEditCol::CommitPage() {
+  CloseCellEditor();
+  StoreGridPage();
+}
+
+int FrmEditCol::CompleteColumns() const {
+  int complete = 0;
+  for (int c = 0; c < 10; ++c) {
+    bool full = true;
+    for (int r = 0; r < G().rows && full; ++r) full = !grid_->item(r, c)->text().isEmpty();
+    complete += full ? 1 : 0;
+  }
+  return complete;
+}
+
+void FrmEditCol::GridCellEntered() {
+  CloseCellEditor();
+  OpenCellEditor();
+  SetSelectionMode(3);
+  UpdateEditMenu();
+}
+
+void FrmEditCol::OpenCellEditor() {
+  const int r = grid_->currentRow();
+  const int c = grid_->currentColumn();
+  if (r < 0 || c < 0) return;
+  EditDocRec& doc = this->doc();
+  const QRect cell = grid_->visualRect(grid_->model()->index(r, c));
+  const QPoint at = grid_->viewport()->mapTo(cell_->parentWidget(), cell.topLeft());
+  cell_->setGeometry(at.x(), at.y(), cell.width(), cell.height());
+  doc.editRow = int16_t(r);
+  doc.editCol = int16_t(c);
+  doc.cellText = grid_->item(r, c)->text();
+  cell_->setText(doc.cellText);
+  cell_->selectAll();
+  cell_->show();
+  cell_->raise();
+  cell_->setFocus();
+}
+
+void FrmEditCol::CloseCellEditor() {
+  if (cell_->isHidden()) return;
+  EditDocRec& doc = this->doc();
+  QTableWidgetItem* item = grid_->item(doc.editRow, doc.editCol);
+  const QString text = cell_->text();
+  if (text != doc.cellText) {
+    const int before = CompleteColumns();
+    item->setText(text);
+    const int after = CompleteColumns();
+    doc.validCount += after - before;
+    doc.modified = -1;
+    doc.pageDirty = -1;
+    ShowDocumentStatus();
+  }
+  // Hiding hands the focus on; that is no entry into the grid.
+  walking_ = true;
+  cell_->hide();
+  walking_ = false;
+}
+
+bool FrmEditCol::EditorKey(QKeyEvent* e) {
+  const bool all = cell_->selectedText().size() == cell_->text().size() && cell_->hasSelectedText();
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      MoveCell(1);
+      return true;
+    case Qt::Key_Down:
+      MoveCell(1);
+      return true;
+    case Qt::Key_Up:
+      MoveCell(-1);
+      return true;
+    case Qt::Key_Right:
+      if (cell_->cursorPosition() != cell_->text().size() && !all) return false;
+      MoveCell(2);
+      return true;
+    case Qt::Key_Left:
+      if (cell_->cursorPosition() != 0 && !all) return false;
+      MoveCell(-2);
+      return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+      return false;
+    default:
+      break;
+  }
+  const QString typed = e->text();
+  if (typed.isEmpty()) return false;  // a key without a character does its usual work
+  if (cell_->hasSelectedText()) cell_->del();
+  QChar key = typed[0];
+  const QString text = cell_->text();
+  if (IsTotogol()) {
+    if (key < QLatin1Char('0') || key > QLatin1Char('9') || text.size() >= 2) return true;
+    const QString made = cell_->cursorPosition() == 0 ? key + text : text + key;
+    if (made.toInt() > 30) return true;
+  } else {
+    if (key == QLatin1Char('3')) key = QLatin1Char('X');
+    key = key.toUpper();
+    if (!QStringLiteral("12XN").contains(key) || !text.isEmpty()) return true;
+  }
+  cell_->insert(QString(key));
+  return true;
+}
+
+void FrmEditCol::MoveCell(int direction) {
+  CloseCellEditor();
+  EditDocRec& doc = this->doc();
+  const int last = G().rows - 1;
+  int row = doc.editRow;
+  int col = doc.editCol;
+  switch (direction) {
+    case 1:
+      row = (row + 1) % (last + 1);
+      if (row == 0) {
+        if (col == 9)
+          ScrollToRecord(int64_t(doc.firstRecord) + 1);
+        else
+          ++col;
+      }
+      break;
+    case -1:
+      if (row > 0) {
+        --row;
+      } else if (col > 0) {
+        --col;
+        row = last;
+      } else if (doc.firstRecord >= 1) {
+        ScrollToRecord(int64_t(doc.firstRecord) - 1);
+        row = last;
+      }
+      break;
+    case 2:
+      if (col == 9)
+        ScrollToRecord(int64_t(doc.firstRecord) + 1);
+      else
+        ++col;
+      break;
+    case -2:
+      if (col > 0)
+        --col;
+      else if (doc.firstRecord >= 1)
+        ScrollToRecord(int64_t(doc.firstRecord) - 1);
+      break;
+    default:
+      return;
+  }
+  walking_ = true;
+  grid_->setCurrentCell(row, col);
+  walking_ = false;
+  GridCellEntered();
+}
+
+void FrmEditCol::ScrollToRecord(std::optional<int64_t> target) {
+  EditDocRec& doc = this->doc();
+  if (doc.scrollLock != 0) return;
+  int64_t n = std::max<int64_t>(0, WorkRecordCount(doc.workPath));
+  if (!target && n + 1 < 10 && doc.pageDirty == 0) return;
+  StoreGridPage();
+  n = std::max<int64_t>(0, WorkRecordCount(doc.workPath));
+  const int v = scroll_->value();
+  int64_t first;
+  if (target) {
+    first = *target;
+  } else {
+    const int d = v - doc.scrollValue;
+    if (std::abs(d) == scroll_->singleStep() || std::abs(d) == scroll_->pageStep())
+      first = int64_t(doc.firstRecord) + d;
+    else
+      first = RoundHalfEven(double(n + 1) * (v + 32768) / 65535.0);
+  }
+  int bar;
+  bool placed = false;
+  if (first >= n - 9) {
+    first = n - 9;
+    bar = 32767;
+    placed = true;
+  }
+  if (first < 0) {
+    first = 0;
+    bar = -32768;
+    placed = true;
+  }
+  if (!placed) bar = BarValue(n, first);
+  doc.scrollLock = -1;
+  scroll_->setValue(bar);
+  doc.scrollLock = 0;
+  doc.scrollValue = int16_t(bar);
+  doc.firstRecord = int32_t(first);
+  LoadGridPage();
+  ShowSelection();
+}
+
+void FrmEditCol::FixScrollRange() {
+  EditDocRec& doc = this->doc();
+  const int64_t n = std::max<int64_t>(0, WorkRecordCount(doc.workPath));
+  const int32_t old = doc.firstRecord;
+  int64_t first = doc.firstRecord;
+  if (first > n - 9) first = n - 9;
+  if (first < 0) first = 0;
+  doc.firstRecord = int32_t(first);
+  const int16_t bar = BarValue(n, first);
+  doc.scrollLock = -1;
+  scroll_->setValue(bar);
+  doc.scrollLock = 0;
+  doc.scrollValue = bar;
+  if (doc.firstRecord != old) {
+    CloseCellEditor();
+    ScrollToRecord(doc.firstRecord);
+  }
+}
+
+void FrmEditCol::SetSelectionMode(int mode) {
+  EditDocRec& doc = this->doc();
+  switch (mode) {
+    case 0:
+      doc.anchorRecord = doc.selFirstRow = doc.selLastRow = doc.selFirstRecord = doc.selLastRecord = -1;
+      doc.headSelFirst = doc.headSelLast = -1;
+      break;
+    case 2:
+      doc.selFirstRow = 0;
+      doc.selLastRow = G().rows - 1;
+      doc.selFirstRecord = doc.headSelFirst;
+      doc.selLastRecord = doc.headSelLast;
+      break;
+    case 3:
+      doc.anchorRecord = -1;
+      doc.selFirstRow = doc.selLastRow = grid_->currentRow();
+      doc.selFirstRecord = doc.selLastRecord = doc.firstRecord + doc.editCol;
+      doc.headSelFirst = doc.headSelLast = -1;
+      break;
+    default:
+      return;
+  }
+  doc.selMode = int16_t(mode);
+  ShowSelection();
+}
+
+void FrmEditCol::ShowSelection() {
+  const EditDocRec& doc = this->doc();
+  const int64_t first = doc.firstRecord;
+  walking_ = true;
+  grid_->clearSelection();
+  const bool overlaps = (doc.selFirstRecord >= first && doc.selFirstRecord <= first + 9) ||
+                        (first >= doc.selFirstRecord && first <= doc.selLastRecord);
+  if ((doc.selMode == 2 || doc.selMode == 3) && doc.selFirstRecord >= 0 && overlaps) {
+    const int from = int(std::max<int64_t>(doc.selFirstRecord, first) - first);
+    const int to = int(std::min<int64_t>(doc.selLastRecord, first + 9) - first);
+    grid_->setRangeSelected(QTableWidgetSelectionRange(doc.selFirstRow, from, doc.selLastRow, to), true);
+  }
+  walking_ = false;
+}
+
+void FrmEditCol::UpdateEditMenu() {
+  const bool columns = doc().selMode == 2;
+  for (const char* name : {"mnuECut", "mnuECopy", "mnuEPaste", "mnuEDelete"}) action(name)->setEnabled(columns);
+  main_->ShowClipboardButtons(action("mnuECut")->isEnabled(), action("mnuECopy")->isEnabled(),
+                              action("mnuEPaste")->isEnabled());
+}
+
+void FrmEditCol::HeadingPressed(int i, bool shift) {
+  EditDocRec& doc = this->doc();
+  const int32_t r = doc.firstRecord + i;
+  if (shift && doc.anchorRecord >= 0) {
+    doc.headSelFirst = std::min(doc.anchorRecord, r);
+    doc.headSelLast = std::max(doc.anchorRecord, r);
+  } else {
+    doc.headSelFirst = doc.headSelLast = r;
+    doc.anchorRecord = r;
+  }
+}
+
+bool FrmEditCol::eventFilter(QObject* watched, QEvent* event) {
+  // Still being laid out, or the main window is being torn down.
+  if (scroll_ == nullptr || detached_) return QMdiSubWindow::eventFilter(watched, event);
+  if (watched == cell_) {
+    if (event->type() == QEvent::KeyPress) return EditorKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusOut && !walking_) CloseCellEditor();
+    return false;
+  }
+  if (watched == grid_) {
+    if (event->type() == QEvent::FocusIn && !walking_ && cell_->isHidden()) GridCellEntered();
+    return false;
+  }
+  if (watched == grid_->viewport()) {
+    // A click on the cell already current moves nothing: the editor opens
+    // there all the same.
+    if (event->type() == QEvent::MouseButtonRelease && cell_->isHidden()) GridCellEntered();
+    return false;
+  }
+  for (int i = 0; i < 10; ++i) {
+    if (watched != headings_[i]) continue;
+    if (event->type() == QEvent::MouseButtonPress) {
+      HeadingPressed(i, static_cast<QMouseEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier));
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      const EditDocRec& doc = this->doc();
+      CloseCellEditor();
+      SetSelectionMode(doc.headSelFirst >= 0 && doc.headSelLast >= 0 ? 2 : 0);
+      UpdateEditMenu();
+      scroll_->setFocus();
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+      main_->OpenContestDialog(i);
+      return true;
+    }
+    return false;
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void FrmEditCol::ShowDocumentStatus() { panel_->setText(DocumentStatusText(main_->docs()[slot_].validCount)); }

@@ -1,6 +1,9 @@
 #include "archive/frmmdi.h"
 
 #include "archive/archive_file.h"
+#include "archive/dialogs.h"
+#include "archive/records.h"
+#include "archive/fpreview.h"
 #include "archive/engine.h"
 #include "archive/frmeditcol.h"
 #include "archive/game.h"
@@ -10,6 +13,7 @@
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
+#include "ui/clipboard.h"
 #include "ui/dde.h"
 #include "ui/help.h"
 #include "ui/pointer.h"
@@ -24,6 +28,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QLabel>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -31,6 +37,8 @@
 #include <QToolBar>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace archive {
@@ -103,6 +111,8 @@ FrmMdi::FrmMdi() {
 FrmMdi::~FrmMdi() {
   // The area outlives this part of the window while it is torn down.
   disconnect(area_, nullptr, this, nullptr);
+  for (QMdiSubWindow* w : area_->subWindowList())
+    if (auto* e = qobject_cast<FrmEditCol*>(w)) e->Detach();
 }
 
 QAction* FrmMdi::action(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
@@ -149,12 +159,14 @@ void FrmMdi::BuildToolbar() {
   connect(add("tbSaveFile", QStringLiteral("Salva"), themed("document-save", s->standardIcon(QStyle::SP_DialogSaveButton))),
           &QAction::triggered, this, [this] { SaveCommand(); });
   toolbar_->addSeparator();
-  // The record clipboard is not built yet: its buttons stay disabled.
+  const std::pair<const char*, void (FrmMdi::*)()> clipboard[] = {
+      {"tbCut", &FrmMdi::CutCommand}, {"tbCopy", &FrmMdi::CopyCommand}, {"tbPaste", &FrmMdi::PasteCommand}};
   for (auto [key, tip, theme, fallback] :
        {std::tuple{"tbCut", "Taglia", "edit-cut", QStyle::SP_TrashIcon},
         std::tuple{"tbCopy", "Copia", "edit-copy", QStyle::SP_FileDialogDetailedView},
         std::tuple{"tbPaste", "Incolla", "edit-paste", QStyle::SP_FileDialogContentsView}})
     add(key, QString::fromLatin1(tip), themed(theme, s->standardIcon(fallback)))->setEnabled(false);
+  for (auto [key, command] : clipboard) connect(action(key), &QAction::triggered, this, command);
   ShowDocumentButtons(false);
   // After a button the typing goes back to the active document's grid.
   connect(toolbar_, &QToolBar::actionTriggered, this, [this] {
@@ -341,7 +353,7 @@ QString FrmMdi::SaveFileDialog(const QString& proposed, bool columnFile) {
 }
 
 void FrmMdi::SaveCommand() {
-  const int slot = ActiveDocument();
+  const int slot = CommandDocument();
   if (slot < 0) return;
   QString target = docs_[slot].name;
   if (docs_[slot].untitled != 0) {
@@ -377,7 +389,7 @@ void FrmMdi::SaveArchiveTo(int slot, const QString& target) {
 }
 
 void FrmMdi::SaveAsArchiveCommand() {
-  const int slot = ActiveDocument();
+  const int slot = CommandDocument();
   if (slot < 0) return;
   FrmEditCol* w = window(slot);
   const QString path = SaveFileDialog(w != nullptr ? w->windowTitle() : docs_[slot].name, false);
@@ -387,7 +399,7 @@ void FrmMdi::SaveAsArchiveCommand() {
 }
 
 void FrmMdi::SaveAsColumnFileCommand() {
-  const int slot = ActiveDocument();
+  const int slot = CommandDocument();
   if (slot < 0) return;
   EditDocRec& doc = docs_[slot];
   // The caption is the archive's own path: proposing it as it stands would
@@ -407,24 +419,64 @@ void FrmMdi::SaveAsColumnFileCommand() {
   if (r.notSaved > 0) ShowUnsavedColumns(r.notSaved);
 }
 
-int16_t FrmMdi::CheckArchiveSilent(int slot) {
+int FrmMdi::CommandDocument() {
+  if (busy()) return -1;
+  const int slot = ActiveDocument();
+  if (slot < 0) return -1;
+  if (FrmEditCol* w = window(slot)) w->CommitPage();
+  return slot;
+}
+
+int16_t FrmMdi::CheckArchive(int slot, int mode) {
   EditDocRec& doc = docs_[slot];
+  const int64_t n = WorkRecordCount(doc.workPath);
   QFile f(doc.workPath);
   if (!f.open(QIODevice::ReadOnly)) {
     ShowMessage(kMsgCannotOpen, {doc.workPath});
     return 0;
   }
+  // The loop lets events through for the cancel button: nothing else starts.
+  ++busy_;
+  std::unique_ptr<FrmCheckFile> progress;
+  std::optional<ui::Hourglass> wait;
+  if (n > 0) {
+    progress = std::make_unique<FrmCheckFile>(this);
+    progress->status()->setText(QStringLiteral("Verifica in corso...."));
+    progress->show();
+    QApplication::processEvents();
+    progress->setFocus();
+    wait.emplace();
+  }
   const int size = int(G().workRecordSize);
   int good = 0;
   int bad = 0;
-  for (QByteArray rec = f.read(size); rec.size() == size; rec = f.read(size)) {
+  int64_t read = 0;
+  while (progress != nullptr && !progress->cancelled()) {
+    QApplication::processEvents();
+    if (progress->cancelled()) break;
+    const QByteArray rec = f.read(size);
+    if (rec.size() != size) break;
+    ++read;
+    progress->bar()->setValue(int(read * 100 / n));
     const auto* bytes = reinterpret_cast<const uint8_t*>(rec.constData());
     if (IsComplete(bytes))
       ++good;
     else if (!IsEmpty(bytes))
       ++bad;
   }
-  if (bad > 0) {
+  const bool cancelled = progress != nullptr && progress->cancelled();
+  if (progress != nullptr) {
+    progress->status()->setText(QStringLiteral("Verifica terminata"));
+    progress.reset();
+  }
+  wait.reset();
+  f.close();
+  --busy_;
+  if (cancelled) return 0;
+  if (mode != -1) {
+    FrmCheckReport report(good + bad, good, bad, this);
+    ui::prompts().execDialog(report);
+  } else if (bad > 0) {
     QString text = QStringLiteral("Salvataggio impossile!\nIl file contiene ") + shell::NumberText(bad);
     if (IsTotogol())
       text += (bad == 1 ? QStringLiteral(" colonna incompleta ") : QStringLiteral(" colonne incomplete ")) +
@@ -439,6 +491,111 @@ int16_t FrmMdi::CheckArchiveSilent(int slot) {
   return doc.checkPassed;
 }
 
+void FrmMdi::CheckCommand() {
+  const int slot = CommandDocument();
+  if (slot >= 0) CheckArchive(slot, 0);
+}
+
+void FrmMdi::FindCommand() {
+  if (busy() || ActiveDocument() < 0) return;
+  if (find_ == nullptr) find_ = new FrmFind(this);
+  find_->show();
+  find_->raise();
+  find_->activateWindow();
+}
+
+void FrmMdi::OpenContestDialog(int i) {
+  const int slot = ActiveDocument();
+  FrmEditCol* w = window(slot);
+  if (w == nullptr || busy() || i < 0 || i > 9) return;
+  w->CloseCellEditor();
+  EditDocRec& doc = docs_[slot];
+  FrmColInfo dialog(doc.headings[i], i, this);
+  ui::prompts().execDialog(dialog);
+  Heading h = doc.headings[i];
+  if (!dialog.Result(h)) return;
+  doc.headings[i] = h;
+  w->ShowHeading(i);
+  doc.modified = -1;
+  doc.pageDirty = -1;
+}
+
+namespace {
+int16_t OutOfMemoryMessage() { return IsTotogol() ? 40 : 38; }
+constexpr int16_t kMsgEmptyClipboard = 39;
+constexpr int16_t kMsgCopyFailed = 18;
+}  // namespace
+
+void FrmMdi::CopyCommand() {
+  const int slot = CommandDocument();
+  if (slot < 0) return;
+  ui::Hourglass wait;
+  const EditDocRec& doc = docs_[slot];
+  if (const std::optional<QByteArray> block = CopyRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord))
+    if (!ui::SetPrivateClipboardData(Product(), *block)) ShowMessage(OutOfMemoryMessage());
+}
+
+void FrmMdi::CutCommand() {
+  const int slot = CommandDocument();
+  if (slot < 0) return;
+  ui::Hourglass wait;
+  EditDocRec& doc = docs_[slot];
+  const std::optional<QByteArray> block = CopyRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord);
+  if (block) {
+    if (ui::SetPrivateClipboardData(Product(), *block))
+      DeleteRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord, doc.validCount);
+    else
+      ShowMessage(OutOfMemoryMessage());
+  }
+  RefreshAfterRecords(slot);
+}
+
+void FrmMdi::PasteCommand() {
+  const int slot = CommandDocument();
+  if (slot < 0) return;
+  ui::Hourglass wait;
+  EditDocRec& doc = docs_[slot];
+  const std::optional<QByteArray> block = ui::PrivateClipboardData(Product());
+  if (!block)
+    ShowMessage(kMsgEmptyClipboard);
+  else if (PasteRecords(doc.workPath, doc.selFirstRecord, *block, doc.validCount) == PasteResult::Damaged)
+    ShowMessage(kMsgCopyFailed);
+  RefreshAfterRecords(slot);
+}
+
+void FrmMdi::DeleteCommand() {
+  const int slot = CommandDocument();
+  if (slot < 0) return;
+  ui::Hourglass wait;
+  EditDocRec& doc = docs_[slot];
+  DeleteRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord, doc.validCount);
+  RefreshAfterRecords(slot);
+}
+
+void FrmMdi::RefreshAfterRecords(int slot) {
+  if (FrmEditCol* w = window(slot)) {
+    w->LoadGridPage();
+    w->ShowSelection();
+    w->ShowDocumentStatus();
+    w->FixScrollRange();
+  }
+  docs_[slot].modified = -1;
+}
+
+void FrmMdi::ShowClipboardButtons(bool cut, bool copy, bool paste) {
+  action("tbCut")->setEnabled(cut);
+  action("tbCopy")->setEnabled(copy);
+  action("tbPaste")->setEnabled(paste);
+}
+
+void FrmMdi::ShowArchiveTabulato(int mode) {
+  const int slot = CommandDocument();
+  if (slot < 0) return;
+  ++busy_;
+  RunArchiveTabulato(this, docs_[slot], mode);
+  --busy_;
+}
+
 void FrmMdi::ShowAbout() {
   shell::AboutInfo info;
   info.product = Product();
@@ -450,8 +607,10 @@ void FrmMdi::ShowAbout() {
 void FrmMdi::ShowHelp() { ui::ShowHelp(QString::fromLatin1(G().helpFile), kHelpContext, this); }
 
 bool FrmMdi::CloseDocument(FrmEditCol* w) {
+  if (busy()) return false;
   area_->setActiveSubWindow(w);
   const int slot = w->slot();
+  w->CommitPage();
   if (docs_[slot].modified == 0) return true;
   const QString text = QStringLiteral("Il file [") + w->windowTitle() +
                        QStringLiteral("] e' stato modificato.\nVuoi salvare le modifiche ?");
@@ -484,9 +643,14 @@ void FrmMdi::DocumentActivated(FrmEditCol* w) {
   if (w == nullptr) return;
   menus_->setCurrentWidget(w->menu());
   w->ShowDocumentStatus();
+  w->UpdateEditMenu();
 }
 
 void FrmMdi::closeEvent(QCloseEvent* e) {
+  if (busy()) {
+    e->ignore();
+    return;
+  }
   for (QMdiSubWindow* w : area_->subWindowList()) {
     if (!w->close()) {
       e->ignore();

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTableWidget>
+#include <QTest>
 #include <QPushButton>
 
 #include <algorithm>
@@ -43,22 +45,8 @@ struct ScriptedEditor {
   FrmMdi main;
 };
 
-class EditorWindowTest : public ::testing::TestWithParam<const GameTraits*> {
+class EditorWindowTest : public EditorTest {
  protected:
-  void SetUp() override {
-    SetGame(*GetParam());
-    main_ = std::make_unique<FrmMdi>();
-    ASSERT_TRUE(main_->Load());
-  }
-  void TearDown() override {
-    // Whatever is still open closes without questions.
-    for (int slot = 1; slot <= main_->docs().size(); ++slot) main_->docs()[slot].modified = 0;
-    main_->close();
-    main_.reset();
-    SetGame(kQuintarch);
-  }
-
-  bool Totogol() const { return GetParam() == &kQuintarch; }
   QString Ext() const { return QString::fromLatin1(GetParam()->archiveExtension); }
   QString Path(const QString& name) const { return dir_.filePath(name); }
   void Trigger(const char* name) {
@@ -89,13 +77,7 @@ class EditorWindowTest : public ::testing::TestWithParam<const GameTraits*> {
   // The archive that saving Archive(complete, n) writes.
   QByteArray Saved(int complete) const { return Archive(complete, 0); }
 
-  std::vector<ScriptedPrompts::Record> Messages() const { return prompts_.messages(); }
-  QString LastText() const { return Messages().empty() ? QString() : Messages().back().message.text; }
-
   QTemporaryDir dir_;
-  ScriptedPrompts prompts_;
-  ui::ScopedPrompts scoped_{prompts_};
-  std::unique_ptr<FrmMdi> main_;
 };
 
 TEST_P(EditorWindowTest, StartUpRegistersTheArchiveType) {
@@ -488,6 +470,14 @@ TEST(EditorScreenshot, MainWindow) {
   WriteFile(path, game.game == Game::Totogol ? TotogolArchive(draws) : TotocalcioArchive(draws));
   ASSERT_TRUE(main.OpenArchive(path));
   main.resize(760, game.game == Game::Totogol ? 420 : 520);
+  main.show();
+  // A cell typed into, then columns 2 to 4 selected by their headings.
+  FrmEditCol* w = main.window(main.ActiveDocument());
+  w->grid()->setCurrentCell(3, 6);
+  if (qEnvironmentVariable("ARCHIVE_SELECTION") == QLatin1String("columns")) {
+    QTest::mouseClick(w->heading(2), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w->heading(4), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+  }
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   ASSERT_TRUE(main.grab().save(out));
 }

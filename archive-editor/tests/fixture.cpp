@@ -105,4 +105,17 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+void EditorTest::SetUp() {
+  SetGame(*GetParam());
+  main_ = std::make_unique<FrmMdi>();
+  ASSERT_TRUE(main_->Load());
+}
+
+void EditorTest::TearDown() {
+  for (int slot = 1; slot <= main_->docs().size(); ++slot) main_->docs()[slot].modified = 0;
+  main_->close();
+  main_.reset();
+  SetGame(kQuintarch);
+}
+
 }  // namespace archive::test

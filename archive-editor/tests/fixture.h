@@ -3,7 +3,9 @@
 #pragma once
 
 #include "archive/archive_file.h"
+#include "archive/frmmdi.h"
 #include "archive/game.h"
+#include "ui/prompt.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,6 +68,21 @@ class GameScope {
 
  private:
   const GameTraits* saved_;
+};
+
+// A loaded main window of the game in the parameter, answering through
+// scripted prompts; whatever is still open closes without questions.
+class EditorTest : public ::testing::TestWithParam<const GameTraits*> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  bool Totogol() const { return GetParam() == &kQuintarch; }
+  std::vector<ui::ScriptedPrompts::Record> Messages() const { return prompts_.messages(); }
+  QString LastText() const { return Messages().empty() ? QString() : Messages().back().message.text; }
+
+  ui::ScriptedPrompts prompts_;
+  ui::ScopedPrompts scoped_{prompts_};
+  std::unique_ptr<FrmMdi> main_;
 };
 
 }  // namespace archive::test

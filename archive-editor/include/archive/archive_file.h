@@ -62,6 +62,9 @@ bool ToSignMasks(const TotocalcioStoricoRec& r, uint8_t masks[13]);
 // record is a work-file record of the game's size.
 bool IsComplete(const uint8_t* record);
 bool IsEmpty(const uint8_t* record);
+// A work-file record of the game whose numbers or signs, contest, year and
+// series the editor can take (what an archive is checked for on import).
+bool ValidWorkRecord(const uint8_t* record);
 
 // Records of a work file (a trailing partial record is not one); -1 when
 // the file cannot be read.

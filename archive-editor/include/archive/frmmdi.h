@@ -21,6 +21,7 @@ class DdeServer;
 namespace archive {
 
 class FrmEditCol;
+class FrmFind;
 
 class FrmMdi : public QMainWindow {
   Q_OBJECT
@@ -57,7 +58,27 @@ class FrmMdi : public QMainWindow {
   void SaveAsColumnFileCommand();
   // -1 when the work file holds no incomplete column (the silent check
   // that guards a save); 0 after saying why the save cannot be done.
-  int16_t CheckArchiveSilent(int slot);
+  int16_t CheckArchiveSilent(int slot) { return CheckArchive(slot, -1); }
+  // -1 when the check ran to its end and found no incomplete column, else
+  // 0; mode -1 is the silent check, any other value shows the totals.
+  int16_t CheckArchive(int slot, int mode);
+  void CheckCommand();
+  void FindCommand();
+  // The contest data of heading i of the active document.
+  void OpenContestDialog(int i);
+
+  // The record clipboard on the active document's selected columns.
+  void CutCommand();
+  void CopyCommand();
+  void PasteCommand();
+  void DeleteCommand();
+  void ShowClipboardButtons(bool cut, bool copy, bool paste);
+
+  // 1 the preview, 0 printing at once.
+  void ShowArchiveTabulato(int mode);
+  // True while a command runs that lets events through (the check, the
+  // tabulato): no second command starts meanwhile.
+  bool busy() const { return busy_ != 0; }
   void ShowAbout();
   void ShowHelp();
 
@@ -75,6 +96,9 @@ class FrmMdi : public QMainWindow {
   void ShowDocumentButtons(bool visible);
   void SaveArchiveTo(int slot, const QString& target);
   QString SaveFileDialog(const QString& proposed, bool columnFile);
+  // The active document with its page committed; -1 when none or busy.
+  int CommandDocument();
+  void RefreshAfterRecords(int slot);
 
   DocumentTable docs_;
   QMdiArea* area_;
@@ -83,6 +107,8 @@ class FrmMdi : public QMainWindow {
   QToolBar* toolbar_;
   ui::DdeServer* dde_ = nullptr;
   QString tempFolder_;
+  int busy_ = 0;
+  FrmFind* find_ = nullptr;
 };
 
 // A named menu item owned by owner, so that the window finds it by name.
