@@ -311,9 +311,10 @@ TEST_P(SpoglioTest, AFailedCompactionLeavesTheFileAsItWas) {
   EXPECT_NE(ctest::FileBytes(q.toStdString()), original);
 }
 
-// A folder where no file can be made: the compaction cannot start, the file
-// stays byte for byte as the deletion left it, and the close still closes
-// it. Run as another user when the tests run as root, whom no folder
+// A folder where no file can be made: Docstore keeps the journal of a
+// change beside the document, so the deletion is refused and the file stays
+// byte for byte as it was; the close still closes it and leaves nothing
+// behind. Run as another user when the tests run as root, whom no folder
 // refuses.
 TEST_P(SpoglioTest, AnUnwritableFolderLeavesTheFileAsItStands) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("ro")));
@@ -324,21 +325,22 @@ TEST_P(SpoglioTest, AnUnwritableFolderLeavesTheFileAsItStands) {
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
   const QString q = QString::fromStdString(p);
+  const std::vector<uint8_t> original = ctest::FileBytes(p);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
     SpoglioFile s(game());
-    if (s.open(q) != OpenOutcome::Opened) ::_exit(11);
-    if (!s.deleteElement(QLatin1String(kC2))) ::_exit(12);
-    const std::vector<uint8_t> before = ctest::FileBytes(p);
+    int opened = 0;
+    if (s.open(q, &opened) != OpenOutcome::Opened) ::_exit(11);
+    if (s.deleteElement(QLatin1String(kC2))) ::_exit(12);
     s.close();
     if (s.isOpen()) ::_exit(13);
-    if (ctest::FileBytes(p) != before) ::_exit(14);
-    if (!QDir(QString::fromStdString(folder)).entryList(QStringList{QStringLiteral("TTL*")}, QDir::Files | QDir::Hidden).isEmpty())
-      ::_exit(15);
+    if (ctest::FileBytes(p) != original) ::_exit(14);
+    const QStringList left = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+    if (left != QStringList{QStringLiteral("spoglio") + QLatin1String(game().extension)}) ::_exit(15);
     int count = 0;
-    if (s.open(q, &count) != OpenOutcome::Opened || count != 1 + 3) ::_exit(16);
+    if (s.open(q, &count) != OpenOutcome::Opened || count != opened) ::_exit(16);
     s.close();
     ::_exit(0);
   }
