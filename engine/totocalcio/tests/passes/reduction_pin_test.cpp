@@ -55,6 +55,10 @@ const PinCase kPins[] = {
     {"1X 1X 1X 1X 1X 1X 1X 1X 1X 1 1 1 1", 3, 1, false, 0x40, 50, 0xff83314eb3310710ull},
     {"1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1 1", 1, 1, true, 0x20, 27, 0xf4c2f61841536ddaull},
     {"1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1 1", 1, 1, true, 0x40, 27, 0x9c2ae471376bcd4cull},
+    // Sets far smaller than their prognosis.
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x20, 942, 0x9e40d3368fc3f5b3ull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x40, 624, 0x517bb78b52f705cfull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, true, 0x20, 942, 0x004269362a5973e3ull},
 };
 
 TEST(ReductionPinTest, LeavesTheSameColumnsAndMarks) {
