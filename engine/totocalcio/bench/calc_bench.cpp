@@ -1,17 +1,22 @@
 // The full development of 13 triples (every single column), with no
-// condition and with five typical conditions, as columns examined per
-// second, beside the floor: the bare enumeration of the same columns by an
-// odometer over 13 sign indexes.
+// condition and with five typical conditions, each accepted column stored
+// in a memory result set, as columns examined per second, beside the floor
+// of the development with no condition: the enumeration of the same columns
+// by an odometer over 13 sign indexes, each one packed and stored.
 #include <benchmark/benchmark.h>
 #include <docstore.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calcolo_sistema.h"
+#include "colset_mem.h"
 #include "cond_kinds.h"
 
 namespace {
@@ -75,21 +80,41 @@ std::string MakeSystem(bool conditions) {
   return path;
 }
 
+double gFloorSeconds = 0;
+
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Floor: the odometer over the 13 sign indexes, each column packed and
+// stored in a plain array, as the development stores every column it keeps.
 void BM_Enumeration_Floor(benchmark::State& state) {
   int64_t columns = 0;
+  double best = 1e9;
   for (auto _ : state) {
-    uint8_t col[13] = {};
-    uint32_t n = 0;
-    for (;;) {
-      ++n;
-      benchmark::DoNotOptimize(col);
-      int m = 12;
-      while (m >= 0 && ++col[m] == 3) col[m--] = 0;
-      if (m < 0) break;
-    }
-    benchmark::DoNotOptimize(n);
-    columns += n;
+    std::vector<TotocalcioColRec> stored;
+    best = std::min(best, Seconds([&] {
+      uint8_t col[13] = {};
+      uint8_t signs[13];
+      uint32_t n = 0;
+      for (;;) {
+        ++n;
+        for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
+        TotocalcioColRec c;
+        PackSigns(signs, c);
+        stored.push_back(c);
+        int m = 12;
+        while (m >= 0 && ++col[m] == 3) col[m--] = 0;
+        if (m < 0) break;
+      }
+      benchmark::DoNotOptimize(stored.data());
+      columns += n;
+    }));
   }
+  gFloorSeconds = best;
   state.counters["examined/s"] =
       benchmark::Counter(static_cast<double>(columns), benchmark::Counter::kIsRate);
 }
@@ -99,17 +124,27 @@ void Develop(benchmark::State& state, bool conditions) {
   const std::string path = MakeSystem(conditions);
   int64_t columns = 0;
   uint32_t accepted = 0;
+  double best = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
-    CCalcoloSistema calc(path.c_str(), 0, "1.112", 0, nullptr);
+    CCalcoloSistema calc(path.c_str(), 0, "1.112", kFlagKeep, nullptr);
     if (!calc.InitGlobals()) {
       state.SkipWithError("the system cannot be set up");
       break;
     }
+    CColSetMem set(nullptr);
+    set.CreateStore(1);
+    set.BeginRun();
     state.ResumeTiming();
-    calc.Run(nullptr, 0, 0);
+    best = std::min(best, Seconds([&] { calc.Run(&set, 0, calc.Flags()); }));
     columns += calc.Examined();
     accepted = calc.Accepted();
+    if (set.GetStoredCount() != static_cast<int32_t>(accepted))
+      state.SkipWithError("the accepted columns were not all stored");
+  }
+  if (!conditions && gFloorSeconds > 0) {
+    state.counters["floor_ms"] = gFloorSeconds * 1e3;
+    state.counters["x_floor"] = best / gFloorSeconds;
   }
   unlink(path.c_str());
   state.counters["examined/s"] =
