@@ -107,6 +107,30 @@ double Seconds(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Every column of 13 triples by an odometer over the sign indexes; each
+// one accept(indexes) takes is packed and stored. Answers the columns
+// walked.
+template <class Accept>
+uint32_t Odometer(std::vector<TotocalcioColRec>& stored, Accept&& accept) {
+  uint8_t col[13] = {};
+  uint8_t signs[13];
+  uint32_t n = 0;
+  for (;;) {
+    ++n;
+    if (accept(col)) {
+      for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
+      TotocalcioColRec c;
+      PackSigns(signs, c);
+      stored.push_back(c);
+    }
+    int m = 12;
+    while (m >= 0 && ++col[m] == 3) col[m--] = 0;
+    if (m < 0) break;
+  }
+  benchmark::DoNotOptimize(stored.data());
+  return n;
+}
+
 // Floor: the odometer over the 13 sign indexes, each column packed and
 // stored in a plain array, as the development stores every column it keeps.
 void BM_Enumeration_Floor(benchmark::State& state) {
@@ -115,21 +139,7 @@ void BM_Enumeration_Floor(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<TotocalcioColRec> stored;
     best = std::min(best, Seconds([&] {
-      uint8_t col[13] = {};
-      uint8_t signs[13];
-      uint32_t n = 0;
-      for (;;) {
-        ++n;
-        for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
-        TotocalcioColRec c;
-        PackSigns(signs, c);
-        stored.push_back(c);
-        int m = 12;
-        while (m >= 0 && ++col[m] == 3) col[m--] = 0;
-        if (m < 0) break;
-      }
-      benchmark::DoNotOptimize(stored.data());
-      columns += n;
+      columns += Odometer(stored, [](const uint8_t*) { return true; });
     }));
   }
   gFloorSeconds = best;
@@ -149,26 +159,14 @@ void BM_SixteenRules_Floor(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<TotocalcioColRec> stored;
     best = std::min(best, Seconds([&] {
-      uint8_t col[13] = {};
-      uint8_t signs[13];
-      for (;;) {
-        bool accepted = true;
-        for (int k = 0; k < 16 && accepted; ++k) {
+      Odometer(stored, [](const uint8_t* col) {
+        for (int k = 0; k < 16; ++k) {
           int count = 0;
           for (int m = RuleFirst(k); m < RuleFirst(k) + 9; ++m) count += col[m] == k % 3;
-          accepted = count >= RuleLow(k) && count <= RuleLow(k) + 3;
+          if (count < RuleLow(k) || count > RuleLow(k) + 3) return false;
         }
-        if (accepted) {
-          for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
-          TotocalcioColRec c;
-          PackSigns(signs, c);
-          stored.push_back(c);
-        }
-        int m = 12;
-        while (m >= 0 && ++col[m] == 3) col[m--] = 0;
-        if (m < 0) break;
-      }
-      benchmark::DoNotOptimize(stored.data());
+        return true;
+      });
     }));
     gRulesFloorAccepted = static_cast<uint32_t>(stored.size());
   }
