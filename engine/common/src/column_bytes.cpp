@@ -14,7 +14,7 @@ constexpr uint32_t kJumpSize = 4096;
 
 bool ColumnBytes::EnsureBuffer() {
   if (!buffer_)
-    buffer_.reset(new (std::nothrow) uint8_t[kBufferSize]);
+    buffer_.reset(new (std::nothrow) uint8_t[bufferSize_]);
   return buffer_ != nullptr;
 }
 
@@ -47,12 +47,12 @@ uint32_t ColumnBytes::ReadSlow(void* buffer, uint32_t count) {
   if (!IsOpen() || count == 0 || !FlushBuffer() || position_ >= size_)
     return 0;
   const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, size_ - position_));
-  if (n >= kBufferSize / 2 || !EnsureBuffer()) {
+  if (n >= bufferSize_ / 2 || !EnsureBuffer()) {
     const uint32_t got = ReadRaw(position_, buffer, n);
     position_ += got;
     return got;
   }
-  const uint32_t step = walking ? kBufferSize : kJumpSize;
+  const uint32_t step = walking ? bufferSize_ : kJumpSize;
   const uint32_t fill =
       static_cast<uint32_t>(std::min<uint64_t>(std::max(step, n), size_ - position_));
   const uint32_t got = ReadRaw(position_, buffer_.get(), fill);
@@ -73,7 +73,7 @@ bool ColumnBytes::WriteSlow(const void* buffer, uint32_t count) {
     return true;
   if (position_ > std::numeric_limits<uint64_t>::max() - count || !FlushBuffer())
     return false;
-  if (count >= kBufferSize / 2 || !EnsureBuffer()) {
+  if (count >= bufferSize_ / 2 || !EnsureBuffer()) {
     if (!WriteRaw(position_, buffer, count)) {
       RefreshSize();
       return false;

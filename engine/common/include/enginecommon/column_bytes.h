@@ -6,7 +6,8 @@
 // Usage: construct, then either Create (make the file or item hold exactly
 // the given bytes; it is left closed) or Open; Seek/Read/Write; Close.
 // Records are a few bytes each, so reads and writes go through one buffer
-// of the object's own: a run of records costs one storage call per 64 KB.
+// of the object's own: a run of records costs one storage call per 64 KB
+// (256 KB in a document).
 // One object is used by one thread at a time.
 #ifndef ENGINECOMMON_COLUMN_BYTES_H
 #define ENGINECOMMON_COLUMN_BYTES_H
@@ -64,7 +65,7 @@ class ColumnBytes {
   // read, Flush or Close.
   bool Write(const void* buffer, uint32_t count) {
     if (mode_ == Mode::kWrite && position_ == bufferStart_ + bufferLength_ &&
-        bufferLength_ + count <= kBufferSize) {
+        bufferLength_ + count <= bufferSize_) {
       std::memcpy(buffer_.get() + bufferLength_, buffer, count);
       bufferLength_ += count;
       position_ += count;
@@ -89,7 +90,9 @@ class ColumnBytes {
   }
 
  protected:
-  static constexpr uint32_t kBufferSize = 64 * 1024;
+  // A document item costs more per call than a plain file: it takes
+  // bigger pieces.
+  explicit ColumnBytes(uint32_t bufferSize = 64 * 1024) : bufferSize_(bufferSize) {}
 
   // The storage itself. ReadRaw answers the bytes read, fewer at the end.
   virtual uint32_t ReadRaw(uint64_t offset, void* buffer, uint32_t count) = 0;
@@ -116,6 +119,7 @@ class ColumnBytes {
   bool EnsureBuffer();
   void RefreshSize();
 
+  const uint32_t bufferSize_;
   std::unique_ptr<uint8_t[]> buffer_;
   Mode mode_ = Mode::kNone;
   // The buffered bytes: what the storage holds there (kRead) or what it
@@ -161,9 +165,14 @@ class DiskColumnBytes final : public ColumnBytes {
 class ItemColumnBytes final : public ColumnBytes {
  public:
   ItemColumnBytes(std::string documentPath, std::string itemPath)
-      : documentPath_(std::move(documentPath)), itemPath_(std::move(itemPath)) {}
+      : ColumnBytes(kItemBufferSize),
+        documentPath_(std::move(documentPath)),
+        itemPath_(std::move(itemPath)) {}
   ItemColumnBytes(std::string itemPath, uint32_t borrowedDocument)
-      : itemPath_(std::move(itemPath)), document_(borrowedDocument), borrowed_(true) {}
+      : ColumnBytes(kItemBufferSize),
+        itemPath_(std::move(itemPath)),
+        document_(borrowedDocument),
+        borrowed_(true) {}
   ~ItemColumnBytes() override;
   ItemColumnBytes(const ItemColumnBytes&) = delete;
   ItemColumnBytes& operator=(const ItemColumnBytes&) = delete;
@@ -185,6 +194,8 @@ class ItemColumnBytes final : public ColumnBytes {
   uint64_t RawSize() override;
 
  private:
+  static constexpr uint32_t kItemBufferSize = 256 * 1024;
+
   bool EnsureDocument();
   void ReleaseDocument();
   bool SyncPosition(uint64_t offset);
