@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,14 +106,28 @@ void writeSmallDoc(const std::string& path) {
   root->close();
 }
 
-void writeSmallPlain(const std::string& dir) {
-  std::filesystem::create_directories(dir);
+// The floor of the small streams keeps them as a document does: in one
+// file, each behind its name, written through a 64 KB buffer and synced
+// once like the big floor.
+void writeSmallPlain(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  std::vector<uint8_t> buf;
+  buf.reserve(kPiece);
+  auto flush = [&] {
+    if (!buf.empty() && ::write(fd, buf.data(), buf.size()) != ssize_t(buf.size())) std::abort();
+    buf.clear();
+  };
   for (int i = 0; i < kSmallCount; ++i) {
-    std::string path = dir + "/item" + std::to_string(i);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, piece().data(), kSmallSize) != ssize_t(kSmallSize)) std::abort();
-    ::close(fd);
+    const std::string name = "item" + std::to_string(i);
+    if (buf.size() + 1 + name.size() + kSmallSize > kPiece) flush();
+    buf.push_back(uint8_t(name.size()));
+    buf.insert(buf.end(), name.begin(), name.end());
+    buf.insert(buf.end(), piece().begin(), piece().begin() + kSmallSize);
   }
+  flush();
+  ::fdatasync(fd);
+  ::close(fd);
 }
 
 void readSmallDoc(const std::string& path) {
@@ -132,14 +147,26 @@ void readSmallDoc(const std::string& path) {
   root->close();
 }
 
-void readSmallPlain(const std::string& dir) {
-  std::vector<uint8_t> buf(kSmallSize);
-  for (int i = 0; i < kSmallCount; ++i) {
-    std::string path = dir + "/item" + std::to_string(i);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::read(fd, buf.data(), buf.size()) != ssize_t(kSmallSize)) std::abort();
-    ::close(fd);
+void readSmallPlain(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::vector<uint8_t> all;
+  std::vector<uint8_t> buf(kPiece);
+  ssize_t n;
+  while ((n = ::read(fd, buf.data(), buf.size())) > 0) all.insert(all.end(), buf.begin(), buf.begin() + n);
+  ::close(fd);
+  std::vector<uint8_t> item(kSmallSize);
+  size_t at = 0;
+  int items = 0;
+  while (at < all.size()) {
+    at += 1 + all[at];
+    if (at + kSmallSize > all.size()) std::abort();
+    std::copy(all.begin() + at, all.begin() + at + kSmallSize, item.begin());
+    benchmark::DoNotOptimize(item.data());
+    at += kSmallSize;
+    ++items;
   }
+  if (items != kSmallCount) std::abort();
 }
 
 using Job = void (*)(const std::string& path);

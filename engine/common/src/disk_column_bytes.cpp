@@ -1,18 +1,32 @@
 #include "enginecommon/column_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <limits>
-
-#include <sys/types.h>
 
 namespace enginecommon {
 
 bool DiskColumnBytes::Open(bool readOnly) {
   Close();
-  file_ = std::fopen(path_.c_str(), readOnly ? "rb" : "r+b");
+  do {
+    fd_ = ::open(path_.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0)
+    return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   readOnly_ = readOnly;
-  last_ = LastOp::kNone;
-  return file_ != nullptr;
+  Reset(static_cast<uint64_t>(st.st_size));
+  return true;
 }
 
 bool DiskColumnBytes::Create(const void* bytes, uint32_t count) {
@@ -27,54 +41,49 @@ bool DiskColumnBytes::Create(const void* bytes, uint32_t count) {
 }
 
 void DiskColumnBytes::Close() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (fd_ >= 0) {
+    FlushBuffer();
+    ::close(fd_);
+    fd_ = -1;
   }
-  last_ = LastOp::kNone;
+  Reset(0);
 }
 
-void DiskColumnBytes::SwitchTo(LastOp op) {
-  if (last_ != LastOp::kNone && last_ != op)
-    fseeko(file_, 0, SEEK_CUR);
-  last_ = op;
+uint32_t DiskColumnBytes::ReadRaw(uint64_t offset, void* buffer, uint32_t count) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+    return 0;
+  uint32_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, count - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += static_cast<uint32_t>(n);
+  }
+  return done;
 }
 
-bool DiskColumnBytes::Seek(uint64_t offset) {
-  if (!file_ || offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+bool DiskColumnBytes::WriteRaw(uint64_t offset, const void* buffer, uint32_t count) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) - count)
     return false;
-  last_ = LastOp::kNone;
-  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+  uint32_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, count - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += static_cast<uint32_t>(n);
+  }
+  return true;
 }
 
-uint32_t DiskColumnBytes::Read(void* buffer, uint32_t count) {
-  if (!file_ || count == 0)
-    return 0;
-  SwitchTo(LastOp::kRead);
-  return static_cast<uint32_t>(std::fread(buffer, 1, count, file_));
-}
-
-bool DiskColumnBytes::Write(const void* buffer, uint32_t count) {
-  if (!file_ || readOnly_)
-    return false;
-  if (count == 0)
-    return true;
-  SwitchTo(LastOp::kWrite);
-  return std::fwrite(buffer, 1, count, file_) == count;
-}
-
-bool DiskColumnBytes::Flush() { return file_ && std::fflush(file_) == 0; }
-
-uint64_t DiskColumnBytes::Size() {
-  if (!file_)
-    return 0;
-  off_t here = ftello(file_);
-  if (here < 0 || fseeko(file_, 0, SEEK_END) != 0)
-    return 0;
-  off_t end = ftello(file_);
-  fseeko(file_, here, SEEK_SET);
-  last_ = LastOp::kNone;
-  return end < 0 ? 0 : static_cast<uint64_t>(end);
+uint64_t DiskColumnBytes::RawSize() {
+  struct stat st {};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : kUnknownSize;
 }
 
 bool DiskColumnBytes::Rename(const char* newName) {

@@ -36,18 +36,18 @@ bool ItemColumnBytes::Open(bool readOnly) {
     ReleaseDocument();
     return false;
   }
-  ElementInfoRec info{};
-  if (!StatItem(&item_, &info, nullptr)) {
+  open_ = true;
+  streamPosition_ = 0;
+  const uint64_t size = RawSize();
+  if (size == kUnknownSize) {
     CloseItem(&item_);
     item_ = ItemHandle{};
+    open_ = false;
     ReleaseDocument();
     return false;
   }
-  size_ = (static_cast<uint64_t>(info.sizeHigh) << 32) | info.sizeLow;
-  position_ = 0;
-  streamPosition_ = 0;
   readOnly_ = readOnly;
-  open_ = true;
+  Reset(size);
   return true;
 }
 
@@ -62,68 +62,61 @@ bool ItemColumnBytes::Create(const void* bytes, uint32_t count) {
 
 void ItemColumnBytes::Close() {
   if (open_) {
+    FlushBuffer();
     CloseItem(&item_);
     item_ = ItemHandle{};
     open_ = false;
     ReleaseDocument();
   }
-  position_ = streamPosition_ = size_ = 0;
+  streamPosition_ = 0;
+  Reset(0);
 }
 
-bool ItemColumnBytes::Seek(uint64_t offset) {
-  if (!open_)
-    return false;
-  position_ = offset;
-  return true;
+uint64_t ItemColumnBytes::RawSize() {
+  ElementInfoRec info{};
+  if (!open_ || !StatItem(&item_, &info, nullptr))
+    return kUnknownSize;
+  return (static_cast<uint64_t>(info.sizeHigh) << 32) | info.sizeLow;
 }
 
-bool ItemColumnBytes::SyncPosition() {
-  if (position_ == streamPosition_)
+bool ItemColumnBytes::SyncPosition(uint64_t offset) {
+  if (offset == streamPosition_)
     return true;
-  const uint32_t words[2] = {static_cast<uint32_t>(position_),
-                             static_cast<uint32_t>(position_ >> 32)};
-  if (!SeekItem(&item_, words))
-    return false;
-  streamPosition_ = position_;
-  return true;
-}
-
-uint32_t ItemColumnBytes::Read(void* buffer, uint32_t count) {
-  if (!open_ || count == 0 || position_ >= size_)
-    return 0;
-  const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, size_ - position_));
-  if (!SyncPosition() || !ReadItem(&item_, buffer, n))
-    return 0;
-  position_ += n;
-  streamPosition_ = position_;
-  return n;
-}
-
-bool ItemColumnBytes::Write(const void* buffer, uint32_t count) {
-  if (!open_ || readOnly_)
-    return false;
-  if (count == 0)
-    return true;
-  if (position_ > std::numeric_limits<uint64_t>::max() - count)
-    return false;
-  if (!SyncPosition())
-    return false;
-  if (!WriteItem(&item_, buffer, count)) {
-    // Part of the bytes may be in: the position and the size are unknown.
-    streamPosition_ = std::numeric_limits<uint64_t>::max();
-    ElementInfoRec info{};
-    if (StatItem(&item_, &info, nullptr))
-      size_ = (static_cast<uint64_t>(info.sizeHigh) << 32) | info.sizeLow;
+  const uint32_t words[2] = {static_cast<uint32_t>(offset), static_cast<uint32_t>(offset >> 32)};
+  if (!SeekItem(&item_, words)) {
+    streamPosition_ = kUnknownSize;
     return false;
   }
-  position_ += count;
-  streamPosition_ = position_;
-  size_ = std::max(size_, position_);
+  streamPosition_ = offset;
+  return true;
+}
+
+// The buffer asks for bytes inside the item's size only, so a whole read
+// or none: Docstore's read does not say how much it delivered.
+uint32_t ItemColumnBytes::ReadRaw(uint64_t offset, void* buffer, uint32_t count) {
+  if (!SyncPosition(offset) || !ReadItem(&item_, buffer, count)) {
+    streamPosition_ = kUnknownSize;
+    return 0;
+  }
+  streamPosition_ = offset + count;
+  return count;
+}
+
+bool ItemColumnBytes::WriteRaw(uint64_t offset, const void* buffer, uint32_t count) {
+  if (!SyncPosition(offset))
+    return false;
+  if (!WriteItem(&item_, buffer, count)) {
+    streamPosition_ = kUnknownSize;
+    return false;
+  }
+  streamPosition_ = offset + count;
   return true;
 }
 
 bool ItemColumnBytes::Rename(const char* newName) {
   if (!newName || !*newName || document_ == 0)
+    return false;
+  if (open_ && !FlushBuffer())
     return false;
   return RenameItem(document_, itemPath_.c_str(), newName, nullptr) != 0;
 }

@@ -1,5 +1,6 @@
 #include "enginecommon/reserved_block.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <sys/mman.h>
@@ -15,6 +16,8 @@ size_t PageSize() {
 }
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+constexpr size_t kFirstCommit = size_t{1} << 20;
 
 }  // namespace
 
@@ -39,12 +42,26 @@ bool ReservedBlock::Grow() {
     }
     base_ = static_cast<uint8_t*>(p);
     committedBytes_ = 0;
+    // Big sets fill millions of records: past their first 2 MB, larger
+    // pages fault less. Only touched memory is ever backed, so a big set
+    // holds at most one large page more than its records; a small one
+    // keeps small pages.
+#ifdef MADV_HUGEPAGE
+    const size_t large = size_t{2} << 20;
+    const uintptr_t from = RoundUp(reinterpret_cast<uintptr_t>(base_) + large, large);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(base_) + reservedBytes_;
+    if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+#endif
   }
   const size_t want = RoundUp((capacity_ + step_) * recordSize_, page);
   if (want > committedBytes_) {
-    if (mprotect(base_ + committedBytes_, want - committedBytes_, PROT_READ | PROT_WRITE) != 0)
+    // Open the range ahead of the records, doubling each time: an
+    // untouched page costs nothing, and the calls stay few.
+    size_t ahead = std::max({want, committedBytes_ * 2, kFirstCommit});
+    ahead = std::min(RoundUp(ahead, page), reservedBytes_);
+    if (mprotect(base_ + committedBytes_, ahead - committedBytes_, PROT_READ | PROT_WRITE) != 0)
       return false;
-    committedBytes_ = want;
+    committedBytes_ = ahead;
   }
   capacity_ += step_;
   return true;

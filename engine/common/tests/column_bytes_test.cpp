@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -177,3 +178,17 @@ TEST(ItemColumnBytes, OwnDocumentIsReleasedOnClose) {
 }
 
 }  // namespace
+
+// Records wait in the buffer; a write that fails when they go in is still
+// reported, by the flush that sends them.
+TEST(DiskColumnBytes, FailedBufferedWriteIsReportedByFlush) {
+  DiskColumnBytes bytes("/dev/full");
+  ASSERT_TRUE(bytes.Open(false));
+  const uint8_t record[5] = {1, 2, 3, 4, 5};
+  for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(bytes.Write(record, sizeof record));
+  EXPECT_FALSE(bytes.Flush());
+  // A write too big for the buffer fails at once.
+  std::vector<uint8_t> big(1 << 20);
+  EXPECT_FALSE(bytes.Write(big.data(), static_cast<uint32_t>(big.size())));
+}

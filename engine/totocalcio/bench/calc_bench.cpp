@@ -1,17 +1,24 @@
 // The full development of 13 triples (every single column), with no
-// condition and with five typical conditions, as columns examined per
-// second, beside the floor: the bare enumeration of the same columns by an
-// odometer over 13 sign indexes.
+// condition and with five typical conditions, each accepted column stored
+// in a memory result set, as columns examined per second, beside the floor
+// of the development with no condition: the enumeration of the same columns
+// by an odometer over 13 sign indexes, each one packed and stored; and
+// with sixteen sign-count rules beside the same odometer checking the
+// sixteen rules directly.
 #include <benchmark/benchmark.h>
 #include <docstore.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calcolo_sistema.h"
+#include "colset_mem.h"
 #include "cond_kinds.h"
 
 namespace {
@@ -31,8 +38,14 @@ void Element(uint32_t doc, int32_t code, const char* element, const uint8_t* dat
   CreateItem(doc, (dir + "\\Data").c_str(), data, n, nullptr);
 }
 
-// A system of 13 triples, with or without the conditions.
-std::string MakeSystem(bool conditions) {
+// The sixteen sign-count rules: rule k counts sign k % 3 over matches
+// first(k) .. first(k) + 8 and accepts a count from low(k) to low(k) + 3.
+int RuleFirst(int k) { return k % 5; }
+int RuleLow(int k) { return 1 + k % 2; }
+
+// A system of 13 triples, with no condition, the five typical ones or the
+// sixteen rules.
+std::string MakeSystem(int conditions) {
   char path[] = "/tmp/calcbenchXXXXXX";
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
@@ -49,7 +62,17 @@ std::string MakeSystem(bool conditions) {
   CreateItem(doc, "Pronostici\\1.112\\Pronostico", slots, sizeof slots, nullptr);
   // The list reads every kind folder it knows.
   for (int32_t code : {101, 102, 112, 113, 118, 123}) CreateFolder(doc, KindName(code), nullptr);
-  if (conditions) {
+  if (conditions == 16) {
+    for (int k = 0; k < 16; ++k) {
+      uint8_t d[33] = {};
+      Put16(d, 1);
+      Put16(d + 2, static_cast<uint16_t>(k % 3));
+      for (int s = RuleLow(k); s <= RuleLow(k) + 3; ++s) d[6 + s] = 1;
+      for (int m = RuleFirst(k); m < RuleFirst(k) + 9; ++m) d[20 + m] = 1;
+      const std::string name = std::to_string(k + 1) + ".102";
+      Element(doc, 102, name.c_str(), d, sizeof d);
+    }
+  } else if (conditions) {
     // Signs "1", "X" and "2" each 3 to 6 times; the longest gap between
     // two "X" and between two "2" at most 4.
     for (uint16_t sign = 0; sign < 3; ++sign) {
@@ -75,52 +98,125 @@ std::string MakeSystem(bool conditions) {
   return path;
 }
 
+double gFloorSeconds = 0;
+
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every column of 13 triples by an odometer over the sign indexes; each
+// one accept(indexes) takes is packed and stored. Answers the columns
+// walked.
+template <class Accept>
+uint32_t Odometer(std::vector<TotocalcioColRec>& stored, Accept&& accept) {
+  uint8_t col[13] = {};
+  uint8_t signs[13];
+  uint32_t n = 0;
+  for (;;) {
+    ++n;
+    if (accept(col)) {
+      for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
+      TotocalcioColRec c;
+      PackSigns(signs, c);
+      stored.push_back(c);
+    }
+    int m = 12;
+    while (m >= 0 && ++col[m] == 3) col[m--] = 0;
+    if (m < 0) break;
+  }
+  benchmark::DoNotOptimize(stored.data());
+  return n;
+}
+
+// Floor: the odometer over the 13 sign indexes, each column packed and
+// stored in a plain array, as the development stores every column it keeps.
 void BM_Enumeration_Floor(benchmark::State& state) {
   int64_t columns = 0;
+  double best = 1e9;
   for (auto _ : state) {
-    uint8_t col[13] = {};
-    uint32_t n = 0;
-    for (;;) {
-      ++n;
-      benchmark::DoNotOptimize(col);
-      int m = 12;
-      while (m >= 0 && ++col[m] == 3) col[m--] = 0;
-      if (m < 0) break;
-    }
-    benchmark::DoNotOptimize(n);
-    columns += n;
+    std::vector<TotocalcioColRec> stored;
+    best = std::min(best, Seconds([&] {
+      columns += Odometer(stored, [](const uint8_t*) { return true; });
+    }));
   }
+  gFloorSeconds = best;
   state.counters["examined/s"] =
       benchmark::Counter(static_cast<double>(columns), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Enumeration_Floor)->Unit(benchmark::kMillisecond);
 
-void Develop(benchmark::State& state, bool conditions) {
+double gRulesFloorSeconds = 0;
+uint32_t gRulesFloorAccepted = 0;
+
+// Floor of the development with the sixteen rules: the same odometer, the
+// sixteen counts checked directly on each column, the accepted columns
+// packed and stored.
+void BM_SixteenRules_Floor(benchmark::State& state) {
+  double best = 1e9;
+  for (auto _ : state) {
+    std::vector<TotocalcioColRec> stored;
+    best = std::min(best, Seconds([&] {
+      Odometer(stored, [](const uint8_t* col) {
+        for (int k = 0; k < 16; ++k) {
+          int count = 0;
+          for (int m = RuleFirst(k); m < RuleFirst(k) + 9; ++m) count += col[m] == k % 3;
+          if (count < RuleLow(k) || count > RuleLow(k) + 3) return false;
+        }
+        return true;
+      });
+    }));
+    gRulesFloorAccepted = static_cast<uint32_t>(stored.size());
+  }
+  gRulesFloorSeconds = best;
+  state.counters["accepted"] = gRulesFloorAccepted;
+}
+BENCHMARK(BM_SixteenRules_Floor)->Unit(benchmark::kMillisecond);
+
+void Develop(benchmark::State& state, int conditions) {
   const std::string path = MakeSystem(conditions);
   int64_t columns = 0;
   uint32_t accepted = 0;
+  double best = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
-    CCalcoloSistema calc(path.c_str(), 0, "1.112", 0, nullptr);
+    CCalcoloSistema calc(path.c_str(), 0, "1.112", kFlagKeep, nullptr);
     if (!calc.InitGlobals()) {
       state.SkipWithError("the system cannot be set up");
       break;
     }
+    CColSetMem set(nullptr);
+    set.CreateStore(1);
+    set.BeginRun();
     state.ResumeTiming();
-    calc.Run(nullptr, 0, 0);
+    best = std::min(best, Seconds([&] { calc.Run(&set, 0, calc.Flags()); }));
     columns += calc.Examined();
     accepted = calc.Accepted();
+    if (set.GetStoredCount() != static_cast<int32_t>(accepted))
+      state.SkipWithError("the accepted columns were not all stored");
   }
+  const double floorSeconds =
+      conditions == 0 ? gFloorSeconds : conditions == 16 ? gRulesFloorSeconds : 0;
+  if (floorSeconds > 0) {
+    state.counters["floor_ms"] = floorSeconds * 1e3;
+    state.counters["x_floor"] = best / floorSeconds;
+  }
+  if (conditions == 16 && accepted != gRulesFloorAccepted)
+    state.SkipWithError("the floor accepted other columns");
   unlink(path.c_str());
   state.counters["examined/s"] =
       benchmark::Counter(static_cast<double>(columns), benchmark::Counter::kIsRate);
   state.counters["accepted"] = accepted;
 }
 
-void BM_Develop_NoCondition(benchmark::State& state) { Develop(state, false); }
-void BM_Develop_FiveConditions(benchmark::State& state) { Develop(state, true); }
+void BM_Develop_NoCondition(benchmark::State& state) { Develop(state, 0); }
+void BM_Develop_FiveConditions(benchmark::State& state) { Develop(state, 5); }
+void BM_Develop_SixteenConditions(benchmark::State& state) { Develop(state, 16); }
 BENCHMARK(BM_Develop_NoCondition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Develop_FiveConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Develop_SixteenConditions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

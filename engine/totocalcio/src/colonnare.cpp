@@ -75,8 +75,8 @@ bool CColonnare::StoreHeader() {
 bool CColonnare::Close() {
   if (!open_) return true;
   const bool ok = StoreHeader();
-  CloseFile();
-  return ok;
+  const bool closed = CloseFile();
+  return ok && closed;
 }
 
 bool CColonnare::Commit() {
@@ -151,10 +151,12 @@ bool CColonnareBytes::CreateFile() {
 }
 
 bool CColonnareBytes::CloseFile() {
+  // The records still buffered go in now; a failure there is the caller's.
+  const bool flushed = !bytes_ || !bytes_->IsOpen() || bytes_->Flush();
   if (bytes_) bytes_->Close();
   open_ = false;
   size_ = 0;
-  return true;
+  return flushed;
 }
 
 bool CColonnareBytes::Position() {
@@ -203,7 +205,9 @@ bool CColonnareBytes::ReadHeader() {
 }
 
 bool CColonnareBytes::WriteHeader() {
-  return SeekTo(0) && WriteBytes(header_.bytes(), kColonnareHeaderSize);
+  // The header goes in last, with every record buffered before it, so a
+  // failed write of either is seen here.
+  return SeekTo(0) && WriteBytes(header_.bytes(), kColonnareHeaderSize) && bytes_->Flush();
 }
 
 bool CColonnareBytes::ReadRecord(TotocalcioColRec& rec) {

@@ -41,9 +41,10 @@ void CondContext::SetLevelSign(int level, int sign) {
     levelSigns_[level] = static_cast<uint8_t>(sign >= 0 && sign <= 2 ? sign : kNoSign);
 }
 
-void CondContext::ResetRecoveryCounters() {
+void CondContext::ClearRecoveryCounters() {
   std::memset(recoveryUse_, 0, sizeof recoveryUse_);
   std::memset(linkRecoveryUse_, 0, sizeof linkRecoveryUse_);
+  recoveryCounted_ = false;
 }
 
 void CondContext::ResetCompositeCounters() {

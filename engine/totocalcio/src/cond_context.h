@@ -34,12 +34,22 @@ class CondContext {
   }
   static constexpr int kNoSign = 255;
 
-  void ResetRecoveryCounters();
+  // Runs for every complete column: counters no condition touched since
+  // are left as they are (all zero).
+  void ResetRecoveryCounters() {
+    if (recoveryCounted_) ClearRecoveryCounters();
+  }
   void CountRecovery(uint8_t code) {
-    if (code < kRecoveryCodes) ++recoveryUse_[code];
+    if (code < kRecoveryCodes) {
+      ++recoveryUse_[code];
+      recoveryCounted_ = true;
+    }
   }
   void CountLinkRecovery(uint8_t code) {
-    if (code < kRecoveryCodes) ++linkRecoveryUse_[code];
+    if (code < kRecoveryCodes) {
+      ++linkRecoveryUse_[code];
+      recoveryCounted_ = true;
+    }
   }
   uint32_t RecoveryUse(int code) const {
     return code >= 0 && code < kRecoveryCodes ? recoveryUse_[code] : 0;
@@ -68,11 +78,14 @@ class CondContext {
   int64_t TraSum(int32_t ordinal) const;
 
  private:
+  void ClearRecoveryCounters();
+
   uint8_t mask_[16] = {};
   bool analysis_ = false;
   uint8_t levelSigns_[kCondLevels];
   uint32_t recoveryUse_[kRecoveryCodes] = {};
   uint32_t linkRecoveryUse_[kRecoveryCodes] = {};
+  bool recoveryCounted_ = false;
   int32_t linkOrdinals_ = 0;
   int32_t traOrdinals_ = 0;
   std::vector<uint16_t> linkFailures_;

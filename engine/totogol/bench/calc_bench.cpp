@@ -1,18 +1,22 @@
 // The development of a whole prognosis: every 8-number column of 20 and of
 // 30 developed matches (125,970 and 5,852,925 columns), with no condition
 // and with five typical ones, each accepted column stored in a result set
-// held in memory. The floor beside each figure is the bare enumeration of
-// the same combinations.
+// held in memory. The floor beside each figure is the enumeration of the
+// same combinations, each stored in a plain array.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/calcolo_sistema.h"
+#include "colmodel.h"
 #include "colset.h"
 #include "docstore.h"
 #include "qcrecords/records.h"
@@ -110,9 +114,13 @@ class BenchDocument {
   std::string path_;
 };
 
+// Best seconds of the floor, by developed matches.
+double gFloorSeconds[31] = {};
+
 void Develop(benchmark::State& state, int matches, bool conditions) {
   BenchDocument doc(matches, conditions);
   uint64_t examined = 0, accepted = 0;
+  double best = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
     CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
@@ -124,7 +132,10 @@ void Develop(benchmark::State& state, int matches, bool conditions) {
     set.Init(1);
     set.Open();
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     calc.Run(&set, 0, kFlagKeep);
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     examined += calc.examinedCount();
     accepted += calc.acceptedCount();
   }
@@ -132,12 +143,24 @@ void Develop(benchmark::State& state, int matches, bool conditions) {
       benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
   state.counters["accepted"] = benchmark::Counter(
       static_cast<double>(accepted) / static_cast<double>(state.iterations()));
+  // The floor stores every column: it stands beside the development with
+  // no condition, which does the same.
+  if (!conditions && gFloorSeconds[matches] > 0) {
+    state.counters["floor_ms"] = gFloorSeconds[matches] * 1e3;
+    state.counters["x_floor"] = best / gFloorSeconds[matches];
+  }
 }
 
-// Floor: the same combinations by pool indexes, nothing asked or stored.
+// Floor: the same combinations by pool indexes, nothing asked, each one
+// stored as a record in a plain array made large enough at once, as the
+// development with no condition stores every column.
 void Enumerate(benchmark::State& state, int matches) {
   uint64_t examined = 0;
+  double best = 1e9;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<TotogolColRec> stored;
+    stored.reserve(Binomial(matches, 8));
     int idx[8];
     for (int i = 0; i < 8; ++i)
       idx[i] = i;
@@ -147,6 +170,10 @@ void Enumerate(benchmark::State& state, int matches) {
       for (int i = 0; i < 8; ++i)
         mask |= 1u << idx[i];
       sum += mask;
+      TotogolColRec r;
+      ClearCol(r);
+      SetColWord(r, mask);
+      stored.push_back(r);
       ++examined;
       int i = 7;
       while (i >= 0 && idx[i] == matches - 8 + i)
@@ -158,7 +185,11 @@ void Enumerate(benchmark::State& state, int matches) {
         idx[j] = idx[j - 1] + 1;
     }
     benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(stored.data());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  gFloorSeconds[matches] = best;
   state.counters["examined/s"] =
       benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
 }

@@ -108,10 +108,11 @@ void BM_Floor_ReadBothFiles(benchmark::State& state) {
 }
 
 // Floor: both files read as above and their records written, as they
-// are, into one new file: the disk work of the operation without the
-// bitmap.
+// are, into one new file, synced and renamed into place as the operation
+// publishes its output: the disk work of the operation without the bitmap.
 void BM_Floor_ReadBothWriteOne(benchmark::State& state) {
   const std::string out = (TheInputs().dir / "copy.qcf").string();
+  const std::string target = (TheInputs().dir / "copy_done.qcf").string();
   std::vector<uint8_t> block(1 << 16);
   for (auto _ : state) {
     FILE* o = std::fopen(out.c_str(), "wb");
@@ -126,7 +127,10 @@ void BM_Floor_ReadBothWriteOne(benchmark::State& state) {
       }
       std::fclose(f);
     }
+    std::fflush(o);
+    fsync(fileno(o));
     std::fclose(o);
+    std::rename(out.c_str(), target.c_str());
     benchmark::DoNotOptimize(sum);
   }
   Finish(state);

@@ -52,9 +52,11 @@ bool CColonnare::CreateFile() {
 }
 
 bool CColonnare::CloseFile() {
+  // The records still buffered go in now; a failure there is the caller's.
+  const bool flushed = !bytes_->IsOpen() || bytes_->Flush();
   bytes_->Close();
   open_ = false;
-  return true;
+  return flushed;
 }
 
 bool CColonnare::ReadHeader() {
@@ -125,16 +127,16 @@ bool CColonnare::Close() {
   if (!open_)
     return true;
   const bool written = WriteHeaderIfDirty();
-  CloseFile();
-  return written;
+  const bool closed = CloseFile();
+  return written && closed;
 }
 
 bool CColonnare::Commit() {
   if (!open_)
     return true;
   const bool written = WriteHeaderIfDirty();
-  Flush();
-  return written;
+  const bool flushed = Flush();
+  return written && flushed;
 }
 
 uint32_t CColonnare::GetRecordCount() {

@@ -1,7 +1,9 @@
 // A block of fixed-size records that never moves: the whole address range
 // for maxRecords records is reserved at the first Grow (no memory behind
-// it), and every Grow commits `step` more records (1024 by default). A
-// pointer to a committed record stays valid until the block is released.
+// it), and every Grow makes `step` more records (1024 by default) usable;
+// the range is opened ahead in doubling steps, memory coming only with the
+// first touch. A pointer to a usable record stays valid until the block is
+// released.
 //
 // Not synchronised: the owner serialises Grow and Release. Records below
 // capacity() may be written and read without any call into the block.

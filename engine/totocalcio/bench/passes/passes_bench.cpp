@@ -1,14 +1,19 @@
 // The n-1 covering reduction of every single column of k triples (the other
-// matches fixed), with the size of the covering it keeps beside the best
-// known sizes of a ternary covering code of radius one, and its time beside
-// the floor: one bare pass over the same set, reading each column and its
-// mark.
+// matches fixed), with the size of the covering it keeps beside the sphere
+// bound (no kept column covers more than itself and its 2k neighbours, so
+// at least 3^k / (1 + 2k) are kept) and, where known, the size of the best
+// ternary covering code of radius one; and its time beside the floor: one
+// pass reading the same set, then a greedy covering of its columns with a
+// bucket queue of gains and neighbours found by index arithmetic.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
+#include "../../../common/bench/bucket_greedy.h"
 #include "colset_mem.h"
 #include "passes/riduzione.h"
 
@@ -54,19 +59,49 @@ void BM_ReduceN1_Floor(benchmark::State& state) {
   CColSetMem& set = TheSet();
   uint8_t slots[39];
   Fill(set, triples, slots);
-  double seconds = 0;
-  int64_t runs = 0;
+  // For every value of the low seven digits (and of the rest), the steps
+  // to the columns one digit away.
+  constexpr int32_t kLowSpan = 2187;
+  const int lowDigits = std::min(triples, 7), highDigits = triples - lowDigits;
+  const int lowCount = 2 * lowDigits, highCount = 2 * highDigits;
+  auto steps = [](int digits) {
+    int32_t span = 1;
+    for (int m = 0; m < digits; ++m) span *= 3;
+    std::vector<std::vector<int32_t>> out(static_cast<size_t>(span));
+    for (int32_t v = 0; v < span; ++v) {
+      int32_t rest = v, weight = 1;
+      for (int m = 0; m < digits; ++m, rest /= 3, weight *= 3)
+        for (int32_t e = 0; e < 3; ++e)
+          if (e != rest % 3) out[static_cast<size_t>(v)].push_back((e - rest % 3) * weight);
+    }
+    return out;
+  };
+  const std::vector<std::vector<int32_t>> lowSteps = steps(lowDigits);
+  const std::vector<std::vector<int32_t>> highSteps = steps(highDigits);
+  double best = 1e9;
+  int32_t kept = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     uint32_t sum = 0;
     const int32_t n = set.GetStoredCount();
     for (int32_t i = 0; i < n; ++i) sum += set.GetCol(i).words[0] + set.GetColKind(i);
     benchmark::DoNotOptimize(sum);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    kept = enginecommon::bench::BucketGreedy(n, 2 * triples, [&](int32_t i, int32_t* out) {
+      // The low seven digits and the rest, each neighbour one table step.
+      const int32_t low = i % kLowSpan, high = i / kLowSpan;
+      const int32_t* a = lowSteps[static_cast<size_t>(low)].data();
+      const int32_t* b = highSteps[static_cast<size_t>(high)].data();
+      int c = 0;
+      for (int k = 0; k < lowCount; ++k) out[c++] = i + a[k];
+      for (int k = 0; k < highCount; ++k) out[c++] = i + b[k] * kLowSpan;
+      return c;
+    });
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  gFloorSeconds[triples] = runs ? seconds / static_cast<double>(runs) : 0;
+  gFloorSeconds[triples] = best;
   state.counters["columns"] = set.GetStoredCount();
+  state.counters["kept"] = kept;
 }
 
 void BM_ReduceN1(benchmark::State& state) {
@@ -92,15 +127,11 @@ void BM_ReduceN1(benchmark::State& state) {
   }
   state.counters["columns"] = set.GetStoredCount();
   state.counters["kept"] = kept;
-  // Known bounds of the smallest covering: K3(8,1) lies between 402 and
-  // 486; K3(13,1) = 3^10 (a perfect code).
-  if (triples == 8) {
-    state.counters["best_low"] = 402;
-    state.counters["best_high"] = 486;
-  } else if (triples == 13) {
-    state.counters["best_low"] = 59049;
-    state.counters["best_high"] = 59049;
-  }
+  int64_t all = 1;
+  for (int m = 0; m < triples; ++m) all *= 3;
+  state.counters["sphere"] = static_cast<double>((all + 2 * triples) / (1 + 2 * triples));
+  // 13 triples hold a perfect code: the ternary Hamming code, 3^10 columns.
+  if (triples == 13) state.counters["best_known"] = 59049;
   state.counters["errors"] = errors.load();
 }
 

@@ -51,10 +51,153 @@ int CRiduzione::Neighbours(const TotocalcioColRec& c, TotocalcioColRec* out) con
   return n;
 }
 
+namespace {
+
+// The sign bits sit in fixed places of the key; mix them all into the top.
+uint64_t HashKey(uint64_t key) {
+  key ^= key >> 31;
+  key *= 0x7FB5D329728EA185ull;
+  key ^= key >> 27;
+  key *= 0x81DADEF4BC2DD44Dull;
+  return key ^ (key >> 33);
+}
+
+}  // namespace
+
+int64_t CRiduzione::Rank(const TotocalcioColRec& c) const {
+  int64_t rank = 0;
+  for (int m = 0; m < kMatches; ++m) {
+    const int8_t at = slotOf_[m][GetSign(c, m)];
+    if (at < 0) return -1;
+    rank = rank * radix_[m] + at;
+  }
+  return rank;
+}
+
+bool CRiduzione::RankIndex(int32_t count) {
+  // Every column of the prognosis has a place of its own: its signs' slots
+  // read as digits. Worth it only while the space is not much bigger than
+  // the set.
+  int64_t space = 1;
+  for (int m = 0; m < kMatches; ++m) {
+    for (int s = 0; s < 8; ++s) slotOf_[m][s] = -1;
+    radix_[m] = 0;
+    for (int k = 0; k < 3; ++k) {
+      const uint8_t slot = slots_[3 * m + k];
+      if (slot == 0) break;
+      if (slot != 1 && slot != 2 && slot != 4) return false;
+      if (slotOf_[m][slot] < 0) slotOf_[m][slot] = static_cast<int8_t>(radix_[m]++);
+    }
+    if (radix_[m] == 0) return false;
+    space *= radix_[m];
+  }
+  for (int m = kMatches - 1, w = 1; m >= 0; w *= radix_[m], --m) weight_[m] = w;
+  if (space > 2 * int64_t{count} + 4096) return false;
+  try {
+    byRank_.assign(static_cast<size_t>(space), -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t r = Rank(set_.GetCol(i));
+    if (r < 0) {
+      byRank_ = std::vector<int32_t>();
+      return false;
+    }
+    if (byRank_[static_cast<size_t>(r)] < 0) byRank_[static_cast<size_t>(r)] = i;
+  }
+  return true;
+}
+
+int CRiduzione::NeighbourIndexes(int32_t index, int32_t* out) const {
+  const TotocalcioColRec c = set_.GetCol(index);
+  int8_t digit[kMatches];
+  int64_t rank = 0;
+  for (int m = 0; m < kMatches; ++m) {
+    digit[m] = slotOf_[m][GetSign(c, m)];
+    if (digit[m] < 0) return 0;
+    rank = rank * radix_[m] + digit[m];
+  }
+  const int32_t* byRank = byRank_.data();
+  out[0] = byRank[rank];
+  int n = 1;
+  // The order of Neighbours: match by match, slot by slot.
+  for (int m = 0; m < kMatches; ++m) {
+    const unsigned own = GetSign(c, m);
+    for (int s = 0; s < 3; ++s) {
+      const uint8_t slot = slots_[3 * m + s];
+      if (slot == 0) break;
+      if (slot == own) continue;
+      out[n++] = byRank[rank + (slotOf_[m][slot] - digit[m]) * int64_t{weight_[m]}];
+    }
+  }
+  return n;
+}
+
+int32_t CRiduzione::PickN1Indexed(const int32_t* ids, int n, int64_t threshold) {
+  int64_t best = threshold - 1;
+  int32_t chosen = -1;
+  for (int k = 0; k < n; ++k) {
+    const int32_t idx = ids[k];
+    if (idx < 0 || marks_[idx] < threshold || set_.GetColKind(idx) == 2) continue;
+    const int c = undecided_[static_cast<size_t>(idx)];
+    marks_[idx] = static_cast<int8_t>(c);
+    if (c > best) {
+      best = c;
+      chosen = idx;
+    }
+  }
+  return chosen;
+}
+
+bool CRiduzione::Index(int32_t count) {
+  if (RankIndex(count)) {
+    indexed_ = count;
+    return true;
+  }
+  index_.clear();
+  indexed_ = -1;
+  uint32_t bits = 1;
+  // At most four columns in five slots.
+  while ((uint64_t{1} << bits) * 4 < uint64_t(count) * 5) ++bits;
+  try {
+    index_.assign(size_t{1} << bits, -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  shift_ = 64 - bits;
+  const size_t wrap = index_.size() - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t key = PackedKey(set_.GetCol(i));
+    for (size_t k = HashKey(key) >> shift_;; k = (k + 1) & wrap) {
+      const int32_t at = index_[k];
+      if (at < 0) {
+        index_[k] = i;
+        break;
+      }
+      if (PackedKey(set_.GetCol(at)) == key) break;  // a copy: the first stays
+    }
+  }
+  indexed_ = count;
+  return true;
+}
+
 int32_t CRiduzione::FindColumn(const TotocalcioColRec& c, int32_t n) const {
-  // The memory set searches the sign bits only and lands on the first of
-  // equal columns, so a run of copies is always met at its start.
-  return set_.FindCol(c, n);
+  if (n != indexed_ || n < 1) {
+    // The memory set searches the sign bits only and lands on the first of
+    // equal columns, so a run of copies is always met at its start.
+    return set_.FindCol(c, n);
+  }
+  if (!byRank_.empty()) {
+    const int64_t r = Rank(c);
+    return r < 0 ? -1 : byRank_[static_cast<size_t>(r)];
+  }
+  const uint64_t key = PackedKey(c);
+  const size_t wrap = index_.size() - 1;
+  for (size_t k = HashKey(key) >> shift_;; k = (k + 1) & wrap) {
+    const int32_t at = index_[k];
+    if (at < 0 || PackedKey(set_.GetCol(at)) == key) return at;
+  }
 }
 
 int CRiduzione::CompactNeighbours(TotocalcioColRec* list, int n, int32_t count) const {
@@ -75,6 +218,60 @@ int CRiduzione::UndecidedAround(const TotocalcioColRec& c, int32_t count) const 
   return CompactNeighbours(list, Neighbours(c, list), count);
 }
 
+int CRiduzione::UndecidedAround(const TotocalcioColRec& c, int32_t index, int32_t count) const {
+  if (index >= 0 && count == indexed_ && !undecided_.empty())
+    return undecided_[static_cast<size_t>(index)];
+  return UndecidedAround(c, count);
+}
+
+void CRiduzione::CountUndecided() {
+  undecided_.clear();
+  if (indexed_ < 1) return;
+  try {
+    undecided_.assign(static_cast<size_t>(indexed_), 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (int32_t i = 0; i < indexed_; ++i) {
+    if (!byRank_.empty()) {
+      int32_t ids[kMaxNeighbours];
+      const int n = NeighbourIndexes(i, ids);
+      if (n == 0 || ids[0] != i) continue;
+      int count = 1;
+      for (int k = 1; k < n; ++k) count += ids[k] >= 0 && set_.GetColKind(ids[k]) == 0;
+      undecided_[static_cast<size_t>(i)] = static_cast<uint8_t>(count);
+      continue;
+    }
+    const TotocalcioColRec c = set_.GetCol(i);
+    if (FindColumn(c, indexed_) == i)
+      undecided_[static_cast<size_t>(i)] = static_cast<uint8_t>(UndecidedAround(c, indexed_));
+  }
+}
+
+void CRiduzione::SetKind(int32_t index, int32_t kind) {
+  const bool leaves = !undecided_.empty() && kind != 0 && index < indexed_ &&
+                      set_.GetColKind(index) == 0;
+  set_.SetColKind(index, kind);
+  if (!leaves) return;
+  // Only the first of equal columns counts as a neighbour.
+  if (!byRank_.empty()) {
+    int32_t ids[kMaxNeighbours];
+    const int n = NeighbourIndexes(index, ids);
+    if (n == 0 || ids[0] != index) return;
+    for (int k = 1; k < n; ++k)
+      if (ids[k] >= 0) --undecided_[static_cast<size_t>(ids[k])];
+    return;
+  }
+  TotocalcioColRec list[kMaxNeighbours];
+  list[0] = set_.GetCol(index);
+  if (FindColumn(list[0], indexed_) != index) return;
+  const int n = Neighbours(list[0], list);
+  for (int k = 1; k < n; ++k) {
+    const int32_t j = FindColumn(list[k], indexed_);
+    if (j >= 0) --undecided_[static_cast<size_t>(j)];
+  }
+}
+
 uint32_t CRiduzione::Reduce(uint32_t flags) {
   reduced_ = 0;
   const int32_t n = set_.GetStoredCount();
@@ -82,6 +279,7 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   marks_.reset(new (std::nothrow) int8_t[static_cast<size_t>(n)]);
   if (!marks_) return 0;
   set_.Sort(-1, nullptr);
+  if (Index(n)) CountUndecided();
   switch (flags & 0x60u) {
     case 0x20:
       if (params_.firstSwitch == 0) {
@@ -96,6 +294,10 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
       break;
   }
   marks_.reset();
+  index_ = std::vector<int32_t>();
+  byRank_ = std::vector<int32_t>();
+  undecided_ = std::vector<uint8_t>();
+  indexed_ = -1;
   if (!stop_.load(std::memory_order_relaxed)) {
     set_.Shuffle(-1);
     set_.SetCount(static_cast<int32_t>(reduced_));
@@ -123,6 +325,16 @@ void CRiduzione::Sweeps(int32_t total, Visit visit) {
 
 uint32_t CRiduzione::ReduceN1() {
   TotocalcioColRec list[kMaxNeighbours];
+  if (!byRank_.empty() && !undecided_.empty() &&
+      indexed_ == set_.GetStoredCount()) {
+    // The same choices from the neighbours' places and the kept counts.
+    int32_t ids[kMaxNeighbours];
+    Sweeps(set_.GetStoredCount(), [&](int32_t i, int64_t threshold) {
+      const int32_t j = PickN1Indexed(ids, NeighbourIndexes(i, ids), threshold);
+      if (j >= 0) TakeColumn(j, list, Neighbours(set_.GetCol(j), list));
+    });
+    return reduced_;
+  }
   Sweeps(set_.GetStoredCount(), [&](int32_t i, int64_t threshold) {
     const int32_t j = PickN1(list, Neighbours(set_.GetCol(i), list), threshold);
     if (j >= 0) TakeColumn(j, list, Neighbours(set_.GetCol(j), list));
@@ -137,7 +349,7 @@ int32_t CRiduzione::PickN1(const TotocalcioColRec* list, int n, int64_t threshol
   for (int k = 0; k < n; ++k) {
     const int32_t idx = FindColumn(list[k], total);
     if (idx < 0 || marks_[idx] < threshold || set_.GetColKind(idx) == 2) continue;
-    const int c = UndecidedAround(list[k], total);
+    const int c = UndecidedAround(list[k], idx, total);
     marks_[idx] = static_cast<int8_t>(c);
     if (c > best) {
       best = c;
@@ -148,7 +360,7 @@ int32_t CRiduzione::PickN1(const TotocalcioColRec* list, int n, int64_t threshol
 }
 
 void CRiduzione::TakeColumn(int32_t index, const TotocalcioColRec* list, int n) {
-  set_.SetColKind(index, 2);
+  SetKind(index, 2);
   ++reduced_;
   const int32_t stored = set_.GetStoredCount();
   if (copiesAsOne_) DropCopies(index, stored);
@@ -156,32 +368,42 @@ void CRiduzione::TakeColumn(int32_t index, const TotocalcioColRec* list, int n) 
 }
 
 void CRiduzione::CoverNeighbours(const TotocalcioColRec* list, int from, int n, int32_t limit) {
-  for (int k = from; k < n; ++k) {
-    const int32_t idx = FindColumn(list[k], limit);
-    if (idx < 0 || set_.GetColKind(idx) == 2) continue;
-    const int32_t v = set_.IncColValue(idx);
-    const bool covered = static_cast<uint32_t>(v) == params_.cover;
-    if (covered) set_.SetColKind(idx, 1);
-    if (!copiesAsOne_) continue;
-    // Copies share the count of the first of them.
-    for (int32_t k2 = idx + 1; k2 < limit; ++k2) {
-      const TotocalcioColRec c = set_.GetCol(k2);
-      if (!SameSigns(c, list[k])) break;
-      if (GetColKind(c) == 2) continue;
-      set_.SetColValue(k2, v);
-      if (covered) set_.SetColKind(k2, 1);
+  if (!byRank_.empty() && limit == indexed_) {
+    int32_t ids[kMaxNeighbours];
+    const int found = from < n ? NeighbourIndexes(FindColumn(list[0], limit), ids) : 0;
+    if (found == n) {
+      for (int k = from; k < n; ++k) CoverOne(ids[k], limit);
+      return;
     }
+  }
+  for (int k = from; k < n; ++k) CoverOne(FindColumn(list[k], limit), limit);
+}
+
+void CRiduzione::CoverOne(int32_t idx, int32_t limit) {
+  if (idx < 0 || set_.GetColKind(idx) == 2) return;
+  const int32_t v = set_.IncColValue(idx);
+  const bool covered = static_cast<uint32_t>(v) == params_.cover;
+  if (covered) SetKind(idx, 1);
+  if (!copiesAsOne_) return;
+  // Copies share the count of the first of them.
+  const TotocalcioColRec first = set_.GetCol(idx);
+  for (int32_t k2 = idx + 1; k2 < limit; ++k2) {
+    const TotocalcioColRec c = set_.GetCol(k2);
+    if (!SameSigns(c, first)) break;
+    if (GetColKind(c) == 2) continue;
+    set_.SetColValue(k2, v);
+    if (covered) SetKind(k2, 1);
   }
 }
 
 void CRiduzione::DropCopies(int32_t index, int32_t limit) {
   const TotocalcioColRec kept = set_.GetCol(index);
   for (int32_t k = index - 1; k >= 0 && SameSigns(set_.GetCol(k), kept); --k) {
-    set_.SetColKind(k, 1);
+    SetKind(k, 1);
     set_.SetColValue(k, 0);
   }
   for (int32_t k = index + 1; k < limit && SameSigns(set_.GetCol(k), kept); ++k) {
-    set_.SetColKind(k, 1);
+    SetKind(k, 1);
     set_.SetColValue(k, 0);
   }
 }
@@ -192,11 +414,16 @@ void CRiduzione::RecountKeptNeighbours() {
   for (int32_t i = 0; i < total && !stop_.load(std::memory_order_relaxed); ++i) {
     if (set_.GetColKind(i) != 2) continue;
     set_.SetColValue(i, 0);
-    const int n = Neighbours(set_.GetCol(i), list);
-    for (int k = 1; k < n; ++k) {
-      const int32_t idx = FindColumn(list[k], total);
-      if (idx >= 0 && set_.GetColKind(idx) == 2) set_.IncColValue(i);
+    int32_t ids[kMaxNeighbours];
+    int n = 0;
+    if (!byRank_.empty() && total == indexed_) {
+      n = NeighbourIndexes(i, ids);
+    } else {
+      n = Neighbours(set_.GetCol(i), list);
+      for (int k = 1; k < n; ++k) ids[k] = FindColumn(list[k], total);
     }
+    for (int k = 1; k < n; ++k)
+      if (ids[k] >= 0 && set_.GetColKind(ids[k]) == 2) set_.IncColValue(i);
   }
 }
 
@@ -219,7 +446,7 @@ bool CRiduzione::PickN2(const TotocalcioColRec* list, int n, TotocalcioColRec& o
   for (int k = 0; k < n; ++k) {
     const int32_t idx = FindColumn(list[k], total);
     if (idx >= 0 && (marks_[idx] < threshold || set_.GetColKind(idx) == 2)) continue;
-    const int c = UndecidedAround(list[k], total);
+    const int c = UndecidedAround(list[k], idx, total);
     if (idx >= 0) marks_[idx] = static_cast<int8_t>(c);
     if (c > best) {
       best = c;
@@ -242,7 +469,7 @@ void CRiduzione::AddColumn(const TotocalcioColRec& c, const TotocalcioColRec* li
       return;
     }
   } else {
-    set_.SetColKind(idx, 2);
+    SetKind(idx, 2);
     if (copiesAsOne_) DropCopies(idx, total);
   }
   ++reduced_;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "colset.h"
 
@@ -47,6 +48,7 @@ class CRiduzione {
   // The neighbour list of c (entry 0 is c itself); answers its length.
   int Neighbours(const TotocalcioColRec& c, TotocalcioColRec* out) const;
   // Index of the first column equal to c among the first n (sorted), or -1.
+  // While Reduce runs, a search of the columns it indexed is one probe.
   int32_t FindColumn(const TotocalcioColRec& c, int32_t n) const;
   // Drops the entries after the first that are not undecided columns among
   // the first count; answers the new length.
@@ -67,11 +69,22 @@ class CRiduzione {
   // Covers the neighbours from entry `from` on, searching the first limit
   // columns.
   void CoverNeighbours(const TotocalcioColRec* list, int from, int n, int32_t limit);
+  // Covers the column at idx (none when -1) and its copies.
+  void CoverOne(int32_t idx, int32_t limit);
   // The other copies of the kept column at index: left out, no covers.
   void DropCopies(int32_t index, int32_t limit);
   void RecountKeptNeighbours();
   // The undecided neighbours of c among the first count, c included.
   int UndecidedAround(const TotocalcioColRec& c, int32_t count) const;
+  // The same for c found at index (or -1), from the kept counts when
+  // they hold.
+  int UndecidedAround(const TotocalcioColRec& c, int32_t index, int32_t count) const;
+  // Counts, for the first of each run of equal indexed columns, the
+  // undecided ones around it; the counts then follow every SetKind.
+  void CountUndecided();
+  // Sets a column's kind; a column that stops being undecided leaves the
+  // counts of its neighbours.
+  void SetKind(int32_t index, int32_t kind);
   bool Halted() const {
     return stop_.load(std::memory_order_relaxed) != 0 || errors_.load(std::memory_order_relaxed);
   }
@@ -83,8 +96,32 @@ class CRiduzione {
   std::atomic<uint32_t>& errors_;
   bool copiesAsOne_;
   uint32_t reduced_ = 0;
+  // Indexes the first indexed_ columns by their signs (the first of equal
+  // ones); false when there is no memory for it, and searches go to the set.
+  bool Index(int32_t count);
+  // The index by place in the prognosis, when the set fills most of it.
+  bool RankIndex(int32_t count);
+  // The place of c among the prognosis' columns; -1 outside it.
+  int64_t Rank(const TotocalcioColRec& c) const;
+  // With the index by place: the indexes (or -1) of the entries of the
+  // neighbour list of the column at index, in the same order.
+  int NeighbourIndexes(int32_t index, int32_t* out) const;
+  // PickN1 over such indexes, with the kept counts.
+  int32_t PickN1Indexed(const int32_t* ids, int n, int64_t threshold);
+
   // One count per column of the sorted set, alive during Reduce only.
   std::unique_ptr<int8_t[]> marks_;
+  // Open addressing over column indexes, -1 empty; alive during Reduce only.
+  std::vector<int32_t> index_;
+  int32_t indexed_ = -1;
+  std::vector<int32_t> byRank_;
+  int8_t slotOf_[kMatches][8] = {};
+  int32_t radix_[kMatches] = {};
+  int32_t weight_[kMatches] = {};
+  // UndecidedAround of each first of equal indexed columns; empty when the
+  // counts are not kept.
+  std::vector<uint8_t> undecided_;
+  uint32_t shift_ = 64;
 };
 
 }  // namespace ternacore

@@ -65,10 +65,34 @@ struct Work {
   // The set holds the columns in this order (it sorted them itself).
   bool inPlace = true;
 
+  // The index of each mask, by open addressing: every neighbour walk asks
+  // for hundreds of masks, most of them absent.
+  std::vector<int32_t> slots;
+  uint32_t shift = 32;
+
   int32_t size() const { return static_cast<int32_t>(masks.size()); }
+  static uint32_t Hash(uint32_t mask) { return mask * 0x9E3779B1u; }
+  void Index() {
+    uint32_t bits = 1;
+    while ((size_t{1} << bits) < masks.size() * 2)
+      ++bits;
+    shift = 32 - bits;
+    slots.assign(size_t{1} << bits, -1);
+    const size_t wrap = slots.size() - 1;
+    for (size_t i = 0; i < masks.size(); ++i) {
+      size_t k = Hash(masks[i]) >> shift;
+      while (slots[k] >= 0)
+        k = (k + 1) & wrap;
+      slots[k] = static_cast<int32_t>(i);
+    }
+  }
   int32_t Find(uint32_t mask) const {
-    const auto it = std::lower_bound(masks.begin(), masks.end(), mask);
-    return it != masks.end() && *it == mask ? static_cast<int32_t>(it - masks.begin()) : -1;
+    const size_t wrap = slots.size() - 1;
+    for (size_t k = Hash(mask) >> shift;; k = (k + 1) & wrap) {
+      const int32_t i = slots[k];
+      if (i < 0 || masks[static_cast<size_t>(i)] == mask)
+        return i;
+    }
   }
 };
 
@@ -109,6 +133,7 @@ void Load(CColSet& set, Work& w) {
     w.masks[i] = ColNumbers(w.records[i]);
     w.kind[i] = static_cast<uint8_t>(ColKind(w.records[i]));
   }
+  w.Index();
 }
 
 // Puts the marks into the set and, unless stopped, orders it kept first

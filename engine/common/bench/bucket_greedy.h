@@ -1,0 +1,70 @@
+// The floor of the reduction benchmarks: a greedy covering over the same
+// columns, always keeping the column whose closed neighbourhood holds the
+// most uncovered columns, with the gains in a bucket queue and the
+// neighbours found by index arithmetic. Columns are 0..n-1; neighbours(i, out) writes the indexes of
+// i's neighbours (i itself not among them) and answers how many.
+#ifndef ENGINECOMMON_BENCH_BUCKET_GREEDY_H
+#define ENGINECOMMON_BENCH_BUCKET_GREEDY_H
+
+#include <cstdint>
+#include <vector>
+
+namespace enginecommon::bench {
+
+template <class Neighbours>
+int32_t BucketGreedy(int32_t n, int maxDegree, Neighbours&& neighbours) {
+  // One doubly linked list per gain: a change of gain moves a column in
+  // O(1), and the queue never holds more than the columns.
+  std::vector<int32_t> gain(n), next(n), prev(n), head(maxDegree + 2, -1);
+  std::vector<uint8_t> covered(n, 0), taken(n, 0);
+  std::vector<int32_t> around(maxDegree + 1), around2(maxDegree + 1);
+  auto insert = [&](int32_t i) {
+    const int32_t g = gain[i];
+    prev[i] = -1;
+    next[i] = head[g];
+    if (head[g] >= 0) prev[head[g]] = i;
+    head[g] = i;
+  };
+  auto remove = [&](int32_t i) {
+    if (prev[i] >= 0)
+      next[prev[i]] = next[i];
+    else
+      head[gain[i]] = next[i];
+    if (next[i] >= 0) prev[next[i]] = prev[i];
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    gain[i] = 1 + neighbours(i, around.data());
+    insert(i);
+  }
+  int32_t kept = 0, uncovered = n, top = maxDegree + 1;
+  while (uncovered > 0) {
+    while (top > 0 && head[top] < 0) --top;
+    if (top <= 0) break;
+    const int32_t c = head[top];
+    remove(c);
+    taken[c] = 1;
+    ++kept;
+    int m = neighbours(c, around.data());
+    around[m++] = c;
+    for (int a = 0; a < m; ++a) {
+      const int32_t j = around[a];
+      if (covered[j]) continue;
+      covered[j] = 1;
+      --uncovered;
+      int m2 = neighbours(j, around2.data());
+      around2[m2++] = j;
+      for (int b = 0; b < m2; ++b) {
+        const int32_t k = around2[b];
+        if (taken[k]) continue;
+        remove(k);
+        --gain[k];
+        insert(k);
+      }
+    }
+  }
+  return kept;
+}
+
+}  // namespace enginecommon::bench
+
+#endif

@@ -1,0 +1,79 @@
+// The exact outcome of each reduction method on fixed sets: every record
+// (column, kind, value, gain) in the order the set is left in, folded into
+// one hash. Any change in how the methods run must leave these unchanged.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "passes/reduction.h"
+#include "passes_util.h"
+
+namespace quintcore::passes {
+namespace {
+
+struct PinCase {
+  const char* name;
+  int systemSize;
+  int percent;
+  uint32_t flags;
+  int32_t multipleWins;
+  int32_t kept;
+  uint64_t hash;
+};
+
+uint64_t Fnv(const std::vector<TotogolColRec>& records) {
+  uint64_t h = 1469598103934665603ull;
+  for (const TotogolColRec& r : records)
+    for (uint8_t b : r.bytes) {
+      h ^= b;
+      h *= 1099511628211ull;
+    }
+  return h;
+}
+
+class ReductionPin : public ::testing::TestWithParam<PinCase> {};
+
+TEST_P(ReductionPin, LeavesTheSameRecords) {
+  const PinCase& c = GetParam();
+  std::vector<uint8_t> numbers;
+  for (int n = 1; n <= c.systemSize; ++n)
+    numbers.push_back(static_cast<uint8_t>(n));
+  std::vector<uint32_t> accepted = test::AllColumns(numbers, 8);
+  if (c.percent < 100)
+    accepted = test::Sample(accepted, 0x9E3779B9u + static_cast<uint32_t>(c.systemSize), c.percent);
+  CColSetMem set;
+  test::Fill(set, accepted);
+  ReductionArgs args;
+  args.set = &set;
+  args.systemNumbers = numbers;
+  args.calcFlags = c.flags;
+  args.multipleWins = c.multipleWins;
+  uint32_t errors = 0;
+  const int32_t kept =
+      (c.flags & kFlagOptimised) ? ReduceOptimised(args, errors) : Reduce(args, errors);
+  EXPECT_EQ(errors, 0u);
+  const std::vector<TotogolColRec> records = test::Records(set, set.GetStoredCount());
+  EXPECT_EQ(kept, c.kept);
+  EXPECT_EQ(Fnv(records), c.hash) << std::hex << Fnv(records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, ReductionPin,
+    ::testing::Values(
+        PinCase{"GreedyN1Full12", 12, 100, kFlagReduce1, 1, 31, 0x64e4f2aa9e4f6540ull},
+        PinCase{"GreedyN2Full12", 12, 100, kFlagReduce2, 1, 5, 0xa5bb5d7b2e8672a0ull},
+        PinCase{"GreedyN1Part13", 13, 45, kFlagReduce1, 1, 50, 0xd441c28660cd3587ull},
+        PinCase{"GreedyN2Part13", 13, 45, kFlagReduce2, 1, 11, 0xd43f12c236e4aec1ull},
+        PinCase{"GreedyN1Twice", 11, 70, kFlagReduce1, 2, 19, 0x09c327f49031a560ull},
+        PinCase{"GreedyN2Twice", 11, 70, kFlagReduce2, 2, 4, 0x4825e54a597fa9caull},
+        PinCase{"OptimisedN1Full12", 12, 100, kFlagReduce1 | kFlagOptimised, 1, 31, 0xca290779c4574d88ull},
+        PinCase{"OptimisedN2Full12", 12, 100, kFlagReduce2 | kFlagOptimised, 1, 3, 0x37a0b78091f03eccull},
+        PinCase{"OptimisedN1Part13", 13, 45, kFlagReduce1 | kFlagOptimised, 1, 48, 0xda6a1cd7b4844f9aull},
+        PinCase{"OptimisedN2Part13", 13, 45, kFlagReduce2 | kFlagOptimised, 1, 9, 0x2682ba6589cfc3bcull},
+        PinCase{"OptimisedN1Thrice", 11, 70, kFlagReduce1 | kFlagOptimised, 3, 24, 0x056c1dd467612e5bull},
+        PinCase{"OptimisedN2Twice", 11, 70, kFlagReduce2 | kFlagOptimised, 2, 4, 0x0527a9f6a2143dc8ull}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quintcore::passes
