@@ -1,5 +1,7 @@
 #include "archive/frmmdi.h"
 
+#include "ui/desktop.h"
+
 #include "archive/archive_file.h"
 #include "archive/dialogs.h"
 #include "archive/records.h"
@@ -15,6 +17,7 @@
 #include "ui/binder.h"
 #include "ui/clipboard.h"
 #include "ui/dde.h"
+#include "ui/desktop.h"
 #include "ui/help.h"
 #include "ui/pointer.h"
 #include "ui/prompt.h"
@@ -101,8 +104,7 @@ FrmMdi::FrmMdi() {
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   help->setContext(Qt::ApplicationShortcut);
   connect(help, &QShortcut::activated, this, &FrmMdi::ShowHelp);
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"),
-                                 style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+  setWindowIcon(ui::ProgramIcon(Product().toLower()));
   connect(area_, &QMdiArea::subWindowActivated, this,
           [this](QMdiSubWindow* w) { DocumentActivated(qobject_cast<FrmEditCol*>(w)); });
   resize(720, 520);

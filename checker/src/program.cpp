@@ -5,12 +5,13 @@
 #include "checker/game.h"
 #include "shell/filetype.h"
 #include "ui/dde.h"
+#include "ui/desktop.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
+
+#include <cstdio>
 
 #define CHECKER_STR2(x) #x
 #define CHECKER_STR(x) CHECKER_STR2(x)
@@ -40,13 +41,20 @@ QString openCommand(const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   const checker::Game& game = programGame();
-  QApplication::setApplicationName(QString::fromUtf8(game.product));
-  ui::setApplicationTitle(QString::fromUtf8(game.product));
-  QTranslator qtItalian;
-  if (qtItalian.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtItalian);
+  const QString product = QString::fromUtf8(game.product);
+  const QString id = QString::fromUtf8(game.programFile);
+  // Qt aborts when it has no screen; say what is missing instead.
+  if (!ui::HasGraphicalSession()) {
+    std::fputs(ui::NoSessionMessage(product, QString::fromLocal8Bit(argv[0])).toLocal8Bit().constData(), stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(product);
+  QApplication::setDesktopFileName(id);
+  QApplication::setWindowIcon(ui::ProgramIcon(id));
+  ui::UseItalian(app);
+  ui::setApplicationTitle(product);
 
   const QString programPath = shell::ProgramPath();
   const QString application =
@@ -59,6 +67,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!requireLibrary(checker::Docstore().library) || !requireLibrary(game.engine())) return 1;
+  if (!programPath.isEmpty()) {
+    ui::DesktopEntry entry;
+    entry.id = id;
+    entry.name = product;
+    entry.comment = QString::fromUtf8(game.comments);
+    entry.program = programPath;
+    entry.types.push_back({QStringLiteral("application/x-") + id + QStringLiteral("-spoglio"),
+                           QString::fromUtf8(game.typeDescription), QString::fromUtf8(game.extension)});
+    ui::InstallDesktopEntry(entry);
+  }
 
   checker::FMain main(game, programPath);
   main.Load();

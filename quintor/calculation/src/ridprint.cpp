@@ -3,17 +3,13 @@
 #include "print/job.h"
 #include "print/printers.h"
 #include "print/target.h"
+#include "printing/tabulato.h"
 #include "quintor/riduttori.h"
-#include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/prompt.h"
 
-#include <QCoreApplication>
-
 namespace quintor {
 namespace {
-
-constexpr int kVersionMajor = 1, kVersionMinor = 0, kVersionRevision = 0;
 
 const print::FontSpec kListFont{QStringLiteral("Courier New"), 12, false, false};
 
@@ -32,27 +28,14 @@ void drawHeader(print::DrawTarget& t, const ReducerListPage& p, double lineHeigh
 
 }  // namespace
 
-QString ShopLine() {
-  shell::RicevitoriaRec r{};
-  shell::ReadRicevitoria(r);
-  QString line = QStringLiteral("Ricevitoria ") + shell::BytesToString(r.descrizione);
-  const std::pair<const char*, QString> parts[] = {{" ", shell::BytesToString(r.indirizzo)},
-                                                   {" Tel. ", shell::BytesToString(r.telefono)},
-                                                   {" Fax. ", shell::BytesToString(r.fax)}};
-  for (const auto& [lead, text] : parts)
-    if (!text.isEmpty()) line += QLatin1String(lead) + text;
-  return line;
-}
+QString ShopLine() { return printing::BuildTabulatoTitle().shopLine; }
 
 void DrawListingFooter(print::DrawTarget& t, int page) {
   const print::FontSpec kept = t.font();
   t.setFont({QStringLiteral("Arial"), 8, true, false});
   const double y = t.pageHeight() - 2 * t.textHeight(QStringLiteral("AA"));
   t.drawLine(0, y, t.pageWidth(), y);
-  const QString product = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Quintor")
-                                                                       : QCoreApplication::applicationName();
-  t.drawText(0, y, QStringLiteral("Ardeno - ") + product + QLatin1Char(' ') + QString::number(kVersionMajor) +
-                       QLatin1Char('.') + QString::number(kVersionMinor) + QString::number(kVersionRevision));
+  t.drawText(0, y, printing::VersionText());
   const QString pageText = QStringLiteral("Pag. ") + shell::NumberText(page);
   t.drawText(t.pageWidth() - t.textWidth(pageText), y, pageText);
   t.setFont(kept);
