@@ -2,6 +2,7 @@
 
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/fconsec.h"
+#include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -33,6 +34,14 @@ std::function<void(const ElementEditorRequest&)>& previousHook() {
 QHash<QString, QPointer<ElementEditor>>& singles() {
   static QHash<QString, QPointer<ElementEditor>> windows;
   return windows;
+}
+
+// The fixed-grid kind whose window the class name is; 0 for none.
+int kindOfEditor(const QString& editor) {
+  for (int kind : {rec::kKindCadenza, rec::kKindInterruzioni, rec::kKindResti, rec::kKindSequele, rec::kKindSimmetrie,
+                   rec::kKindPresenzaDistanze})
+    if (GridEditorClass(kind) == editor) return kind;
+  return 0;
 }
 
 void showEditor(const ElementEditorRequest& r) {
@@ -88,6 +97,8 @@ ElementEditor* EditorWindow(const QString& editor) {
   if (w == nullptr) {
     if (editor == QLatin1String("FConsec"))
       w = new FConsec(mainWindow());
+    else if (const int kind = kindOfEditor(editor); kind != 0)
+      w = new FGridEditor(kind, mainWindow());
     else
       singles().remove(editor);
   }

@@ -16,7 +16,12 @@ uint8_t CellCode(const QString& text) {
 }
 
 ScoreGrid::ScoreGrid(int cells, int firstScore, bool secondLevel)
-    : cells_(std::clamp(cells, 1, 10)), first_(firstScore), second_(secondLevel), cellText_(size_t(cells_)) {}
+    : cells_(std::clamp(cells, 1, 10)), active_(cells_), first_(firstScore), second_(secondLevel), cellText_(size_t(cells_)) {}
+
+void ScoreGrid::setActiveCells(int n) {
+  active_ = std::clamp(n, 1, cells_);
+  for (int i = active_; i < cells_; ++i) cellText_[size_t(i)].clear();
+}
 
 void ScoreGrid::setRecoveryLines(const QStringList& lines) {
   lines_ = lines.isEmpty() ? QStringList{QStringLiteral("*")} : lines;

@@ -165,11 +165,24 @@ void ScoreGridWidget::setRecoveryLines(const QStringList& lines) {
 
 void ScoreGridWidget::setDevelopment(int development) {
   development_ = development;
+  if (!customRed_) redAbove_ = development;
   paintColours();
 }
 
+void ScoreGridWidget::setRedScoresAbove(int bound) {
+  customRed_ = true;
+  redAbove_ = bound;
+  paintColours();
+}
+
+void ScoreGridWidget::setActiveCells(int n) {
+  grid_.setActiveCells(n);
+  for (int i = 0; i < grid_.cells(); ++i) LrecP[size_t(i)]->setEnabled(i < grid_.activeCells());
+  refresh();
+}
+
 void ScoreGridWidget::paintColours() {
-  for (int i = 0; i < grid_.cells(); ++i) setRed(LrecP[size_t(i)], grid_.scoreOf(i) > development_);
+  for (int i = 0; i < grid_.cells(); ++i) setRed(LrecP[size_t(i)], grid_.scoreOf(i) > redAbove_);
   for (int i = 0; i < int(check1label.size()); ++i) setRed(check1label[size_t(i)], i >= development_);
 }
 

@@ -48,6 +48,10 @@ class ScoreGrid {
   int firstScore() const { return first_; }
   bool hasSecondLevel() const { return second_; }
   int scoreOf(int cell) const { return cell + first_; }
+  // Only the first n boxes take keys and clicks (Resti: the remainders of
+  // the modulus); the others are emptied.
+  void setActiveCells(int n);
+  int activeCells() const { return active_; }
   int cellOf(int score) const { return score - first_; }
 
   // CrecT: line 0 "*", then one line per letter; a line's first character
@@ -107,8 +111,8 @@ class ScoreGrid {
  private:
   QString lineCode() const;
   bool filled(int i) const { return !cellText_[size_t(i)].isEmpty(); }
-  int next(int i) const { return (i + 1) % cells_; }
-  int prev(int i) const { return (i + cells_ - 1) % cells_; }
+  int next(int i) const { return (i + 1) % active_; }
+  int prev(int i) const { return (i + active_ - 1) % active_; }
   bool letterLine(QChar ch, int& line) const;
   void setScoreCell(int i, const QString& text);
   void toggleScoreCell(int i, const QString& text);
@@ -119,6 +123,7 @@ class ScoreGrid {
   void setSecond(int p, const QString& text);
 
   int cells_;
+  int active_;
   int first_;
   bool second_;
   QStringList lines_{QStringLiteral("*")};

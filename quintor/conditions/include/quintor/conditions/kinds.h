@@ -21,6 +21,49 @@ struct ConsecutiviLogic {
   static bool Same(const Record& a, const Record& b);
 };
 
+// The fixed-grid kinds but Consecutivi (Cadenza, Interruzioni, Resti,
+// Sequele, Simmetrie, Presenza distanze) in one shape: the kind's own
+// parameter (type, modulus, step or distance index) is param.
+struct GridKind {
+  enum class Param { None, Options, Combo };
+  enum class Red { Never, AboveDevelopment, BelowDevelopment, AboveHalf };
+  int kindCode;
+  int cells;
+  bool azione;
+  Param param;
+  Red red;
+  bool pattern;  // Sequele
+  // A new element keeps the parameter of the record last held.
+  bool keepParam;
+};
+// Null for a kind that is not one of them.
+const GridKind* FindGridKind(int kindCode);
+
+struct GridRecord {
+  int16_t state = 1;
+  int16_t param = 0;
+  uint8_t scores[10] = {};
+  uint8_t azione[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  char pattern[8] = {};
+};
+
+struct GridLogic {
+  // The defaults of a new element of the kind.
+  static GridRecord Defaults(const GridKind& kind);
+  // Over the values r holds (a shorter item fills only what it has).
+  static bool Read(const GridKind& kind, uint32_t file, const QString& element, GridRecord& r);
+  static bool Write(const GridKind& kind, uint32_t file, const QString& element, const GridRecord& r);
+  static bool Same(const GridKind& kind, const GridRecord& a, const GridRecord& b);
+  // Message 1 unless a score, an Azione flag (kinds with Azione) and a
+  // pattern (Sequele) are set.
+  static bool Validate(const GridKind& kind, const GridRecord& r);
+  // Scores above it are shown red.
+  static int RedAbove(const GridKind& kind, int development);
+};
+
+// Half of slen to the nearest whole, a half to the even neighbour.
+int HalfSlen(int slen);
+
 // The section check: false when the stored condition asks for more than a
 // section of development slen can give. pronost is the 30 codes of the
 // enabled prognosis (Gruppi Condizionati: a number of the group must be

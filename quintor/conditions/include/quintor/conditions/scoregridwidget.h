@@ -31,6 +31,10 @@ class ScoreGridWidget : public QWidget {
   void setRecoveryLines(const QStringList& lines);
   // Scores above it and Azione levels from it on are red.
   void setDevelopment(int development);
+  // Scores above bound red instead (set before setDevelopment).
+  void setRedScoresAbove(int bound);
+  // Boxes from n on disabled (and emptied in the model).
+  void setActiveCells(int n);
 
   QComboBox* CrecT = nullptr;
   QCheckBox* ChkConsType = nullptr;
@@ -53,6 +57,8 @@ class ScoreGridWidget : public QWidget {
 
   ScoreGrid& grid_;
   int development_ = 8;
+  int redAbove_ = 8;
+  bool customRed_ = false;
   bool showing_ = false;
 };
 

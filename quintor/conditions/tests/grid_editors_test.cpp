@@ -1,0 +1,458 @@
+// The fixed-grid kinds' editors, driven through their named controls: the
+// records they save, damaged records, the kind's own controls, and the
+// engine calculating each kind's condition against a brute force of its
+// rule.
+#include "fixture.h"
+
+#include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/fgrid.h"
+#include "quintor/conditions/scoregridwidget.h"
+#include "quintor/bindings.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/entries.h"
+#include "quintor/flistview.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <numeric>
+
+namespace {
+
+using namespace quintor;
+using namespace quintor::conditions;
+using ctest::Column;
+using ctest::ConditionsTest;
+namespace rec = quintcore::records;
+
+class KindEditorTest : public ConditionsTest {
+ public:
+  bool withMainWindow() const override { return true; }
+  void SetUp() override {
+    ConditionsTest::SetUp();
+    if (HasFatalFailure()) return;
+    list = OpenListWindow();
+    ASSERT_NE(list, nullptr);
+    takeMessages();
+  }
+  void openNew(int kindCode) {
+    SetListWindowKind(list, shell::FindKindSlot(1, kindCode));
+    NewElementOfKind(kindCode);
+    ASSERT_NE(editor(), nullptr);
+  }
+  ElementEditor* editor() { return CurrentElementEditor(); }
+  template <class W = QWidget>
+  W* control(const QString& name) {
+    auto* w = editor()->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("LrecP_%1").arg(i)); }
+  void activate() {
+    editor()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor()));
+  }
+  // Keys into the score boxes, each where the focus has gone.
+  void type(int first, const char* keys) {
+    activate();
+    box(first)->setFocus();
+    for (const char* k = keys; *k != 0; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+  // A list line chosen with the keyboard, from the line shown.
+  void choose(const QString& combo, int line) {
+    auto* c = control<QComboBox>(combo);
+    activate();
+    c->setFocus();
+    while (c->currentIndex() < line) QTest::keyClick(c, Qt::Key_Down);
+    while (c->currentIndex() > line) QTest::keyClick(c, Qt::Key_Up);
+  }
+  void keys(const QString& name, const QString& text) {
+    activate();
+    auto* w = control(name);
+    w->setFocus();
+    QTest::keyClicks(w, text);
+  }
+  QByteArray data(const QString& element) { return item(element + QStringLiteral("\\data")); }
+  void save() { click(QStringLiteral("OkButton")); }
+  void close() { click(QStringLiteral("AnnullButton")); }
+
+  FListView* list = nullptr;
+};
+
+// ---- New elements ----
+
+struct NewCase {
+  const char* name;
+  int kindCode;
+  std::function<void(KindEditorTest&)> drive;
+  QByteArray want;
+};
+
+template <class R>
+QByteArray bytes(std::function<void(R&)> set) {
+  R r;
+  set(r);
+  return ctest::Bytes(r);
+}
+
+const std::vector<NewCase>& newCases() {
+  static const std::vector<NewCase> cases = {
+      {"Cadenza", rec::kKindCadenza, [](KindEditorTest& t) { t.type(3, "a"); },
+       QByteArray::fromHex("0100" "000000410000000000 00" "0101010101010101").replace(' ', "")},
+      {"Interruzioni", rec::kKindInterruzioni,
+       [](KindEditorTest& t) {
+         t.click(QStringLiteral("Option1_1"));
+         t.type(0, "**");
+         t.click(QStringLiteral("Check1_7"));
+       },
+       bytes<rec::InterruzioniRec>([](auto& r) {
+         r.type = 1;
+         r.scores[0] = r.scores[1] = 1;
+         r.azione[7] = 0;
+       })},
+      {"Resti", rec::kKindResti,
+       [](KindEditorTest& t) {
+         t.choose(QStringLiteral("CmodT"), 2);
+         t.type(3, "b*");  // box 3 then wraps to box 0
+       },
+       bytes<rec::RestiRec>([](auto& r) {
+         r.modIndex = 2;
+         r.scores[3] = 'B';
+         r.scores[0] = 1;
+       })},
+      {"Sequele", rec::kKindSequele,
+       [](KindEditorTest& t) {
+         t.choose(QStringLiteral("Cpasso"), 3);
+         t.keys(QStringLiteral("Seq"), QStringLiteral("Px1dD*q"));
+         t.type(8, "*");
+       },
+       bytes<rec::SequeleRec>([](auto& r) {
+         r.stepIndex = 3;
+         r.scores[8] = 1;
+         std::memcpy(r.pattern, "PdD*", 4);
+       })},
+      {"Simmetrie", rec::kKindSimmetrie,
+       [](KindEditorTest& t) {
+         t.click(QStringLiteral("Option1_1"));
+         t.type(4, "*");
+       },
+       bytes<rec::SimmetrieRec>([](auto& r) {
+         r.type = 1;
+         r.scores[4] = 1;
+       })},
+      {"PresenzaDistanze", rec::kKindPresenzaDistanze,
+       [](KindEditorTest& t) {
+         t.choose(QStringLiteral("CmodT"), 22);
+         t.type(7, "a");
+       },
+       bytes<rec::PresenzaDistanzeRec>([](auto& r) {
+         r.distIndex = 22;
+         r.scores[7] = 'A';
+       })},
+  };
+  return cases;
+}
+
+TEST_F(KindEditorTest, NewElementsSaveTheRecordTheEngineReads) {
+  for (const NewCase& c : newCases()) {
+    SCOPED_TRACE(c.name);
+    openNew(c.kindCode);
+    // Nothing chosen yet: message 1, nothing saved.
+    save();
+    EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+    EXPECT_EQ(editor()->isNewCond, -1);
+    c.drive(*this);
+    save();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    ASSERT_EQ(editor()->isNewCond, 0);
+    EXPECT_EQ(data(editor()->itemPath()).toHex(), c.want.toHex());
+    EXPECT_EQ(editor()->objectName(), GridEditorClass(c.kindCode));
+    close();
+    ASSERT_TRUE(main_->isEnabled());
+  }
+}
+
+// ---- Damaged records ----
+
+TEST_F(KindEditorTest, OutOfRangeIndexesSelectNothingAndAreKept) {
+  struct Case {
+    int kindCode;
+    QByteArray data;
+    QString control;  // the parameter's control
+    int offset;       // the score byte the test sets
+  };
+  const std::vector<Case> cases = {
+      {rec::kKindInterruzioni, bytes<rec::InterruzioniRec>([](auto& r) { r.type = 7; r.scores[1] = 1; }), "Option1_0", 4},
+      {rec::kKindSimmetrie, bytes<rec::SimmetrieRec>([](auto& r) { r.type = -3; r.scores[1] = 1; }), "Option1_0", 4},
+      {rec::kKindResti, bytes<rec::RestiRec>([](auto& r) { r.modIndex = 40; r.scores[1] = 1; }), "CmodT", 4},
+      {rec::kKindSequele,
+       bytes<rec::SequeleRec>([](auto& r) { r.stepIndex = 9; r.scores[1] = 1; r.pattern[0] = 'P'; }), "Cpasso", 4},
+      {rec::kKindPresenzaDistanze, bytes<rec::PresenzaDistanzeRec>([](auto& r) { r.distIndex = 23; r.scores[1] = 1; }),
+       "CmodT", 4},
+      {rec::kKindPresenzaDistanze,
+       bytes<rec::PresenzaDistanzeRec>([](auto& r) { r.distIndex = int16_t(0x8000); r.scores[1] = 1; }), "CmodT", 4},
+  };
+  int number = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kindCode);
+    SetListWindowKind(list, shell::FindKindSlot(1, c.kindCode));
+    const QString path = addElement(c.kindCode, ++number, QStringLiteral("Rotto"), c.data);
+    ShowElementEditor(path, QStringLiteral("Rotto"), c.kindCode, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    if (auto* o = editor()->findChild<QRadioButton*>(c.control)) {
+      EXPECT_FALSE(o->isChecked());
+      EXPECT_FALSE(control<QRadioButton>(QStringLiteral("Option1_1"))->isChecked());
+    } else {
+      EXPECT_EQ(control<QComboBox>(c.control)->currentIndex(), -1);
+    }
+    // A score changed: the stored index goes back as it was.
+    type(0, "*");
+    save();
+    QByteArray want = c.data;
+    want[c.offset] = 1;
+    EXPECT_EQ(data(path).toHex(), want.toHex());
+    close();
+  }
+}
+
+TEST_F(KindEditorTest, ShortAndUnreadableRecordsOpen) {
+  // Two bytes only: the rest keeps the defaults; no "data": message 5 and
+  // the defaults.
+  for (int kind : {rec::kKindCadenza, rec::kKindInterruzioni, rec::kKindResti, rec::kKindSequele, rec::kKindSimmetrie,
+                   rec::kKindPresenzaDistanze}) {
+    SCOPED_TRACE(kind);
+    SetListWindowKind(list, shell::FindKindSlot(1, kind));
+    const QString path = addElement(kind, 200 + kind, QStringLiteral("Corto"), QByteArray("\x02\x00", 2));
+    ShowElementEditor(path, QStringLiteral("Corto"), kind, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(editor()->ChkStatist->isChecked());
+    EXPECT_TRUE(takeMessages().isEmpty());
+    close();
+    const QString bare = shell::KindName(shell::FindKindSlot(1, kind)) + QStringLiteral("\\%1.%2").arg(300 + kind).arg(kind);
+    ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(bare).c_str(), nullptr), 0);
+    ShowElementEditor(bare, QStringLiteral("Vuoto"), kind, list->ListView1, main_.get());
+    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_TRUE(editor()->ChkEnabled->isChecked());
+    close();
+  }
+}
+
+// ---- The kinds' own controls ----
+
+TEST_F(KindEditorTest, RestiModulusLimitsTheBoxesAndOutlivesANewElement) {
+  openNew(rec::kKindResti);
+  EXPECT_FALSE(box(2)->isEnabled());  // modulus 2 at first
+  choose(QStringLiteral("CmodT"), 7);
+  type(0, "*********");  // wraps over all nine
+  choose(QStringLiteral("CmodT"), 1);  // modulus 3
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(box(i)->isEnabled(), i < 3) << i;
+    EXPECT_EQ(box(i)->text().isEmpty(), i >= 3) << i;
+  }
+  type(2, "a");  // from box 2 to box 0
+  EXPECT_EQ(QApplication::focusWidget(), box(0));
+  save();
+  const QString first = editor()->itemPath();
+  EXPECT_EQ(data(first), bytes<rec::RestiRec>([](auto& r) {
+              r.modIndex = 1;
+              r.scores[0] = r.scores[1] = 1;
+              r.scores[2] = 'A';
+            }));
+  // "Nuova" keeps the modulus, and its boxes.
+  click(QStringLiteral("NewButton"));
+  EXPECT_EQ(control<QComboBox>(QStringLiteral("CmodT"))->currentIndex(), 1);
+  EXPECT_FALSE(box(3)->isEnabled());
+  EXPECT_TRUE(box(0)->text().isEmpty());
+  close();
+}
+
+TEST_F(KindEditorTest, SequeleNeedsAPattern) {
+  openNew(rec::kKindSequele);
+  type(2, "*");
+  keys(QStringLiteral("Seq"), QStringLiteral("xyz"));
+  EXPECT_TRUE(control<QLineEdit>(QStringLiteral("Seq"))->text().isEmpty());
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  keys(QStringLiteral("Seq"), QStringLiteral("ppppddddP"));
+  EXPECT_EQ(control<QLineEdit>(QStringLiteral("Seq"))->text(), QStringLiteral("ppppdddd"));
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(QByteArray(data(editor()->itemPath()).constData() + 13, 8), QByteArray("ppppdddd"));
+  close();
+}
+
+TEST_F(KindEditorTest, RedScoresFollowTheDevelopment) {
+  const auto red = [&](int i) { return box(i)->palette().color(QPalette::Text) == QColor(255, 0, 0); };
+  struct Case {
+    int kindCode;
+    int development;
+    std::vector<int> redBoxes;
+  };
+  const std::vector<Case> cases = {
+      {rec::kKindSimmetrie, 7, {}},
+      {rec::kKindSimmetrie, 5, {3, 4}},
+      {rec::kKindSimmetrie, 1, {1, 2, 3, 4}},
+      {rec::kKindInterruzioni, 6, {6, 7}},
+      {rec::kKindPresenzaDistanze, 6, {6, 7}},
+      {rec::kKindSequele, 6, {7, 8}},
+      {rec::kKindCadenza, 6, {}},
+      {rec::kKindResti, 6, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kindCode << " " << c.development);
+    if (sis().pronPath.isEmpty()) addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    uint8_t grid[31] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    grid[30] = uint8_t(c.development);
+    ASSERT_TRUE(WriteItemBytes(doc(), sis().pronPath + QStringLiteral("\\pronostico"), grid, sizeof grid));
+    openNew(c.kindCode);
+    const int cells = FindGridKind(c.kindCode)->cells;
+    for (int i = 0; i < cells; ++i)
+      EXPECT_EQ(red(i), std::find(c.redBoxes.begin(), c.redBoxes.end(), i) != c.redBoxes.end()) << i;
+    if (auto* label = editor()->findChild<QWidget*>(QStringLiteral("check1label_7"))) {
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+    close();
+  }
+}
+
+// ---- The engine calculates what the editors saved ----
+
+int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
+
+int CountAdjacent(const Column& c, const std::function<bool(int, int)>& counts) {
+  int n = 0;
+  for (size_t i = 1; i < c.size(); ++i) n += counts(c[i - 1], c[i]) ? 1 : 0;
+  return n;
+}
+
+struct EngineCase {
+  const char* name;
+  int kindCode;
+  std::vector<int> pool;
+  std::function<void(KindEditorTest&)> drive;
+  std::function<bool(const Column&)> rule;
+};
+
+class KindEngineTest : public KindEditorTest, public testing::WithParamInterface<EngineCase> {};
+
+TEST_P(KindEngineTest, TheEngineCalculatesTheSavedCondition) {
+  const EngineCase& c = GetParam();
+  addPrognosis(c.pool);
+  openNew(c.kindCode);
+  c.drive(*this);
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<uint8_t> pool(c.pool.begin(), c.pool.end());
+  const std::vector<Column> all = ctest::Combinations(pool, 8);
+  std::vector<Column> wanted;
+  for (const Column& col : all)
+    if (c.rule(col)) wanted.push_back(col);
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(got, wanted);
+}
+
+const std::vector<int> kPool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KindEngineTest,
+    testing::Values(
+        EngineCase{"Cadenza", rec::kKindCadenza, kPool, [](KindEditorTest& t) { t.type(3, "***"); },
+                   [](const Column& c) { return Sum(c) % 10 >= 3 && Sum(c) % 10 <= 5; }},
+        EngineCase{"InterruzioniNaturali", rec::kKindInterruzioni, kPool, [](KindEditorTest& t) { t.type(3, "**"); },
+                   [](const Column& c) {
+                     const int n = CountAdjacent(c, [](int a, int b) { return b != a + 1; });
+                     return n == 3 || n == 4;
+                   }},
+        EngineCase{"InterruzioniPariDispari", rec::kKindInterruzioni, kPool,
+                   [](KindEditorTest& t) {
+                     t.click(QStringLiteral("Option1_1"));
+                     t.type(2, "***");
+                   },
+                   [](const Column& c) {
+                     const int n = CountAdjacent(c, [](int a, int b) { return (b - a) % 2 != 0; });
+                     return n >= 2 && n <= 4;
+                   }},
+        EngineCase{"Resti", rec::kKindResti, kPool,
+                   [](KindEditorTest& t) {
+                     t.choose(QStringLiteral("CmodT"), 2);
+                     t.type(1, "**");
+                   },
+                   [](const Column& c) { return Sum(c) % 4 == 1 || Sum(c) % 4 == 2; }},
+        EngineCase{"Sequele", rec::kKindSequele, kPool,
+                   [](KindEditorTest& t) {
+                     t.choose(QStringLiteral("Cpasso"), 1);
+                     t.keys(QStringLiteral("Seq"), QStringLiteral("Pd"));
+                     t.type(1, "**");
+                   },
+                   [](const Column& c) {
+                     const int n = CountAdjacent(c, [](int a, int b) { return a % 2 == 0 && b % 2 == 1; });
+                     return n == 1 || n == 2;
+                   }},
+        EngineCase{"Simmetrie", rec::kKindSimmetrie, {1, 2, 3, 5, 8, 13, 18, 23, 26, 28, 29, 30},
+                   [](KindEditorTest& t) { t.type(3, "**"); },
+                   [](const Column& c) {
+                     int pairs = 0;
+                     for (uint8_t n : c) pairs += n < 16 && std::count(c.begin(), c.end(), 31 - n) ? 1 : 0;
+                     return pairs >= 3;
+                   }},
+        EngineCase{"Paralleli", rec::kKindSimmetrie, {1, 2, 3, 5, 8, 13, 16, 17, 18, 20, 23, 28},
+                   [](KindEditorTest& t) {
+                     t.click(QStringLiteral("Option1_1"));
+                     t.type(2, "*");
+                   },
+                   [](const Column& c) {
+                     int pairs = 0;
+                     for (uint8_t n : c) pairs += n <= 15 && std::count(c.begin(), c.end(), n + 15) ? 1 : 0;
+                     return pairs == 2;
+                   }},
+        EngineCase{"PresenzaDistanze", rec::kKindPresenzaDistanze, kPool,
+                   [](KindEditorTest& t) {
+                     t.choose(QStringLiteral("CmodT"), 2);
+                     t.type(1, "**");
+                   },
+                   [](const Column& c) {
+                     const int n = CountAdjacent(c, [](int a, int b) { return b - a == 3; });
+                     return n == 1 || n == 2;
+                   }}),
+    [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Pictures of two editors, for a look under Xvfb: QUINTOR_SCREENSHOT_DIR
+// with the xcb platform.
+TEST_F(KindEditorTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
+  openNew(rec::kKindSequele);
+  type(0, "**b");
+  keys(QStringLiteral("Seq"), QStringLiteral("PD*"));
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/fseq.png")));
+  close();
+  openNew(rec::kKindResti);
+  choose(QStringLiteral("CmodT"), 3);
+  type(0, "*a");
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/fresti.png")));
+}
+
+}  // namespace
