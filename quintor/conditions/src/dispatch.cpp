@@ -3,6 +3,7 @@
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/fgrid.h"
+#include "quintor/conditions/frange.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -97,6 +98,10 @@ ElementEditor* EditorWindow(const QString& editor) {
   if (w == nullptr) {
     if (editor == QLatin1String("FConsec"))
       w = new FConsec(mainWindow());
+    else if (editor == QLatin1String("FDistanza"))
+      w = new FRangeEditor(rec::kKindDistanze, mainWindow());
+    else if (editor == QLatin1String("FSomma"))
+      w = new FRangeEditor(rec::kKindSomme, mainWindow());
     else if (const int kind = kindOfEditor(editor); kind != 0)
       w = new FGridEditor(kind, mainWindow());
     else

@@ -1,5 +1,6 @@
 #include "quintor/conditions/kinds.h"
 
+#include "quintor/conditions/ranges.h"
 #include "shell/messages.h"
 
 #include <algorithm>
@@ -179,6 +180,44 @@ bool ConsecutiviLogic::Validate(const Record& r) {
 }
 
 bool ConsecutiviLogic::Same(const Record& a, const Record& b) { return rec::Encode(a) == rec::Encode(b); }
+
+void SommeBounds(int type, const uint8_t* azione, const uint8_t* values, const uint8_t* pron, int development,
+                 int& lowest, int& highest) {
+  lowest = highest = 0;
+  std::vector<int> v;
+  for (int i = 0; i < 30; ++i) {
+    if (pron[i] != 3) continue;
+    v.push_back(type == 0 ? i + 1 : values[i] < 100 ? values[i] : 0);
+  }
+  const int d = std::clamp(development, 0, 8);
+  const int n = int(v.size());
+  if (n < d) return;
+  std::sort(v.begin(), v.end());
+  for (int p = 0; p < d; ++p) {
+    if (azione[p] == 0) continue;
+    lowest += v[size_t(p)];
+    highest += v[size_t(n - d + p)];
+  }
+}
+
+bool ValidateDistanze(const rec::DistanzeRec& r, const std::vector<RangeItem>& ranges) {
+  const int k = int(std::count_if(std::begin(r.azione), std::end(r.azione), [](uint8_t c) { return c != 0; }));
+  if (k < 2 || (r.type == 2 && k > 2)) {
+    shell::ShowError(47);
+    return false;
+  }
+  if (ranges.empty()) {
+    shell::ShowError(1);
+    return false;
+  }
+  return true;
+}
+
+bool ValidateSomme(const rec::SommeRec& r, const std::vector<RangeItem>& ranges) {
+  if (!ranges.empty() && anySet(r.azione)) return CheckRanges(ranges);
+  shell::ShowError(1);
+  return false;
+}
 
 bool SezCondiz(uint32_t file, const QString& element, int kindCode, int slen, const uint8_t* pronost) {
   switch (kindCode) {

@@ -432,6 +432,203 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
 
+
+// ---- Distanze and Somme ----
+
+class RangeEditorTest : public KindEditorTest {
+ public:
+  void range(const QString& text) {
+    keys(QStringLiteral("TScoreText"), text);
+  }
+  QString caption() { return control<QWidget>(QStringLiteral("FramePunt"))->property("title").toString(); }
+  void untick(std::initializer_list<int> levels) {
+    for (int i : levels) click(QStringLiteral("Check1_%1").arg(i));
+  }
+};
+
+rec::RangeRec RangeOf(uint8_t code, const char* text) {
+  rec::RangeRec r;
+  r.code = code;
+  rec::SetFieldText(r.text, text);
+  return r;
+}
+
+TEST_F(RangeEditorTest, DistanzeChecksItsAzioneThenItsRanges) {
+  openNew(rec::kKindDistanze);
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (min-max) e recuperi"));
+  EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option1_0"))->isChecked());
+  click(QStringLiteral("Option1_2"));
+  save();  // "Posizioni" with eight positions
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(47)});
+  untick({1, 2, 3, 4, 5, 6});
+  save();  // two positions, no range
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  untick({7});
+  range(QStringLiteral("3-20"));
+  save();  // one position
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(47)});
+  click(QStringLiteral("Check1_7"));
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = editor()->itemPath();
+  EXPECT_EQ(data(path), bytes<rec::DistanzeRec>([](auto& r) {
+              r.type = 2;
+              r.rangeCount = 1;
+              for (int i = 1; i < 7; ++i) r.azione[i] = 0;
+            }));
+  EXPECT_EQ(item(path + QStringLiteral("\\range")), ctest::Bytes(RangeOf(1, "3-20")));
+  // An invalid text stops "Salva" with message 19.
+  range(QStringLiteral(",5-3"));
+  save();
+  // Leaving the text box commits it too: each try says so.
+  const QStringList said = takeMessages();
+  EXPECT_FALSE(said.isEmpty());
+  for (const QString& m : said) EXPECT_EQ(m, shell::MessageText(19));
+  EXPECT_EQ(item(path + QStringLiteral("\\range")), ctest::Bytes(RangeOf(1, "3-20")));
+  close();
+}
+
+TEST_F(RangeEditorTest, SommeShowsTheBoundsOfItsSums) {
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  openNew(rec::kKindSomme);
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (36-52) e recuperi"));
+  EXPECT_FALSE(control(QStringLiteral("FrameQuote"))->isEnabled());
+  untick({1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (1-3) e recuperi"));
+  click(QStringLiteral("Check1_7"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (9-13) e recuperi"));
+  // By odds: letters never reach a box, a third digit neither; missing
+  // odds count 0.
+  click(QStringLiteral("Option1_1"));
+  EXPECT_TRUE(control(QStringLiteral("FrameQuote"))->isEnabled());
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0-0) e recuperi"));
+  keys(QStringLiteral("Text2_0"), QStringLiteral("a1x23"));
+  EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2_0"))->text(), QStringLiteral("12"));
+  keys(QStringLiteral("Text2_9"), QStringLiteral("7"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0-12) e recuperi"));
+  // Ranges but no Azione: message 1.
+  untick({0, 7});
+  range(QStringLiteral("5-30"));
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  click(QStringLiteral("Check1_0"));
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(data(editor()->itemPath()), bytes<rec::SommeRec>([](auto& r) {
+              r.type = 1;
+              r.rangeCount = 1;
+              for (int i = 1; i < 8; ++i) r.azione[i] = 0;
+              r.values[0] = 12;
+              r.values[9] = 7;
+            }));
+  close();
+}
+
+TEST_F(RangeEditorTest, FewerInPlayMatchesThanTheDevelopmentGiveNoBounds) {
+  addPrognosis({1, 2, 3, 4, 5, 6, 7});
+  openNew(rec::kKindSomme);
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0-0) e recuperi"));
+  close();
+}
+
+TEST_F(RangeEditorTest, ADamagedTypeSelectsNothingAndIsKept) {
+  for (int kind : {rec::kKindDistanze, rec::kKindSomme}) {
+    SCOPED_TRACE(kind);
+    SetListWindowKind(list, shell::FindKindSlot(1, kind));
+    const QByteArray stored = kind == rec::kKindDistanze
+                                  ? bytes<rec::DistanzeRec>([](auto& r) { r.type = 9; })
+                                  : bytes<rec::SommeRec>([](auto& r) { r.type = -1; });
+    const QString path = addElement(kind, 400 + kind, QStringLiteral("Rotto"), stored);
+    ShowElementEditor(path, QStringLiteral("Rotto"), kind, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(control<QRadioButton>(QStringLiteral("Option1_%1").arg(i))->isChecked());
+    range(QStringLiteral("10-20"));
+    save();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    QByteArray want = stored;
+    want[4] = 1;  // the range count
+    EXPECT_EQ(data(path).toHex(), want.toHex());
+    close();
+  }
+}
+
+class RangeEngineTest : public RangeEditorTest, public testing::WithParamInterface<EngineCase> {};
+
+TEST_P(RangeEngineTest, TheEngineCalculatesTheSavedCondition) {
+  const EngineCase& c = GetParam();
+  addPrognosis(c.pool);
+  openNew(c.kindCode);
+  c.drive(*this);
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<uint8_t> pool(c.pool.begin(), c.pool.end());
+  const std::vector<Column> all = ctest::Combinations(pool, 8);
+  std::vector<Column> wanted;
+  for (const Column& col : all)
+    if (c.rule(col)) wanted.push_back(col);
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(got, wanted);
+}
+
+int Gap(const Column& c, bool largest) {
+  int g = largest ? 0 : 99;
+  for (size_t i = 1; i < c.size(); ++i) g = largest ? std::max(g, c[i] - c[i - 1]) : std::min(g, c[i] - c[i - 1]);
+  return g;
+}
+
+// The odds typed for the numbers: n % 7 * 3.
+int Odds(int n) { return n % 7 * 3; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RangeEngineTest,
+    testing::Values(
+        EngineCase{"Minima", rec::kKindDistanze, {1, 3, 4, 6, 8, 9, 11, 13, 15, 16, 18, 20},
+                   [](KindEditorTest& t) { static_cast<RangeEditorTest&>(t).range(QStringLiteral("2-3")); },
+                   [](const Column& c) { return Gap(c, false) >= 2; }},
+        EngineCase{"Massima", rec::kKindDistanze, kPool,
+                   [](KindEditorTest& t) {
+                     t.click(QStringLiteral("Option1_1"));
+                     static_cast<RangeEditorTest&>(t).range(QStringLiteral("2-3,5"));
+                   },
+                   [](const Column& c) { return Gap(c, true) == 2 || Gap(c, true) == 3 || Gap(c, true) == 5; }},
+        EngineCase{"Posizioni", rec::kKindDistanze, kPool,
+                   [](KindEditorTest& t) {
+                     auto& r = static_cast<RangeEditorTest&>(t);
+                     r.click(QStringLiteral("Option1_2"));
+                     r.untick({0, 1, 3, 4, 6, 7});
+                     r.range(QStringLiteral("4-6"));
+                   },
+                   [](const Column& c) { return c[5] - c[2] >= 4 && c[5] - c[2] <= 6; }},
+        EngineCase{"Numeri", rec::kKindSomme, kPool,
+                   [](KindEditorTest& t) {
+                     auto& r = static_cast<RangeEditorTest&>(t);
+                     r.untick({7});
+                     r.range(QStringLiteral("30-40, 45"));
+                   },
+                   [](const Column& c) {
+                     const int s = Sum(c) - c[7];
+                     return (s >= 30 && s <= 40) || s == 45;
+                   }},
+        EngineCase{"Quotazioni", rec::kKindSomme, kPool,
+                   [](KindEditorTest& t) {
+                     auto& r = static_cast<RangeEditorTest&>(t);
+                     r.click(QStringLiteral("Option1_1"));
+                     for (int n : kPool)
+                       if (Odds(n) != 0) r.keys(QStringLiteral("Text2_%1").arg(n - 1), QString::number(Odds(n)));
+                     r.range(QStringLiteral("60-75"));
+                   },
+                   [](const Column& c) {
+                     int s = 0;
+                     for (uint8_t n : c) s += Odds(n);
+                     return s >= 60 && s <= 75;
+                   }}),
+    [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

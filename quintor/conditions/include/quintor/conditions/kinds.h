@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace quintor::conditions {
 
@@ -63,6 +64,22 @@ struct GridLogic {
 
 // Half of slen to the nearest whole, a half to the even neighbour.
 int HalfSlen(int slen);
+
+// Somme's lowest and highest reachable sums: the values of the in-play
+// matches (pron code 3) in ascending order, the numbers themselves (type
+// 0) or their odds (a missing one counts 0); over the Azione positions p,
+// the p-th smallest and the p-th of the development largest. Fewer values
+// than the development give 0 and 0.
+void SommeBounds(int type, const uint8_t* azione, const uint8_t* values, const uint8_t* pron, int development,
+                 int& lowest, int& highest);
+
+// The checks of the range kinds before a save: Distanze needs two Azione
+// positions (exactly two for "Posizioni", message 47) and a range (message
+// 1); Somme ranges and an Azione position (message 1), then the ranges'
+// own check.
+struct RangeItem;
+bool ValidateDistanze(const rec::DistanzeRec& r, const std::vector<RangeItem>& ranges);
+bool ValidateSomme(const rec::SommeRec& r, const std::vector<RangeItem>& ranges);
 
 // The section check: false when the stored condition asks for more than a
 // section of development slen can give. pronost is the 30 codes of the
