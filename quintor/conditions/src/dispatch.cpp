@@ -4,6 +4,7 @@
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/frange.h"
+#include "quintor/conditions/fsecond.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -98,6 +99,12 @@ ElementEditor* EditorWindow(const QString& editor) {
   if (w == nullptr) {
     if (editor == QLatin1String("FConsec"))
       w = new FConsec(mainWindow());
+    else if (editor == QLatin1String("FPariDisp"))
+      w = new FSecondLevelEditor(rec::kKindPari, mainWindow());
+    else if (editor == QLatin1String("FGrpCond"))
+      w = new FSecondLevelEditor(rec::kKindGruppiCondizionati, mainWindow());
+    else if (editor == QLatin1String("FPuntAtt"))
+      w = new FSecondLevelEditor(rec::kKindPuntoAttrazione, mainWindow());
     else if (editor == QLatin1String("FDistanza"))
       w = new FRangeEditor(rec::kKindDistanze, mainWindow());
     else if (editor == QLatin1String("FSomma"))

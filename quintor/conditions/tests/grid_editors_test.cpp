@@ -629,6 +629,284 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
 
+
+// ---- Pari, Gruppi Condizionati, Punto di Attrazione ----
+
+class SecondLevelTest : public KindEditorTest {
+ public:
+  QLineEdit* second(int p) { return control<QLineEdit>(QStringLiteral("LrecC_%1").arg(p)); }
+  void typeSecond(int p, const char* keys) {
+    activate();
+    second(p)->setFocus();
+    for (const char* k = keys; *k != 0; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  std::vector<rec::PConsRec> pcons(const QString& path) {
+    const QByteArray b = item(path + QStringLiteral("\\pcons"));
+    return rec::DecodeArray<rec::PConsRec>(reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size()));
+  }
+};
+
+rec::PConsRec Row(uint8_t score, std::initializer_list<std::pair<int, uint8_t>> codes) {
+  rec::PConsRec r;
+  r.score = score;
+  for (auto [p, c] : codes) r.codes[p] = c;
+  return r;
+}
+
+bool SameRows(const std::vector<rec::PConsRec>& a, const std::vector<rec::PConsRec>& b) {
+  return PConsEqual(0, 0, 0, 0, a, b);
+}
+
+TEST_F(SecondLevelTest, PariSpreadsOneRowOverItsScores) {
+  openNew(rec::kKindPari);
+  click(QStringLiteral("Option1_1"));
+  type(2, "*a");
+  typeSecond(0, "b");
+  typeSecond(2, "*");  // beyond score 2, within score 3
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = editor()->itemPath();
+  EXPECT_EQ(data(path), bytes<rec::PariRec>([](auto& r) {
+              r.type = 1;
+              r.pconsCount = 2;
+              r.scores[2] = 1;
+              r.scores[3] = 'A';
+            }));
+  EXPECT_TRUE(SameRows(pcons(path), {Row(2, {{0, 'B'}}), Row(3, {{0, 'B'}, {2, '*'}})}));
+  close();
+}
+
+TEST_F(SecondLevelTest, GruppiNeedsAGroupAndSavesIt) {
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  openNew(rec::kKindGruppiCondizionati);
+  type(1, "**");
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  for (int n : {0, 4, 29}) click(QStringLiteral("GrpCheck_%1").arg(n));
+  // Enter toggles and moves on, 30 back to 1.
+  activate();
+  control(QStringLiteral("GrpCheck_29"))->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("GrpCheck_0")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("GrpCheck_1")));
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = editor()->itemPath();
+  EXPECT_EQ(data(path), bytes<rec::GruppiCondRec>([](auto& r) {
+              r.group[4] = 1;
+              r.scores[1] = r.scores[2] = 1;
+            }));
+  EXPECT_FALSE(exists(path + QStringLiteral("\\pcons")));
+  // In play blue, integral red.
+  EXPECT_EQ(control(QStringLiteral("GrpCheck_0"))->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  close();
+}
+
+TEST_F(SecondLevelTest, PuntoDiAttrazioneRowsHoldAllEightPositions) {
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
+  openNew(rec::kKindPuntoAttrazione);
+  EXPECT_TRUE(control<QRadioButton>(QStringLiteral("OptInizio_0"))->isChecked());
+  EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2_0"))->isChecked());
+  EXPECT_EQ(editor()->findChild<QCheckBox*>(QStringLiteral("Check1_0")), nullptr);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(control(QStringLiteral("OptInizio_%1").arg(i))->palette().color(QPalette::WindowText) ==
+                  QColor(255, 0, 0),
+              i >= 6)
+        << i;
+  click(QStringLiteral("OptInizio_2"));
+  click(QStringLiteral("Option2_1"));
+  type(1, "*");
+  typeSecond(7, "a");
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = editor()->itemPath();
+  EXPECT_EQ(data(path), bytes<rec::PuntoAttrazioneRec>([](auto& r) {
+              r.direction = 0;
+              r.startPos = 2;
+              r.pconsCount = 1;
+              r.scores[1] = 1;
+            }));
+  EXPECT_TRUE(SameRows(pcons(path), {Row(1, {{7, 'A'}})}));
+  // Per score: every score's row has all eight boxes.
+  click(QStringLiteral("ChkConsType"));
+  auto* combo = control<QComboBox>(QStringLiteral("ComboCons"));
+  ASSERT_EQ(combo->count(), 1);
+  combo->setCurrentIndex(0);
+  emit combo->activated(0);
+  for (int p = 0; p < 8; ++p) EXPECT_TRUE(second(p)->isEnabled()) << p;
+  close();
+}
+
+TEST_F(SecondLevelTest, PerScoreRowsEnableThePositionsOfTheScore) {
+  openNew(rec::kKindPari);
+  type(3, "*****");  // scores 3..7
+  type(8, "*");
+  click(QStringLiteral("ChkConsType"));
+  auto* combo = control<QComboBox>(QStringLiteral("ComboCons"));
+  ASSERT_EQ(combo->count(), 6);
+  combo->setCurrentIndex(combo->findData(8));
+  emit combo->activated(combo->currentIndex());
+  EXPECT_TRUE(second(7)->isEnabled());
+  typeSecond(6, "b");
+  combo->setCurrentIndex(combo->findData(3));
+  emit combo->activated(combo->currentIndex());
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(second(p)->isEnabled(), p < 3) << p;
+  typeSecond(1, "*");
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = editor()->itemPath();
+  EXPECT_EQ(data(path)[23], '\0');  // per score
+  EXPECT_TRUE(SameRows(pcons(path), {Row(3, {{1, '*'}}), Row(8, {{6, 'B'}})}));
+  close();
+}
+
+TEST_F(SecondLevelTest, ShortAndDamagedRecordsOpen) {
+  struct Case {
+    int kindCode;
+    QByteArray stored;
+    bool ticked;
+    std::vector<QString> unselected;
+    int offset;  // a score byte the test sets
+  };
+  const QByteArray pari = bytes<rec::PariRec>([](auto& r) { r.type = 4; r.scores[0] = 1; });
+  const QByteArray gruppi = bytes<rec::GruppiCondRec>([](auto& r) { r.group[3] = 1; r.scores[0] = 1; });
+  const QByteArray punto =
+      bytes<rec::PuntoAttrazioneRec>([](auto& r) { r.direction = 5; r.startPos = 9; r.scores[0] = 1; });
+  const std::vector<Case> cases = {
+      {rec::kKindPari, pari.left(23), true, {"Option1_0", "Option1_1"}, 6},
+      {rec::kKindGruppiCondizionati, gruppi.left(51), true, {}, 34},
+      {rec::kKindPuntoAttrazione, punto.left(17), false,
+       {"OptInizio_0", "OptInizio_7", "Option2_0", "Option2_1"}, 8},
+  };
+  int number = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kindCode);
+    SetListWindowKind(list, shell::FindKindSlot(1, c.kindCode));
+    const QString path = addElement(c.kindCode, ++number, QStringLiteral("Rotto"), c.stored);
+    ShowElementEditor(path, QStringLiteral("Rotto"), c.kindCode, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(control<QCheckBox>(QStringLiteral("ChkConsType"))->isChecked(), c.ticked);
+    for (const QString& name : c.unselected) EXPECT_FALSE(control<QRadioButton>(name)->isChecked()) << name.toStdString();
+    type(1, "*");
+    save();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    const QByteArray saved = data(path);
+    ASSERT_EQ(saved.size(), c.stored.size() + 1);
+    QByteArray want = c.stored;
+    want[c.offset + 1] = 1;
+    EXPECT_EQ(saved.left(c.stored.size()).toHex(), want.toHex());
+    EXPECT_EQ(saved.back(), c.ticked ? '\0' : '\1');
+    close();
+  }
+}
+
+int Attraction(const Column& col, int startPos, bool inverse, int& moves) {
+  const int n = int(col.size());
+  const int centre = startPos + 1;
+  int par[9] = {};
+  for (int i = 0; i < n; ++i) {
+    int q = (centre + i) % n;
+    if (q == 0) q = n;
+    par[i + 1] = col[size_t(q - 1)] & 1;
+  }
+  int a = inverse ? n : 1, b = inverse ? 1 : n, d = inverse ? -1 : 1;
+  moves = 0;
+  while (d > 0 ? a < b : a > b) {
+    int found = 0;
+    for (int j = b; j != a; j -= d)
+      if (par[j] == par[a]) {
+        found = j;
+        break;
+      }
+    if (found == 0) {
+      a += d;
+    } else {
+      b = a + d;
+      a = found;
+      d = -d;
+    }
+    ++moves;
+  }
+  return (a + centre - 2) % n + 1;
+}
+
+int CountIn(const Column& c, const std::function<bool(int)>& in) {
+  return int(std::count_if(c.begin(), c.end(), [&](uint8_t n) { return in(n); }));
+}
+
+class SecondLevelEngineTest : public SecondLevelTest, public testing::WithParamInterface<EngineCase> {};
+
+TEST_P(SecondLevelEngineTest, TheEngineCalculatesTheSavedCondition) {
+  const EngineCase& c = GetParam();
+  addPrognosis(c.pool);
+  openNew(c.kindCode);
+  c.drive(*this);
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<uint8_t> pool(c.pool.begin(), c.pool.end());
+  const std::vector<Column> all = ctest::Combinations(pool, 8);
+  std::vector<Column> wanted;
+  for (const Column& col : all)
+    if (c.rule(col)) wanted.push_back(col);
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(got, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SecondLevelEngineTest,
+    testing::Values(
+        EngineCase{"Pari", rec::kKindPari, kPool, [](KindEditorTest& t) { t.type(3, "**"); },
+                   [](const Column& c) {
+                     const int n = CountIn(c, [](int v) { return v % 2 == 0; });
+                     return n == 3 || n == 4;
+                   }},
+        EngineCase{"Dispari", rec::kKindPari, kPool,
+                   [](KindEditorTest& t) {
+                     t.click(QStringLiteral("Option1_1"));
+                     t.type(5, "*");
+                   },
+                   [](const Column& c) { return CountIn(c, [](int v) { return v % 2 == 1; }) == 5; }},
+        EngineCase{"Gruppi", rec::kKindGruppiCondizionati, kPool,
+                   [](KindEditorTest& t) {
+                     for (int n : {1, 4, 7, 11, 15}) t.click(QStringLiteral("GrpCheck_%1").arg(n - 1));
+                     t.type(2, "**");
+                   },
+                   [](const Column& c) {
+                     const int n = CountIn(c, [](int v) { return v == 1 || v == 4 || v == 7 || v == 11 || v == 15; });
+                     return n == 2 || n == 3;
+                   }},
+        EngineCase{"PuntoDiAttrazione", rec::kKindPuntoAttrazione, kPool,
+                   [](KindEditorTest& t) {
+                     auto& s = static_cast<SecondLevelTest&>(t);
+                     s.click(QStringLiteral("OptInizio_2"));
+                     s.type(1, "********");
+                     s.typeSecond(0, "***");  // one row: moves 1 to 3 only
+                   },
+                   [](const Column& c) {
+                     int moves = 0;
+                     Attraction(c, 2, false, moves);
+                     return moves >= 1 && moves <= 3;
+                   }},
+        EngineCase{"PuntoInverso", rec::kKindPuntoAttrazione, kPool,
+                   [](KindEditorTest& t) {
+                     t.click(QStringLiteral("OptInizio_6"));
+                     t.click(QStringLiteral("Option2_1"));
+                     t.type(1, "****");
+                   },
+                   [](const Column& c) {
+                     int moves = 0;
+                     const int s = Attraction(c, 6, true, moves);
+                     return s >= 1 && s <= 4;
+                   }}),
+    [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

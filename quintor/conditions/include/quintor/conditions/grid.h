@@ -48,6 +48,10 @@ class ScoreGrid {
   int firstScore() const { return first_; }
   bool hasSecondLevel() const { return second_; }
   int scoreOf(int cell) const { return cell + first_; }
+  // Every score's second level holds all eight positions (Punto di
+  // Attrazione) instead of positions 1..score.
+  void setFullRows(bool on) { fullRows_ = on; }
+  bool fullRows() const { return fullRows_; }
   // Only the first n boxes take keys and clicks (Resti: the remainders of
   // the modulus); the others are emptied.
   void setActiveCells(int n);
@@ -119,10 +123,15 @@ class ScoreGrid {
   void removeRow(int score);
   void clearSecond(bool enabled);
   void showRow(int score);
-  int secondScore() const { return perScore() ? std::max(comboScore_, 0) : kGridPositions; }
+  int secondScore() const {
+    if (!perScore()) return kGridPositions;
+    if (comboScore_ < 0) return 0;
+    return fullRows_ ? kGridPositions : comboScore_;
+  }
   void setSecond(int p, const QString& text);
 
   int cells_;
+  bool fullRows_ = false;
   int active_;
   int first_;
   bool second_;
