@@ -4,6 +4,7 @@
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/frange.h"
+#include "quintor/conditions/fposiz.h"
 #include "quintor/conditions/fsecond.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
@@ -99,6 +100,8 @@ ElementEditor* EditorWindow(const QString& editor) {
   if (w == nullptr) {
     if (editor == QLatin1String("FConsec"))
       w = new FConsec(mainWindow());
+    else if (editor == QLatin1String("FPosiz"))
+      w = new FPosiz(mainWindow());
     else if (editor == QLatin1String("FPariDisp"))
       w = new FSecondLevelEditor(rec::kKindPari, mainWindow());
     else if (editor == QLatin1String("FGrpCond"))

@@ -16,7 +16,7 @@ uint8_t CellCode(const QString& text) {
 }
 
 ScoreGrid::ScoreGrid(int cells, int firstScore, bool secondLevel)
-    : cells_(std::clamp(cells, 1, 10)), active_(cells_), first_(firstScore), second_(secondLevel), cellText_(size_t(cells_)) {}
+    : cells_(std::clamp(cells, 1, 30)), active_(cells_), first_(firstScore), second_(secondLevel), cellText_(size_t(cells_)) {}
 
 void ScoreGrid::setActiveCells(int n) {
   active_ = std::clamp(n, 1, cells_);

@@ -242,6 +242,16 @@ bool SezCondiz(uint32_t file, const QString& element, int kindCode, int slen, co
         if (r.azione[i] != 0 || r.scores[i + 1] != 0) return false;
       return true;
     }
+    case rec::kKindPosizioni: {
+      const auto r = zeroRecord<rec::PosizioniRec>(file, element);
+      for (int i = std::max(slen, 0); i < 8; ++i)
+        if (r.azione[i] != 0 || r.scores[i + 1] != 0) return false;
+      if (pronost != nullptr)
+        for (int n = 0; n < 30; ++n)
+          for (int p = 0; p < 8; ++p)
+            if (r.groups[p][n] != 0 && pronost[n] != 3) return false;
+      return true;
+    }
     case rec::kKindPuntoAttrazione:
       return zeroRecord<rec::PuntoAttrazioneRec>(file, element).startPos < slen;
     case rec::kKindCadenza:

@@ -6,6 +6,7 @@
 
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/fgrid.h"
+#include "quintor/conditions/kinds.h"
 #include "quintor/conditions/scoregridwidget.h"
 #include "quintor/bindings.h"
 #include "quintor/document.h"
@@ -906,6 +907,142 @@ INSTANTIATE_TEST_SUITE_P(
                      return s >= 1 && s <= 4;
                    }}),
     [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+
+
+// ---- Posizioni ----
+
+class PosizioniTest : public KindEditorTest {
+ public:
+  QLineEdit* at(int position, int number) {
+    return control<QLineEdit>(QStringLiteral("LrecP%1_%2").arg(position).arg(number - 1));
+  }
+  void typeAt(int position, int number, const char* keys) {
+    activate();
+    at(position, number)->setFocus();
+    for (const char* k = keys; *k != 0; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  void setDevelopment(const std::vector<int>& inPlay, int development, int integral = 0) {
+    if (sis().pronPath.isEmpty()) addPrognosis({1});
+    uint8_t grid[31] = {};
+    for (int n : inPlay) grid[n - 1] = 3;
+    if (integral != 0) grid[integral - 1] = 4;
+    grid[30] = uint8_t(development);
+    ASSERT_TRUE(WriteItemBytes(doc(), sis().pronPath + QStringLiteral("\\pronostico"), grid, sizeof grid));
+  }
+};
+
+TEST_F(PosizioniTest, NewElementNeedsScoresAndPositions) {
+  openNew(rec::kKindPosizioni);
+  EXPECT_EQ(editor()->objectName(), QStringLiteral("FPosiz"));
+  type(1, "*");
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  typeAt(1, 1, "*b");  // number 1, then number 2 at position 1
+  typeAt(8, 30, "a");
+  box(1)->setFocus();
+  QTest::keyClick(box(1), Qt::Key_Delete);
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  type(2, "*");
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(data(editor()->itemPath()), bytes<rec::PosizioniRec>([](auto& r) {
+              r.groups[0][0] = 1;
+              r.groups[0][1] = 'B';
+              r.groups[7][29] = 'A';
+              r.scores[2] = 1;
+            }));
+  close();
+}
+
+TEST_F(PosizioniTest, NumbersOutOfReachOfTheDevelopmentAreDisabled) {
+  setDevelopment({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6, 12);
+  openNew(rec::kKindPosizioni);
+  const auto enabledAt = [&](int number) {
+    std::vector<int> on;
+    for (int p = 1; p <= 8; ++p)
+      if (at(p, number)->isEnabled()) on.push_back(p);
+    return on;
+  };
+  EXPECT_EQ(enabledAt(3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(enabledAt(26), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(enabledAt(30), (std::vector<int>{6, 7, 8}));
+  EXPECT_EQ(at(1, 30)->palette().color(QPalette::Base), QColor(0xC0C0C0));
+  EXPECT_EQ(control(QStringLiteral("putlabel1_11"))->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(at(3, 12)->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(control(QStringLiteral("putlabel1_0"))->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  // Keys step over the disabled boxes: from 25 on to 1, and back.
+  typeAt(1, 25, "*");
+  EXPECT_EQ(QApplication::focusWidget(), at(1, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(QApplication::focusWidget(), at(1, 25));
+  close();
+}
+
+TEST_F(PosizioniTest, OutOfReachCodesGoOnlyWithAnExplicitSave) {
+  const QByteArray stored = bytes<rec::PosizioniRec>([](auto& r) {
+    r.groups[0][0] = 1;
+    r.groups[0][29] = 'C';  // number 30 at position 1: never reachable
+    r.scores[1] = 1;
+  });
+  SetListWindowKind(list, shell::FindKindSlot(1, rec::kKindPosizioni));
+  const QString path = addElement(rec::kKindPosizioni, 600, QStringLiteral("Vecchio"), stored);
+  ShowElementEditor(path, QStringLiteral("Vecchio"), rec::kKindPosizioni, list->ListView1, main_.get());
+  EXPECT_TRUE(at(1, 30)->text().isEmpty());
+  G().confirmFlag = 0;
+  type(2, "*");
+  close();  // saved on leaving, the stored code kept
+  QByteArray kept = stored;
+  kept[250 + 2] = 1;
+  EXPECT_EQ(data(path).toHex(), kept.toHex());
+  ShowElementEditor(path, QStringLiteral("Vecchio"), rec::kKindPosizioni, list->ListView1, main_.get());
+  save();
+  QByteArray dropped = kept;
+  dropped[10 + 29] = 0;
+  EXPECT_EQ(data(path).toHex(), dropped.toHex());
+  close();
+}
+
+TEST_F(PosizioniTest, SectionCheck) {
+  const uint8_t* none = nullptr;
+  uint8_t pron[30] = {};
+  std::fill(pron, pron + 30, 3);
+  const QString fits = addElement(rec::kKindPosizioni, 700, QStringLiteral("A"), bytes<rec::PosizioniRec>([](auto& r) {
+                                    r.groups[2][5] = 1;
+                                    r.scores[3] = 1;
+                                    std::fill(r.azione + 4, r.azione + 8, 0);
+                                  }));
+  EXPECT_TRUE(SezCondiz(doc(), fits, rec::kKindPosizioni, 4, pron));
+  EXPECT_FALSE(SezCondiz(doc(), fits, rec::kKindPosizioni, 2, pron));
+  pron[5] = 4;
+  for (int slen = 1; slen <= 8; ++slen) EXPECT_FALSE(SezCondiz(doc(), fits, rec::kKindPosizioni, slen, pron));
+  EXPECT_TRUE(SezCondiz(doc(), QStringLiteral("Posizioni\\9.125"), rec::kKindPosizioni, 1, none));
+}
+
+TEST_F(PosizioniTest, TheEngineCalculatesTheSavedCondition) {
+  addPrognosis(kPool);
+  openNew(rec::kKindPosizioni);
+  typeAt(1, 1, "**");      // numbers 1, 2 at position 1
+  typeAt(4, 6, "***");     // 6, 7, 8 at position 4
+  typeAt(8, 15, "**");     // 15, 16 at position 8
+  type(2, "**");
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<uint8_t> pool(kPool.begin(), kPool.end());
+  const std::vector<Column> all = ctest::Combinations(pool, 8);
+  std::vector<Column> wanted;
+  for (const Column& c : all) {
+    const int hits = (c[0] <= 2 ? 1 : 0) + (c[3] >= 6 && c[3] <= 8 ? 1 : 0) + (c[7] >= 15 ? 1 : 0);
+    if (hits == 2 || hits == 3) wanted.push_back(c);
+  }
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(got, wanted);
+}
 
 }  // namespace
 

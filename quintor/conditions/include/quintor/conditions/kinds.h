@@ -83,8 +83,9 @@ bool ValidateSomme(const rec::SommeRec& r, const std::vector<RangeItem>& ranges)
 
 // The section check: false when the stored condition asks for more than a
 // section of development slen can give. pronost is the 30 codes of the
-// enabled prognosis (Gruppi Condizionati: a number of the group must be
-// developed, code 3). A record that cannot be read counts as all zero.
+// enabled prognosis (Gruppi Condizionati and Posizioni: a number of the
+// group, or coded at some position, must be developed, code 3). A record
+// that cannot be read counts as all zero.
 bool SezCondiz(uint32_t file, const QString& element, int kindCode, int slen, const uint8_t* pronost = nullptr);
 
 }  // namespace quintor::conditions
