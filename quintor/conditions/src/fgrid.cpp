@@ -164,13 +164,7 @@ bool FGridEditor::readRecord(uint32_t file, const QString& path) {
 }
 
 void FGridEditor::showParam(int16_t value) {
-  if (options_ != nullptr) {
-    // A type no option stands for (a damaged record) selects none.
-    options_->setExclusive(false);
-    for (QRadioButton* o : Option1) o->setChecked(false);
-    options_->setExclusive(true);
-    if (value >= 0 && value < int(Option1.size())) Option1[size_t(value)]->setChecked(true);
-  }
+  if (options_ != nullptr) CheckOption(options_, value);
   if (QComboBox* c = paramCombo()) c->setCurrentIndex(value >= 0 && value < c->count() ? value : -1);
 }
 

@@ -1,6 +1,7 @@
 #include "quintor/conditions/fposiz.h"
 
 #include "quintor/conditions/ftoolrec.h"
+#include "quintor/conditions/kinds.h"
 #include "quintor/conditions/scoregridwidget.h"
 #include "shell/messages.h"
 
@@ -21,42 +22,6 @@ namespace quintor::conditions {
 namespace {
 
 constexpr QRgb kGrey = 0xC0C0C0;
-
-QLineEdit* positionBox(const QString& name, QWidget* parent) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(name);
-  box->setReadOnly(true);
-  box->setContextMenuPolicy(Qt::NoContextMenu);
-  box->setMaxLength(1);
-  box->setAlignment(Qt::AlignCenter);
-  box->setFixedSize(22, 20);
-  QFont f = box->font();
-  f.setBold(true);
-  box->setFont(f);
-  return box;
-}
-
-ScoreGrid::Key keyOf(int key) {
-  switch (key) {
-    case Qt::Key_Delete:
-      return ScoreGrid::Key::Delete;
-    case Qt::Key_Left:
-      return ScoreGrid::Key::Left;
-    case Qt::Key_Right:
-      return ScoreGrid::Key::Right;
-    case Qt::Key_Up:
-      return ScoreGrid::Key::Up;
-    case Qt::Key_Down:
-      return ScoreGrid::Key::Down;
-    default:
-      return ScoreGrid::Key::Other;
-  }
-}
-
-template <size_t N>
-bool anySet(const uint8_t (&v)[N]) {
-  return std::any_of(std::begin(v), std::end(v), [](uint8_t c) { return c != 0; });
-}
 
 }  // namespace
 
@@ -80,12 +45,8 @@ FPosiz::FPosiz(QWidget* owner) : ElementEditor(rec::kKindPosizioni, QStringLiter
     }
     for (int r = 0; r < 15; ++r) {
       const int n = half * 15 + r;
-      auto* label = new QLabel(QString::number(n + 1), frame);
-      label->setObjectName(QStringLiteral("putlabel1_%1").arg(n));
+      QLabel* label = MakeGridLabel(QStringLiteral("putlabel1_%1").arg(n), QString::number(n + 1), frame);
       label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      QFont f = label->font();
-      f.setBold(true);
-      label->setFont(f);
       label->installEventFilter(this);
       putlabel1.push_back(label);
       g->addWidget(label, r + 1, 0);
@@ -94,7 +55,8 @@ FPosiz::FPosiz(QWidget* owner) : ElementEditor(rec::kKindPosizioni, QStringLiter
   }
   for (int p = 0; p < 8; ++p)
     for (int n = 0; n < 30; ++n) {
-      QLineEdit* box = positionBox(QStringLiteral("LrecP%1_%2").arg(p + 1).arg(n), frame);
+      QLineEdit* box = MakeGridBox(QStringLiteral("LrecP%1_%2").arg(p + 1).arg(n), frame);
+      box->setFixedSize(22, 20);
       box->installEventFilter(this);
       LrecPos[size_t(p)].push_back(box);
       auto* g = static_cast<QGridLayout*>(halves->itemAt(n / 15)->layout());
@@ -132,12 +94,11 @@ bool FPosiz::eventFilter(QObject* watched, QEvent* event) {
         k->key() == Qt::Key_Escape)
       return false;
     g.setRecovery(grid_.recovery());
-    const ScoreGrid::Key key = keyOf(k->key());
+    const ScoreGrid::Key key = GridKeyOf(k->key());
     if (key != ScoreGrid::Key::Other) {
       f = g.keyDownScore(n, key);
     } else {
-      const QString t = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) ? QStringLiteral("\r") : k->text();
-      f = g.keyPressScore(n, t.isEmpty() ? QChar() : t[0]);
+      f = g.keyPressScore(n, GridCharOf(k));
     }
   } else if (event->type() == QEvent::MouseButtonPress &&
              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -232,8 +193,8 @@ bool FPosiz::sameRecord() const { return rec::Encode(edit_) == rec::Encode(store
 
 bool FPosiz::checkRecord() {
   bool anyPosition = false;
-  for (const auto& column : edit_.groups) anyPosition = anyPosition || anySet(column);
-  if (anySet(edit_.scores) && anyPosition) return true;
+  for (const auto& column : edit_.groups) anyPosition = anyPosition || AnySet(column);
+  if (AnySet(edit_.scores) && anyPosition) return true;
   shell::ShowError(1);
   return false;
 }

@@ -3,6 +3,7 @@
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/conditions/kinds.h"
 #include "quintor/conditions/rangelistwidget.h"
+#include "quintor/conditions/scoregridwidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,26 +22,6 @@
 
 namespace quintor::conditions {
 namespace {
-
-QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
-
-QLabel* boldLabel(const QString& name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  l->setAlignment(Qt::AlignCenter);
-  QFont f = l->font();
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
-
-void setTextColour(QWidget* w, const QColor& c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, c);
-  w->setPalette(p);
-}
-
-QColor windowText() { return QWidget().palette().color(QPalette::WindowText); }
 
 template <class R>
 bool sameRecord(const R& a, const R& b, const std::vector<RangeItem>& ra, const std::vector<RangeItem>& rb) {
@@ -74,7 +55,7 @@ void FRangeEditor::buildType() {
                                                   QStringLiteral("Posizioni")};
   for (int i = 0; i < names.size(); ++i) {
     auto* o = new QRadioButton(names[i], frame);
-    o->setObjectName(indexed("Option1", i));
+    o->setObjectName(IndexedName("Option1", i));
     options_->addButton(o, i);
     Option1.push_back(o);
     row->addWidget(o);
@@ -93,9 +74,9 @@ void FRangeEditor::buildAzione() {
   frame->setObjectName(QStringLiteral("FrameAzione"));
   auto* g = new QGridLayout(frame);
   for (int i = 0; i < 8; ++i) {
-    check1label.push_back(boldLabel(indexed("check1label", i), QString::number(i + 1), frame));
+    check1label.push_back(MakeGridLabel(IndexedName("check1label", i), QString::number(i + 1), frame));
     Check1.push_back(new QCheckBox(frame));
-    Check1.back()->setObjectName(indexed("Check1", i));
+    Check1.back()->setObjectName(IndexedName("Check1", i));
     Check1.back()->installEventFilter(this);
     g->addWidget(check1label.back(), 0, i, Qt::AlignCenter);
     g->addWidget(Check1.back(), 1, i, Qt::AlignCenter);
@@ -109,9 +90,9 @@ void FRangeEditor::buildValues() {
   FrameQuote->setObjectName(QStringLiteral("FrameQuote"));
   auto* g = new QGridLayout(FrameQuote);
   for (int i = 0; i < 30; ++i) {
-    Label7.push_back(boldLabel(indexed("Label7", i), QString::number(i + 1), FrameQuote));
+    Label7.push_back(MakeGridLabel(IndexedName("Label7", i), QString::number(i + 1), FrameQuote));
     auto* box = new QLineEdit(FrameQuote);
-    box->setObjectName(indexed("Text2", i));
+    box->setObjectName(IndexedName("Text2", i));
     box->setMaxLength(2);
     box->setFixedWidth(28);
     box->setAlignment(Qt::AlignRight);
@@ -206,13 +187,7 @@ bool FRangeEditor::readRecord(uint32_t file, const QString& path) {
   return true;
 }
 
-void FRangeEditor::showType(int16_t type) {
-  // A type no option stands for (a damaged record) selects none.
-  options_->setExclusive(false);
-  for (QRadioButton* o : Option1) o->setChecked(false);
-  options_->setExclusive(true);
-  if (type >= 0 && type < int(Option1.size())) Option1[size_t(type)]->setChecked(true);
-}
+void FRangeEditor::showType(int16_t type) { CheckOption(options_, type); }
 
 int16_t FRangeEditor::readType(int16_t stored) const {
   return options_->checkedId() >= 0 ? int16_t(options_->checkedId()) : stored;
@@ -230,7 +205,7 @@ void FRangeEditor::showRecord() {
   const uint8_t* azione = somme() ? storedSum_.azione : storedDist_.azione;
   for (int i = 0; i < 8; ++i) {
     Check1[size_t(i)]->setChecked(azione[i] != 0);
-    setTextColour(check1label[size_t(i)], i >= development() ? QColor(255, 0, 0) : windowText());
+    SetTextColour(check1label[size_t(i)], i >= development() ? QColor(255, 0, 0) : WindowTextColour());
   }
   showType(somme() ? storedSum_.type : storedDist_.type);
   ranges_->load(storedRanges_);
@@ -240,11 +215,11 @@ void FRangeEditor::showRecord() {
       Text2[size_t(i)]->setText(v == rec::SommeRec::kEmptyValue ? QString() : QString::number(v));
       const uint8_t code = pronCodes()[size_t(i)];
       if (code == 3)
-        setTextColour(Label7[size_t(i)], QColor(0, 0, 255));
+        SetTextColour(Label7[size_t(i)], QColor(0, 0, 255));
       else if (code != 0)
-        setTextColour(Label7[size_t(i)], QColor(255, 0, 0));
+        SetTextColour(Label7[size_t(i)], QColor(255, 0, 0));
       else
-        setTextColour(Label7[size_t(i)], windowText());
+        SetTextColour(Label7[size_t(i)], WindowTextColour());
     }
     enableValues();
   }

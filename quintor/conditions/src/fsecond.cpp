@@ -1,6 +1,7 @@
 #include "quintor/conditions/fsecond.h"
 
 #include "quintor/conditions/ftoolrec.h"
+#include "quintor/conditions/kinds.h"
 #include "quintor/conditions/scoregridwidget.h"
 #include "shell/messages.h"
 
@@ -19,31 +20,6 @@
 
 namespace quintor::conditions {
 namespace {
-
-QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
-
-void setTextColour(QWidget* w, const QColor& c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, c);
-  p.setColor(QPalette::ButtonText, c);
-  w->setPalette(p);
-}
-
-QColor windowText() { return QWidget().palette().color(QPalette::WindowText); }
-
-template <size_t N>
-bool anySet(const uint8_t (&v)[N]) {
-  return std::any_of(std::begin(v), std::end(v), [](uint8_t c) { return c != 0; });
-}
-
-// Checks a group of options by index; an index none stands for (a damaged
-// record) checks none.
-void checkOption(QButtonGroup* group, int index) {
-  group->setExclusive(false);
-  for (QAbstractButton* b : group->buttons()) b->setChecked(false);
-  group->setExclusive(true);
-  if (QAbstractButton* b = group->button(index)) b->setChecked(true);
-}
 
 const char* classOf(int kindCode) {
   switch (kindCode) {
@@ -91,7 +67,7 @@ void FSecondLevelEditor::buildOwn() {
     type_ = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
       auto* o = new QRadioButton(i == 0 ? QStringLiteral("Pari") : QStringLiteral("Dispari"), frame);
-      o->setObjectName(indexed("Option1", i));
+      o->setObjectName(IndexedName("Option1", i));
       type_->addButton(o, i);
       Option1.push_back(o);
       row->addWidget(o);
@@ -106,7 +82,7 @@ void FSecondLevelEditor::buildOwn() {
     auto* g = new QGridLayout(frame);
     for (int n = 0; n < 30; ++n) {
       auto* c = new QCheckBox(QString::number(n + 1), frame);
-      c->setObjectName(indexed("GrpCheck", n));
+      c->setObjectName(IndexedName("GrpCheck", n));
       c->installEventFilter(this);
       GrpCheck.push_back(c);
       g->addWidget(c, n / 10, n % 10);
@@ -121,7 +97,7 @@ void FSecondLevelEditor::buildOwn() {
   start_ = new QButtonGroup(this);
   for (int i = 0; i < 8; ++i) {
     auto* o = new QRadioButton(QString::number(i + 1), inizio);
-    o->setObjectName(indexed("OptInizio", i));
+    o->setObjectName(IndexedName("OptInizio", i));
     o->installEventFilter(this);
     start_->addButton(o, i);
     OptInizio.push_back(o);
@@ -133,7 +109,7 @@ void FSecondLevelEditor::buildOwn() {
   direction_ = new QButtonGroup(this);
   for (int i = 0; i < 2; ++i) {
     auto* o = new QRadioButton(i == 0 ? QStringLiteral("Diretto") : QStringLiteral("Inverso"), punto);
-    o->setObjectName(indexed("Option2", i));
+    o->setObjectName(IndexedName("Option2", i));
     direction_->addButton(o, i);
     Option2.push_back(o);
     pr->addWidget(o);
@@ -232,7 +208,7 @@ void FSecondLevelEditor::showRecord() {
       scores = storedPari_.scores;
       particolare = storedPari_.particolare;
       grid_.setAzioneRow(storedPari_.azione);
-      checkOption(type_, storedPari_.type);
+      CheckOption(type_, storedPari_.type);
       break;
     case rec::kKindGruppiCondizionati:
       scores = storedGruppi_.scores;
@@ -242,18 +218,18 @@ void FSecondLevelEditor::showRecord() {
         GrpCheck[size_t(n)]->setChecked(storedGruppi_.group[n] != 0);
         const uint8_t code = pronCodes()[size_t(n)];
         if (code == 3)
-          setTextColour(GrpCheck[size_t(n)], QColor(0, 0, 255));
+          SetTextColour(GrpCheck[size_t(n)], QColor(0, 0, 255));
         else if (code != 0)
-          setTextColour(GrpCheck[size_t(n)], QColor(255, 0, 0));
+          SetTextColour(GrpCheck[size_t(n)], QColor(255, 0, 0));
       }
       break;
     default:
       scores = storedPunto_.scores;
       particolare = storedPunto_.particolare;
-      checkOption(start_, storedPunto_.startPos);
+      CheckOption(start_, storedPunto_.startPos);
       for (int i = 0; i < 8; ++i)
-        setTextColour(OptInizio[size_t(i)], i >= development() ? QColor(255, 0, 0) : windowText());
-      checkOption(direction_, storedPunto_.direction == -1 ? 0 : storedPunto_.direction == 0 ? 1 : -1);
+        SetTextColour(OptInizio[size_t(i)], i >= development() ? QColor(255, 0, 0) : WindowTextColour());
+      CheckOption(direction_, storedPunto_.direction == -1 ? 0 : storedPunto_.direction == 0 ? 1 : -1);
       break;
   }
   grid_.show(scores, kGridScores, particolare, storedRows_);
@@ -315,13 +291,13 @@ bool FSecondLevelEditor::checkRecord() {
   bool ok = false;
   switch (kind()) {
     case rec::kKindPari:
-      ok = anySet(editPari_.scores) && anySet(editPari_.azione);
+      ok = AnySet(editPari_.scores) && AnySet(editPari_.azione);
       break;
     case rec::kKindGruppiCondizionati:
-      ok = anySet(editGruppi_.scores) && anySet(editGruppi_.group) && anySet(editGruppi_.azione);
+      ok = AnySet(editGruppi_.scores) && AnySet(editGruppi_.group) && AnySet(editGruppi_.azione);
       break;
     default:
-      ok = anySet(editPunto_.scores);
+      ok = AnySet(editPunto_.scores);
       break;
   }
   if (!ok) shell::ShowError(1);

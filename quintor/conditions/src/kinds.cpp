@@ -9,11 +9,6 @@
 namespace quintor::conditions {
 namespace {
 
-template <size_t N>
-bool anySet(const uint8_t (&v)[N]) {
-  return std::any_of(std::begin(v), std::end(v), [](uint8_t c) { return c != 0; });
-}
-
 // Levels L > slen with their Azione flag set.
 bool levelBeyond(const uint8_t (&azione)[8], int slen) {
   for (int l = std::max(slen, 0); l < 8; ++l)
@@ -152,7 +147,7 @@ bool GridLogic::Same(const GridKind& kind, const GridRecord& a, const GridRecord
 
 bool GridLogic::Validate(const GridKind& kind, const GridRecord& r) {
   const bool score = std::any_of(r.scores, r.scores + kind.cells, [](uint8_t c) { return c != 0; });
-  const bool azione = !kind.azione || anySet(r.azione);
+  const bool azione = !kind.azione || AnySet(r.azione);
   const bool pattern = !kind.pattern || r.pattern[0] != 0;
   if (score && azione && pattern) return true;
   shell::ShowError(1);
@@ -174,7 +169,7 @@ int GridLogic::RedAbove(const GridKind& kind, int development) {
 }
 
 bool ConsecutiviLogic::Validate(const Record& r) {
-  if (anySet(r.scores) && anySet(r.azione)) return true;
+  if (AnySet(r.scores) && AnySet(r.azione)) return true;
   shell::ShowError(1);
   return false;
 }
@@ -214,7 +209,7 @@ bool ValidateDistanze(const rec::DistanzeRec& r, const std::vector<RangeItem>& r
 }
 
 bool ValidateSomme(const rec::SommeRec& r, const std::vector<RangeItem>& ranges) {
-  if (!ranges.empty() && anySet(r.azione)) return CheckRanges(ranges);
+  if (!ranges.empty() && AnySet(r.azione)) return CheckRanges(ranges);
   shell::ShowError(1);
   return false;
 }

@@ -37,6 +37,9 @@ namespace rec = quintcore::records;
 
 class KindEditorTest : public ConditionsTest {
  public:
+  using ConditionsTest::addPrognosis;
+  using ConditionsTest::calculate;
+  using ConditionsTest::takeMessages;
   bool withMainWindow() const override { return true; }
   void SetUp() override {
     ConditionsTest::SetUp();
@@ -345,19 +348,18 @@ struct EngineCase {
   std::function<bool(const Column&)> rule;
 };
 
-class KindEngineTest : public KindEditorTest, public testing::WithParamInterface<EngineCase> {};
-
-TEST_P(KindEngineTest, TheEngineCalculatesTheSavedCondition) {
-  const EngineCase& c = GetParam();
-  addPrognosis(c.pool);
-  openNew(c.kindCode);
-  c.drive(*this);
-  save();
-  ASSERT_TRUE(takeMessages().isEmpty());
-  close();
+// An element made through the editor, the engine's columns against the
+// columns of the pool that the rule keeps.
+void CheckWithEngine(KindEditorTest& t, const EngineCase& c) {
+  t.addPrognosis(c.pool);
+  t.openNew(c.kindCode);
+  c.drive(t);
+  t.save();
+  ASSERT_TRUE(t.takeMessages().isEmpty());
+  t.close();
   std::vector<Column> got;
-  calculate(got);
-  ASSERT_FALSE(HasFatalFailure());
+  t.calculate(got);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
   std::vector<uint8_t> pool(c.pool.begin(), c.pool.end());
   const std::vector<Column> all = ctest::Combinations(pool, 8);
   std::vector<Column> wanted;
@@ -367,6 +369,10 @@ TEST_P(KindEngineTest, TheEngineCalculatesTheSavedCondition) {
   ASSERT_LT(wanted.size(), all.size());
   EXPECT_EQ(got, wanted);
 }
+
+class KindEngineTest : public KindEditorTest, public testing::WithParamInterface<EngineCase> {};
+
+TEST_P(KindEngineTest, TheEngineCalculatesTheSavedCondition) { CheckWithEngine(*this, GetParam()); }
 
 const std::vector<int> kPool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
 
@@ -555,26 +561,7 @@ TEST_F(RangeEditorTest, ADamagedTypeSelectsNothingAndIsKept) {
 
 class RangeEngineTest : public RangeEditorTest, public testing::WithParamInterface<EngineCase> {};
 
-TEST_P(RangeEngineTest, TheEngineCalculatesTheSavedCondition) {
-  const EngineCase& c = GetParam();
-  addPrognosis(c.pool);
-  openNew(c.kindCode);
-  c.drive(*this);
-  save();
-  ASSERT_TRUE(takeMessages().isEmpty());
-  close();
-  std::vector<Column> got;
-  calculate(got);
-  ASSERT_FALSE(HasFatalFailure());
-  std::vector<uint8_t> pool(c.pool.begin(), c.pool.end());
-  const std::vector<Column> all = ctest::Combinations(pool, 8);
-  std::vector<Column> wanted;
-  for (const Column& col : all)
-    if (c.rule(col)) wanted.push_back(col);
-  ASSERT_GT(wanted.size(), 20u);
-  ASSERT_LT(wanted.size(), all.size());
-  EXPECT_EQ(got, wanted);
-}
+TEST_P(RangeEngineTest, TheEngineCalculatesTheSavedCondition) { CheckWithEngine(*this, GetParam()); }
 
 int Gap(const Column& c, bool largest) {
   int g = largest ? 0 : 99;
@@ -839,26 +826,7 @@ int CountIn(const Column& c, const std::function<bool(int)>& in) {
 
 class SecondLevelEngineTest : public SecondLevelTest, public testing::WithParamInterface<EngineCase> {};
 
-TEST_P(SecondLevelEngineTest, TheEngineCalculatesTheSavedCondition) {
-  const EngineCase& c = GetParam();
-  addPrognosis(c.pool);
-  openNew(c.kindCode);
-  c.drive(*this);
-  save();
-  ASSERT_TRUE(takeMessages().isEmpty());
-  close();
-  std::vector<Column> got;
-  calculate(got);
-  ASSERT_FALSE(HasFatalFailure());
-  std::vector<uint8_t> pool(c.pool.begin(), c.pool.end());
-  const std::vector<Column> all = ctest::Combinations(pool, 8);
-  std::vector<Column> wanted;
-  for (const Column& col : all)
-    if (c.rule(col)) wanted.push_back(col);
-  ASSERT_GT(wanted.size(), 20u);
-  ASSERT_LT(wanted.size(), all.size());
-  EXPECT_EQ(got, wanted);
-}
+TEST_P(SecondLevelEngineTest, TheEngineCalculatesTheSavedCondition) { CheckWithEngine(*this, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SecondLevelEngineTest,
@@ -1020,28 +988,19 @@ TEST_F(PosizioniTest, SectionCheck) {
 }
 
 TEST_F(PosizioniTest, TheEngineCalculatesTheSavedCondition) {
-  addPrognosis(kPool);
-  openNew(rec::kKindPosizioni);
-  typeAt(1, 1, "**");      // numbers 1, 2 at position 1
-  typeAt(4, 6, "***");     // 6, 7, 8 at position 4
-  typeAt(8, 15, "**");     // 15, 16 at position 8
-  type(2, "**");
-  save();
-  ASSERT_TRUE(takeMessages().isEmpty());
-  close();
-  std::vector<Column> got;
-  calculate(got);
-  ASSERT_FALSE(HasFatalFailure());
-  std::vector<uint8_t> pool(kPool.begin(), kPool.end());
-  const std::vector<Column> all = ctest::Combinations(pool, 8);
-  std::vector<Column> wanted;
-  for (const Column& c : all) {
-    const int hits = (c[0] <= 2 ? 1 : 0) + (c[3] >= 6 && c[3] <= 8 ? 1 : 0) + (c[7] >= 15 ? 1 : 0);
-    if (hits == 2 || hits == 3) wanted.push_back(c);
-  }
-  ASSERT_GT(wanted.size(), 20u);
-  ASSERT_LT(wanted.size(), all.size());
-  EXPECT_EQ(got, wanted);
+  CheckWithEngine(*this, EngineCase{"Posizioni", rec::kKindPosizioni, kPool,
+                                    [](KindEditorTest& t) {
+                                      auto& p = static_cast<PosizioniTest&>(t);
+                                      p.typeAt(1, 1, "**");   // numbers 1, 2 at position 1
+                                      p.typeAt(4, 6, "***");  // 6, 7, 8 at position 4
+                                      p.typeAt(8, 15, "**");  // 15, 16 at position 8
+                                      p.type(2, "**");
+                                    },
+                                    [](const Column& c) {
+                                      const int hits = (c[0] <= 2 ? 1 : 0) + (c[3] >= 6 && c[3] <= 8 ? 1 : 0) +
+                                                       (c[7] >= 15 ? 1 : 0);
+                                      return hits == 2 || hits == 3;
+                                    }});
 }
 
 }  // namespace
@@ -1065,6 +1024,14 @@ TEST_F(KindEditorTest, Screenshot) {
   type(0, "*a");
   for (int i = 0; i < 20; ++i) QTest::qWait(25);
   EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/fresti.png")));
+  close();
+  for (int kind : {rec::kKindSomme, rec::kKindGruppiCondizionati, rec::kKindPosizioni, rec::kKindPuntoAttrazione}) {
+    openNew(kind);
+    if (kind != rec::kKindSomme) type(0, "*");
+    for (int i = 0; i < 20; ++i) QTest::qWait(25);
+    EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/%1.png").arg(editor()->objectName())));
+    close();
+  }
 }
 
 }  // namespace

@@ -7,10 +7,17 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace quintor::conditions {
+
+template <size_t N>
+bool AnySet(const uint8_t (&v)[N]) {
+  return std::any_of(std::begin(v), std::end(v), [](uint8_t c) { return c != 0; });
+}
 
 // Consecutivi (116): scores[v - 1] is the code of the value v.
 struct ConsecutiviLogic {

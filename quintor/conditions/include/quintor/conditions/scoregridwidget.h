@@ -9,13 +9,31 @@
 
 #include <vector>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
 namespace quintor::conditions {
+
+// The pieces the editors' own grids share with this one: a locked,
+// one-character bold box; a bold centred label; the grid key of a Qt key
+// and the grid character of a key press (Enter is "\r").
+QLineEdit* MakeGridBox(const QString& name, QWidget* parent);
+// A control array's member name: "Check1_3".
+QString IndexedName(const char* name, int i);
+QLabel* MakeGridLabel(const QString& name, const QString& text, QWidget* parent);
+ScoreGrid::Key GridKeyOf(int key);
+QChar GridCharOf(const QKeyEvent* k);
+// A label's or a button's text colour.
+void SetTextColour(QWidget* w, const QColor& colour);
+QColor WindowTextColour();
+// Checks the option of index in group; an index none stands for (a
+// damaged record) leaves all unchecked.
+void CheckOption(QButtonGroup* group, int index);
 
 class ScoreGridWidget : public QWidget {
   Q_OBJECT
