@@ -2,6 +2,10 @@
 
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/fconsec.h"
+#include "quintor/conditions/fgrid.h"
+#include "quintor/conditions/frange.h"
+#include "quintor/conditions/fposiz.h"
+#include "quintor/conditions/fsecond.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -33,6 +37,14 @@ std::function<void(const ElementEditorRequest&)>& previousHook() {
 QHash<QString, QPointer<ElementEditor>>& singles() {
   static QHash<QString, QPointer<ElementEditor>> windows;
   return windows;
+}
+
+// The fixed-grid kind whose window the class name is; 0 for none.
+int kindOfEditor(const QString& editor) {
+  for (int kind : {rec::kKindCadenza, rec::kKindInterruzioni, rec::kKindResti, rec::kKindSequele, rec::kKindSimmetrie,
+                   rec::kKindPresenzaDistanze})
+    if (GridEditorClass(kind) == editor) return kind;
+  return 0;
 }
 
 void showEditor(const ElementEditorRequest& r) {
@@ -88,6 +100,20 @@ ElementEditor* EditorWindow(const QString& editor) {
   if (w == nullptr) {
     if (editor == QLatin1String("FConsec"))
       w = new FConsec(mainWindow());
+    else if (editor == QLatin1String("FPosiz"))
+      w = new FPosiz(mainWindow());
+    else if (editor == QLatin1String("FPariDisp"))
+      w = new FSecondLevelEditor(rec::kKindPari, mainWindow());
+    else if (editor == QLatin1String("FGrpCond"))
+      w = new FSecondLevelEditor(rec::kKindGruppiCondizionati, mainWindow());
+    else if (editor == QLatin1String("FPuntAtt"))
+      w = new FSecondLevelEditor(rec::kKindPuntoAttrazione, mainWindow());
+    else if (editor == QLatin1String("FDistanza"))
+      w = new FRangeEditor(rec::kKindDistanze, mainWindow());
+    else if (editor == QLatin1String("FSomma"))
+      w = new FRangeEditor(rec::kKindSomme, mainWindow());
+    else if (const int kind = kindOfEditor(editor); kind != 0)
+      w = new FGridEditor(kind, mainWindow());
     else
       singles().remove(editor);
   }

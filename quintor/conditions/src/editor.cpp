@@ -211,7 +211,7 @@ void ElementEditor::Fill(const QString& itemKey, const QString& itemName, QWidge
 
   const CurrentSistema& s = G().sis;
   int32_t development = 8;
-  ReadPronostico(s.sisHandle, s.pronPath, development);
+  ReadPronostico(s.sisHandle, s.pronPath, development, &pronCodes_);
   development_ = development;
 
   if (!itemPath_.isEmpty() && !readRecord(s.sisHandle, itemPath_)) {

@@ -16,7 +16,12 @@ uint8_t CellCode(const QString& text) {
 }
 
 ScoreGrid::ScoreGrid(int cells, int firstScore, bool secondLevel)
-    : cells_(std::clamp(cells, 1, 10)), first_(firstScore), second_(secondLevel), cellText_(size_t(cells_)) {}
+    : cells_(std::clamp(cells, 1, 30)), active_(cells_), first_(firstScore), second_(secondLevel), cellText_(size_t(cells_)) {}
+
+void ScoreGrid::setActiveCells(int n) {
+  active_ = std::clamp(n, 1, cells_);
+  for (int i = active_; i < cells_; ++i) cellText_[size_t(i)].clear();
+}
 
 void ScoreGrid::setRecoveryLines(const QStringList& lines) {
   lines_ = lines.isEmpty() ? QStringList{QStringLiteral("*")} : lines;
@@ -245,7 +250,7 @@ void ScoreGrid::chooseComboScore(int score) {
 void ScoreGrid::showRow(int score) {
   for (int p = 0; p < kGridPositions; ++p) {
     secondText_[size_t(p)] = CellText(matrix_[size_t(score)][size_t(p)]);
-    secondOn_[size_t(p)] = p < score;
+    secondOn_[size_t(p)] = fullRows_ || p < score;
   }
 }
 
@@ -280,7 +285,8 @@ void ScoreGrid::buildPCons(int16_t& count, std::vector<rec::PConsRec>& rows) {
     for (int s = 1; s < kGridScores; ++s) {
       const int i = cellOf(s);
       if (i < 0 || i >= cells_ || !filled(i)) continue;
-      for (int p = 0; p < s; ++p) matrix_[size_t(s)][size_t(p)] = CellCode(secondText_[size_t(p)]);
+      for (int p = 0; p < (fullRows_ ? kGridPositions : s); ++p)
+        matrix_[size_t(s)][size_t(p)] = CellCode(secondText_[size_t(p)]);
     }
   }
   for (int s = 0; s < kGridScores; ++s) {

@@ -1,5 +1,6 @@
 #include "quintor/conditions/kinds.h"
 
+#include "quintor/conditions/ranges.h"
 #include "shell/messages.h"
 
 #include <algorithm>
@@ -7,11 +8,6 @@
 
 namespace quintor::conditions {
 namespace {
-
-template <size_t N>
-bool anySet(const uint8_t (&v)[N]) {
-  return std::any_of(std::begin(v), std::end(v), [](uint8_t c) { return c != 0; });
-}
 
 // Levels L > slen with their Azione flag set.
 bool levelBeyond(const uint8_t (&azione)[8], int slen) {
@@ -42,22 +38,181 @@ R zeroRecord(uint32_t file, const QString& element) {
   return r;
 }
 
-// Half of slen to the nearest whole, a half to the even neighbour.
-int halfSlen(int slen) {
+template <class R>
+void toRecord(const GridRecord& g, R& r) {
+  r.state = g.state;
+  std::copy_n(g.scores, std::size(r.scores), r.scores);
+  if constexpr (requires { r.azione; }) std::copy_n(g.azione, 8, r.azione);
+  if constexpr (requires { r.type; }) r.type = g.param;
+  if constexpr (requires { r.modIndex; }) r.modIndex = g.param;
+  if constexpr (requires { r.stepIndex; }) r.stepIndex = g.param;
+  if constexpr (requires { r.distIndex; }) r.distIndex = g.param;
+  if constexpr (requires { r.pattern; }) std::copy_n(g.pattern, 8, r.pattern);
+}
+
+template <class R>
+void fromRecord(const R& r, GridRecord& g) {
+  g = GridRecord{};
+  g.state = r.state;
+  std::copy_n(r.scores, std::size(r.scores), g.scores);
+  if constexpr (requires { r.azione; }) std::copy_n(r.azione, 8, g.azione);
+  if constexpr (requires { r.type; }) g.param = r.type;
+  if constexpr (requires { r.modIndex; }) g.param = r.modIndex;
+  if constexpr (requires { r.stepIndex; }) g.param = r.stepIndex;
+  if constexpr (requires { r.distIndex; }) g.param = r.distIndex;
+  if constexpr (requires { r.pattern; }) std::copy_n(r.pattern, 8, g.pattern);
+}
+
+// f with a default record of the kind.
+template <class F>
+void withGridRecord(int kindCode, F&& f) {
+  switch (kindCode) {
+    case rec::kKindCadenza:
+      return f(rec::CadenzaRec{});
+    case rec::kKindInterruzioni:
+      return f(rec::InterruzioniRec{});
+    case rec::kKindResti:
+      return f(rec::RestiRec{});
+    case rec::kKindSequele:
+      return f(rec::SequeleRec{});
+    case rec::kKindSimmetrie:
+      return f(rec::SimmetrieRec{});
+    case rec::kKindPresenzaDistanze:
+      return f(rec::PresenzaDistanzeRec{});
+    default:
+      return;
+  }
+}
+
+using P = GridKind::Param;
+using Red = GridKind::Red;
+constexpr GridKind kGridKinds[] = {
+    {rec::kKindCadenza, 10, true, P::None, Red::Never, false, false},
+    {rec::kKindInterruzioni, 8, true, P::Options, Red::BelowDevelopment, false, false},
+    {rec::kKindResti, 9, true, P::Combo, Red::Never, false, true},
+    {rec::kKindSequele, 9, true, P::Combo, Red::AboveDevelopment, true, false},
+    {rec::kKindSimmetrie, 5, false, P::Options, Red::AboveHalf, false, false},
+    {rec::kKindPresenzaDistanze, 8, false, P::Combo, Red::BelowDevelopment, false, true},
+};
+
+}  // namespace
+
+int HalfSlen(int slen) {
   const int whole = slen / 2;
   if (slen % 2 == 0) return whole;
   return whole % 2 == 0 ? whole : whole + 1;
 }
 
-}  // namespace
+const GridKind* FindGridKind(int kindCode) {
+  for (const GridKind& k : kGridKinds)
+    if (k.kindCode == kindCode) return &k;
+  return nullptr;
+}
+
+GridRecord GridLogic::Defaults(const GridKind& kind) {
+  GridRecord g;
+  withGridRecord(kind.kindCode, [&](const auto& r) { fromRecord(r, g); });
+  return g;
+}
+
+bool GridLogic::Read(const GridKind& kind, uint32_t file, const QString& element, GridRecord& r) {
+  bool ok = false;
+  withGridRecord(kind.kindCode, [&](auto record) {
+    toRecord(r, record);
+    ok = ReadRecordItem(file, element, rec::kItemData, record);
+    if (ok) fromRecord(record, r);
+  });
+  return ok;
+}
+
+bool GridLogic::Write(const GridKind& kind, uint32_t file, const QString& element, const GridRecord& r) {
+  bool ok = false;
+  withGridRecord(kind.kindCode, [&](auto record) {
+    toRecord(r, record);
+    ok = WriteRecordItem(file, element, rec::kItemData, record);
+  });
+  return ok;
+}
+
+bool GridLogic::Same(const GridKind& kind, const GridRecord& a, const GridRecord& b) {
+  bool same = false;
+  withGridRecord(kind.kindCode, [&](auto ra) {
+    auto rb = ra;
+    toRecord(a, ra);
+    toRecord(b, rb);
+    same = rec::Encode(ra) == rec::Encode(rb);
+  });
+  return same;
+}
+
+bool GridLogic::Validate(const GridKind& kind, const GridRecord& r) {
+  const bool score = std::any_of(r.scores, r.scores + kind.cells, [](uint8_t c) { return c != 0; });
+  const bool azione = !kind.azione || AnySet(r.azione);
+  const bool pattern = !kind.pattern || r.pattern[0] != 0;
+  if (score && azione && pattern) return true;
+  shell::ShowError(1);
+  return false;
+}
+
+int GridLogic::RedAbove(const GridKind& kind, int development) {
+  switch (kind.red) {
+    case Red::Never:
+      return 1 << 20;
+    case Red::AboveDevelopment:
+      return development;
+    case Red::BelowDevelopment:
+      return development - 1;
+    case Red::AboveHalf:
+      return HalfSlen(development);
+  }
+  return development;
+}
 
 bool ConsecutiviLogic::Validate(const Record& r) {
-  if (anySet(r.scores) && anySet(r.azione)) return true;
+  if (AnySet(r.scores) && AnySet(r.azione)) return true;
   shell::ShowError(1);
   return false;
 }
 
 bool ConsecutiviLogic::Same(const Record& a, const Record& b) { return rec::Encode(a) == rec::Encode(b); }
+
+void SommeBounds(int type, const uint8_t* azione, const uint8_t* values, const uint8_t* pron, int development,
+                 int& lowest, int& highest) {
+  lowest = highest = 0;
+  std::vector<int> v;
+  for (int i = 0; i < 30; ++i) {
+    if (pron[i] != 3) continue;
+    v.push_back(type == 0 ? i + 1 : values[i] < 100 ? values[i] : 0);
+  }
+  const int d = std::clamp(development, 0, 8);
+  const int n = int(v.size());
+  if (n < d) return;
+  std::sort(v.begin(), v.end());
+  for (int p = 0; p < d; ++p) {
+    if (azione[p] == 0) continue;
+    lowest += v[size_t(p)];
+    highest += v[size_t(n - d + p)];
+  }
+}
+
+bool ValidateDistanze(const rec::DistanzeRec& r, const std::vector<RangeItem>& ranges) {
+  const int k = int(std::count_if(std::begin(r.azione), std::end(r.azione), [](uint8_t c) { return c != 0; }));
+  if (k < 2 || (r.type == 2 && k > 2)) {
+    shell::ShowError(47);
+    return false;
+  }
+  if (ranges.empty()) {
+    shell::ShowError(1);
+    return false;
+  }
+  return true;
+}
+
+bool ValidateSomme(const rec::SommeRec& r, const std::vector<RangeItem>& ranges) {
+  if (!ranges.empty() && AnySet(r.azione)) return CheckRanges(ranges);
+  shell::ShowError(1);
+  return false;
+}
 
 bool SezCondiz(uint32_t file, const QString& element, int kindCode, int slen, const uint8_t* pronost) {
   switch (kindCode) {
@@ -82,6 +237,16 @@ bool SezCondiz(uint32_t file, const QString& element, int kindCode, int slen, co
         if (r.azione[i] != 0 || r.scores[i + 1] != 0) return false;
       return true;
     }
+    case rec::kKindPosizioni: {
+      const auto r = zeroRecord<rec::PosizioniRec>(file, element);
+      for (int i = std::max(slen, 0); i < 8; ++i)
+        if (r.azione[i] != 0 || r.scores[i + 1] != 0) return false;
+      if (pronost != nullptr)
+        for (int n = 0; n < 30; ++n)
+          for (int p = 0; p < 8; ++p)
+            if (r.groups[p][n] != 0 && pronost[n] != 3) return false;
+      return true;
+    }
     case rec::kKindPuntoAttrazione:
       return zeroRecord<rec::PuntoAttrazioneRec>(file, element).startPos < slen;
     case rec::kKindCadenza:
@@ -95,7 +260,7 @@ bool SezCondiz(uint32_t file, const QString& element, int kindCode, int slen, co
       return !levelBeyond(r.azione, slen) && !valueBeyond(r.scores, 1, slen);
     }
     case rec::kKindSimmetrie:
-      return !valueBeyond(zeroRecord<rec::SimmetrieRec>(file, element).scores, 0, halfSlen(slen));
+      return !valueBeyond(zeroRecord<rec::SimmetrieRec>(file, element).scores, 0, HalfSlen(slen));
     case rec::kKindResti:
       return !levelBeyond(zeroRecord<rec::RestiRec>(file, element).azione, slen);
     case rec::kKindPresenzaDistanze:

@@ -1,5 +1,6 @@
 #include "quintor/conditions/scoregridwidget.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -13,11 +14,9 @@
 #include <QVBoxLayout>
 
 namespace quintor::conditions {
-namespace {
+QString IndexedName(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
 
-QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
-
-QLineEdit* makeBox(const QString& name, QWidget* parent) {
+QLineEdit* MakeGridBox(const QString& name, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setReadOnly(true);
@@ -32,7 +31,7 @@ QLineEdit* makeBox(const QString& name, QWidget* parent) {
   return box;
 }
 
-QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent) {
+QLabel* MakeGridLabel(const QString& name, const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
   l->setAlignment(Qt::AlignCenter);
@@ -42,7 +41,7 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent) {
   return l;
 }
 
-ScoreGrid::Key keyOf(int key) {
+ScoreGrid::Key GridKeyOf(int key) {
   switch (key) {
     case Qt::Key_Delete:
       return ScoreGrid::Key::Delete;
@@ -59,12 +58,29 @@ ScoreGrid::Key keyOf(int key) {
   }
 }
 
-// The character a key press gives the grid; Enter counts as "\r".
-QChar charOf(const QKeyEvent* k) {
+QChar GridCharOf(const QKeyEvent* k) {
   if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return QLatin1Char('\r');
   const QString t = k->text();
   return t.isEmpty() ? QChar() : t[0];
 }
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, colour);
+  p.setColor(QPalette::ButtonText, colour);
+  w->setPalette(p);
+}
+
+QColor WindowTextColour() { return QWidget().palette().color(QPalette::WindowText); }
+
+void CheckOption(QButtonGroup* group, int index) {
+  group->setExclusive(false);
+  for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+  group->setExclusive(true);
+  if (QAbstractButton* b = group->button(index)) b->setChecked(true);
+}
+
+namespace {
 
 void setRed(QWidget* w, bool red) {
   QPalette p = w->palette();
@@ -85,8 +101,8 @@ ScoreGridWidget::ScoreGridWidget(ScoreGrid& grid, bool azione, QWidget* parent) 
   auto* sg = new QGridLayout;
   sv->addLayout(sg);
   for (int i = 0; i < grid_.cells(); ++i) {
-    putlabel.push_back(makeLabel(indexed("putlabel", i), QString::number(grid_.scoreOf(i)), scores));
-    LrecP.push_back(makeBox(indexed("LrecP", i), scores));
+    putlabel.push_back(MakeGridLabel(IndexedName("putlabel", i), QString::number(grid_.scoreOf(i)), scores));
+    LrecP.push_back(MakeGridBox(IndexedName("LrecP", i), scores));
     sg->addWidget(putlabel.back(), 0, i);
     sg->addWidget(LrecP.back(), 1, i);
     LrecP.back()->installEventFilter(this);
@@ -114,12 +130,16 @@ ScoreGridWidget::ScoreGridWidget(ScoreGrid& grid, bool azione, QWidget* parent) 
     punti->setObjectName(QStringLiteral("LabelPunti"));
     ComboCons = new QComboBox(cons);
     ComboCons->setObjectName(QStringLiteral("ComboCons"));
-    cg->addWidget(ChkConsType, 0, 0, 1, 3);
-    cg->addWidget(punti, 0, 3, 1, 2);
-    cg->addWidget(ComboCons, 0, 5, 1, 3);
+    // One row of its own, so that a long caption leaves the boxes even.
+    auto* head = new QHBoxLayout;
+    head->addWidget(ChkConsType);
+    head->addStretch(1);
+    head->addWidget(punti);
+    head->addWidget(ComboCons);
+    cg->addLayout(head, 0, 0, 1, kGridPositions);
     for (int p = 0; p < kGridPositions; ++p) {
-      cg->addWidget(makeLabel(indexed("lbl2", p), QString::number(p + 1), cons), 1, p);
-      LrecC.push_back(makeBox(indexed("LrecC", p), cons));
+      cg->addWidget(MakeGridLabel(IndexedName("lbl2", p), QString::number(p + 1), cons), 1, p);
+      LrecC.push_back(MakeGridBox(IndexedName("LrecC", p), cons));
       cg->addWidget(LrecC.back(), 2, p);
       LrecC.back()->installEventFilter(this);
     }
@@ -140,9 +160,9 @@ ScoreGridWidget::ScoreGridWidget(ScoreGrid& grid, bool azione, QWidget* parent) 
     az->setObjectName(QStringLiteral("FrameAzione"));
     auto* ag = new QGridLayout(az);
     for (int i = 0; i < 8; ++i) {
-      check1label.push_back(makeLabel(indexed("check1label", i), QString::number(i + 1), az));
+      check1label.push_back(MakeGridLabel(IndexedName("check1label", i), QString::number(i + 1), az));
       Check1.push_back(new QCheckBox(az));
-      Check1.back()->setObjectName(indexed("Check1", i));
+      Check1.back()->setObjectName(IndexedName("Check1", i));
       ag->addWidget(check1label.back(), 0, i, Qt::AlignCenter);
       ag->addWidget(Check1.back(), 1, i, Qt::AlignCenter);
       Check1.back()->installEventFilter(this);
@@ -165,11 +185,24 @@ void ScoreGridWidget::setRecoveryLines(const QStringList& lines) {
 
 void ScoreGridWidget::setDevelopment(int development) {
   development_ = development;
+  if (!customRed_) redAbove_ = development;
   paintColours();
 }
 
+void ScoreGridWidget::setRedScoresAbove(int bound) {
+  customRed_ = true;
+  redAbove_ = bound;
+  paintColours();
+}
+
+void ScoreGridWidget::setActiveCells(int n) {
+  grid_.setActiveCells(n);
+  for (int i = 0; i < grid_.cells(); ++i) LrecP[size_t(i)]->setEnabled(i < grid_.activeCells());
+  refresh();
+}
+
 void ScoreGridWidget::paintColours() {
-  for (int i = 0; i < grid_.cells(); ++i) setRed(LrecP[size_t(i)], grid_.scoreOf(i) > development_);
+  for (int i = 0; i < grid_.cells(); ++i) setRed(LrecP[size_t(i)], grid_.scoreOf(i) > redAbove_);
   for (int i = 0; i < int(check1label.size()); ++i) setRed(check1label[size_t(i)], i >= development_);
 }
 
@@ -246,11 +279,11 @@ bool ScoreGridWidget::eventFilter(QObject* watched, QEvent* event) {
           k->key() == Qt::Key_Escape)
         return false;
       ScoreGrid::Focus f;
-      const ScoreGrid::Key key = keyOf(k->key());
+      const ScoreGrid::Key key = GridKeyOf(k->key());
       if (key != ScoreGrid::Key::Other) {
         f = score >= 0 ? grid_.keyDownScore(score, key) : grid_.keyDownSecond(second, key);
       } else {
-        const QChar ch = charOf(k);
+        const QChar ch = GridCharOf(k);
         f = score >= 0 ? grid_.keyPressScore(score, ch) : grid_.keyPressSecond(second, ch);
       }
       refresh();

@@ -29,8 +29,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -364,7 +362,7 @@ TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
   EXPECT_EQ(first->currLview, view());
 
   // A kind with no editor here says so and opens nothing.
-  ShowElementEditor(QString(), QString(), 102, view(), main_.get());
+  ShowElementEditor(QString(), QString(), 123, view(), main_.get());
   EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("maschera non implementata")});
   EXPECT_EQ(editor(), first);
 }
@@ -452,7 +450,7 @@ TEST_F(EditorTest, AnEditorGoesWithItsSystem) {
 
 // ---- The engine calculates what the editor saved ----
 
-using Column = std::vector<uint8_t>;
+using ctest::Column;
 
 int LongestRun(const Column& c) {
   int best = 1, run = 1;
@@ -461,21 +459,6 @@ int LongestRun(const Column& c) {
     best = std::max(best, run);
   }
   return best;
-}
-
-void Combinations(const std::vector<uint8_t>& pool, size_t k, std::vector<Column>& out) {
-  std::vector<size_t> idx(k);
-  for (size_t i = 0; i < k; ++i) idx[i] = i;
-  for (;;) {
-    Column c;
-    for (size_t i : idx) c.push_back(pool[i]);
-    out.push_back(c);
-    size_t i = k;
-    while (i > 0 && idx[i - 1] == pool.size() - k + i - 1) --i;
-    if (i == 0) return;
-    ++idx[i - 1];
-    for (size_t j = i; j < k; ++j) idx[j] = idx[j - 1] + 1;
-  }
 }
 
 TEST_F(EditorTest, TheEngineCalculatesTheSavedCondition) {
@@ -492,38 +475,13 @@ TEST_F(EditorTest, TheEngineCalculatesTheSavedCondition) {
   QTest::mouseClick(editor()->ChkStatist, Qt::LeftButton);
   click("OkButton");
   ASSERT_EQ(view()->topLevelItemCount(), 2);
-  const QString path = sis().sisPath;
   click("AnnullButton");
-
-  // The document is the engine's now.
-  ASSERT_NE(Docstore().CloseXFile(sis().sisHandle), 0);
-  sis().sisHandle = 0;
-  void* engine = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libquintcore.so")).toLocal8Bit(),
-                        RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(engine, nullptr) << dlerror();
-  auto setCalc = reinterpret_cast<int32_t (*)(const char*, uint32_t, const char*, const void*, uint32_t, int32_t,
-                                              uint32_t)>(dlsym(engine, "setCalc"));
-  auto startCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "startCalc"));
-  auto waitCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "waitCalc"));
-  auto getColAt = reinterpret_cast<int32_t (*)(int32_t, uint8_t*)>(dlsym(engine, "getColAt"));
-  auto endCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "endCalc"));
-  auto quit = reinterpret_cast<int32_t (*)()>(dlsym(engine, "quit"));
-  ASSERT_TRUE(setCalc && startCalc && waitCalc && getColAt && endCalc && quit);
-
-  const uint8_t params[36] = {};
-  ASSERT_EQ(setCalc(FsPath(path).c_str(), 0, "900.120", params, 0x08, 0, 0x04), 1);
-  ASSERT_EQ(startCalc(), 1);
-  ASSERT_EQ(waitCalc(), 1);
   std::vector<Column> got;
-  uint8_t buffer[16];
-  for (int32_t i = 0; getColAt(i, buffer) > 0; ++i) got.emplace_back(buffer, buffer + 8);
-  endCalc();
-  quit();
-  dlclose(engine);
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
 
   std::vector<uint8_t> pool(developed.begin(), developed.end());
-  std::vector<Column> all, wanted;
-  Combinations(pool, 8, all);
+  std::vector<Column> all = ctest::Combinations(pool, 8), wanted;
   for (const Column& c : all)
     if (LongestRun(c) == 2 || LongestRun(c) == 3) wanted.push_back(c);
   ASSERT_GT(wanted.size(), 50u);

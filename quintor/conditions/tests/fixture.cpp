@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 
+#include <dlfcn.h>
+
 namespace ctest {
 
 void ConditionsTest::SetUp() {
@@ -101,6 +103,55 @@ QString ConditionsTest::addPrognosis(const std::vector<int>& numbers, int develo
   EXPECT_EQ(quintor::WritePronAbilitato(doc(), path), -1);
   sis().pronPath = path;
   return path;
+}
+
+}  // namespace ctest
+
+namespace ctest {
+
+std::vector<Column> Combinations(const std::vector<uint8_t>& pool, size_t k) {
+  std::vector<Column> out;
+  if (k == 0 || k > pool.size()) return out;
+  std::vector<size_t> idx(k);
+  for (size_t i = 0; i < k; ++i) idx[i] = i;
+  for (;;) {
+    Column c;
+    for (size_t i : idx) c.push_back(pool[i]);
+    out.push_back(c);
+    size_t i = k;
+    while (i > 0 && idx[i - 1] == pool.size() - k + i - 1) --i;
+    if (i == 0) return out;
+    ++idx[i - 1];
+    for (size_t j = i; j < k; ++j) idx[j] = idx[j - 1] + 1;
+  }
+}
+
+void ConditionsTest::calculate(std::vector<Column>& columns) {
+  columns.clear();
+  const QString path = sis().sisPath;
+  ASSERT_NE(quintor::Docstore().CloseXFile(sis().sisHandle), 0);
+  sis().sisHandle = 0;
+  void* engine = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libquintcore.so")).toLocal8Bit(),
+                        RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(engine, nullptr) << dlerror();
+  auto setCalc = reinterpret_cast<int32_t (*)(const char*, uint32_t, const char*, const void*, uint32_t, int32_t,
+                                              uint32_t)>(dlsym(engine, "setCalc"));
+  auto startCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "startCalc"));
+  auto waitCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "waitCalc"));
+  auto getColAt = reinterpret_cast<int32_t (*)(int32_t, uint8_t*)>(dlsym(engine, "getColAt"));
+  auto endCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "endCalc"));
+  auto quit = reinterpret_cast<int32_t (*)()>(dlsym(engine, "quit"));
+  ASSERT_TRUE(setCalc && startCalc && waitCalc && getColAt && endCalc && quit);
+
+  const uint8_t params[36] = {};
+  EXPECT_EQ(setCalc(quintor::FsPath(path).c_str(), 0, "900.120", params, 0x08, 0, 0x04), 1);
+  EXPECT_EQ(startCalc(), 1);
+  EXPECT_EQ(waitCalc(), 1);
+  uint8_t buffer[16];
+  for (int32_t i = 0; getColAt(i, buffer) > 0; ++i) columns.emplace_back(buffer, buffer + 8);
+  endCalc();
+  quit();
+  dlclose(engine);
 }
 
 }  // namespace ctest

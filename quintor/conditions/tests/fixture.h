@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace quintor {
 class FMainMDI;
@@ -28,6 +29,11 @@ QByteArray Bytes(const R& r) {
   const auto b = quintcore::records::Encode(r);
   return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
+
+using Column = std::vector<uint8_t>;
+
+// The k-subsets of pool, in the engine's order of columns.
+std::vector<Column> Combinations(const std::vector<uint8_t>& pool, size_t k);
 
 class ConditionsTest : public ::testing::Test {
  protected:
@@ -50,6 +56,9 @@ class ConditionsTest : public ::testing::Test {
   QString addElement(int kindCode, int number, const QString& name, const QByteArray& data);
   // A grid prognosis developing the numbers given, made the enabled one.
   QString addPrognosis(const std::vector<int>& numbers, int development = 8);
+  // The document goes to the engine (libquintcore.so beside the tests),
+  // which calculates the system with the prognosis of addPrognosis.
+  void calculate(std::vector<Column>& columns);
 
   QTemporaryDir dir_;
   ui::ScriptedPrompts prompts_;

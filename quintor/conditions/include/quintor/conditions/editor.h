@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QAction;
@@ -47,6 +48,8 @@ class ElementEditor : public QWidget, public EditorSteps {
   QString itemPath() const { return itemPath_; }
   QString itemName() const { return name_; }
   int development() const { return development_; }
+  // The 30 match codes of the enabled prognosis (3: in play).
+  const std::array<uint8_t, 30>& pronCodes() const { return pronCodes_; }
   // The system the element belongs to (its path when filled).
   QString sistema() const { return sistema_; }
 
@@ -109,6 +112,7 @@ class ElementEditor : public QWidget, public EditorSteps {
   QString name_;
   QString sistema_;
   int development_ = 8;
+  std::array<uint8_t, 30> pronCodes_{};
   QVBoxLayout* body_ = nullptr;
 };
 

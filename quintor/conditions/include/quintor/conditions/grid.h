@@ -48,6 +48,14 @@ class ScoreGrid {
   int firstScore() const { return first_; }
   bool hasSecondLevel() const { return second_; }
   int scoreOf(int cell) const { return cell + first_; }
+  // Every score's second level holds all eight positions (Punto di
+  // Attrazione) instead of positions 1..score.
+  void setFullRows(bool on) { fullRows_ = on; }
+  bool fullRows() const { return fullRows_; }
+  // Only the first n boxes take keys and clicks (Resti: the remainders of
+  // the modulus); the others are emptied.
+  void setActiveCells(int n);
+  int activeCells() const { return active_; }
   int cellOf(int score) const { return score - first_; }
 
   // CrecT: line 0 "*", then one line per letter; a line's first character
@@ -107,18 +115,24 @@ class ScoreGrid {
  private:
   QString lineCode() const;
   bool filled(int i) const { return !cellText_[size_t(i)].isEmpty(); }
-  int next(int i) const { return (i + 1) % cells_; }
-  int prev(int i) const { return (i + cells_ - 1) % cells_; }
+  int next(int i) const { return (i + 1) % active_; }
+  int prev(int i) const { return (i + active_ - 1) % active_; }
   bool letterLine(QChar ch, int& line) const;
   void setScoreCell(int i, const QString& text);
   void toggleScoreCell(int i, const QString& text);
   void removeRow(int score);
   void clearSecond(bool enabled);
   void showRow(int score);
-  int secondScore() const { return perScore() ? std::max(comboScore_, 0) : kGridPositions; }
+  int secondScore() const {
+    if (!perScore()) return kGridPositions;
+    if (comboScore_ < 0) return 0;
+    return fullRows_ ? kGridPositions : comboScore_;
+  }
   void setSecond(int p, const QString& text);
 
   int cells_;
+  bool fullRows_ = false;
+  int active_;
   int first_;
   bool second_;
   QStringList lines_{QStringLiteral("*")};
