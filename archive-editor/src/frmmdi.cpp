@@ -1,7 +1,5 @@
 #include "archive/frmmdi.h"
 
-#include "ui/desktop.h"
-
 #include "archive/archive_file.h"
 #include "archive/dialogs.h"
 #include "archive/records.h"
