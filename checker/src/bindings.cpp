@@ -4,10 +4,7 @@ namespace checker {
 
 // The libraries stay loaded until the process ends: windows destroyed at
 // exit may still close a file through them.
-DocstoreApi& Docstore() {
-  static DocstoreApi* api = new DocstoreApi;
-  return *api;
-}
+DocstoreApi& Docstore() { return shell::Docstore(); }
 
 QuintcoreApi& Quintcore() {
   static QuintcoreApi* api = new QuintcoreApi;

@@ -23,16 +23,6 @@ const checker::Game& programGame() {
   return name == QLatin1String("Totocalcio") ? checker::TotocalcioGame() : checker::TotogolGame();
 }
 
-bool requireLibrary(ui::Library& library) {
-  if (library.load()) return true;
-  ui::Message m;
-  m.text = QStringLiteral("Impossibile caricare la libreria ") + QString::fromStdString(library.fileName()) +
-           QStringLiteral(" (") + QString::fromStdString(library.lastError()) + QLatin1Char(')');
-  m.title = QStringLiteral("Errore");
-  m.icon = ui::Icon::Critical;
-  ui::prompts().message(m, nullptr);
-  return false;
-}
 
 QString openCommand(const QString& path) {
   return QStringLiteral("\"Open\" \"") + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
@@ -66,7 +56,7 @@ int main(int argc, char** argv) {
     for (const QString& f : files) ui::DdeExecute(application, openCommand(f));
     return 0;
   }
-  if (!requireLibrary(checker::Docstore().library) || !requireLibrary(game.engine())) return 1;
+  if (!shell::RequireLibrary(checker::Docstore().library) || !shell::RequireLibrary(game.engine())) return 1;
   if (!programPath.isEmpty()) {
     ui::DesktopEntry entry;
     entry.id = id;

@@ -2,32 +2,14 @@
 // bound at their first call from the libraries in the program's folder.
 #pragma once
 
-#include "docstore.h"
+#include "shell/docstore_api.h"
 #include "ui/binder.h"
 
 #include <cstdint>
 
 namespace checker {
 
-struct DocstoreApi {
-  ui::Library library{"libdocstore.so"};
-  ui::Routine<uint32_t(const char*)> CreateXFile{library, "CreateXFile"};
-  ui::Routine<uint32_t(const char*, int32_t, int32_t)> OpenXFile{library, "OpenXFile"};
-  ui::Routine<int32_t(uint32_t)> CloseXFile{library, "CloseXFile"};
-  ui::Routine<int32_t(uint32_t, uint32_t)> CopyTo{library, "CopyTo"};
-  ui::Routine<int32_t(uint32_t, const char*, int32_t, ItemHandle*)> OpenItem{library, "OpenItem"};
-  ui::Routine<int32_t(ItemHandle*)> CloseItem{library, "CloseItem"};
-  ui::Routine<int32_t(ItemHandle*, void*, uint32_t)> ReadItem{library, "ReadItem"};
-  ui::Routine<int32_t(ItemHandle*, const void*, uint32_t)> WriteItem{library, "WriteItem"};
-  ui::Routine<int32_t(ItemHandle*, const uint32_t*)> SeekItem{library, "SeekItem"};
-  ui::Routine<int32_t(ItemHandle*, ElementInfoRec*, ElementStatusRec*)> StatItem{library, "StatItem"};
-  ui::Routine<int32_t(uint32_t, const char*, void*, uint32_t, EnumContext*)> GetItem{library, "GetItem"};
-  ui::Routine<int32_t(uint32_t, const char*, EnumContext*)> DestroyElement{library, "DestroyElement"};
-  ui::Routine<int32_t(uint32_t, const char*, EnumContext*, ElementStatusRec*)> EnumStart{library, "EnumStart"};
-  ui::Routine<uint32_t(EnumContext*, ElementStatusRec*, ElementInfoRec*)> EnumGetNext{library, "EnumGetNext",
-                                                                                     1u};
-  ui::Routine<int32_t(uint32_t, EnumContext*, ElementStatusRec*)> EnumStop{library, "EnumStop"};
-};
+using DocstoreApi = shell::DocstoreApi;
 
 // Quintcore's column routines; records are 7-byte TotogolColRec buffers.
 struct QuintcoreApi {

@@ -170,7 +170,6 @@ bool CopyReducer(const QString& archivePath, const QString& itemPath, uint32_t s
 }
 
 bool RenameReducerCopy(uint32_t system, const QString& target, const QString& name) {
-  static ui::Routine<int32_t(ItemHandle*, const uint32_t*)> seekItem{Docstore().library, "SeekItem"};
   DocstoreApi& ds = Docstore();
   ItemHandle h{};
   if (system == 0 || ds.OpenItem(system, ItemPath(target).c_str(), 0, &h) == 0) return false;
@@ -181,7 +180,7 @@ bool RenameReducerCopy(uint32_t system, const QString& target, const QString& na
   const uint32_t at[2] = {kReducerDescriptionAt, 0};
   uint8_t field[kReducerDescriptionSize];
   putName(field, name);
-  ok = ok && seekItem(&h, at) != 0 && ds.WriteItem(&h, field, sizeof field) != 0;
+  ok = ok && ds.SeekItem(&h, at) != 0 && ds.WriteItem(&h, field, sizeof field) != 0;
   ds.CloseItem(&h);
   return ok;
 }

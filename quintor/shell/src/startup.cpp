@@ -40,16 +40,6 @@ QString withSlash(const QString& folder) {
 
 bool fileHasMagic(const QString& path, uint32_t magic) { return FileHasMagic(path, magic) != 0; }
 
-bool requireLibrary(ui::Library& library) {
-  if (library.load()) return true;
-  ui::Message m;
-  m.text = QStringLiteral("Impossibile caricare la libreria ") + QString::fromStdString(library.fileName()) +
-           QStringLiteral(" (") + QString::fromStdString(library.lastError()) + QLatin1Char(')');
-  m.title = QStringLiteral("Errore");
-  m.icon = ui::Icon::Critical;
-  ui::prompts().message(m, nullptr);
-  return false;
-}
 
 }  // namespace
 
@@ -133,7 +123,7 @@ void InitPrintFonts() {
 bool InitShell() {
   // Nothing runs without the two libraries; the first call into either
   // would fail.
-  if (!requireLibrary(Docstore().library) || !requireLibrary(Quintcore().library)) return false;
+  if (!shell::RequireLibrary(Docstore().library) || !shell::RequireLibrary(Quintcore().library)) return false;
   ShellGlobals& g = G();
   if (!shell::ReadConcorso(g.concorso)) g.concorso = shell::ConcorsoRec{};
   shell::InitMessageTable();
