@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace printing {
+namespace quintor::printing {
 
 namespace {
 
@@ -524,4 +524,4 @@ QString SystemBaseName(const QString& path) {
   return dot < 0 ? name : name.left(dot);
 }
 
-}  // namespace printing
+}  // namespace quintor::printing

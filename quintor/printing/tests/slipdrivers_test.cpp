@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace printing = quintor::printing;
+
 using printing::SlipConfig;
 using ui::ScriptedPrompts;
 

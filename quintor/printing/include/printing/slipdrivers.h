@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-namespace printing {
+namespace quintor::printing {
 
 enum SlipPrinterType : int16_t {
   kSlipJet2000 = 0,
@@ -137,4 +137,4 @@ bool PrintRawSlipJob(const RawSlipJob& job);
 // What follows the last '/' or '\', cut at the first '.'.
 QString SystemBaseName(const QString& path);
 
-}  // namespace printing
+}  // namespace quintor::printing
