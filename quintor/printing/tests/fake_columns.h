@@ -7,11 +7,31 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
 namespace qtest {
+
+// The columns the engine holds, in its order, each ending with its 0.
+inline std::vector<std::array<uint8_t, 8>> EngineColumns() {
+  std::vector<std::array<uint8_t, 8>> out;
+  quintor::printing::ResultColumns& source = quintor::printing::resultColumns();
+  uint8_t numbers[16];
+  for (int32_t i = 0;; ++i) {
+    const int32_t r = source.columnAt(i, numbers);
+    if (r == quintor::printing::kColBusy) continue;
+    if (r < 0) break;
+    std::array<uint8_t, 8> c{};
+    std::copy(numbers, numbers + 8, c.begin());
+    EXPECT_EQ(numbers[8], 0);
+    out.push_back(c);
+  }
+  return out;
+}
 
 // The three lines of every column drawn among texts, in order.
 inline QStringList ColumnLines(const std::vector<QString>& texts) {

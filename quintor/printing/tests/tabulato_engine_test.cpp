@@ -25,27 +25,11 @@
 namespace {
 
 using qtest::Child;
+using qtest::EngineColumns;
 
 using namespace quintor;
 using printing::TabulatoLayout;
 using printing::TabulatoSurface;
-
-// The columns the engine holds, in its order.
-std::vector<qtest::Column> EngineColumns() {
-  std::vector<qtest::Column> out;
-  printing::ResultColumns& source = printing::resultColumns();
-  uint8_t numbers[16];
-  for (int32_t i = 0;; ++i) {
-    const int32_t r = source.columnAt(i, numbers);
-    if (r == printing::kColBusy) continue;
-    if (r < 0) break;
-    qtest::Column c{};
-    std::copy(numbers, numbers + 8, c.begin());
-    EXPECT_EQ(numbers[8], 0);
-    out.push_back(c);
-  }
-  return out;
-}
 
 class TabulatoEngine : public qtest::EngineSystemTest {};
 
