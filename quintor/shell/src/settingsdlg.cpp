@@ -223,6 +223,8 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
   auto* g0 = new QGridLayout(t0);
   Tnumc = Box(QStringLiteral("Tnumc"), 2, t0, digits);
   MDate = Box(QStringLiteral("MDate"), 10, t0, QStringLiteral("[0-9/.-]*"));
+  Tnumc->setFixedWidth(40);
+  MDate->setFixedWidth(100);
   auto* head = new QHBoxLayout;
   head->addWidget(Label(QString(), QStringLiteral("Concorso N.:"), t0));
   head->addWidget(Tnumc);
@@ -239,7 +241,8 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
   TabPicc = new QTabBar(quote);
   TabPicc->setObjectName(QStringLiteral("TabPicc"));
   TabPicc->addTab(QStringLiteral("utente"));
-  gq->addWidget(TabPicc, 0, 0);
+  gq->addWidget(TabPicc, 0, 0, 1, 2);
+  gq->setRowStretch(16, 1);
   for (int m = 0; m < shell::kMatches; ++m) {
     for (int side = 0; side < 2; ++side) {
       const int i = 2 * m + side;

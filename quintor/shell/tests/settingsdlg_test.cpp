@@ -7,6 +7,7 @@
 #include "quintor/sistema.h"
 #include "registry/registry.h"
 #include "shell/text.h"
+#include "ui/desktop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -343,6 +344,25 @@ TEST_F(SettingsDialogTest, AFailedReadShowsOneBox) {
   open();
   EXPECT_EQ(messages(), QStringList{QStringLiteral("Errore lettura file configurazione")});
   EXPECT_EQ(prompts_.messages()[0].message.title, QStringLiteral("Configurazione"));
+}
+
+TEST_F(SettingsDialogTest, Screenshot) {
+  const QString target = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (target.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the picture to write";
+  ui::UseItalian(*QCoreApplication::instance());
+  Fconfig& f = open();
+  f.show();
+  for (int tab = 0; tab < f.SSTab1->count(); ++tab) {
+    f.SSTab1->setCurrentIndex(tab);
+    QTest::qWait(50);
+    QString path = target;
+    ASSERT_TRUE(f.grab().save(path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("-%1").arg(tab))));
+  }
+  FConfAvanz a;
+  a.show();
+  QTest::qWait(50);
+  QString path = target;
+  ASSERT_TRUE(a.grab().save(path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("-avanzate"))));
 }
 
 }  // namespace
