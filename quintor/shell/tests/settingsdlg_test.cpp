@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -344,6 +345,32 @@ TEST_F(SettingsDialogTest, AFailedReadShowsOneBox) {
   open();
   EXPECT_EQ(messages(), QStringList{QStringLiteral("Errore lettura file configurazione")});
   EXPECT_EQ(prompts_.messages()[0].message.title, QStringLiteral("Configurazione"));
+}
+
+TEST_F(SettingsDialogTest, AnotherWriterAtTheSameMomentLosesNothing) {
+  open();
+  box("Tcosto")->setText(QStringLiteral("777"));
+  box("Tsquadra(59)")->setText(QStringLiteral("Ultima"));
+  // Another program of the suite writes its own values meanwhile.
+  std::thread other([] {
+    registry::Key k;
+    ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser),
+                                  "Software\\Ardeno\\Quintor\\1.0\\Stampe", k),
+              registry::kOk);
+    for (uint8_t i = 0; i < 40; ++i)
+      ASSERT_EQ(registry::setValue(k, "Altro" + std::to_string(i), registry::kRegBinary, &i, 1), registry::kOk);
+  });
+  click("Command1");
+  other.join();
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+  shell::ColonneRec col{};
+  ASSERT_TRUE(shell::ReadColonneSettings(col));
+  EXPECT_EQ(col.costo, 777);
+  shell::ConcorsoRec c{};
+  ASSERT_TRUE(shell::ReadConcorso(c));
+  EXPECT_EQ(shell::BytesToString(c.squadre[29].b), QStringLiteral("Ultima"));
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(bytesOf(stored("Stampe", ("Altro" + std::to_string(i)).c_str())), std::string(1, char(i))) << i;
 }
 
 TEST_F(SettingsDialogTest, Screenshot) {
