@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,6 +264,25 @@ TEST_F(SettingsDialogTest, ChangingTheReducerArchiveMarksTheCurrentSystemsResult
   EXPECT_EQ(ReadSistemaFlags(sis().sisHandle, sis().sisPath).outOfDate, -1);
   EXPECT_FALSE(engine_.callsOf("invalidateCalc").empty());
   EXPECT_EQ(G().pathRiduttori, made) << "the paths are taken up again";
+}
+
+TEST_F(SettingsDialogTest, AMissingFolderIsMadeOnlyWhenTheUserSaysYes) {
+  const QString folder = file(QStringLiteral("nuovi/sistemi"));
+  const QString question = folder + QStringLiteral(" non esiste. Creare una nuova directory?");
+  open();
+  box("Tsiscond")->setText(folder + QLatin1Char('/'));
+  prompts_.answer(ui::Answer::No);
+  click("Command1");
+  EXPECT_EQ(messages(), (QStringList{question, QStringLiteral("Configurazione directory errata o incompleta")}));
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  prompts_.clear();
+  prompts_.answer(ui::Answer::Yes);
+  click("Command1");
+  EXPECT_EQ(messages(), QStringList{question});
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+  EXPECT_EQ(box("Tsiscond")->text(), folder) << "written back without its separator";
+  EXPECT_EQ(shell::BytesToString(stored("Directory", "Sistemi").data.data(), 257), folder);
 }
 
 TEST_F(SettingsDialogTest, KeysTheBoxesRefuse) {
