@@ -285,6 +285,28 @@ TEST_F(SettingsDialogTest, AMissingFolderIsMadeOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(shell::BytesToString(stored("Directory", "Sistemi").data.data(), 257), folder);
 }
 
+TEST_F(SettingsDialogTest, ApplicaWritesTheAcquisitionSettingsFile) {
+  const QString ini = file(QStringLiteral("start.ini"));
+  qputenv("QUINTOR_START_INI", ini.toLocal8Bit());
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Dir]\nPath=/acq\n");
+  f.close();
+  open();
+  dialog_->SSTab1->setTabEnabled(4, true);
+  click("pbApplica");
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Dati incompleti")});
+  QTest::keyClicks(box("ConfigPageNumText"), QStringLiteral("97;98"));
+  QTest::keyClicks(box("ConfigFileExtText"), QStringLiteral("zip"));
+  click("pbApplica");
+  EXPECT_EQ(messages().size(), 1);
+  QString folder, extension, pages;
+  EXPECT_TRUE(shell::ReadStartIni(folder, extension, pages));
+  EXPECT_EQ(extension, QStringLiteral("ZIP"));
+  EXPECT_EQ(pages, QStringLiteral("97;98;"));
+  qunsetenv("QUINTOR_START_INI");
+}
+
 TEST_F(SettingsDialogTest, KeysTheBoxesRefuse) {
   open();
   const struct {
