@@ -9,6 +9,7 @@
 #include "quintor/globals.h"
 #include "quintor/icons.h"
 #include "quintor/pronostico.h"
+#include "quintor/settingsdlg.h"
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
 #include "quintor/tools.h"
@@ -225,6 +226,7 @@ bool FMainMDI::Load() {
   ResetListWindows();
   shell::SetFatalErrorHandler([this] { close(); });
   g.hooks.checkRemovableDrive = CheckRemovableDrive;
+  g.hooks.showConfig = ShowConfig;
   g.hooks.openElementLists = [] {
     std::vector<ElementList*> lists;
     for (int i = 0; FListView* w = GetListWindow(i); ++i) lists.push_back(w);

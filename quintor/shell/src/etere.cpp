@@ -1,0 +1,148 @@
+#include "quintor/etere.h"
+
+#include "registry/registry.h"
+#include "shell/profile.h"
+#include "shell/text.h"
+#include "ui/prompt.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstring>
+
+namespace quintor {
+namespace {
+
+const char* const kSubkey = "\\Acquisizione";
+
+std::string settingsKey() { return shell::ToAnsi(shell::SettingsKeyPath()) + kSubkey; }
+
+QString readSetting(const char* name, const QString& fallback) {
+  registry::Key k;
+  registry::Value v;
+  if (registry::openKey(registry::Key::root(registry::Hive::CurrentUser), settingsKey(), k) != registry::kOk ||
+      registry::getValue(k, name, v) != registry::kOk || v.type != registry::kRegSz)
+    return fallback;
+  const QString s = shell::BytesToString(v.data.data(), v.data.size());
+  return s.isEmpty() ? fallback : s;
+}
+
+bool writeSetting(const registry::Key& k, const char* name, const QString& value) {
+  const std::string s = shell::ToAnsi(value);
+  return registry::setValue(k, name, registry::kRegSz, s.c_str(), uint32_t(s.size() + 1)) == registry::kOk;
+}
+
+void tell(const QString& text, const QString& title) {
+  ui::Message m;
+  m.text = text;
+  m.title = title;
+  m.icon = ui::Icon::Exclamation;
+  ui::prompts().message(m, nullptr);
+}
+
+void acquisition(const QString& text) { tell(text, QStringLiteral("Acquisizione")); }
+
+// The numeric value of a fixed field, as the classic conversion reads it:
+// blanks first, then digits; nothing readable gives false.
+bool fieldNumber(const QByteArray& data, qsizetype at, qsizetype width, long& out) {
+  if (at + width > data.size()) return false;
+  const QByteArray f = data.mid(at, width).trimmed();
+  bool ok = false;
+  out = QString::fromLatin1(f).toLong(&ok);
+  return ok;
+}
+
+// The newest update archive; the first of equal times stays.
+QString newestArchive(const QString& folder) {
+  QFileInfo best;
+  const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.qpk")}, QDir::Files, QDir::Name);
+  for (const QFileInfo& f : files)
+    if (!best.exists() || f.lastModified() > best.lastModified()) best = f;
+  return best.exists() ? best.absoluteFilePath() : QString();
+}
+
+}  // namespace
+
+QString EtereExtractor() { return readSetting("Estrattore", QStringLiteral("unzip")); }
+QString EterePassword() { return readSetting("Password", QString()); }
+
+bool WriteEtereSettings(const QString& extractor, const QString& password) {
+  registry::Key k;
+  if (registry::createKey(registry::Key::root(registry::Hive::CurrentUser), settingsKey(), k) != registry::kOk)
+    return false;
+  return writeSetting(k, "Estrattore", extractor) && writeSetting(k, "Password", password);
+}
+
+QStringList EtereExtractorArguments(const QString& extractor, const QString& password, const QString& archive,
+                                    const QString& member, const QString& folder) {
+  if (QFileInfo(extractor).fileName() == QLatin1String("unzip"))
+    return {QStringLiteral("-qq"), QStringLiteral("-P"), password, QStringLiteral("-o"), archive, member,
+            QStringLiteral("-d"), folder};
+  return {QStringLiteral("-s") + password, QStringLiteral("-o"), archive, member, folder};
+}
+
+bool ReadEtereCnf(const QString& path, shell::ConcorsoRec& r) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = f.read(1003);
+  f.close();
+  long n = 0;
+  if (fieldNumber(data, 0, 4, n) && n >= 0 && n <= 255) r.numero = uint8_t(n);
+  if (data.size() >= 13) {
+    QStringList parts;
+    for (int i = 0; i < 3; ++i) parts << shell::BytesToString(data.constData() + 4 + 3 * i, 3);
+    shell::StringToBytes(parts.join(QLatin1Char('-')), r.del);
+  }
+  for (int k = 0; k < shell::kMatches; ++k) {
+    const qsizetype base = 13 + 33 * k;
+    if (base + 15 <= data.size()) shell::StringToBytes(shell::BytesToString(data.constData() + base, 15), r.squadre[k].a);
+    if (base + 30 <= data.size())
+      shell::StringToBytes(shell::BytesToString(data.constData() + base + 15, 15), r.squadre[k].b);
+    if (fieldNumber(data, base + 30, 3, n) && n >= 0 && n <= 255) r.picchettoEtere[k] = uint8_t(n);
+  }
+  QFile::remove(path);
+  return true;
+}
+
+void AcquireEtereUpdate() {
+  QString folder;
+  if (!shell::ReadProfileString(QString::fromStdString(registry::startIniPath()), QStringLiteral("Dir"),
+                                QStringLiteral("Path"), folder) ||
+      shell::CutAtNul(folder).isEmpty()) {
+    tell(QStringLiteral("File start.ini mancante o invalido."), QStringLiteral("Configurazione"));
+    return;
+  }
+  folder = shell::CutAtNul(folder);
+  const QString archive = newestArchive(folder);
+  if (archive.isEmpty()) {
+    acquisition(QStringLiteral("Non sono stati rilevati nuovi aggiornamenti."));
+    return;
+  }
+  // A contest file of an earlier run must never pass for this archive's.
+  const QString cnf = QDir(folder).filePath(QString::fromLatin1(kEtereCnf));
+  QFile::remove(cnf);
+  const QString extractor = EtereExtractor();
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.setStandardErrorFile(QProcess::nullDevice());
+  p.start(extractor, EtereExtractorArguments(extractor, EterePassword(), archive, QString::fromLatin1(kEtereCnf), folder));
+  if (!p.waitForStarted(-1)) {
+    acquisition(QStringLiteral(
+        "Non è stato possibile eseguire l'operazione di decompressione del file con le acquisizioni."));
+    return;
+  }
+  p.waitForFinished(-1);
+  shell::ConcorsoRec r{};
+  (void)shell::ReadConcorso(r);
+  if (!ReadEtereCnf(cnf, r)) {
+    acquisition(QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni."));
+  } else if (shell::WriteConcorso(r)) {
+    acquisition(QStringLiteral("Effettuati nuovi aggiornamenti."));
+  }
+  QFile::remove(archive);
+}
+
+}  // namespace quintor

@@ -1,0 +1,198 @@
+// The broadcast update over a real extractor and archives made here.
+#include "quintor/etere.h"
+
+#include "fixture.h"
+#include "shell/text.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+using namespace quintor;
+
+const QString kPassword = QStringLiteral("pa ss;$(x)");
+
+// A contest file: number, date parts, then per match home, away, odd.
+QByteArray contestFile(const char* number, const char* odd3 = "  7") {
+  QByteArray b(1003, ' ');
+  auto put = [&b](qsizetype at, const QByteArray& text) { b.replace(at, text.size(), text); };
+  put(0, number);
+  put(4, QByteArray("07\0", 3));
+  put(7, "03 ");
+  put(10, QByteArray("99\0", 3));
+  for (int k = 1; k <= shell::kMatches; ++k) {
+    put(13 + 33 * (k - 1), QStringLiteral("Casa%1").arg(k).toLatin1());
+    put(28 + 33 * (k - 1), QStringLiteral("Fuori%1").arg(k).toLatin1());
+    put(43 + 33 * (k - 1), k == 3 ? QByteArray(odd3) : QByteArray::number(k).rightJustified(3, ' '));
+  }
+  return b;
+}
+
+class EtereTest : public qtest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    savedRegistry_ = qgetenv("QUINTOR_REGISTRY_DIR");
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("reg"))));
+    qputenv("QUINTOR_REGISTRY_DIR", file(QStringLiteral("reg")).toLocal8Bit());
+    folder_ = file(QStringLiteral("etere"));
+    ASSERT_TRUE(QDir().mkpath(folder_));
+    writeFile(file(QStringLiteral("start.ini")), "[Dir]\nPath=" + folder_.toLocal8Bit() + "\n");
+    qputenv("QUINTOR_START_INI", file(QStringLiteral("start.ini")).toLocal8Bit());
+    ASSERT_TRUE(WriteEtereSettings(QStringLiteral("unzip"), kPassword));
+    // What the user had: contest 5, user odds 1..30, broadcast odds 40.
+    before_ = shell::ConcorsoRec{};
+    before_.numero = 5;
+    std::memcpy(before_.del, "01-01-1999", 10);
+    for (int m = 0; m < shell::kMatches; ++m) {
+      before_.picchetto[m] = uint8_t(m + 1);
+      before_.picchettoEtere[m] = 40;
+      shell::StringToBytes(QStringLiteral("A%1").arg(m), before_.squadre[m].a);
+      shell::StringToBytes(QStringLiteral("B%1").arg(m), before_.squadre[m].b);
+    }
+    ASSERT_TRUE(shell::WriteConcorso(before_));
+  }
+  void TearDown() override {
+    qputenv("QUINTOR_REGISTRY_DIR", savedRegistry_);
+    qunsetenv("QUINTOR_START_INI");
+    ShellTest::TearDown();
+  }
+  static void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  static bool haveZip() {
+    return !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+  }
+  // A password-protected archive holding the named members.
+  QString makeArchive(const QString& name, const QMap<QString, QByteArray>& members) {
+    const QString staging = file(QStringLiteral("staging-") + name);
+    EXPECT_TRUE(QDir().mkpath(staging));
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"), kPassword,
+                     QDir(folder_).filePath(name)};
+    for (auto it = members.begin(); it != members.end(); ++it) {
+      writeFile(QDir(staging).filePath(it.key()), it.value());
+      args << QDir(staging).filePath(it.key());
+    }
+    EXPECT_EQ(QProcess::execute(QStringLiteral("zip"), args), 0);
+    return QDir(folder_).filePath(name);
+  }
+  static void age(const QString& path, int seconds) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+  }
+  shell::ConcorsoRec stored() {
+    shell::ConcorsoRec r{};
+    EXPECT_TRUE(shell::ReadConcorso(r));
+    return r;
+  }
+  QString cnf() const { return QDir(folder_).filePath(QStringLiteral("qtor2.cnf")); }
+
+  QByteArray savedRegistry_;
+  QString folder_;
+  shell::ConcorsoRec before_{};
+};
+
+TEST_F(EtereTest, TheNewestArchiveUpdatesTheContestAndOnlyItIsDeleted) {
+  if (!haveZip()) GTEST_SKIP() << "zip/unzip not installed";
+  const QString older = makeArchive(QStringLiteral("old.qpk"), {{QStringLiteral("qtor2.cnf"), contestFile("  12")}});
+  age(older, 600);
+  const QString newer = makeArchive(QStringLiteral("NEW.QPK"), {{QStringLiteral("qtor2.cnf"), contestFile("  34", "300")}});
+  AcquireEtereUpdate();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Effettuati nuovi aggiornamenti.")});
+  EXPECT_FALSE(QFile::exists(newer));
+  EXPECT_TRUE(QFile::exists(older)) << "kept for a later run";
+  EXPECT_FALSE(QFile::exists(cnf()));
+  const shell::ConcorsoRec r = stored();
+  EXPECT_EQ(r.numero, 34);
+  EXPECT_STREQ(r.del, "07-03 -99");  // parts cut at their zero and joined, not reformatted
+  EXPECT_EQ(shell::BytesToString(r.squadre[29].a), QStringLiteral("Casa30"));
+  EXPECT_EQ(shell::BytesToString(r.squadre[29].b), QStringLiteral("Fuori30"));
+  for (int m = 0; m < shell::kMatches; ++m) {
+    EXPECT_EQ(r.picchetto[m], before_.picchetto[m]) << "user odds stay";
+    EXPECT_EQ(r.picchettoEtere[m], m == 2 ? 40 : m + 1) << "300 keeps the former odd";
+  }
+}
+
+TEST_F(EtereTest, AnArchiveWithoutAContestFileNeverReadsAStaleOne) {
+  if (!haveZip()) GTEST_SKIP() << "zip/unzip not installed";
+  writeFile(cnf(), contestFile("  99"));  // left by an earlier run
+  const QString archive = makeArchive(QStringLiteral("a.qpk"), {{QStringLiteral("other.txt"), "x"}});
+  AcquireEtereUpdate();
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni.")});
+  EXPECT_EQ(stored().numero, 5);
+  EXPECT_FALSE(QFile::exists(archive));
+  EXPECT_FALSE(QFile::exists(cnf()));
+}
+
+TEST_F(EtereTest, ADamagedArchiveOrAWrongPasswordChangesNothingAndIsDeleted) {
+  if (!haveZip()) GTEST_SKIP() << "zip/unzip not installed";
+  const QString damaged = QDir(folder_).filePath(QStringLiteral("bad.qpk"));
+  writeFile(damaged, "PK\x03\x04 not really an archive");
+  AcquireEtereUpdate();
+  EXPECT_FALSE(QFile::exists(damaged));
+  const QString locked = makeArchive(QStringLiteral("b.qpk"), {{QStringLiteral("qtor2.cnf"), contestFile("  12")}});
+  ASSERT_TRUE(WriteEtereSettings(QStringLiteral("unzip"), QStringLiteral("wrong")));
+  AcquireEtereUpdate();
+  EXPECT_FALSE(QFile::exists(locked));
+  const QString failed = QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni.");
+  EXPECT_EQ(messages(), (QStringList{failed, failed}));
+  EXPECT_EQ(stored().numero, 5);
+}
+
+TEST_F(EtereTest, MissingPiecesStopBeforeAnythingChanges) {
+  const QString archive = QDir(folder_).filePath(QStringLiteral("a.qpk"));
+  // No archive in the folder.
+  AcquireEtereUpdate();
+  // An extractor that cannot be started leaves the archive.
+  writeFile(archive, "x");
+  ASSERT_TRUE(WriteEtereSettings(file(QStringLiteral("missing/unzip")), kPassword));
+  AcquireEtereUpdate();
+  EXPECT_TRUE(QFile::exists(archive));
+  // No start.ini.
+  qputenv("QUINTOR_START_INI", file(QStringLiteral("none.ini")).toLocal8Bit());
+  AcquireEtereUpdate();
+  EXPECT_EQ(messages(),
+            (QStringList{QStringLiteral("Non sono stati rilevati nuovi aggiornamenti."),
+                         QStringLiteral("Non è stato possibile eseguire l'operazione di decompressione del file con le "
+                                        "acquisizioni."),
+                         QStringLiteral("File start.ini mancante o invalido.")}));
+  EXPECT_EQ(stored().numero, 5);
+}
+
+TEST_F(EtereTest, AnotherExtractorGetsTheClassicArgumentsWithoutAShell) {
+  // A stand-in that records its arguments one a line and writes the member.
+  const QString script = file(QStringLiteral("extract.sh"));
+  const QString log = file(QStringLiteral("args.txt"));
+  writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toLocal8Bit() +
+                        "'\nprintf '  77' > \"$5/qtor2.cnf\"\n");
+  QFile(script).setPermissions(QFile::permissions(script) | QFileDevice::ExeOwner);
+  ASSERT_TRUE(WriteEtereSettings(script, kPassword));
+  const QString archive = QDir(folder_).filePath(QStringLiteral("a.qpk"));
+  writeFile(archive, "x");
+  AcquireEtereUpdate();
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("-s") + kPassword, QStringLiteral("-o"), archive, QStringLiteral("qtor2.cnf"),
+                         folder_}));
+  // A short contest file updates what it holds and keeps the rest.
+  const shell::ConcorsoRec r = stored();
+  EXPECT_EQ(r.numero, 77);
+  EXPECT_STREQ(r.del, "01-01-1999");
+  EXPECT_EQ(shell::BytesToString(r.squadre[0].a), QStringLiteral("A0"));
+  EXPECT_EQ(r.picchettoEtere[0], 40);
+  EXPECT_FALSE(QFile::exists(archive));
+}
+
+}  // namespace
