@@ -6,7 +6,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-translations-l10n libcups2-dev
   python3-olefile libgsf-bin
-  fonts-liberation poppler-utils xvfb
+  fonts-liberation poppler-utils xvfb zip unzip
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
