@@ -1,10 +1,19 @@
 #include "printing/draft.h"
 
 #include "print/format.h"
+#include "print/printers.h"
+#include "quintor/calc.h"
+#include "quintor/globals.h"
+#include "quintor/reports.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
 #include "printing/summary.h"
 #include "spooler/spooler.h"
 #include "text/codepage.h"
 #include "ui/prompt.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
 
 #include <algorithm>
 #include <chrono>
@@ -257,7 +266,7 @@ bool DraftTabulato::printPage(DraftJob& job, int page) {
 }
 
 bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int from, int to,
-                          const std::function<bool()>& stop) {
+                          const std::function<bool()>& stop, const std::function<bool()>& startCalc) {
   DraftJob job;
   if (!job.open(printerName, QStringLiteral("Stampa Draft Tabulato"), m)) {
     Message(kDraftNoPrinter);
@@ -267,6 +276,10 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
   if (!layout(m) || rows_ == 0) {
     job.abort();
     Message(kDraftTooSmall);
+    return false;
+  }
+  if (startCalc && !startCalc()) {
+    job.abort();
     return false;
   }
   if (from < 0) {
@@ -285,6 +298,34 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
     return true;
   }
   return job.end();
+}
+
+void DraftTabulatoCommand() {
+  int16_t from = 1, to = 1;
+  if (print::PrinterDialog(-1, -1, from, to, 0) != 1) return;
+  QPrinter& printer = print::CurrentPrinter();
+  const QRectF area = printer.pageRect(QPrinter::Inch);
+  int16_t pitch = shell::kDefaultDraftPrint;
+  if (!shell::ReadDraftPrint(pitch)) pitch = shell::kDefaultDraftPrint;
+  DraftTabulato draft;
+  draft.gruppi = 6;
+  draft.col4group = std::clamp<int>(G().sis.col4group, 1, 6);
+  draft.summary = Riepilogo();
+  draft.title = BuildTabulatoTitle();
+  draft.processEvents = [] { QCoreApplication::processEvents(); };
+  bool launched = false;
+  auto start = [&launched] {
+    uint32_t flags = kCalcSaveResults;
+    if (LaunchCalc(flags, 0, SharedTestColumn(), G().sis.pronPath) != 1) return false;
+    launched = true;
+    if (resultColumns().initColLoop() == kColNoSet) {
+      shell::ShowError(10);
+      return false;
+    }
+    return true;
+  };
+  draft.print(printer.printerName(), ComputeDraftMetrics(area.width(), area.height(), pitch), -1, -1, nullptr, start);
+  if (launched) FinishCalc();
 }
 
 }  // namespace quintor::printing

@@ -1,6 +1,8 @@
 #include "printing/hooks.h"
 
+
 #include "print/printers.h"
+#include "printing/draft.h"
 #include "printing/fpreview.h"
 #include "printing/viewer.h"
 #include "quintor/flistview.h"
@@ -52,6 +54,10 @@ void InstallPrintingHooks() {
       if (print::CheckPrinter() != -1) return;
       FPreview preview(ListHost());
       preview.init();
+      return;
+    }
+    if (report == Report::DraftTabulato) {
+      DraftTabulatoCommand();
       return;
     }
     if (other) other(report, mode);

@@ -89,8 +89,10 @@ class DraftTabulato {
   // Pages from..to (from < 0: all) on the named printer; stop, when set,
   // is read after every page. false when nothing could be printed (the
   // message was shown).
+  // startCalc, when given, runs once the job is open and laid out; false
+  // abandons the job.
   bool print(const QString& printerName, const DraftMetrics& m, int from, int to,
-             const std::function<bool()>& stop = nullptr);
+             const std::function<bool()>& stop = nullptr, const std::function<bool()>& startCalc = nullptr);
 
  private:
   bool fetch(int32_t index, QStringList& cells);
@@ -101,5 +103,10 @@ class DraftTabulato {
   QStringList buffer_;
   int rows_ = 0, rowsFirst_ = 0, colsPerRow_ = 0;
 };
+
+// "Stampa draft tabulato" once the shell has checked the system and filled
+// the summary: the printer's choice, a kind-0 calculation of the current
+// prognosis, and every page it fills.
+void DraftTabulatoCommand();
 
 }  // namespace quintor::printing
