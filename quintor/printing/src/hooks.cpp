@@ -4,6 +4,7 @@
 #include "print/printers.h"
 #include "printing/draft.h"
 #include "printing/fpreview.h"
+#include "printing/fprospetto.h"
 #include "printing/viewer.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
@@ -53,6 +54,11 @@ void InstallPrintingHooks() {
     if (report == Report::Tabulato) {
       if (print::CheckPrinter() != -1) return;
       FPreview preview(ListHost());
+      preview.init();
+      return;
+    }
+    if (report == Report::Prospetto) {
+      FProspetto preview(ListHost());
       preview.init();
       return;
     }
