@@ -1,7 +1,10 @@
 #include "printing/hooks.h"
 
+
 #include "print/printers.h"
+#include "printing/draft.h"
 #include "printing/fpreview.h"
+#include "printing/fprospetto.h"
 #include "printing/viewer.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
@@ -52,6 +55,15 @@ void InstallPrintingHooks() {
       if (print::CheckPrinter() != -1) return;
       FPreview preview(ListHost());
       preview.init();
+      return;
+    }
+    if (report == Report::Prospetto) {
+      FProspetto preview(ListHost());
+      preview.init();
+      return;
+    }
+    if (report == Report::DraftTabulato) {
+      DraftTabulatoCommand();
       return;
     }
     if (other) other(report, mode);

@@ -18,15 +18,15 @@ QString FilePart(const QString& path) {
   return path.mid(cut + 1);
 }
 
-QString SectionSizes(int matches, int development) {
-  return QStringLiteral("    N. Partite : ") + N(matches) + QStringLiteral(" Sviluppo : ") + N(development);
+QString SectionSizes(int matches, int development, const QString& indent) {
+  return indent + QStringLiteral("N. Partite : ") + N(matches) + QStringLiteral(" Sviluppo : ") + N(development);
 }
 
-QString ReducerType(int type) {
+QString ReducerType(int type, const QString& indent) {
   switch (type) {
-    case 1: return QStringLiteral("    Tipo : N-1");
-    case 2: return QStringLiteral("    Tipo : N-2");
-    case 3: return QStringLiteral("    Tipo : Utente");
+    case 1: return indent + QStringLiteral("Tipo : N-1");
+    case 2: return indent + QStringLiteral("Tipo : N-2");
+    case 3: return indent + QStringLiteral("Tipo : Utente");
     default: return QString();  // the reducer could not be read: no line
   }
 }
@@ -52,10 +52,11 @@ QString RidottoLine(const RiepilogoRec& r) {
   return QStringLiteral("Ridotto ") + kind + QStringLiteral(": ") + N(r.colonneRidotte) + wins + option;
 }
 
-void AddReduced(QStringList& out, const QString& title, int matches, int development, long long columns, int type) {
+void AddReduced(QStringList& out, const QString& title, int matches, int development, long long columns, int type,
+                const QString& indent) {
   if (development <= 0 && matches <= 0) return;
-  out << title << SectionSizes(matches, development) + QStringLiteral(" Colonne : ") + N(columns);
-  const QString t = ReducerType(type);
+  out << title << SectionSizes(matches, development, indent) + QStringLiteral(" Colonne : ") + N(columns);
+  const QString t = ReducerType(type, indent);
   if (!t.isEmpty()) out << t;
 }
 
@@ -102,15 +103,42 @@ BoxSize Layout(print::DrawTarget& target, double x, double y, const RiepilogoRec
 
 }  // namespace
 
+QStringList SummaryHead(const RiepilogoRec& r, const QString& contestLine) {
+  QStringList left{contestLine, QStringLiteral("Nome Sistema : ") + r.sistemaName};
+  if (!r.sourceFile.isEmpty())
+    left << (r.fromArchive != 0 ? QStringLiteral("File Storico : ") : QStringLiteral("File Colonnare : ")) +
+                FilePart(r.sourceFile);
+  else
+    left << QStringLiteral("N. Partite : ") + N(r.partite) + QStringLiteral(" Sviluppo : ") + N(r.sviluppoTotale);
+  return left;
+}
+
+QStringList SummarySections(const RiepilogoRec& r, const QString& indent) {
+  QStringList right;
+  const bool current = r.resultsCurrent != 0;
+  const bool opens = r.partiteRid1 > 0 || r.sviluppoRid1 > 0 || r.partiteRid2 > 0 || r.sviluppoRid2 > 0 ||
+                     r.partiteIntegrali > 0 || r.sviluppoIntegrali > 0;
+  if (!opens) return right;
+  if (r.sviluppoCondizionato > 0 || r.partiteCondizionate > 0) {
+    QString sizes = SectionSizes(r.partiteCondizionate, r.sviluppoCondizionato, indent);
+    if (current) sizes += QStringLiteral(" Colonne : ") + N(r.colonneCondizionate);
+    right << QStringLiteral("Sezione Condizionata : ") << sizes;
+  }
+  AddReduced(right, QStringLiteral("Sezione Ridotta 1 : "), r.partiteRid1, r.sviluppoRid1, r.colonneRid1, r.tipoRid1,
+             indent);
+  AddReduced(right, QStringLiteral("Sezione Ridotta 2 : "), r.partiteRid2, r.sviluppoRid2, r.colonneRid2, r.tipoRid2,
+             indent);
+  if (r.sviluppoIntegrali > 0 || r.partiteIntegrali > 0)
+    right << QStringLiteral("Sezione Incondizionata : ")
+          << SectionSizes(r.partiteIntegrali, r.sviluppoIntegrali, indent) + QStringLiteral(" Colonne : ") +
+                 N(r.haIntegrali);
+  return right;
+}
+
 SummaryLines BuildSummaryLines(const RiepilogoRec& r, const QString& contestLine) {
   SummaryLines s;
   const bool current = r.resultsCurrent != 0;
-  s.left << contestLine << QStringLiteral("Nome Sistema : ") + r.sistemaName;
-  if (!r.sourceFile.isEmpty())
-    s.left << (r.fromArchive != 0 ? QStringLiteral("File Storico : ") : QStringLiteral("File Colonnare : ")) +
-                  FilePart(r.sourceFile);
-  else
-    s.left << QStringLiteral("N. Partite : ") + N(r.partite) + QStringLiteral(" Sviluppo : ") + N(r.sviluppoTotale);
+  s.left = SummaryHead(r, contestLine);
   if (r.engineTotal > 0) s.left << QStringLiteral("Integrale : ") + N(r.engineTotal);
   if (current) s.left << QStringLiteral("Condizionato : ") + N(r.colonne);
   if (current && r.colonneRidotte >= 0) s.left << RidottoLine(r);
@@ -122,19 +150,7 @@ SummaryLines BuildSummaryLines(const RiepilogoRec& r, const QString& contestLine
   }
   if (r.schede > 0) s.left << QStringLiteral("Schede : ") + N(r.schede);
 
-  const bool opens = r.partiteRid1 > 0 || r.sviluppoRid1 > 0 || r.partiteRid2 > 0 || r.sviluppoRid2 > 0 ||
-                     r.partiteIntegrali > 0 || r.sviluppoIntegrali > 0;
-  if (!opens) return s;
-  if (r.sviluppoCondizionato > 0 || r.partiteCondizionate > 0) {
-    QString sizes = SectionSizes(r.partiteCondizionate, r.sviluppoCondizionato);
-    if (current) sizes += QStringLiteral(" Colonne : ") + N(r.colonneCondizionate);
-    s.right << QStringLiteral("Sezione Condizionata : ") << sizes;
-  }
-  AddReduced(s.right, QStringLiteral("Sezione Ridotta 1 : "), r.partiteRid1, r.sviluppoRid1, r.colonneRid1, r.tipoRid1);
-  AddReduced(s.right, QStringLiteral("Sezione Ridotta 2 : "), r.partiteRid2, r.sviluppoRid2, r.colonneRid2, r.tipoRid2);
-  if (r.sviluppoIntegrali > 0 || r.partiteIntegrali > 0)
-    s.right << QStringLiteral("Sezione Incondizionata : ")
-            << SectionSizes(r.partiteIntegrali, r.sviluppoIntegrali) + QStringLiteral(" Colonne : ") + N(r.haIntegrali);
+  s.right = SummarySections(r, QStringLiteral("    "));
   return s;
 }
 

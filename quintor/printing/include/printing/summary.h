@@ -17,6 +17,10 @@ struct SummaryLines {
   QStringList right;  // empty: no right column
 };
 SummaryLines BuildSummaryLines(const RiepilogoRec& r, const QString& contestLine);
+// The left column's first lines: the contest, the system, its prognosis.
+QStringList SummaryHead(const RiepilogoRec& r, const QString& contestLine);
+// The right column: the prognosis sections, their detail lines indented.
+QStringList SummarySections(const RiepilogoRec& r, const QString& indent);
 
 // Draws the box at (x, y) in the target's font when realPrint is on; the
 // size either way.

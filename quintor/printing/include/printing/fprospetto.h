@@ -1,0 +1,54 @@
+// "Anteprima Prospetto": the prospetto of the current system page by page
+// at a chosen zoom, and its printing, whole or a range of pages.
+#pragma once
+
+#include "printing/prospetto.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QMap>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+namespace quintor::printing {
+
+class FProspetto final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FProspetto(QWidget* parent = nullptr);
+  ~FProspetto() override;
+
+  // Loads the system's condition list and shows page 1 (preview) or
+  // prints at once.
+  void init();
+  // A toolbar button's action, by key ("Kprint", "Knext" ...).
+  void command(const QString& key);
+
+  int32_t currentPage() const { return currentPage_; }
+  double zoomFactor() const;
+  const QImage& picture() const { return image_; }
+  ProspettoLayout& layout() { return layout_; }
+
+ private:
+  void showPage();
+  void print();
+  void updateToolbar();
+  void freeList();
+
+  ProspettoLayout layout_;
+  int32_t currentPage_ = 1;
+  bool busy_ = false;
+  QFont font_;
+  QImage image_;
+  QLabel* pct1_;
+  QComboBox* scaleCombo_;
+  QLabel* panelPag_;
+  QLabel* panelZoom_;
+  QMap<QString, QToolButton*> buttons_;
+};
+
+}  // namespace quintor::printing

@@ -1,0 +1,199 @@
+#include "printing/fprospetto.h"
+
+#include "print/job.h"
+#include "print/printers.h"
+#include "quintor/calc.h"
+#include "quintor/globals.h"
+#include "quintor/reports.h"
+#include "quintor/sistema.h"
+#include "ui/pointer.h"
+#include "ui/prompt.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quintor::printing {
+
+namespace {
+
+constexpr int kScreenDpi = 96;
+
+struct Button {
+  const char* key;
+  const char* text;
+  const char* tip;
+};
+const Button kButtons[] = {
+    {"Kprint", "Stampa", "Stampa"},          {"Kzoomp", "+", "Ingrandisci"},
+    {"Kzoomm", "-", "Riduci"},               {"Kprev", "<", "Pagina indietro"},
+    {"Knext", ">", "Pagina avanti"},         {"Kclose", "Chiudi", "Chiudi"},
+};
+
+print::FontSpec SpecOf(const QFont& f) {
+  return {f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 10.0, f.bold(), f.italic()};
+}
+
+}  // namespace
+
+FProspetto::FProspetto(QWidget* parent)
+    : QDialog(parent),
+      pct1_(new QLabel),
+      scaleCombo_(new QComboBox(this)),
+      panelPag_(new QLabel),
+      panelZoom_(new QLabel) {
+  setObjectName(QStringLiteral("FProspetto"));
+  setWindowTitle(QStringLiteral("Anteprima Prospetto"));
+  auto* top = new QHBoxLayout;
+  for (const Button& b : kButtons) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(b.key));
+    button->setText(QString::fromUtf8(b.text));
+    button->setToolTip(QString::fromUtf8(b.tip));
+    connect(button, &QToolButton::clicked, this, [this, key = QString::fromLatin1(b.key)] { command(key); });
+    buttons_.insert(QString::fromLatin1(b.key), button);
+    top->addWidget(button);
+  }
+  scaleCombo_->setObjectName(QStringLiteral("scalecombo"));
+  for (int z : {25, 50, 75, 100, 150}) scaleCombo_->addItem(QStringLiteral("%1%").arg(z), z);
+  scaleCombo_->hide();
+  top->addStretch();
+
+  pct1_->setObjectName(QStringLiteral("pct1"));
+  pct1_->setAlignment(Qt::AlignCenter);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(pct1_);
+  scroll->setWidgetResizable(true);
+  scroll->setBackgroundRole(QPalette::Dark);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("StatusBar1"));
+  status->addWidget(panelPag_, 1);
+  status->addWidget(panelZoom_, 1);
+
+  auto* box = new QVBoxLayout(this);
+  box->addLayout(top);
+  box->addWidget(scroll, 1);
+  box->addWidget(status);
+  resize(900, 700);
+}
+
+FProspetto::~FProspetto() { freeList(); }
+
+double FProspetto::zoomFactor() const { return scaleCombo_->currentData().toInt() / 100.0; }
+
+void FProspetto::init() {
+  const PrintLayoutRec& stored = G().sis.layoutProspetto;
+  font_ = QFont(QStringLiteral("Arial"), 10);
+  ApplyPrintLayout(stored, font_);
+  scaleCombo_->setCurrentIndex(std::clamp<int>(stored.mode, 0, scaleCombo_->count() - 1));
+  layout_.title = BuildTabulatoTitle();
+  layout_.summary = Riepilogo();
+  // The statistics count only while the configuration they were taken
+  // under is the current one.
+  const CurrentSistema& sis = G().sis;
+  const uint32_t flags =
+      ReadSistemaFlags(sis.sisHandle, sis.sisPath).statistics != 0 && ReadSisConfigModif(sis.sisHandle) == 0 ? 256u
+                                                                                                               : 0u;
+  if (condLists().getCondList(G().sis.sisHandle, layout_.list, flags) == 0) layout_.list = {};
+  layout_.resetPages();
+  currentPage_ = 1;
+  if (PrintMode() == 0) {
+    print();
+  } else {
+    showPage();
+    ui::prompts().execDialog(*this);
+  }
+  freeList();
+}
+
+void FProspetto::freeList() {
+  if (layout_.list.list != 0) condLists().deleteCondList(layout_.list);
+  layout_.list = {};
+}
+
+void FProspetto::showPage() {
+  busy_ = true;
+  ui::Hourglass wait;
+  QPrinter& printer = print::CurrentPrinter();
+  const QRectF area = printer.pageRect(QPrinter::Millimeter);
+  print::ImageTarget target(area.width() / 10, area.height() / 10, kScreenDpi * zoomFactor());
+  target.setFont(SpecOf(font_));
+  layout_.zoom = zoomFactor();
+  ProspettoSurface s;
+  s.target = &target;
+  s.status = [this](const QString& text) { panelPag_->setText(text); };
+  s.processEvents = [] { QCoreApplication::processEvents(); };
+  layout_.printProspetto(s, currentPage_);
+  image_ = target.image();
+  pct1_->setPixmap(QPixmap::fromImage(image_));
+  panelZoom_->setText(scaleCombo_->currentText());
+  busy_ = false;
+  updateToolbar();
+}
+
+void FProspetto::updateToolbar() {
+  buttons_[QStringLiteral("Kprev")]->setEnabled(currentPage_ > 1);
+  buttons_[QStringLiteral("Knext")]->setEnabled(!layout_.lastShown());
+}
+
+void FProspetto::command(const QString& key) {
+  if (busy_) return;
+  if (key == QLatin1String("Kclose")) {
+    accept();
+  } else if (key == QLatin1String("Knext")) {
+    if (layout_.lastShown()) return;
+    ++currentPage_;
+    showPage();
+  } else if (key == QLatin1String("Kprev")) {
+    if (currentPage_ <= 1) return;
+    --currentPage_;
+    showPage();
+  } else if (key == QLatin1String("Kzoomp") || key == QLatin1String("Kzoomm")) {
+    const int next = scaleCombo_->currentIndex() + (key == QLatin1String("Kzoomp") ? 1 : -1);
+    if (next < 0 || next >= scaleCombo_->count()) return;
+    scaleCombo_->setCurrentIndex(next);
+    layout_.resetPages();
+    showPage();
+  } else if (key == QLatin1String("Kprint")) {
+    print();
+  }
+}
+
+void FProspetto::print() {
+  int16_t from = 1, to = 1;
+  if (print::PrinterDialog(1, -1, from, to) != 1) return;
+  busy_ = true;
+  QPrinter& printer = print::CurrentPrinter();
+  print::GraphicJob job(printer, QStringLiteral("Prospetto"));
+  job.target().setFont(SpecOf(font_));
+  const double zoom = layout_.zoom;
+  layout_.zoom = 1;
+  ProspettoSurface s;
+  s.target = &job.target();
+  s.isPrinter = true;
+  s.processEvents = [] { QCoreApplication::processEvents(); };
+  const bool all = printer.printRange() != QPrinter::PageRange;
+  const int first = all ? 1 : std::max<int>(from, 1);
+  const int last = all ? INT16_MAX : std::max<int>(to, first);
+  for (int page = first; page <= last; ++page) {
+    if (page > first) job.newPage();
+    if (layout_.printProspetto(s, page) == 0) break;
+  }
+  // A range starting past the last page drew nothing: nothing is sent.
+  if (job.pagesDrawn() > 0) job.end();
+  layout_.zoom = zoom;
+  layout_.resetPages();
+  busy_ = false;
+  if (isVisible()) showPage();
+}
+
+}  // namespace quintor::printing

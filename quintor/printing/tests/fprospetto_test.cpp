@@ -1,0 +1,111 @@
+// "Anteprima Prospetto" driven through its buttons: the pages one by one
+// up to the last, and the whole prospetto printed into a PDF file.
+#include "fake_condlist.h"
+#include "pdftext.h"
+#include "print/printers.h"
+#include "printing/fprospetto.h"
+#include "quintor/globals.h"
+#include "quintor/reports.h"
+#include "ui/prompt.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quintor::G;
+using quintor::printing::FProspetto;
+
+class ProspettoWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    quintor::ResetShellGlobals();
+    quintor::printing::setCondLists(&lists);
+    lists.hasPron = true;
+    lists.pron = qtest::MakeCondition(QStringLiteral("Pronostico"), 0, QStringLiteral("Pronostico"),
+                                      {{QStringLiteral("1"), {QStringLiteral("01"), QStringLiteral("02")}}});
+    for (int copy = 0; copy < 2; ++copy)
+      for (const qtest::FakeCondition& c : qtest::OneOfEachKind()) lists.conditions.push_back(c);
+    G().sis.sisHandle = 7;
+    quintor::PrintMode() = 1;
+    quintor::Riepilogo().sistemaName = QStringLiteral("prova.qsy");
+  }
+  void TearDown() override {
+    quintor::printing::setCondLists(nullptr);
+    print::CurrentPrinter().setOutputFileName(QString());
+    quintor::ResetShellGlobals();
+  }
+  static QToolButton* Button(QWidget& w, const char* key) {
+    return w.findChild<QToolButton*>(QString::fromLatin1(key));
+  }
+  static QString Status(QWidget& w) {
+    const QList<QLabel*> labels = w.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>();
+    return labels.isEmpty() ? QString() : labels[0]->text();
+  }
+
+  qtest::FakeCondLists lists;
+  ui::ScriptedPrompts prompts;
+  ui::ScopedPrompts scoped{prompts};
+  QTemporaryDir dir;
+};
+
+TEST_F(ProspettoWindow, PagesToTheLastAndPrintedWhole) {
+  const QString pdf = dir.filePath(QStringLiteral("prospetto.pdf"));
+  int pages = 0;
+  prompts.answerDialog([&](QDialog& w) {
+    auto& preview = static_cast<FProspetto&>(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Anteprima Prospetto"));
+    EXPECT_FALSE(preview.picture().isNull());
+    EXPECT_FALSE(Button(w, "Kprev")->isEnabled());
+    pages = 1;
+    while (Button(w, "Knext")->isEnabled() && pages < 50) {
+      Button(w, "Knext")->click();
+      ++pages;
+      EXPECT_EQ(Status(w), QStringLiteral("Pag: ") + QStringLiteral(" %1").arg(pages));
+    }
+    EXPECT_TRUE(Button(w, "Kprev")->isEnabled());
+    EXPECT_EQ(preview.currentPage(), pages);
+    // The zoom changes the picture's size, not the page.
+    const QSize before = preview.picture().size();
+    Button(w, "Kzoomp")->click();
+    EXPECT_GT(preview.picture().width(), before.width());
+    EXPECT_EQ(preview.currentPage(), pages);
+
+    prompts.answerPrint({true, 0, 0}, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });
+    Button(w, "Kprint")->click();
+    Button(w, "Kclose")->click();
+  });
+  FProspetto preview;
+  preview.init();
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(qtest::PdfPageCount(pdf), pages);
+  const QStringList texts = qtest::PdfPageTexts(pdf);
+  ASSERT_EQ(texts.size(), pages);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("Riepilogo Sistema")));
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("prova.qsy")));
+  EXPECT_EQ(lists.openLists(), 0);
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+// A picture of the preview on its first page, for a look under Xvfb.
+TEST_F(ProspettoWindow, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  prompts.answerDialog([&](QDialog& w) {
+    w.showNormal();
+    w.resize(1000, 800);
+    QTest::qWait(300);
+    w.grab().save(folder + QStringLiteral("/fprospetto.png"));
+    Button(w, "Kclose")->click();
+  });
+  FProspetto preview;
+  preview.init();
+}
+
+}  // namespace
