@@ -1,6 +1,7 @@
 #include "quintor/conditions/dispatch.h"
 
 #include "quintor/conditions/editor.h"
+#include "quintor/conditions/fcomposite.h"
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/frange.h"
@@ -48,6 +49,12 @@ int kindOfEditor(const QString& editor) {
 }
 
 void showEditor(const ElementEditorRequest& r) {
+  // A composite gets a window of its own at every open.
+  if (r.editor == QLatin1String("FLink") || r.editor == QLatin1String("FTra")) {
+    auto* editor = new FComposite(r.editor == QLatin1String("FLink") ? rec::kKindLink : rec::kKindTra, mainWindow());
+    editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
+    return;
+  }
   if (ElementEditor* editor = EditorWindow(r.editor)) {
     editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
     return;
