@@ -6,6 +6,7 @@
 #include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/frange.h"
 #include "quintor/conditions/fposiz.h"
+#include "quintor/conditions/frecovery.h"
 #include "quintor/conditions/fsecond.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
@@ -115,6 +116,10 @@ ElementEditor* EditorWindow(const QString& editor) {
       w = new FSecondLevelEditor(rec::kKindGruppiCondizionati, mainWindow());
     else if (editor == QLatin1String("FPuntAtt"))
       w = new FSecondLevelEditor(rec::kKindPuntoAttrazione, mainWindow());
+    else if (editor == QLatin1String("FRecuperi"))
+      w = new FRecovery(rec::kKindRecuperi, mainWindow());
+    else if (editor == QLatin1String("FXLink"))
+      w = new FRecovery(rec::kKindXLink, mainWindow());
     else if (editor == QLatin1String("FDistanza"))
       w = new FRangeEditor(rec::kKindDistanze, mainWindow());
     else if (editor == QLatin1String("FSomma"))

@@ -3,6 +3,7 @@
 #include "quintor/conditions/composite.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/conditions/grid.h"
+#include "quintor/conditions/movelists.h"
 #include "quintor/conditions/rangelistwidget.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -28,13 +29,9 @@ namespace quintor::conditions {
 namespace {
 
 QTreeWidget* makeList(const QString& name, QWidget* parent) {
-  auto* list = new QTreeWidget(parent);
-  list->setObjectName(name);
-  list->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Modificata")});
-  list->setRootIsDecorated(false);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* list = MakeMoveList(name, {QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Modificata")}, parent);
   list->setSortingEnabled(false);
-  list->setMinimumSize(260, 160);
+  list->setMinimumSize(330, 160);
   list->setProperty("Tag", QStringLiteral("-1"));
   return list;
 }
@@ -47,37 +44,22 @@ bool active(const QTreeWidgetItem* item) { return ItemState(item) == 1; }
 FComposite::FComposite(int kindCode, QWidget* owner)
     : ElementEditor(kindCode, kindCode == rec::kKindLink ? QStringLiteral("FLink") : QStringLiteral("FTra"), owner) {
   setAttribute(Qt::WA_DeleteOnClose, true);
-  auto* lists = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
   LVName1 = new QComboBox(this);
   LVName1->setObjectName(QStringLiteral("LVName1"));
   shell::FillKindCombo(LVName1, false);
   // The recovery sums are never members.
   for (int i = LVName1->count() - 1; i >= 0; --i) {
-    const int code = shell::KindRow(LVName1->itemData(i).toInt()) != nullptr
-                         ? shell::KindRow(LVName1->itemData(i).toInt())->kindCode
-                         : 0;
+    const shell::ElementKindRec* row = shell::KindRow(LVName1->itemData(i).toInt());
+    const int code = row != nullptr ? row->kindCode : 0;
     if (code == rec::kKindRecuperi || code == rec::kKindXLink) LVName1->removeItem(i);
   }
   ListView1 = makeList(QStringLiteral("ListView1"), this);
-  left->addWidget(LVName1);
-  left->addWidget(ListView1, 1);
-
-  auto* middle = new QVBoxLayout;
   auto* include = new QPushButton(QStringLiteral(">>"), this);
   include->setObjectName(QStringLiteral("ButtonInclude"));
   auto* exclude = new QPushButton(QStringLiteral("<<"), this);
   exclude->setObjectName(QStringLiteral("ButtonExclude"));
-  for (QPushButton* b : {include, exclude}) b->setAutoDefault(false);
   ButtonInclude = include;
   ButtonExclude = exclude;
-  middle->addStretch(1);
-  middle->addWidget(include);
-  middle->addStretch(1);
-  middle->addWidget(exclude);
-  middle->addStretch(1);
-
-  auto* right = new QVBoxLayout;
   auto* head = new QHBoxLayout;
   LVName2 = new QLabel(link() ? QStringLiteral("Link") : QStringLiteral("Tra"), this);
   LVName2->setObjectName(QStringLiteral("LVName2"));
@@ -87,13 +69,7 @@ FComposite::FComposite(int kindCode, QWidget* owner)
   head->addWidget(LNumCond);
   head->addStretch(1);
   ListView2 = makeList(QStringLiteral("ListView2"), this);
-  right->addLayout(head);
-  right->addWidget(ListView2, 1);
-
-  lists->addLayout(left, 1);
-  lists->addLayout(middle);
-  lists->addLayout(right, 1);
-  body()->addLayout(lists, 1);
+  body()->addLayout(LayMoveLists(LVName1, ListView1, include, exclude, head, ListView2), 1);
 
   ranges_ = new RangeListWidget(true, this);
   ranges_->FramePunt->setTitle(QStringLiteral("Punteggi (min - max)"));
@@ -113,14 +89,7 @@ FComposite::FComposite(int kindCode, QWidget* owner)
 }
 
 bool FComposite::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == ListView1 || watched == ListView2) && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
-    if (watched == ListView1)
-      Include();
-    else
-      Exclude();
-    return true;
-  }
+  if (InsertKeyMoves(watched, event, ListView1, ListView2, [this] { Include(); }, [this] { Exclude(); })) return true;
   return ElementEditor::eventFilter(watched, event);
 }
 
@@ -185,30 +154,12 @@ void FComposite::fillCandidates() {
 
 void FComposite::move(QTreeWidget* from, QTreeWidget* to) {
   const QString tag = to->property("Tag").toString();
-  bool moved = false;
-  QTreeWidgetItem* next = nullptr;
-  for (int i = from->topLevelItemCount() - 1; i >= 0; --i) {
-    QTreeWidgetItem* item = from->topLevelItem(i);
-    if (!item->isSelected()) continue;
-    if (!moved && i + 1 < from->topLevelItemCount()) next = from->topLevelItem(i + 1);
-    moved = true;
-    QTreeWidgetItem* taken = from->takeTopLevelItem(i);
-    if (tag == QLatin1String("-1") || tag == QString::number(ItemSlot(taken))) {
-      taken->setSelected(false);
-      to->addTopLevelItem(taken);
-    } else {
-      delete taken;
-    }
-  }
+  const bool moved = MoveSelectedItems(from, to, [&tag](const QTreeWidgetItem* item) {
+    // A list showing one kind takes back only the members of that kind.
+    return tag == QLatin1String("-1") || tag == QString::number(ItemSlot(item));
+  });
   if (!moved) return;
   refreshCaption();
-  if (next == nullptr && from->topLevelItemCount() > 0) next = from->topLevelItem(from->topLevelItemCount() - 1);
-  if (next != nullptr) {
-    from->setFocus();
-    from->clearSelection();
-    from->setCurrentItem(next);
-    next->setSelected(true);
-  }
   showCount();
 }
 

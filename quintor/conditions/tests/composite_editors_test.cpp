@@ -34,33 +34,13 @@ using namespace quintor::conditions;
 using ctest::Column;
 namespace rec = quintcore::records;
 
-class CompositeTest : public ctest::ConditionsTest {
+class CompositeTest : public ctest::EditorWindowTest {
  protected:
-  bool withMainWindow() const override { return true; }
-  void SetUp() override {
-    ConditionsTest::SetUp();
-    if (HasFatalFailure()) return;
-    list = OpenListWindow();
-    ASSERT_NE(list, nullptr);
-    takeMessages();
-  }
   FComposite* editor() { return qobject_cast<FComposite*>(CurrentElementEditor()); }
-  void openNew(int kindCode) {
-    SetListWindowKind(list, shell::FindKindSlot(1, kindCode));
-    NewElementOfKind(kindCode);
-    ASSERT_NE(editor(), nullptr);
-  }
   void open(const QString& path, int kindCode) {
     ShowElementEditor(path, QStringLiteral("Esistente"), kindCode, list->ListView1, main_.get());
     ASSERT_NE(editor(), nullptr);
   }
-  template <class W = QWidget>
-  W* control(const QString& name) {
-    auto* w = editor()->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-  }
-  void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
   QStringList keys(const QString& listName) {
     QStringList out;
     auto* l = control<QTreeWidget>(listName);
@@ -75,16 +55,6 @@ class CompositeTest : public ctest::ConditionsTest {
       if (paths.contains(ItemKey(l->topLevelItem(i)))) l->topLevelItem(i)->setSelected(true);
     click(QStringLiteral("ButtonInclude"));
   }
-  void range(const QString& text) {
-    editor()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor()));
-    auto* box = control<QLineEdit>(QStringLiteral("TScoreText"));
-    box->setFocus();
-    QTest::keyClicks(box, text);
-  }
-  QString caption() { return control<QGroupBox>(QStringLiteral("FramePunt"))->title(); }
-  void save() { click(QStringLiteral("OkButton")); }
-  void close() { click(QStringLiteral("AnnullButton")); }
   // The composite saved last (a new one: the only element of its folder).
   QString onlyElement(int kindCode) {
     const std::vector<QString> all = KindElements(doc(), QLatin1String(rec::KindFolderName(kindCode)));
@@ -118,8 +88,6 @@ class CompositeTest : public ctest::ConditionsTest {
     EXPECT_TRUE(WriteCompositeMembers(doc(), path, kindCode, members));
     return path;
   }
-
-  FListView* list = nullptr;
 };
 
 int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
@@ -259,6 +227,21 @@ TEST_F(CompositeTest, AStoredCompositeKeepsItsMembersUntilARealChange) {
   include({a});
   save();
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  close();
+  takeMessages();
+}
+
+TEST_F(CompositeTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString a = cadenza(1, {3, 4, 5});
+  resti(2, {1, 2});
+  interruzioni(3, {3, 4});
+  openNew(rec::kKindTra);
+  include({a});
+  range(QStringLiteral("1-4"));
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/ftra.png")));
   close();
   takeMessages();
 }
