@@ -141,6 +141,21 @@ TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {
   EXPECT_EQ(item(path + QStringLiteral("\\data")), before);
 }
 
+TEST_F(RecoveryEditorTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  letteredSystem();
+  for (int kind : {rec::kKindRecuperi, rec::kKindXLink}) {
+    openNew(kind);
+    choose({QStringLiteral("A"), QStringLiteral("a")}, kind == rec::kKindXLink ? QStringLiteral("Blr")
+                                                                                : QStringLiteral("ButtonInclude"));
+    for (int i = 0; i < 20; ++i) QTest::qWait(25);
+    EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/%1.png").arg(editor()->objectName())));
+    close();
+    takeMessages();
+  }
+}
+
 TEST(RecoveryCaptions, OpenAndClosedBounds) {
   EXPECT_EQ(RecoveryCaption(false, 1, 4, true), QStringLiteral("Punteggi (1 - 4)"));
   EXPECT_EQ(RecoveryCaption(false, 1, 4, false), QStringLiteral("Punteggi (1 - 4+)"));
