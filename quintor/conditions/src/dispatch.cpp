@@ -7,6 +7,7 @@
 #include "quintor/conditions/frange.h"
 #include "quintor/conditions/fposiz.h"
 #include "quintor/conditions/frecovery.h"
+#include "quintor/conditions/fsezcheck.h"
 #include "quintor/conditions/fsecond.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
@@ -145,6 +146,7 @@ void InstallConditionEditors(ShellHooks& hooks) {
     NavigateElement(editor, qobject_cast<QTreeWidget*>(editor->currLview.data()), button, editor->isNewCond);
   };
   hooks.showToolRec = ShowToolRecWindow;
+  hooks.checkSezioni = CheckSezioni;
   hooks.resetToolRecs = [](uint32_t handle) {
     ResetToolRecs(handle);
     closeEditorOfOtherSystem();

@@ -4,10 +4,18 @@
 
 #include "qcrecords/records.h"
 #include "quintor/conditions/consistency.h"
+#include "quintor/conditions/fsezcheck.h"
 #include "quintor/bindings.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "shell/kinds.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -73,6 +81,54 @@ TEST_F(ConsistencyTest, ListsOnlyTheConditionsOutsideThePrognosis) {
   uint8_t all[30];
   std::fill(std::begin(all), std::end(all), uint8_t(3));
   EXPECT_TRUE(MisplacedConditions(doc(), 8, all).empty());
+}
+
+class SezCheckWindowTest : public ctest::EditorWindowTest {
+ protected:
+  FSezCheck* checkWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<FSezCheck*>(w); f != nullptr && f->isVisible()) return f;
+    return nullptr;
+  }
+};
+
+TEST_F(SezCheckWindowTest, ListsTheMisplacedAndSetsTheirState) {
+  std::vector<int> inPlay(12);
+  for (int i = 0; i < 12; ++i) inPlay[size_t(i)] = i + 1;
+  addPrognosis(inPlay);
+  rec::GruppiCondRec r;
+  r.group[19] = 1;
+  r.scores[1] = 1;
+  const QString outside = addElement(rec::kKindGruppiCondizionati, 2, QStringLiteral("Fuori"), ctest::Bytes(r));
+
+  QStringList seen;
+  bool callerDisabled = false;
+  QTimer::singleShot(0, [&] {
+    FSezCheck* w = checkWindow();
+    ASSERT_NE(w, nullptr);
+    callerDisabled = !main_->isEnabled();
+    for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i) seen << ItemKey(w->ListView1->topLevelItem(i));
+    emit w->MBack->aboutToShow();
+    EXPECT_TRUE(w->MBackStatistico->isEnabled());
+    w->MBackStatistico->trigger();
+    QTest::mouseClick(w->OkButton, Qt::LeftButton);
+  });
+  CheckSezioni();
+  EXPECT_EQ(seen, QStringList{outside});
+  EXPECT_TRUE(callerDisabled);
+  EXPECT_TRUE(main_->isEnabled());
+  EXPECT_EQ(ReadElementState(doc(), rec::kKindGruppiCondizionati, outside), 2);
+  EXPECT_TRUE(takeMessages().isEmpty());
+
+  // Nothing misplaced: the box only.
+  r.group[19] = 0;
+  r.group[3] = 1;
+  const QByteArray fits = ctest::Bytes(r);
+  ASSERT_TRUE(WriteItemBytes(doc(), outside + QStringLiteral("\\data"), fits.constData(), uint32_t(fits.size())));
+  CheckSezioni();
+  EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("verifica terminata con successo")});
+  EXPECT_EQ(checkWindow(), nullptr);
+  EXPECT_TRUE(main_->isEnabled());
 }
 
 }  // namespace
