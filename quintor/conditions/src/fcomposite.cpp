@@ -7,6 +7,7 @@
 #include "quintor/conditions/rangelistwidget.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
 #include "shell/kinds.h"
@@ -81,6 +82,17 @@ FComposite::FComposite(int kindCode, QWidget* owner)
   NewButton->setEnabled(false);
 
   connect(LVName1, &QComboBox::activated, this, [this] { fillCandidates(); });
+  // A new element follows even when the edit could not be saved.
+  NewButton->disconnect();
+  connect(NewButton, &QPushButton::clicked, this, [this] {
+    if (!CommitRangeText()) return;
+    Update(false);
+    Fill(QString(), QString(), currLview, callingForm);
+  });
+  for (QTreeWidget* l : {ListView1, ListView2})
+    connect(l, &QTreeWidget::itemDoubleClicked, this, [this, l](QTreeWidgetItem* item) {
+      ShowElementEditor(ItemKey(item), item->text(0), KindOfPath(ItemKey(item)), l, this);
+    });
   connect(include, &QPushButton::clicked, this, &FComposite::Include);
   connect(exclude, &QPushButton::clicked, this, &FComposite::Exclude);
   ListView1->installEventFilter(this);

@@ -227,6 +227,11 @@ TEST_F(CompositeTest, AStoredCompositeKeepsItsMembersUntilARealChange) {
   include({a});
   save();
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  // "Nuova" drops the edit that cannot be saved and shows a new element.
+  click(QStringLiteral("NewButton"));
+  takeMessages();
+  EXPECT_TRUE(keys(QStringLiteral("ListView2")).isEmpty());
+  EXPECT_TRUE(KindElements(doc(), QStringLiteral("Link")).empty());
   close();
   takeMessages();
 }
