@@ -1,10 +1,13 @@
 #include "quintor/conditions/dispatch.h"
 
 #include "quintor/conditions/editor.h"
+#include "quintor/conditions/fcomposite.h"
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/frange.h"
 #include "quintor/conditions/fposiz.h"
+#include "quintor/conditions/frecovery.h"
+#include "quintor/conditions/fsezcheck.h"
 #include "quintor/conditions/fsecond.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/document.h"
@@ -48,6 +51,12 @@ int kindOfEditor(const QString& editor) {
 }
 
 void showEditor(const ElementEditorRequest& r) {
+  // A composite gets a window of its own at every open.
+  if (r.editor == QLatin1String("FLink") || r.editor == QLatin1String("FTra")) {
+    auto* editor = new FComposite(r.editor == QLatin1String("FLink") ? rec::kKindLink : rec::kKindTra, mainWindow());
+    editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
+    return;
+  }
   if (ElementEditor* editor = EditorWindow(r.editor)) {
     editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
     return;
@@ -108,6 +117,10 @@ ElementEditor* EditorWindow(const QString& editor) {
       w = new FSecondLevelEditor(rec::kKindGruppiCondizionati, mainWindow());
     else if (editor == QLatin1String("FPuntAtt"))
       w = new FSecondLevelEditor(rec::kKindPuntoAttrazione, mainWindow());
+    else if (editor == QLatin1String("FRecuperi"))
+      w = new FRecovery(rec::kKindRecuperi, mainWindow());
+    else if (editor == QLatin1String("FXLink"))
+      w = new FRecovery(rec::kKindXLink, mainWindow());
     else if (editor == QLatin1String("FDistanza"))
       w = new FRangeEditor(rec::kKindDistanze, mainWindow());
     else if (editor == QLatin1String("FSomma"))
@@ -133,6 +146,7 @@ void InstallConditionEditors(ShellHooks& hooks) {
     NavigateElement(editor, qobject_cast<QTreeWidget*>(editor->currLview.data()), button, editor->isNewCond);
   };
   hooks.showToolRec = ShowToolRecWindow;
+  hooks.checkSezioni = CheckSezioni;
   hooks.resetToolRecs = [](uint32_t handle) {
     ResetToolRecs(handle);
     closeEditorOfOtherSystem();

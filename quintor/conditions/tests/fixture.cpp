@@ -2,11 +2,13 @@
 
 #include "quintor/bindings.h"
 #include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/editor.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
 #include "shell/settings.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/entries.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "shell/kinds.h"
@@ -14,6 +16,10 @@
 #include "shell/placement.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <dlfcn.h>
 
@@ -103,6 +109,41 @@ QString ConditionsTest::addPrognosis(const std::vector<int>& numbers, int develo
   EXPECT_EQ(quintor::WritePronAbilitato(doc(), path), -1);
   sis().pronPath = path;
   return path;
+}
+
+void EditorWindowTest::SetUp() {
+  ConditionsTest::SetUp();
+  if (HasFatalFailure()) return;
+  list = quintor::OpenListWindow();
+  ASSERT_NE(list, nullptr);
+  takeMessages();
+}
+
+QWidget* EditorWindowTest::window() { return quintor::conditions::CurrentElementEditor(); }
+
+void EditorWindowTest::openNew(int kindCode) {
+  quintor::SetListWindowKind(list, shell::FindKindSlot(1, kindCode));
+  quintor::NewElementOfKind(kindCode);
+  ASSERT_NE(window(), nullptr);
+}
+
+void EditorWindowTest::click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+void EditorWindowTest::range(const QString& text) {
+  window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  auto* box = control<QLineEdit>(QStringLiteral("TScoreText"));
+  box->setFocus();
+  QTest::keyClicks(box, text);
+}
+
+QString EditorWindowTest::caption() { return control<QGroupBox>(QStringLiteral("FramePunt"))->title(); }
+
+QStringList EditorWindowTest::texts(const QString& listName, int column) {
+  QStringList out;
+  auto* l = control<QTreeWidget>(listName);
+  for (int i = 0; l != nullptr && i < l->topLevelItemCount(); ++i) out << l->topLevelItem(i)->text(column);
+  return out;
 }
 
 }  // namespace ctest

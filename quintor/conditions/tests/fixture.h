@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace quintor {
+class FListView;
 class FMainMDI;
 }
 
@@ -67,6 +68,32 @@ class ConditionsTest : public ::testing::Test {
   quintor::FMainMDI* mdi_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   size_t seen_ = 0;
+};
+
+// An editor window opened from a list window of the main window, driven
+// through its named controls.
+class EditorWindowTest : public ConditionsTest {
+ protected:
+  bool withMainWindow() const override { return true; }
+  void SetUp() override;
+  QWidget* window();
+  void openNew(int kindCode);
+  template <class W = QWidget>
+  W* control(const QString& name) {
+    auto* w = window() != nullptr ? window()->findChild<W*>(name) : nullptr;
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  void click(const QString& name);
+  // Typed into the range box, the window active.
+  void range(const QString& text);
+  QString caption();
+  // The texts of a column of a list, in the order shown.
+  QStringList texts(const QString& listName, int column = 0);
+  void save() { click(QStringLiteral("OkButton")); }
+  void close() { click(QStringLiteral("AnnullButton")); }
+
+  quintor::FListView* list = nullptr;
 };
 
 }  // namespace ctest

@@ -1,0 +1,263 @@
+// The Link and Tra editors, driven through their named controls: the
+// members they save, the candidates they offer, the score caption, and the
+// engine calculating a composite made through them against a brute force of
+// its rule.
+#include "fixture.h"
+
+#include "quintor/conditions/composite.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/editor.h"
+#include "quintor/conditions/fcomposite.h"
+#include "quintor/elements.h"
+#include "quintor/entries.h"
+#include "quintor/flistview.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+using namespace quintor;
+using namespace quintor::conditions;
+using ctest::Column;
+namespace rec = quintcore::records;
+
+class CompositeTest : public ctest::EditorWindowTest {
+ protected:
+  FComposite* editor() { return qobject_cast<FComposite*>(CurrentElementEditor()); }
+  void open(const QString& path, int kindCode) {
+    ShowElementEditor(path, QStringLiteral("Esistente"), kindCode, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+  }
+  QStringList keys(const QString& listName) {
+    QStringList out;
+    auto* l = control<QTreeWidget>(listName);
+    for (int i = 0; i < l->topLevelItemCount(); ++i) out << ItemKey(l->topLevelItem(i));
+    return out;
+  }
+  // Selects the candidates of those keys and includes them.
+  void include(const QStringList& paths) {
+    auto* l = control<QTreeWidget>(QStringLiteral("ListView1"));
+    l->clearSelection();
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+      if (paths.contains(ItemKey(l->topLevelItem(i)))) l->topLevelItem(i)->setSelected(true);
+    click(QStringLiteral("ButtonInclude"));
+  }
+  // The composite saved last (a new one: the only element of its folder).
+  QString onlyElement(int kindCode) {
+    const std::vector<QString> all = KindElements(doc(), QLatin1String(rec::KindFolderName(kindCode)));
+    EXPECT_EQ(all.size(), 1u);
+    return all.empty() ? QString() : all.front();
+  }
+
+  // Three members of three kinds, each over the sum or the breaks of a
+  // column; accepted: the codes given, by value.
+  QString cadenza(int number, std::initializer_list<int> accepted, int16_t state = 1) {
+    rec::CadenzaRec r;
+    r.state = state;
+    for (int v : accepted) r.scores[v] = 1;
+    return addElement(rec::kKindCadenza, number, QStringLiteral("Cad%1").arg(number), ctest::Bytes(r));
+  }
+  QString resti(int number, std::initializer_list<int> accepted) {
+    rec::RestiRec r;
+    r.modIndex = 2;  // modulus 4
+    for (int v : accepted) r.scores[v] = 1;
+    return addElement(rec::kKindResti, number, QStringLiteral("Resti%1").arg(number), ctest::Bytes(r));
+  }
+  QString interruzioni(int number, std::initializer_list<int> accepted) {
+    rec::InterruzioniRec r;
+    for (int v : accepted) r.scores[v] = 1;
+    return addElement(rec::kKindInterruzioni, number, QStringLiteral("Int%1").arg(number), ctest::Bytes(r));
+  }
+  QString composite(int kindCode, int number, const QStringList& members) {
+    rec::LinkTraRec r;
+    r.memberCount = int16_t(members.size());
+    const QString path = addElement(kindCode, number, QStringLiteral("Comp%1").arg(number), ctest::Bytes(r));
+    EXPECT_TRUE(WriteCompositeMembers(doc(), path, kindCode, members));
+    return path;
+  }
+};
+
+int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
+int Breaks(const Column& c) {
+  int n = 0;
+  for (size_t i = 1; i < c.size(); ++i) n += c[i] != c[i - 1] + 1 ? 1 : 0;
+  return n;
+}
+
+const std::vector<int> kPool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
+
+std::vector<Column> Kept(const std::function<bool(const Column&)>& rule) {
+  std::vector<Column> out;
+  for (const Column& c : ctest::Combinations(std::vector<uint8_t>(kPool.begin(), kPool.end()), 8))
+    if (rule(c)) out.push_back(c);
+  return out;
+}
+
+TEST_F(CompositeTest, LinkOverThreeKindsIsCalculatedAsTheMembersThatHold) {
+  addPrognosis(kPool);
+  const QString a = cadenza(1, {3, 4, 5});
+  const QString b = resti(2, {1, 2});
+  const QString c = interruzioni(3, {3, 4});
+  openNew(rec::kKindLink);
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 0)"));
+  QStringList reversed = keys(QStringLiteral("ListView1"));
+  std::reverse(reversed.begin(), reversed.end());
+  ASSERT_EQ(reversed.size(), 3);
+  include({a, b, c});
+  EXPECT_EQ(control<QLabel>(QStringLiteral("LNumCond"))->text(), QStringLiteral("(3)"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 3)"));
+  // Walked from the last: the members arrive reversed.
+  EXPECT_EQ(keys(QStringLiteral("ListView2")), reversed);
+  range(QStringLiteral("2-3"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  const QString link = onlyElement(rec::kKindLink);
+  rec::LinkTraRec data;
+  ASSERT_TRUE(ReadRecordItem(doc(), link, rec::kItemData, data));
+  EXPECT_EQ(data.state, 1);
+  EXPECT_EQ(data.memberCount, 3);
+  EXPECT_EQ(data.rangeCount, 1);
+  QStringList stored;
+  ASSERT_TRUE(ReadCompositeMembers(doc(), link, rec::kKindLink, 3, stored));
+  EXPECT_EQ(stored, reversed);
+  EXPECT_EQ(item(link + QStringLiteral("\\link")).size(), 3 * 255);
+
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<Column> want = Kept([](const Column& col) {
+    const int holding = int(Sum(col) % 10 >= 3 && Sum(col) % 10 <= 5) + int(Sum(col) % 4 == 1 || Sum(col) % 4 == 2) +
+                        int(Breaks(col) == 3 || Breaks(col) == 4);
+    return holding >= 2;
+  });
+  ASSERT_GT(want.size(), 20u);
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(CompositeTest, TraOverThreeKindsIsCalculatedAsTheSumOfTheMembersScores) {
+  addPrognosis(kPool);
+  // Members that accept every score they can give: only the sum filters.
+  const QString a = cadenza(1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const QString b = resti(2, {0, 1, 2, 3});
+  const QString c = interruzioni(3, {0, 1, 2, 3, 4, 5, 6, 7});
+  openNew(rec::kKindTra);
+  include({a, b});
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 12)"));
+  include({c});
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 19)"));
+  range(QStringLiteral("8-12"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<Column> want = Kept([](const Column& col) {
+    const int score = Sum(col) % 10 + Sum(col) % 4 + Breaks(col);
+    return score >= 8 && score <= 12;
+  });
+  ASSERT_GT(want.size(), 20u);
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(CompositeTest, CandidatesNeverLeadBackToTheComposite) {
+  const QString cad = cadenza(1, {1});
+  const QString older = composite(rec::kKindTra, 10, {cad});
+  const QString self = composite(rec::kKindLink, 20, {cad});
+  const QString newer = composite(rec::kKindLink, 30, {cad});
+  // A crafted older composite that includes the element.
+  const QString loop = composite(rec::kKindTra, 5, {self});
+  addElement(rec::kKindRecuperi, 40, QStringLiteral("Rec"), ctest::Bytes(rec::RecuperiRec{}));
+  addElement(rec::kKindXLink, 41, QStringLiteral("XL"), ctest::Bytes(rec::RecuperiRec{}));
+
+  openNew(rec::kKindLink);
+  auto* kinds = control<QComboBox>(QStringLiteral("LVName1"));
+  EXPECT_EQ(kinds->currentText(), QStringLiteral("Tutte"));
+  for (const char* gone : {"Recuperi", "X-Link"}) EXPECT_EQ(kinds->findText(QLatin1String(gone)), -1);
+  QStringList offered = keys(QStringLiteral("ListView1"));
+  offered.sort();
+  QStringList every = {cad, older, self, newer, loop};
+  every.sort();
+  EXPECT_EQ(offered, every);
+  close();
+
+  open(self, rec::kKindLink);
+  offered = keys(QStringLiteral("ListView1"));
+  EXPECT_TRUE(offered.contains(older));
+  for (const QString& p : {self, newer, loop}) EXPECT_FALSE(offered.contains(p)) << p.toStdString();
+  EXPECT_FALSE(offered.contains(cad));  // already a member
+  EXPECT_EQ(keys(QStringLiteral("ListView2")), QStringList{cad});
+  close();
+}
+
+TEST_F(CompositeTest, AStoredCompositeKeepsItsMembersUntilARealChange) {
+  const QString a = cadenza(1, {1});
+  const QString b = cadenza(2, {2}, 2);
+  const QString gone = QStringLiteral("Cadenza\\9.102");
+  const QString tra = composite(rec::kKindTra, 10, {a, gone, b});
+  const QByteArray before = item(tra + QStringLiteral("\\tra"));
+  open(tra, rec::kKindTra);
+  EXPECT_EQ(keys(QStringLiteral("ListView2")), (QStringList{a, b}));
+  EXPECT_EQ(control<QLabel>(QStringLiteral("LNumCond"))->text(), QStringLiteral("(2)"));
+  // The statistical member does not count.
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 1)"));
+  // No change: nothing written (not even the dropped member).
+  close();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(item(tra + QStringLiteral("\\tra")), before);
+
+  // Without members or ranges the save is refused.
+  openNew(rec::kKindLink);
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(17)});
+  include({a});
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  // "Nuova" drops the edit that cannot be saved and shows a new element.
+  click(QStringLiteral("NewButton"));
+  takeMessages();
+  EXPECT_TRUE(keys(QStringLiteral("ListView2")).isEmpty());
+  EXPECT_TRUE(KindElements(doc(), QStringLiteral("Link")).empty());
+  close();
+  takeMessages();
+}
+
+TEST_F(CompositeTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString a = cadenza(1, {3, 4, 5});
+  resti(2, {1, 2});
+  interruzioni(3, {3, 4});
+  openNew(rec::kKindTra);
+  include({a});
+  range(QStringLiteral("1-4"));
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/ftra.png")));
+  close();
+  takeMessages();
+}
+
+TEST(CompositeRules, CaptionsAndPaths) {
+  EXPECT_EQ(LinkCaption(3), QStringLiteral("Punteggi (0 - 3)"));
+  EXPECT_EQ(TraCaption(2, 11), QStringLiteral("Punteggi (2 - 11)"));
+  EXPECT_EQ(KindOfPath(QStringLiteral("Link\\12.113")), rec::kKindLink);
+  EXPECT_EQ(KindOfPath(QStringLiteral("Link")), 0);
+  EXPECT_TRUE(MemberPathFits(QString(254, QLatin1Char('a'))));
+  EXPECT_FALSE(MemberPathFits(QString(255, QLatin1Char('a'))));
+}
+
+}  // namespace

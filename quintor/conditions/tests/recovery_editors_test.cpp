@@ -1,0 +1,166 @@
+// The Recuperi and X-Link editors, driven through their named controls:
+// the letters they save, the reachable sums in their caption over a system
+// with letters of both families, and the engine calculating a Recuperi made
+// through the editor against a brute force of its rule.
+#include "fixture.h"
+
+#include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/editor.h"
+#include "quintor/conditions/frecovery.h"
+#include "quintor/conditions/ranges.h"
+#include "quintor/entries.h"
+#include "quintor/flistview.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <numeric>
+
+namespace {
+
+using namespace quintor;
+using namespace quintor::conditions;
+using ctest::Column;
+namespace rec = quintcore::records;
+
+class RecoveryEditorTest : public ctest::EditorWindowTest {
+ protected:
+  FRecovery* editor() { return qobject_cast<FRecovery*>(CurrentElementEditor()); }
+  QStringList letters(const QString& listName) { return texts(listName); }
+  void choose(const QStringList& chosen, const QString& button) {
+    auto* l = control<QTreeWidget>(QStringLiteral("ListView1"));
+    l->clearSelection();
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+      if (chosen.contains(l->topLevelItem(i)->text(0))) l->topLevelItem(i)->setSelected(true);
+    click(button);
+  }
+
+  // Cadenza accepting 3, 4 and 5 with A only; Resti (modulus 4) accepting
+  // everything, 1 and 2 with B; a Link whose ranges carry a and b and
+  // overlap.
+  void letteredSystem(bool withLink = true) {
+    rec::CadenzaRec cad;
+    for (int v : {3, 4, 5}) cad.scores[v] = 'A';
+    addElement(rec::kKindCadenza, 1, QStringLiteral("Cad"), ctest::Bytes(cad));
+    rec::RestiRec resti;
+    resti.modIndex = 2;
+    resti.scores[0] = resti.scores[3] = 1;
+    resti.scores[1] = resti.scores[2] = 'B';
+    addElement(rec::kKindResti, 2, QStringLiteral("Resti"), ctest::Bytes(resti));
+    if (!withLink) return;
+    rec::LinkTraRec link;
+    link.rangeCount = 2;
+    const QString path = addElement(rec::kKindLink, 3, QStringLiteral("Link"), ctest::Bytes(link));
+    ASSERT_TRUE(WriteRanges(doc(), path, {RangeItem{QStringLiteral("a"), QStringLiteral("1-3")},
+                                          RangeItem{QStringLiteral("b"), QStringLiteral("2-4")}}));
+  }
+};
+
+TEST_F(RecoveryEditorTest, RecuperiShowsTheReachableSumAndIsCalculatedByTheEngine) {
+  const std::vector<int> pool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
+  addPrognosis(pool);
+  letteredSystem(false);
+  openNew(rec::kKindRecuperi);
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 26);
+  EXPECT_TRUE(letters(QStringLiteral("ListView2")).isEmpty());
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 0)"));
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  choose({QStringLiteral("A")}, QStringLiteral("ButtonInclude"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 1)"));
+  choose({QStringLiteral("B"), QStringLiteral("Z")}, QStringLiteral("ButtonInclude"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  // Z back.
+  auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  chosen->clearSelection();
+  chosen->topLevelItem(2)->setSelected(true);
+  click(QStringLiteral("ButtonExclude"));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
+  range(QStringLiteral("2"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  const QString path = KindElements(doc(), QStringLiteral("Recuperi")).at(0);
+  rec::RecuperiRec want;
+  ASSERT_TRUE(rec::SetRecuperiLetters(want, "AB"));
+  want.rangeCount = 1;
+  EXPECT_EQ(item(path + QStringLiteral("\\data")), ctest::Bytes(want));
+  close();
+
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<Column> wanted;
+  for (const Column& c : ctest::Combinations(std::vector<uint8_t>(pool.begin(), pool.end()), 8)) {
+    const int sum = std::accumulate(c.begin(), c.end(), 0);
+    const bool cadenza = sum % 10 >= 3 && sum % 10 <= 5;
+    if (cadenza && (sum % 4 == 1 || sum % 4 == 2)) wanted.push_back(c);
+  }
+  ASSERT_GT(wanted.size(), 20u);
+  EXPECT_EQ(got, wanted);
+}
+
+TEST_F(RecoveryEditorTest, XLinkSumsTheLinkLettersWithAnOpenBound) {
+  letteredSystem();
+  openNew(rec::kKindXLink);
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).first(), QStringLiteral("a"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 0)"));
+  choose({QStringLiteral("a")}, QStringLiteral("Blr"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 1 + )"));
+  choose({QStringLiteral("b")}, QStringLiteral("Blr"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 1 + )"));
+  // Only digits, "-" and "," reach the range box.
+  range(QStringLiteral("1x-2;"));
+  EXPECT_EQ(control<QLineEdit>(QStringLiteral("TScoreText"))->text(), QStringLiteral("1-2"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  const QString path = KindElements(doc(), QStringLiteral("X-Link")).at(0);
+  rec::RecuperiRec stored;
+  ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "ab");
+}
+
+TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {
+  rec::RecuperiRec r;
+  ASSERT_TRUE(rec::SetRecuperiLetters(r, "A["));
+  r.rangeCount = 1;
+  const QString path = addElement(rec::kKindRecuperi, 4, QStringLiteral("Vecchio"), ctest::Bytes(r));
+  ASSERT_TRUE(WriteRanges(doc(), path, {RangeItem{QStringLiteral("*"), QStringLiteral("1")}}));
+  const QByteArray before = item(path + QStringLiteral("\\data"));
+  ShowElementEditor(path, QStringLiteral("Vecchio"), rec::kKindRecuperi, list->ListView1, main_.get());
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")).size(), 2);
+  close();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(item(path + QStringLiteral("\\data")), before);
+}
+
+TEST_F(RecoveryEditorTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  letteredSystem();
+  for (int kind : {rec::kKindRecuperi, rec::kKindXLink}) {
+    openNew(kind);
+    choose({QStringLiteral("A"), QStringLiteral("a")}, kind == rec::kKindXLink ? QStringLiteral("Blr")
+                                                                                : QStringLiteral("ButtonInclude"));
+    for (int i = 0; i < 20; ++i) QTest::qWait(25);
+    EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/%1.png").arg(editor()->objectName())));
+    close();
+    takeMessages();
+  }
+}
+
+TEST(RecoveryCaptions, OpenAndClosedBounds) {
+  EXPECT_EQ(RecoveryCaption(false, 1, 4, true), QStringLiteral("Punteggi (1 - 4)"));
+  EXPECT_EQ(RecoveryCaption(false, 1, 4, false), QStringLiteral("Punteggi (1 - 4+)"));
+  EXPECT_EQ(RecoveryCaption(true, 1, 4, false), QStringLiteral("Punteggi (1 - 4 + )"));
+  EXPECT_EQ(RecoveryCaption(true, 0, 0, false), QStringLiteral("Punteggi (0 - 0)"));
+}
+
+}  // namespace
