@@ -2,6 +2,8 @@
 
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/fquote.h"
 #include "quintor/globals.h"
 #include "quintor/reports.h"
 
@@ -30,6 +32,9 @@ void InstallCalcHooks() {
       progress.ShowUp(reductionRequired, flags);
     });
   };
+  conditions::RegisterElementEditor(QStringLiteral("FQuote"), [](const ElementEditorRequest& r) {
+    QuoteEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
+  });
 }
 
 }  // namespace quintor::calculation
