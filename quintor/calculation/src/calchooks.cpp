@@ -4,6 +4,7 @@
 #include "calculation/calcprogress.h"
 #include "quintor/conditions/dispatch.h"
 #include "quintor/fquote.h"
+#include "quintor/fvalorecol.h"
 #include "quintor/globals.h"
 #include "quintor/reports.h"
 
@@ -31,6 +32,12 @@ void InstallCalcHooks() {
       FCalcStop progress(MainWindow());
       progress.ShowUp(reductionRequired, flags);
     });
+  };
+  hooks.showValoreCol = [] {
+    // One window, so the odds typed there stay for the next opening.
+    static QPointer<FValoreCol> window;
+    if (!window) window = new FValoreCol(MainWindow());
+    window->ShowUp();
   };
   conditions::RegisterElementEditor(QStringLiteral("FQuote"), [](const ElementEditorRequest& r) {
     QuoteEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
