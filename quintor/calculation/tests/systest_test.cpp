@@ -1,0 +1,123 @@
+// The system test: the column the engine gets, and the engine's walk over
+// the failed or passed items of a prognosis, against the prognosis score
+// counted here.
+#include "fixture.h"
+
+#include "quintor/calc.h"
+#include "quintor/calcwindows.h"
+#include "quintor/fpronost.h"
+#include "quintor/systest.h"
+#include "shell/settings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using namespace quintor;
+using ctest::CalcTest;
+
+TEST(SystemTestColumn, KeptNumbersAndChecks) {
+  PronCodes codes{};
+  codes.fill(3);
+  codes[1] = 1;   // number 2 in a reduced section
+  codes[5] = 2;
+  codes[9] = 4;   // integral
+  codes[12] = 0;  // out of the prognosis: kept
+  const TestColumnCheck c = PrepareTestColumn({1, 2, 6, 10, 13, 20, 25, 30}, codes);
+  ASSERT_TRUE(c.valid);
+  EXPECT_EQ(c.red, (std::array<bool, 8>{false, true, true, true, false, false, false, false}));
+  EXPECT_EQ(std::vector<uint8_t>(c.column, c.column + 8), (std::vector<uint8_t>{1, 13, 20, 25, 30, 0, 0, 0}));
+  for (const std::array<uint8_t, 8>& bad : {std::array<uint8_t, 8>{0, 2, 3, 4, 5, 6, 7, 8},
+                                            std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 31},
+                                            std::array<uint8_t, 8>{1, 2, 3, 3, 5, 6, 7, 8},
+                                            std::array<uint8_t, 8>{2, 1, 3, 4, 5, 6, 7, 8}})
+    EXPECT_FALSE(PrepareTestColumn(bad, codes).valid);
+  EXPECT_EQ(DebugErrorText(0), QStringLiteral("Condizione"));
+  EXPECT_EQ(DebugErrorText(1), QStringLiteral("Sez. ridotta 1"));
+  EXPECT_EQ(DebugErrorText(2), QStringLiteral("Sez. ridotta 2"));
+  EXPECT_EQ(DebugErrorText(255), QStringLiteral("Pronostico"));
+  EXPECT_EQ(DebugErrorText(7), QString());
+  EXPECT_EQ(AppendErrorText(QStringLiteral("Condizione"), QStringLiteral("Pronostico")),
+            QStringLiteral("Condizione,Pronostico"));
+}
+
+class SystemTestEngine : public CalcTest {
+ protected:
+  void SetUp() override {
+    CalcTest::SetUp();
+    SisConfigRec config;
+    CalcRidConfigs types;
+    DefaultCalcConfig(config, types);
+    ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
+    ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
+  }
+  void TearDown() override {
+    PronostEditor().hide();
+    DropPrognosisEditors();
+    CalcTest::TearDown();
+  }
+  // A prognosis grid with these matches in play and development 8.
+  QString prognosis(const std::vector<int>& matches) {
+    FPronost& ed = PronostEditor();
+    ed.Fill(QString(), QString(), &list_, nullptr);
+    for (int m : matches) QTest::mouseClick(ed.LPronChk[size_t(m - 1)], Qt::LeftButton, {}, QPoint(3, 3));
+    ed.TCondName->setText(QStringLiteral("Prova"));
+    ed.OkButton->click();
+    return ed.state().itemKey;
+  }
+  QTreeWidget list_;
+};
+
+// The prognosis grid's score: test positions in play, or empty.
+int pronScore(const uint8_t (&column)[8], const std::vector<int>& inPlay) {
+  int score = 0;
+  for (uint8_t n : column)
+    if (n == 0 || std::find(inPlay.begin(), inPlay.end(), int(n)) != inPlay.end()) ++score;
+  return score;
+}
+
+TEST_F(SystemTestEngine, ThePrognosisAmongFailedOrPassed) {
+  const std::vector<int> inPlay = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const QString pron = prognosis(inPlay);
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  ASSERT_EQ(sis().pronPath, pron);
+  PronCodes codes{};
+  int32_t development = 0;
+  ReadPronostico(doc(), pron, development, &codes);
+  ASSERT_EQ(development, 8);
+
+  struct Case {
+    std::array<uint8_t, 8> numbers;
+    bool errate;
+  } cases[] = {{{1, 2, 3, 4, 5, 6, 7, 12}, true},   // one number out
+               {{1, 2, 3, 4, 5, 6, 7, 8}, false},   // all in
+               {{1, 2, 3, 4, 5, 6, 7, 8}, true},    // nothing fails
+               {{1, 2, 3, 11, 12, 20, 25, 30}, true},
+               {{1, 2, 3, 11, 12, 20, 25, 30}, false}};
+  for (const Case& c : cases) {
+    const TestColumnCheck check = PrepareTestColumn(c.numbers, codes);
+    ASSERT_TRUE(check.valid);
+    std::vector<DebugItem> items;
+    ASSERT_EQ(RunDebugTest(check.column, pron, c.errate, items), DebugRun::Done)
+        << messages().join('|').toStdString();
+    const int score = pronScore(check.column, inPlay);
+    std::vector<DebugItem> want;
+    if ((score == 8) != c.errate) want.push_back({kDebugPronostico, score, pron});
+    ASSERT_EQ(items.size(), want.size()) << int(c.numbers[7]) << " " << c.errate;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(items[i].kind, want[i].kind);
+      EXPECT_EQ(items[i].score, want[i].score);
+      EXPECT_EQ(items[i].path, want[i].path);
+    }
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_NE(sis().sisHandle, 0u);
+}
+
+}  // namespace
