@@ -3,6 +3,7 @@
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
 #include "quintor/conditions/dispatch.h"
+#include "quintor/fdebug.h"
 #include "quintor/fquote.h"
 #include "quintor/fvalorecol.h"
 #include "quintor/globals.h"
@@ -32,6 +33,11 @@ void InstallCalcHooks() {
       FCalcStop progress(MainWindow());
       progress.ShowUp(reductionRequired, flags);
     });
+  };
+  hooks.showDebug = [] {
+    static QPointer<FDebug> window;
+    if (!window) window = new FDebug(MainWindow());
+    window->ShowUp(MainWindow());
   };
   hooks.showValoreCol = [] {
     // One window, so the odds typed there stay for the next opening.

@@ -5,6 +5,8 @@
 
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
+#include "quintor/fdebug.h"
+#include "quintor/reports.h"
 #include "quintor/fpronost.h"
 #include "quintor/systest.h"
 #include "shell/settings.h"
@@ -13,9 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -118,6 +123,60 @@ TEST_F(SystemTestEngine, ThePrognosisAmongFailedOrPassed) {
   }
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_NE(sis().sisHandle, 0u);
+}
+
+TEST_F(SystemTestEngine, TheWindowListsThePrognosisAndKeepsTheColumn) {
+  const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  ASSERT_FALSE(pron.isEmpty());
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x0c", 8);
+  QWidget caller;
+  FDebug w;
+  w.ShowUp(&caller);
+  EXPECT_FALSE(caller.isEnabled());
+  EXPECT_EQ(w.TPron[7]->text(), QStringLiteral("12"));
+  EXPECT_TRUE(w.OptDebug[0]->isChecked());
+  w.OkButton->click();
+  ASSERT_EQ(w.ListView1->topLevelItemCount(), 1) << messages().join('|').toStdString();
+  QTreeWidgetItem* row = w.ListView1->topLevelItem(0);
+  EXPECT_EQ(row->text(0), QStringLiteral("Prova"));
+  EXPECT_EQ(row->text(3), QStringLiteral("Pronostico"));
+  EXPECT_EQ(row->text(4), QStringLiteral("7"));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
+
+  // Passed, with every number in play: the prognosis scores 8.
+  prompts_.clear();
+  w.TPron[7]->setText(QStringLiteral("8"));
+  w.OptDebug[1]->setChecked(true);
+  w.OkButton->click();
+  ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(w.ListView1->topLevelItem(0)->text(3), QString());
+  EXPECT_EQ(w.ListView1->topLevelItem(0)->text(4), QStringLiteral("8"));
+
+  // Not ascending: refused, nothing listed.
+  prompts_.clear();
+  w.TPron[0]->setText(QStringLiteral("9"));
+  w.OkButton->click();
+  EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Colonna inammissibile")});
+
+  // Closing gives the caller back and keeps the boxes as typed.
+  w.TPron[0]->setText(QStringLiteral("1"));
+  w.TPron[7]->setText(QStringLiteral("29"));
+  w.close();
+  EXPECT_TRUE(caller.isEnabled());
+  EXPECT_EQ(SharedTestColumn()[7], 29);
+}
+
+TEST_F(SystemTestEngine, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x0c", 8);
+  FDebug w;
+  w.ShowUp(nullptr);
+  w.OkButton->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fdebug.png")));
 }
 
 }  // namespace
