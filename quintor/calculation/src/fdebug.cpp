@@ -1,5 +1,8 @@
 #include "quintor/fdebug.h"
 
+#include "print/job.h"
+#include "print/printers.h"
+#include "print/target.h"
 #include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -7,6 +10,8 @@
 #include "quintor/reports.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
+#include "shell/paths.h"
+#include "shell/text.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
@@ -40,6 +45,50 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
 }
 
 }  // namespace
+
+int DrawDebugList(print::DrawTarget& t, const QString& sisPath, bool errate, const uint8_t (&column)[8],
+                  const std::vector<DebugPrintRow>& rows, const std::function<void()>& newPage) {
+  t.setFont({QStringLiteral("Courier New"), 12, false, false});
+  const double line = t.textHeight(QStringLiteral("A"));
+  int page = 1;
+  double y = line;
+  const auto centred = [&](const QString& text) {
+    t.drawText((t.pageWidth() - t.textWidth(text)) / 2, y, text);
+    y += line;
+  };
+  const auto header = [&] {
+    centred(QStringLiteral("Test sistema ") + shell::GetFileNamePart(sisPath) + QStringLiteral("    pag. ") +
+            shell::NumberText(page));
+    centred(errate ? QStringLiteral("Elenco condizioni errate") : QStringLiteral("Elenco condizioni corrette"));
+    if (page == 1) {
+      y += line;
+      QStringList numbers;
+      for (uint8_t n : column) numbers << QString::number(n);
+      t.drawText(0, y, QStringLiteral("combinazione test: ") + numbers.join(QLatin1Char(' ')));
+      y += line;
+    }
+    y += line;
+    t.drawText(0, y,
+               errate ? QStringLiteral("nome condizione               tipo                     tipo errore    punteggio")
+                      : QStringLiteral("nome condizione               tipo                     punteggio"));
+    y += line;
+  };
+  header();
+  for (const DebugPrintRow& r : rows) {
+    if (y + line > t.pageHeight()) {
+      newPage();
+      ++page;
+      y = 0;
+      header();
+    }
+    QString text = r.name.leftJustified(30) + r.kind.leftJustified(25);
+    if (errate) text += r.errore.leftJustified(15);
+    text += r.score.leftJustified(15);
+    t.drawText(0, y, text);
+    y += line;
+  }
+  return page;
+}
 
 FDebug::FDebug(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -133,6 +182,15 @@ FDebug::FDebug(QWidget* owner)
     if (column == 0 && !testBusy_) RenameFromList(ListView1, item, item->text(0));
   });
   connect(OkButton, &QPushButton::clicked, this, [this] { runTest(); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] {
+    if (print::CheckPrinter() != -1) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Test sistema"));
+    DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(), [&job] { job.newPage(); });
+    const bool ok = job.end();
+    QApplication::restoreOverrideCursor();
+    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+  });
   connect(AnnullButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -201,6 +259,15 @@ void FDebug::addItem(const DebugItem& item) {
     row->setText(kColErrore, existed ? AppendErrorText(row->text(kColErrore), text) : text);
   }
   row->setText(kColPunteggio, QString::number(item.score));
+}
+
+std::vector<DebugPrintRow> FDebug::printRows() const {
+  std::vector<DebugPrintRow> rows;
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* r = ListView1->topLevelItem(i);
+    rows.push_back({r->text(0), r->text(1), r->text(kColErrore), r->text(kColPunteggio)});
+  }
+  return rows;
 }
 
 void FDebug::openSelected() {

@@ -3,6 +3,7 @@
 // counted here.
 #include "fixture.h"
 
+#include "print/target.h"
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
 #include "quintor/fdebug.h"
@@ -177,6 +178,44 @@ TEST_F(SystemTestEngine, Screenshot) {
   w.OkButton->click();
   QTest::qWait(200);
   EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fdebug.png")));
+}
+
+TEST(SystemTestPrint, PagesRepeatTheHeaderAndTheCombinationOnce) {
+  // Ten lines of 0.6 a page: the first holds 3 rows after its header,
+  // the next ones 6.
+  print::RecordingTarget t(21.0, 6.05);
+  std::vector<DebugPrintRow> rows;
+  for (int i = 0; i < 12; ++i)
+    rows.push_back({QStringLiteral("Cond %1").arg(i), QStringLiteral("Somme"), QStringLiteral("Condizione"),
+                    QStringLiteral(" %1").arg(i)});
+  const uint8_t column[8] = {1, 2, 3, 4, 5, 6, 7, 30};
+  std::vector<size_t> breaks;
+  const int pages = DrawDebugList(t, QStringLiteral("/tmp/prova.qsy"), true, column, rows,
+                                  [&] { breaks.push_back(t.texts().size()); });
+  EXPECT_EQ(pages, 3);
+  const std::vector<QString> texts = t.texts();
+  EXPECT_EQ(texts[0], QStringLiteral("Test sistema prova.qsy    pag.  1"));
+  EXPECT_EQ(texts[1], QStringLiteral("Elenco condizioni errate"));
+  EXPECT_EQ(texts[2], QStringLiteral("combinazione test: 1 2 3 4 5 6 7 30"));
+  EXPECT_EQ(texts[3], QStringLiteral("nome condizione               tipo                     tipo errore    punteggio"));
+  EXPECT_EQ(texts[4], QStringLiteral("Cond 0").leftJustified(30) + QStringLiteral("Somme").leftJustified(25) +
+                          QStringLiteral("Condizione     ") + QStringLiteral(" 0").leftJustified(15));
+  ASSERT_EQ(breaks.size(), 2u);
+  EXPECT_EQ(texts[breaks[0]], QStringLiteral("Test sistema prova.qsy    pag.  2"));
+  EXPECT_TRUE(texts[breaks[0] + 2].startsWith(QStringLiteral("nome condizione")));
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const QString& s) { return s.startsWith(QStringLiteral("combinazione")); }),
+            1);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const QString& s) { return s.startsWith(QStringLiteral("Cond ")); }),
+            12);
+  // The passed list has no error column.
+  print::RecordingTarget p(21.0, 29.7);
+  DrawDebugList(p, QStringLiteral("prova.qsy"), false, column, {rows[0]}, [] {});
+  EXPECT_EQ(p.texts()[1], QStringLiteral("Elenco condizioni corrette"));
+  EXPECT_EQ(p.texts()[3], QStringLiteral("nome condizione               tipo                     punteggio"));
+  EXPECT_EQ(p.texts()[4], QStringLiteral("Cond 0").leftJustified(30) + QStringLiteral("Somme").leftJustified(25) +
+                              QStringLiteral(" 0").leftJustified(15));
 }
 
 }  // namespace

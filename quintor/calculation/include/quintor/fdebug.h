@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -16,7 +18,19 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
+namespace print {
+class DrawTarget;
+}
+
 namespace quintor {
+
+struct DebugPrintRow {
+  QString name, kind, errore, score;
+};
+// The printed list: each page's header (the combination on the first page
+// only), then one line per row; newPage starts the next page. The pages.
+int DrawDebugList(print::DrawTarget& t, const QString& sisPath, bool errate, const uint8_t (&column)[8],
+                  const std::vector<DebugPrintRow>& rows, const std::function<void()>& newPage);
 
 class FDebug : public QWidget {
   Q_OBJECT
@@ -43,6 +57,7 @@ class FDebug : public QWidget {
   QAction* MBackStatistico = nullptr;
 
   bool debugErrate() const { return debugErrate_; }
+  std::vector<DebugPrintRow> printRows() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
