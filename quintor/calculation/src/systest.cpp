@@ -26,12 +26,13 @@ TestColumnCheck PrepareTestColumn(const std::array<uint8_t, 8>& numbers, const P
   return out;
 }
 
-DebugRun RunDebugTest(const uint8_t (&column)[8], const QString& pronPath, bool errate, std::vector<DebugItem>& items) {
-  items.clear();
-  uint32_t flags = 0;
-  if (LaunchCalc(flags, 3, column, pronPath) != 1) return DebugRun::Refused;
+namespace {
+
+// Launches, waits for the worker without taking events, and opens the
+// system again when the run closed it.
+DebugRun launchAndWait(uint32_t flags, int32_t kind, const uint8_t (&column)[8], const QString& pronPath) {
+  if (LaunchCalc(flags, kind, column, pronPath) != 1) return DebugRun::Refused;
   QuintcoreApi& engine = Quintcore();
-  // The run is short; the window waits for it without taking events.
   engine.waitCalc();
   uint32_t errors = 0;
   engine.getCalcError(&errors);
@@ -41,6 +42,41 @@ DebugRun RunDebugTest(const uint8_t (&column)[8], const QString& pronPath, bool 
     result = DebugRun::EngineError;
   }
   if (G().sis.sisHandle == 0 && !ReopenSistema() && result == DebugRun::Done) result = DebugRun::NotReopened;
+  return result;
+}
+
+}  // namespace
+
+DebugRun RunColumnAnalysis(const uint8_t (&column)[8], const QString& pronPath, AnalysisData& data, bool& hasData) {
+  data.fill(0);
+  hasData = false;
+  DebugRun result = launchAndWait(kCalcAnalisiColonna, 0, column, pronPath);
+  if (result == DebugRun::Refused) return result;
+  if (result == DebugRun::Done) {
+    static ui::Routine<int32_t(void*)> getAnalysisData{Quintcore().library, "getAnalysisData", 0};
+    AnalysisData read{};
+    hasData = getAnalysisData(read.data()) != 0;
+    if (hasData) data = read;
+  }
+  FinishCalc();
+  return result;
+}
+
+QString AnalysisPointsText(int hits) { return QString::number(hits).rightJustified(2); }
+
+QString AnalysisCountText(int32_t count) {
+  // Thousands grouped with dots, as the Italian number format writes them.
+  QString digits = QString::number(count < 0 ? -qint64(count) : qint64(count));
+  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char('.'));
+  if (count < 0) digits.prepend(QLatin1Char('-'));
+  return digits.rightJustified(12);
+}
+
+DebugRun RunDebugTest(const uint8_t (&column)[8], const QString& pronPath, bool errate, std::vector<DebugItem>& items) {
+  items.clear();
+  QuintcoreApi& engine = Quintcore();
+  DebugRun result = launchAndWait(0, 3, column, pronPath);
+  if (result == DebugRun::Refused) return result;
   if (result == DebugRun::Done) {
     static ui::Routine<int32_t(int32_t)> initDebugLoop{engine.library, "initDebugLoop", 0};
     static ui::Routine<int32_t(void*)> getNextDebugItem{engine.library, "getNextDebugItem", 0};

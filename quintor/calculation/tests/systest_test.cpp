@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -216,6 +217,33 @@ TEST(SystemTestPrint, PagesRepeatTheHeaderAndTheCombinationOnce) {
   EXPECT_EQ(p.texts()[3], QStringLiteral("nome condizione               tipo                     punteggio"));
   EXPECT_EQ(p.texts()[4], QStringLiteral("Cond 0").leftJustified(30) + QStringLiteral("Somme").leftJustified(25) +
                               QStringLiteral(" 0").leftJustified(15));
+}
+
+TEST_F(SystemTestEngine, ColumnAnalysisCountsTheColumnsByHits) {
+  const QString pron = prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21});
+  ASSERT_FALSE(pron.isEmpty());
+  const std::set<std::vector<int>> columns = calculate(pron);
+  ASSERT_EQ(columns.size(), 165u);
+  for (const std::array<uint8_t, 8>& numbers : {std::array<uint8_t, 8>{1, 3, 5, 7, 9, 11, 13, 15},
+                                                std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8},
+                                                std::array<uint8_t, 8>{2, 4, 6, 8, 10, 12, 14, 16}}) {
+    AnalysisData want{};
+    for (const std::vector<int>& c : columns)
+      ++want[size_t(std::count_if(c.begin(), c.end(), [&](int n) {
+        return std::find(numbers.begin(), numbers.end(), uint8_t(n)) != numbers.end();
+      }))];
+    uint8_t column[8];
+    std::copy(numbers.begin(), numbers.end(), column);
+    AnalysisData got{};
+    bool hasData = false;
+    ASSERT_EQ(RunColumnAnalysis(column, pron, got, hasData), DebugRun::Done) << messages().join('|').toStdString();
+    EXPECT_TRUE(hasData);
+    EXPECT_EQ(got, want) << int(numbers[1]);
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(AnalysisPointsText(3), QStringLiteral(" 3"));
+  EXPECT_EQ(AnalysisCountText(0), QStringLiteral("           0"));
+  EXPECT_EQ(AnalysisCountText(1234567), QStringLiteral("   1.234.567"));
 }
 
 }  // namespace

@@ -45,6 +45,17 @@ enum class DebugRun { Done, Refused, EngineError, NotReopened, NoWalk };
 // the run in every case the engine started.
 DebugRun RunDebugTest(const uint8_t (&column)[8], const QString& pronPath, bool errate, std::vector<DebugItem>& items);
 
+// The column analysis: runs the system's own calculation (its stored
+// configuration) with the combination as winning column and waits; the
+// result columns by hits 0..8 (word 9 stays 0). All zero when the engine
+// gave no data.
+inline constexpr uint32_t kCalcAnalisiColonna = 0x80;
+using AnalysisData = std::array<int32_t, 10>;
+DebugRun RunColumnAnalysis(const uint8_t (&column)[8], const QString& pronPath, AnalysisData& data, bool& hasData);
+// " 3" and "       1.234": the list's two columns.
+QString AnalysisPointsText(int hits);
+QString AnalysisCountText(int32_t count);
+
 // "Tipo errore" of an item: "Condizione", "Sez. ridotta 1", "Pronostico".
 QString DebugErrorText(int32_t kind);
 // A row listed again keeps its text and gets the new one after a comma.
