@@ -3,6 +3,7 @@
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
 #include "quintor/conditions/dispatch.h"
+#include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
 #include "quintor/fquote.h"
 #include "quintor/fvalorecol.h"
@@ -38,6 +39,11 @@ void InstallCalcHooks() {
     static QPointer<FDebug> window;
     if (!window) window = new FDebug(MainWindow());
     window->ShowUp(MainWindow());
+  };
+  hooks.showAnalisiCol = [] {
+    static QPointer<FAnalisiCol> window;
+    if (!window) window = new FAnalisiCol(MainWindow());
+    window->ShowUp();
   };
   hooks.showValoreCol = [] {
     // One window, so the odds typed there stay for the next opening.

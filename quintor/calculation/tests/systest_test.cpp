@@ -6,6 +6,8 @@
 #include "print/target.h"
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
+#include "quintor/barchart.h"
+#include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
 #include "quintor/reports.h"
 #include "quintor/fpronost.h"
@@ -13,6 +15,9 @@
 #include "shell/settings.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,6 +249,86 @@ TEST_F(SystemTestEngine, ColumnAnalysisCountsTheColumnsByHits) {
   EXPECT_EQ(AnalysisPointsText(3), QStringLiteral(" 3"));
   EXPECT_EQ(AnalysisCountText(0), QStringLiteral("           0"));
   EXPECT_EQ(AnalysisCountText(1234567), QStringLiteral("   1.234.567"));
+}
+
+TEST_F(SystemTestEngine, ColumnAnalysisWindowListChartAndPrint) {
+  const QString pron = prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19});
+  ASSERT_FALSE(pron.isEmpty());
+  const std::set<std::vector<int>> columns = calculate(pron);
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  AnalysisData want{};
+  for (const std::vector<int>& c : columns)
+    ++want[size_t(std::count_if(c.begin(), c.end(), [](int n) { return n <= 8; }))];
+
+  FAnalisiCol w;
+  w.prepare();
+  w.show();
+  EXPECT_EQ(w.TPron[7]->text(), QStringLiteral("8"));
+  EXPECT_FALSE(w.Graph1->isVisible());
+  w.OkButton->click();
+  ASSERT_EQ(w.ListView1->topLevelItemCount(), 9) << messages().join('|').toStdString();
+  for (int i = 0; i <= 8; ++i) {
+    EXPECT_EQ(w.ListView1->topLevelItem(i)->text(0), AnalysisPointsText(i));
+    EXPECT_EQ(w.ListView1->topLevelItem(i)->text(1).trimmed().remove(QLatin1Char('.')).toInt(), want[size_t(i)]);
+  }
+  EXPECT_EQ(w.ListView1->topLevelItem(4)->text(1), QString::number(want[4]).rightJustified(12));
+  ASSERT_EQ(w.Graph1->sets().size(), 1u);
+  EXPECT_EQ(w.Graph1->labels(), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+  for (int i = 0; i <= 8; ++i) EXPECT_EQ(w.Graph1->sets()[0].values[size_t(i)], want[size_t(i)]);
+  w.ChkGraphMode->click();
+  EXPECT_TRUE(w.Graph1->isVisible());
+  EXPECT_FALSE(w.ListView1->isVisible());
+
+  // The list printed: nine lines under the heading; the chart over the page.
+  print::RecordingTarget list(21.0, 29.7);
+  DrawColumnAnalysis(list, sis().sisPath, SharedTestColumn(), w.data(), nullptr);
+  const std::vector<QString> texts = list.texts();
+  ASSERT_EQ(texts.size(), 12u);
+  EXPECT_EQ(texts[0], QStringLiteral("Analisi colonna: prova.qsy"));
+  EXPECT_EQ(texts[1], QStringLiteral("combinazione: 1 2 3 4 5 6 7 8"));
+  EXPECT_EQ(texts[2], QStringLiteral("punteggio           colonne"));
+  EXPECT_EQ(texts[3 + 4], QStringLiteral("    4          ") + QString::number(want[4]).rightJustified(10));
+  print::RecordingTarget graph(21.0, 29.7);
+  DrawColumnAnalysis(graph, sis().sisPath, SharedTestColumn(), w.data(), w.Graph1);
+  const auto images = graph.ops(print::RecordingTarget::Kind::Image);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].x2, 21.0);
+  EXPECT_EQ(images[0].y2, 29.7);
+  const QString pdf = file(QStringLiteral("analisi.pdf"));
+  {
+    QPdfWriter writer(pdf);
+    QPainter painter(&writer);
+    print::PainterTarget target(writer, print::kCentimetres, &painter);
+    DrawColumnAnalysis(target, sis().sisPath, SharedTestColumn(), w.data(), w.Graph1);
+  }
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+  // Letters are refused; closing keeps the boxes.
+  prompts_.clear();
+  w.TPron[2]->setText(QStringLiteral("x"));
+  w.OkButton->click();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Colonna inammissibile")});
+  EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+  w.TPron[2]->setText(QStringLiteral("3"));
+  w.TPron[7]->setText(QStringLiteral("28"));
+  w.reject();
+  EXPECT_EQ(SharedTestColumn()[7], 28);
+}
+
+TEST_F(SystemTestEngine, ColumnAnalysisScreenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  FAnalisiCol w;
+  w.prepare();
+  w.show();
+  w.OkButton->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fanalisicol_lista.png")));
+  w.ChkGraphMode->click();
+  QTest::qWait(300);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fanalisicol_grafico.png")));
 }
 
 }  // namespace
