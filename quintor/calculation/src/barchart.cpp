@@ -43,6 +43,7 @@ void BarChart::setData(const QStringList& labels, const std::vector<BarSet>& set
   x->setTitleText(bottomTitle);
   auto* y = new QValueAxis(chart);
   y->setRange(0, top > 0 ? top * 1.1 : 1);
+  y->applyNiceNumbers();
   y->setLabelFormat(QStringLiteral("%.0f"));
   y->setTitleText(leftTitle);
   chart->addAxis(x, Qt::AlignBottom);
