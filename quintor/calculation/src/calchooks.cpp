@@ -2,6 +2,11 @@
 
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/fanalisicol.h"
+#include "quintor/fdebug.h"
+#include "quintor/fquote.h"
+#include "quintor/fvalorecol.h"
 #include "quintor/globals.h"
 #include "quintor/reports.h"
 
@@ -30,6 +35,25 @@ void InstallCalcHooks() {
       progress.ShowUp(reductionRequired, flags);
     });
   };
+  hooks.showDebug = [] {
+    static QPointer<FDebug> window;
+    if (!window) window = new FDebug(MainWindow());
+    window->ShowUp(MainWindow());
+  };
+  hooks.showAnalisiCol = [] {
+    static QPointer<FAnalisiCol> window;
+    if (!window) window = new FAnalisiCol(MainWindow());
+    window->ShowUp();
+  };
+  hooks.showValoreCol = [] {
+    // One window, so the odds typed there stay for the next opening.
+    static QPointer<FValoreCol> window;
+    if (!window) window = new FValoreCol(MainWindow());
+    window->ShowUp();
+  };
+  conditions::RegisterElementEditor(QStringLiteral("FQuote"), [](const ElementEditorRequest& r) {
+    QuoteEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
+  });
 }
 
 }  // namespace quintor::calculation

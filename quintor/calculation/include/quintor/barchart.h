@@ -1,0 +1,40 @@
+// The bar chart the analysis windows share: one or two data sets over
+// labelled points, with titles, drawn by Qt Charts.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QChartView;
+
+namespace quintor {
+
+struct BarSet {
+  QString legend;
+  std::vector<double> values;
+};
+
+class BarChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BarChart(QWidget* parent = nullptr);
+
+  void setData(const QStringList& labels, const std::vector<BarSet>& sets, const QString& bottomTitle = QString(),
+               const QString& leftTitle = QString());
+  const QStringList& labels() const { return labels_; }
+  const std::vector<BarSet>& sets() const { return sets_; }
+  // The chart drawn at that size, for printing and the clipboard.
+  QImage render(const QSize& size) const;
+
+ private:
+  QChartView* view_ = nullptr;
+  QStringList labels_;
+  std::vector<BarSet> sets_;
+};
+
+}  // namespace quintor

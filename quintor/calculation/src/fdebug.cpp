@@ -1,0 +1,338 @@
+#include "quintor/fdebug.h"
+
+#include "print/job.h"
+#include "print/printers.h"
+#include "print/target.h"
+#include "quintor/calc.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
+#include "quintor/globals.h"
+#include "quintor/reports.h"
+#include "shell/kinds.h"
+#include "shell/messages.h"
+#include "shell/paths.h"
+#include "shell/text.h"
+#include "ui/prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quintor {
+
+namespace {
+
+constexpr int kColErrore = 3;
+constexpr int kColPunteggio = 4;
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+}  // namespace
+
+int DrawDebugList(print::DrawTarget& t, const QString& sisPath, bool errate, const uint8_t (&column)[8],
+                  const std::vector<DebugPrintRow>& rows, const std::function<void()>& newPage) {
+  t.setFont({QStringLiteral("Courier New"), 12, false, false});
+  const double line = t.textHeight(QStringLiteral("A"));
+  int page = 1;
+  double y = line;
+  const auto centred = [&](const QString& text) {
+    t.drawText((t.pageWidth() - t.textWidth(text)) / 2, y, text);
+    y += line;
+  };
+  const auto header = [&] {
+    centred(QStringLiteral("Test sistema ") + shell::GetFileNamePart(sisPath) + QStringLiteral("    pag. ") +
+            shell::NumberText(page));
+    centred(errate ? QStringLiteral("Elenco condizioni errate") : QStringLiteral("Elenco condizioni corrette"));
+    if (page == 1) {
+      y += line;
+      QStringList numbers;
+      for (uint8_t n : column) numbers << QString::number(n);
+      t.drawText(0, y, QStringLiteral("combinazione test: ") + numbers.join(QLatin1Char(' ')));
+      y += line;
+    }
+    y += line;
+    t.drawText(0, y,
+               errate ? QStringLiteral("nome condizione               tipo                     tipo errore    punteggio")
+                      : QStringLiteral("nome condizione               tipo                     punteggio"));
+    y += line;
+  };
+  header();
+  for (const DebugPrintRow& r : rows) {
+    if (y + line > t.pageHeight()) {
+      newPage();
+      ++page;
+      y = 0;
+      header();
+    }
+    QString text = r.name.leftJustified(30) + r.kind.leftJustified(25);
+    if (errate) text += r.errore.leftJustified(15);
+    text += r.score.leftJustified(15);
+    t.drawText(0, y, text);
+    y += line;
+  }
+  return page;
+}
+
+FDebug::FDebug(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("FDebug"));
+  setWindowTitle(QStringLiteral("Test Sistema"));
+  auto* outer = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* frame1 = new QGroupBox(QStringLiteral("Combinazione Test"), this);
+  frame1->setObjectName(QStringLiteral("Frame1"));
+  auto* g = new QGridLayout(frame1);
+  for (int i = 0; i < 8; ++i) {
+    auto* l = new QLabel(QString::number(i + 1), frame1);
+    l->setAlignment(Qt::AlignCenter);
+    auto* b = new QLineEdit(frame1);
+    b->setObjectName(QStringLiteral("TPron_%1").arg(i));
+    b->setMaxLength(2);
+    b->setFixedWidth(34);
+    b->setAlignment(Qt::AlignCenter);
+    b->installEventFilter(this);
+    TPron[size_t(i)] = b;
+    g->addWidget(l, 0, i);
+    g->addWidget(b, 1, i);
+  }
+  top->addWidget(frame1);
+  auto* frame2 = new QGroupBox(QStringLiteral("Condizioni"), this);
+  frame2->setObjectName(QStringLiteral("Frame2"));
+  auto* f2 = new QVBoxLayout(frame2);
+  OptDebug[0] = new QRadioButton(QStringLiteral("errate"), frame2);
+  OptDebug[1] = new QRadioButton(QStringLiteral("corrette"), frame2);
+  for (int i = 0; i < 2; ++i) {
+    OptDebug[size_t(i)]->setObjectName(QStringLiteral("OptDebug_%1").arg(i));
+    f2->addWidget(OptDebug[size_t(i)]);
+  }
+  top->addWidget(frame2);
+  top->addStretch(1);
+  outer->addLayout(top);
+
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->setRootIsDecorated(false);
+  ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListView1->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("   Modificata"),
+                              QStringLiteral("Tipo errore"), QStringLiteral("Punteggio")});
+  ListView1->setColumnHidden(2, true);
+  ListView1->setProperty("Tag", QStringLiteral("-1"));
+  ListView1->setSortingEnabled(false);
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  outer->addWidget(ListView1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OkButton = new QPushButton(QStringLiteral("Test"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  PrintButton = new QPushButton(QStringLiteral("Stampa"), this);
+  PrintButton->setObjectName(QStringLiteral("PrintButton"));
+  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
+  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
+  for (QPushButton* b : {OkButton, PrintButton, AnnullButton}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  outer->addLayout(buttons);
+  resize(620, 420);
+
+  MBack = new QMenu(QStringLiteral("Back"), this);
+  MBack->setObjectName(QStringLiteral("MBack"));
+  MBackOpen = menuItem(MBack, "MBackOpen", QStringLiteral("Apri"));
+  MBack->setDefaultAction(MBackOpen);
+  MBack->addSeparator();
+  MBackEnable = menuItem(MBack, "MBackEnable", QStringLiteral("Abilita"));
+  MBackDisable = menuItem(MBack, "MBackDisable", QStringLiteral("Disabilita"));
+  MBackStatistico = menuItem(MBack, "MBackStatistico", QStringLiteral("Statistico"));
+  connect(MBack, &QMenu::aboutToShow, this, [this] {
+    QTreeWidgetItem* item = ListView1->currentItem();
+    const bool selected = item != nullptr && item->isSelected();
+    const int code = selected ? KindCodeOf(ItemSlot(item)) : 0;
+    MBackOpen->setEnabled(selected);
+    MBackEnable->setEnabled(selected && code != 117);
+    const bool disable = selected && code != 117 && code != 120 && code != 122;
+    MBackDisable->setEnabled(disable);
+    MBackStatistico->setEnabled(disable && code != 112 && code != 113);
+  });
+  connect(ListView1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { MBack->popup(ListView1->viewport()->mapToGlobal(at)); });
+  connect(MBackOpen, &QAction::triggered, this, &FDebug::openSelected);
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { openSelected(); });
+  connect(MBackEnable, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 1); });
+  connect(MBackDisable, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 0); });
+  connect(MBackStatistico, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 2); });
+  connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    if (column == 0 && !testBusy_) RenameFromList(ListView1, item, item->text(0));
+  });
+  connect(OkButton, &QPushButton::clicked, this, [this] { runTest(); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] {
+    if (print::CheckPrinter() != -1) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Test sistema"));
+    DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(), [&job] { job.newPage(); });
+    const bool ok = job.end();
+    QApplication::restoreOverrideCursor();
+    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+  });
+  connect(AnnullButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void FDebug::ShowUp(QWidget* caller) {
+  if (caller != nullptr) caller->setEnabled(false);
+  caller_ = caller;
+  const uint8_t(&column)[8] = SharedTestColumn();
+  for (int i = 0; i < 8; ++i) {
+    TPron[size_t(i)]->setText(QString::number(column[i]));
+    TPron[size_t(i)]->setStyleSheet(QString());
+  }
+  OptDebug[0]->setChecked(true);
+  ListView1->clear();
+  show();
+  raise();
+}
+
+bool FDebug::runTest() {
+  if (testBusy_) return false;
+  testBusy_ = true;
+  struct Idle {
+    bool& busy;
+    ~Idle() { busy = false; }
+  } idle{testBusy_};
+  ListView1->clear();
+  const CurrentSistema& s = G().sis;
+  int32_t development = 8;
+  PronCodes codes{};
+  ReadPronostico(s.sisHandle, s.pronPath, development, &codes);
+  std::array<uint8_t, 8> numbers{};
+  uint8_t(&kept)[8] = SharedTestColumn();
+  for (int i = 0; i < 8; ++i) numbers[size_t(i)] = kept[i] = TextToByte(TPron[size_t(i)]->text());
+  const TestColumnCheck check = PrepareTestColumn(numbers, codes);
+  if (!check.valid) {
+    shell::ShowError(14);
+    return false;
+  }
+  for (int i = 0; i < 8; ++i)
+    TPron[size_t(i)]->setStyleSheet(check.red[size_t(i)] ? QStringLiteral("color: red") : QString());
+  debugErrate_ = OptDebug[0]->isChecked();
+  std::vector<DebugItem> items;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const DebugRun run = RunDebugTest(check.column, s.pronPath, debugErrate_, items);
+  QApplication::restoreOverrideCursor();
+  if (run != DebugRun::Done) return false;
+  const QSignalBlocker quiet(ListView1);
+  for (const DebugItem& item : items) addItem(item);
+  ui::msgBox(QStringLiteral("Operazione conclusa"), 64, QString());
+  return true;
+}
+
+void FDebug::addItem(const DebugItem& item) {
+  const uint32_t file = G().sis.sisHandle;
+  InfoItemRec info;
+  if (!ReadInfoItem(file, item.path, info)) return;
+  const int code = KindCodeOf(info.slot);
+  if (!debugErrate_ && (code == 120 || code == 122) && item.score != 8) return;
+  QTreeWidgetItem* row = FindListItem(ListView1, item.path);
+  const bool existed = row != nullptr;
+  if (!existed)
+    row = SetElementListItem(ListView1, item.path, false, info, ReadElementState(file, code, item.path),
+                             FormatItemDate(file, item.path + QStringLiteral("\\info")));
+  if (row == nullptr) return;
+  if (debugErrate_) {
+    const QString text = DebugErrorText(item.kind);
+    row->setText(kColErrore, existed ? AppendErrorText(row->text(kColErrore), text) : text);
+  }
+  row->setText(kColPunteggio, QString::number(item.score));
+}
+
+std::vector<DebugPrintRow> FDebug::printRows() const {
+  std::vector<DebugPrintRow> rows;
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* r = ListView1->topLevelItem(i);
+    rows.push_back({r->text(0), r->text(1), r->text(kColErrore), r->text(kColPunteggio)});
+  }
+  return rows;
+}
+
+void FDebug::openSelected() {
+  QTreeWidgetItem* item = ListView1->currentItem();
+  if (item == nullptr) return;
+  const int slot = ItemSlot(item);
+  const shell::ElementKindRec* kind = shell::KindRow(slot);
+  ElementEditorRequest r;
+  r.itemKey = ItemKey(item);
+  r.itemName = item->text(0);
+  r.kindCode = int16_t(KindCodeOf(slot));
+  r.editor = kind != nullptr ? QString::fromLatin1(kind->editor) : QString();
+  r.listView = ListView1;
+  r.caller = this;
+  CallHook(G().hooks.showElementEditor, r);
+}
+
+void FDebug::keepColumn() {
+  uint8_t(&column)[8] = SharedTestColumn();
+  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
+}
+
+void FDebug::closeEvent(QCloseEvent* e) {
+  FinishCalc();
+  keepColumn();
+  if (caller_ != nullptr) {
+    caller_->setEnabled(true);
+    caller_->activateWindow();
+  }
+  e->accept();
+}
+
+bool FDebug::eventFilter(QObject* watched, QEvent* event) {
+  const auto at = std::find(TPron.begin(), TPron.end(), watched);
+  if (at == TPron.end()) return QWidget::eventFilter(watched, event);
+  QLineEdit* box = *at;
+  const int index = int(at - TPron.begin());
+  if (event->type() == QEvent::FocusIn) {
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(event);
+  switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      if (index < 7) TPron[size_t(index + 1)]->setFocus(Qt::OtherFocusReason);
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      if (index > 0) TPron[size_t(index - 1)]->setFocus(Qt::OtherFocusReason);
+      return true;
+    default:
+      break;
+  }
+  if (k->key() == Qt::Key_Backspace || k->text() == QLatin1String(".")) {
+    box->clear();
+    return true;
+  }
+  const QString t = k->text();
+  if (t.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape)
+    return false;
+  return !(t[0].isDigit() && t[0].unicode() < 128);
+}
+
+}  // namespace quintor

@@ -1,0 +1,178 @@
+#include "quintor/fvalorecol.h"
+
+#include "quintor/globals.h"
+#include "quintor/oddsgrid.h"
+#include "quintor/pronostico.h"
+#include "quintor/reports.h"
+#include "shell/messages.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quintor {
+
+FValoreCol::FValoreCol(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("FValoreCol"));
+  setWindowTitle(QStringLiteral("Valore colonna"));
+  setModal(true);
+  auto* outer = new QVBoxLayout(this);
+
+  auto* test = new QGroupBox(QStringLiteral("Test"), this);
+  test->setObjectName(QStringLiteral("FrameTest"));
+  auto* tl = new QHBoxLayout(test);
+  for (int i = 0; i < 8; ++i) {
+    auto* b = new QLineEdit(test);
+    b->setObjectName(QStringLiteral("TPron_%1").arg(i));
+    b->setMaxLength(2);
+    b->setFixedWidth(34);
+    b->setAlignment(Qt::AlignRight);
+    b->installEventFilter(this);
+    TPron[size_t(i)] = b;
+    tl->addWidget(b);
+  }
+  outer->addWidget(test);
+
+  auto* quote = new QGroupBox(QStringLiteral("Quote"), this);
+  quote->setObjectName(QStringLiteral("FrameQuote"));
+  grid = new OddsGrid(quote, new QGridLayout(quote), false);
+  List1 = new QListWidget(quote);
+  List1->setObjectName(QStringLiteral("List1"));
+  List1->hide();
+  outer->addWidget(quote);
+
+  auto* row = new QHBoxLayout;
+  auto* sel = new QGroupBox(QStringLiteral("Seleziona quote"), this);
+  sel->setObjectName(QStringLiteral("FrameSeleziona"));
+  auto* sl = new QHBoxLayout(sel);
+  Combo1 = new QComboBox(sel);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  sl->addWidget(Combo1);
+  row->addWidget(sel, 1);
+  auto* val = new QGroupBox(QStringLiteral("Valore"), this);
+  val->setObjectName(QStringLiteral("FrameValore"));
+  auto* vl = new QHBoxLayout(val);
+  LblVal = new QLabel(val);
+  LblVal->setObjectName(QStringLiteral("LblVal"));
+  LblVal->setAlignment(Qt::AlignCenter);
+  LblVal->setMinimumWidth(60);
+  vl->addWidget(LblVal);
+  row->addWidget(val);
+  outer->addLayout(row);
+
+  auto* buttons = new QHBoxLayout;
+  OkButton = new QPushButton(QStringLiteral("Calcola"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
+  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
+  for (QPushButton* b : {OkButton, AnnullButton}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  outer->addLayout(buttons);
+
+  connect(OkButton, &QPushButton::clicked, this, [this] {
+    if (valid(true)) compute();
+  });
+  connect(AnnullButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Combo1, &QComboBox::activated, this, &FValoreCol::chooseOdds);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FValoreCol::prepare() {
+  const uint8_t(&column)[8] = SharedTestColumn();
+  for (int i = 0; i < 8; ++i) TPron[size_t(i)]->setText(QString::number(column[i]));
+  grid->show(odds_, false);
+  Combo1->clear();
+  List1->clear();
+  Combo1->addItem(QStringLiteral("Utente"));
+  for (const QuoteElement& e : ListQuoteElements(G().sis.sisHandle)) {
+    Combo1->addItem(e.name);
+    List1->addItem(e.path);
+  }
+  LblVal->clear();
+  allowed_ = true;
+}
+
+void FValoreCol::ShowUp() {
+  prepare();
+  exec();
+}
+
+void FValoreCol::chooseOdds(int line) {
+  if (line > 0 && line - 1 < List1->count()) {
+    allowed_ = false;
+    OddsBytes odds;
+    if (ReadQuoteElement(G().sis.sisHandle, List1->item(line - 1)->text(), odds)) grid->show(odds, false);
+    allowed_ = true;
+  }
+  grid->Text2[0]->setFocus();
+  if (valid(false)) compute();
+}
+
+bool FValoreCol::valid(bool withMessage) const {
+  std::array<QString, 8> column;
+  for (int i = 0; i < 8; ++i) column[size_t(i)] = TPron[size_t(i)]->text();
+  if (grid->isFull() && IsValidTestColumn(column)) return true;
+  if (withMessage) shell::ShowError(14, false, {QStringLiteral("o dati picchetto incompleti")});
+  return false;
+}
+
+void FValoreCol::keep() {
+  uint8_t(&column)[8] = SharedTestColumn();
+  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
+  odds_ = grid->read();
+}
+
+void FValoreCol::compute() {
+  if (!allowed_) return;
+  keep();
+  TestColumn column;
+  std::copy_n(SharedTestColumn(), 8, column.begin());
+  LblVal->setText(QString::number(ColumnOddsValue(column, odds_)));
+}
+
+void FValoreCol::done(int r) {
+  keep();
+  QDialog::done(r);
+}
+
+bool FValoreCol::eventFilter(QObject* watched, QEvent* event) {
+  const auto at = std::find(TPron.begin(), TPron.end(), watched);
+  if (at == TPron.end()) return QDialog::eventFilter(watched, event);
+  QLineEdit* box = *at;
+  const int index = int(at - TPron.begin());
+  if (event->type() == QEvent::FocusIn) {
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(event);
+  if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+    const int target = index + (k->key() == Qt::Key_Up ? -1 : 1);
+    if (target >= 0 && target < 8) TPron[size_t(target)]->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Period || k->text() == QLatin1String(".")) {
+    box->clear();
+    return true;
+  }
+  const QString t = k->text();
+  if (t.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape ||
+      k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+    return false;
+  return !(t[0].isDigit() && t[0].unicode() < 128);
+}
+
+}  // namespace quintor

@@ -1,0 +1,334 @@
+// The system test: the column the engine gets, and the engine's walk over
+// the failed or passed items of a prognosis, against the prognosis score
+// counted here.
+#include "fixture.h"
+
+#include "print/target.h"
+#include "quintor/calc.h"
+#include "quintor/calcwindows.h"
+#include "quintor/barchart.h"
+#include "quintor/fanalisicol.h"
+#include "quintor/fdebug.h"
+#include "quintor/reports.h"
+#include "quintor/fpronost.h"
+#include "quintor/systest.h"
+#include "shell/settings.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+using namespace quintor;
+using ctest::CalcTest;
+
+TEST(SystemTestColumn, KeptNumbersAndChecks) {
+  PronCodes codes{};
+  codes.fill(3);
+  codes[1] = 1;   // number 2 in a reduced section
+  codes[5] = 2;
+  codes[9] = 4;   // integral
+  codes[12] = 0;  // out of the prognosis: kept
+  const TestColumnCheck c = PrepareTestColumn({1, 2, 6, 10, 13, 20, 25, 30}, codes);
+  ASSERT_TRUE(c.valid);
+  EXPECT_EQ(c.red, (std::array<bool, 8>{false, true, true, true, false, false, false, false}));
+  EXPECT_EQ(std::vector<uint8_t>(c.column, c.column + 8), (std::vector<uint8_t>{1, 13, 20, 25, 30, 0, 0, 0}));
+  for (const std::array<uint8_t, 8>& bad : {std::array<uint8_t, 8>{0, 2, 3, 4, 5, 6, 7, 8},
+                                            std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 31},
+                                            std::array<uint8_t, 8>{1, 2, 3, 3, 5, 6, 7, 8},
+                                            std::array<uint8_t, 8>{2, 1, 3, 4, 5, 6, 7, 8}})
+    EXPECT_FALSE(PrepareTestColumn(bad, codes).valid);
+  EXPECT_EQ(DebugErrorText(0), QStringLiteral("Condizione"));
+  EXPECT_EQ(DebugErrorText(1), QStringLiteral("Sez. ridotta 1"));
+  EXPECT_EQ(DebugErrorText(2), QStringLiteral("Sez. ridotta 2"));
+  EXPECT_EQ(DebugErrorText(255), QStringLiteral("Pronostico"));
+  EXPECT_EQ(DebugErrorText(7), QString());
+  EXPECT_EQ(AppendErrorText(QStringLiteral("Condizione"), QStringLiteral("Pronostico")),
+            QStringLiteral("Condizione,Pronostico"));
+}
+
+class SystemTestEngine : public CalcTest {
+ protected:
+  void SetUp() override {
+    CalcTest::SetUp();
+    SisConfigRec config;
+    CalcRidConfigs types;
+    DefaultCalcConfig(config, types);
+    ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
+    ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
+  }
+  void TearDown() override {
+    PronostEditor().hide();
+    DropPrognosisEditors();
+    CalcTest::TearDown();
+  }
+  // A prognosis grid with these matches in play and development 8.
+  QString prognosis(const std::vector<int>& matches) {
+    FPronost& ed = PronostEditor();
+    ed.Fill(QString(), QString(), &list_, nullptr);
+    for (int m : matches) QTest::mouseClick(ed.LPronChk[size_t(m - 1)], Qt::LeftButton, {}, QPoint(3, 3));
+    ed.TCondName->setText(QStringLiteral("Prova"));
+    ed.OkButton->click();
+    return ed.state().itemKey;
+  }
+  QTreeWidget list_;
+};
+
+// The prognosis grid's score: test positions in play, or empty.
+int pronScore(const uint8_t (&column)[8], const std::vector<int>& inPlay) {
+  int score = 0;
+  for (uint8_t n : column)
+    if (n == 0 || std::find(inPlay.begin(), inPlay.end(), int(n)) != inPlay.end()) ++score;
+  return score;
+}
+
+TEST_F(SystemTestEngine, ThePrognosisAmongFailedOrPassed) {
+  const std::vector<int> inPlay = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const QString pron = prognosis(inPlay);
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  ASSERT_EQ(sis().pronPath, pron);
+  PronCodes codes{};
+  int32_t development = 0;
+  ReadPronostico(doc(), pron, development, &codes);
+  ASSERT_EQ(development, 8);
+
+  struct Case {
+    std::array<uint8_t, 8> numbers;
+    bool errate;
+  } cases[] = {{{1, 2, 3, 4, 5, 6, 7, 12}, true},   // one number out
+               {{1, 2, 3, 4, 5, 6, 7, 8}, false},   // all in
+               {{1, 2, 3, 4, 5, 6, 7, 8}, true},    // nothing fails
+               {{1, 2, 3, 11, 12, 20, 25, 30}, true},
+               {{1, 2, 3, 11, 12, 20, 25, 30}, false}};
+  for (const Case& c : cases) {
+    const TestColumnCheck check = PrepareTestColumn(c.numbers, codes);
+    ASSERT_TRUE(check.valid);
+    std::vector<DebugItem> items;
+    ASSERT_EQ(RunDebugTest(check.column, pron, c.errate, items), DebugRun::Done)
+        << messages().join('|').toStdString();
+    const int score = pronScore(check.column, inPlay);
+    std::vector<DebugItem> want;
+    if ((score == 8) != c.errate) want.push_back({kDebugPronostico, score, pron});
+    ASSERT_EQ(items.size(), want.size()) << int(c.numbers[7]) << " " << c.errate;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(items[i].kind, want[i].kind);
+      EXPECT_EQ(items[i].score, want[i].score);
+      EXPECT_EQ(items[i].path, want[i].path);
+    }
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_NE(sis().sisHandle, 0u);
+}
+
+TEST_F(SystemTestEngine, TheWindowListsThePrognosisAndKeepsTheColumn) {
+  const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  ASSERT_FALSE(pron.isEmpty());
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x0c", 8);
+  QWidget caller;
+  FDebug w;
+  w.ShowUp(&caller);
+  EXPECT_FALSE(caller.isEnabled());
+  EXPECT_EQ(w.TPron[7]->text(), QStringLiteral("12"));
+  EXPECT_TRUE(w.OptDebug[0]->isChecked());
+  w.OkButton->click();
+  ASSERT_EQ(w.ListView1->topLevelItemCount(), 1) << messages().join('|').toStdString();
+  QTreeWidgetItem* row = w.ListView1->topLevelItem(0);
+  EXPECT_EQ(row->text(0), QStringLiteral("Prova"));
+  EXPECT_EQ(row->text(3), QStringLiteral("Pronostico"));
+  EXPECT_EQ(row->text(4), QStringLiteral("7"));
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
+
+  // Passed, with every number in play: the prognosis scores 8.
+  prompts_.clear();
+  w.TPron[7]->setText(QStringLiteral("8"));
+  w.OptDebug[1]->setChecked(true);
+  w.OkButton->click();
+  ASSERT_EQ(w.ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(w.ListView1->topLevelItem(0)->text(3), QString());
+  EXPECT_EQ(w.ListView1->topLevelItem(0)->text(4), QStringLiteral("8"));
+
+  // Not ascending: refused, nothing listed.
+  prompts_.clear();
+  w.TPron[0]->setText(QStringLiteral("9"));
+  w.OkButton->click();
+  EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Colonna inammissibile")});
+
+  // Closing gives the caller back and keeps the boxes as typed.
+  w.TPron[0]->setText(QStringLiteral("1"));
+  w.TPron[7]->setText(QStringLiteral("29"));
+  w.close();
+  EXPECT_TRUE(caller.isEnabled());
+  EXPECT_EQ(SharedTestColumn()[7], 29);
+}
+
+TEST_F(SystemTestEngine, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x0c", 8);
+  FDebug w;
+  w.ShowUp(nullptr);
+  w.OkButton->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fdebug.png")));
+}
+
+TEST(SystemTestPrint, PagesRepeatTheHeaderAndTheCombinationOnce) {
+  // Ten lines of 0.6 a page: the first holds 3 rows after its header,
+  // the next ones 6.
+  print::RecordingTarget t(21.0, 6.05);
+  std::vector<DebugPrintRow> rows;
+  for (int i = 0; i < 12; ++i)
+    rows.push_back({QStringLiteral("Cond %1").arg(i), QStringLiteral("Somme"), QStringLiteral("Condizione"),
+                    QStringLiteral(" %1").arg(i)});
+  const uint8_t column[8] = {1, 2, 3, 4, 5, 6, 7, 30};
+  std::vector<size_t> breaks;
+  const int pages = DrawDebugList(t, QStringLiteral("/tmp/prova.qsy"), true, column, rows,
+                                  [&] { breaks.push_back(t.texts().size()); });
+  EXPECT_EQ(pages, 3);
+  const std::vector<QString> texts = t.texts();
+  EXPECT_EQ(texts[0], QStringLiteral("Test sistema prova.qsy    pag.  1"));
+  EXPECT_EQ(texts[1], QStringLiteral("Elenco condizioni errate"));
+  EXPECT_EQ(texts[2], QStringLiteral("combinazione test: 1 2 3 4 5 6 7 30"));
+  EXPECT_EQ(texts[3], QStringLiteral("nome condizione               tipo                     tipo errore    punteggio"));
+  EXPECT_EQ(texts[4], QStringLiteral("Cond 0").leftJustified(30) + QStringLiteral("Somme").leftJustified(25) +
+                          QStringLiteral("Condizione     ") + QStringLiteral(" 0").leftJustified(15));
+  ASSERT_EQ(breaks.size(), 2u);
+  EXPECT_EQ(texts[breaks[0]], QStringLiteral("Test sistema prova.qsy    pag.  2"));
+  EXPECT_TRUE(texts[breaks[0] + 2].startsWith(QStringLiteral("nome condizione")));
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const QString& s) { return s.startsWith(QStringLiteral("combinazione")); }),
+            1);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const QString& s) { return s.startsWith(QStringLiteral("Cond ")); }),
+            12);
+  // The passed list has no error column.
+  print::RecordingTarget p(21.0, 29.7);
+  DrawDebugList(p, QStringLiteral("prova.qsy"), false, column, {rows[0]}, [] {});
+  EXPECT_EQ(p.texts()[1], QStringLiteral("Elenco condizioni corrette"));
+  EXPECT_EQ(p.texts()[3], QStringLiteral("nome condizione               tipo                     punteggio"));
+  EXPECT_EQ(p.texts()[4], QStringLiteral("Cond 0").leftJustified(30) + QStringLiteral("Somme").leftJustified(25) +
+                              QStringLiteral(" 0").leftJustified(15));
+}
+
+TEST_F(SystemTestEngine, ColumnAnalysisCountsTheColumnsByHits) {
+  const QString pron = prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21});
+  ASSERT_FALSE(pron.isEmpty());
+  const std::set<std::vector<int>> columns = calculate(pron);
+  ASSERT_EQ(columns.size(), 165u);
+  for (const std::array<uint8_t, 8>& numbers : {std::array<uint8_t, 8>{1, 3, 5, 7, 9, 11, 13, 15},
+                                                std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8},
+                                                std::array<uint8_t, 8>{2, 4, 6, 8, 10, 12, 14, 16}}) {
+    AnalysisData want{};
+    for (const std::vector<int>& c : columns)
+      ++want[size_t(std::count_if(c.begin(), c.end(), [&](int n) {
+        return std::find(numbers.begin(), numbers.end(), uint8_t(n)) != numbers.end();
+      }))];
+    uint8_t column[8];
+    std::copy(numbers.begin(), numbers.end(), column);
+    AnalysisData got{};
+    bool hasData = false;
+    ASSERT_EQ(RunColumnAnalysis(column, pron, got, hasData), DebugRun::Done) << messages().join('|').toStdString();
+    EXPECT_TRUE(hasData);
+    EXPECT_EQ(got, want) << int(numbers[1]);
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(AnalysisPointsText(3), QStringLiteral(" 3"));
+  EXPECT_EQ(AnalysisCountText(0), QStringLiteral("           0"));
+  EXPECT_EQ(AnalysisCountText(1234567), QStringLiteral("   1.234.567"));
+}
+
+TEST_F(SystemTestEngine, ColumnAnalysisWindowListChartAndPrint) {
+  const QString pron = prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19});
+  ASSERT_FALSE(pron.isEmpty());
+  const std::set<std::vector<int>> columns = calculate(pron);
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  AnalysisData want{};
+  for (const std::vector<int>& c : columns)
+    ++want[size_t(std::count_if(c.begin(), c.end(), [](int n) { return n <= 8; }))];
+
+  FAnalisiCol w;
+  w.prepare();
+  w.show();
+  EXPECT_EQ(w.TPron[7]->text(), QStringLiteral("8"));
+  EXPECT_FALSE(w.Graph1->isVisible());
+  w.OkButton->click();
+  ASSERT_EQ(w.ListView1->topLevelItemCount(), 9) << messages().join('|').toStdString();
+  for (int i = 0; i <= 8; ++i) {
+    EXPECT_EQ(w.ListView1->topLevelItem(i)->text(0), AnalysisPointsText(i));
+    EXPECT_EQ(w.ListView1->topLevelItem(i)->text(1).trimmed().remove(QLatin1Char('.')).toInt(), want[size_t(i)]);
+  }
+  EXPECT_EQ(w.ListView1->topLevelItem(4)->text(1), QString::number(want[4]).rightJustified(12));
+  ASSERT_EQ(w.Graph1->sets().size(), 1u);
+  EXPECT_EQ(w.Graph1->labels(), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+  for (int i = 0; i <= 8; ++i) EXPECT_EQ(w.Graph1->sets()[0].values[size_t(i)], want[size_t(i)]);
+  w.ChkGraphMode->click();
+  EXPECT_TRUE(w.Graph1->isVisible());
+  EXPECT_FALSE(w.ListView1->isVisible());
+
+  // The list printed: nine lines under the heading; the chart over the page.
+  print::RecordingTarget list(21.0, 29.7);
+  DrawColumnAnalysis(list, sis().sisPath, SharedTestColumn(), w.data(), nullptr);
+  const std::vector<QString> texts = list.texts();
+  ASSERT_EQ(texts.size(), 12u);
+  EXPECT_EQ(texts[0], QStringLiteral("Analisi colonna: prova.qsy"));
+  EXPECT_EQ(texts[1], QStringLiteral("combinazione: 1 2 3 4 5 6 7 8"));
+  EXPECT_EQ(texts[2], QStringLiteral("punteggio           colonne"));
+  EXPECT_EQ(texts[3 + 4], QStringLiteral("    4          ") + QString::number(want[4]).rightJustified(10));
+  print::RecordingTarget graph(21.0, 29.7);
+  DrawColumnAnalysis(graph, sis().sisPath, SharedTestColumn(), w.data(), w.Graph1);
+  const auto images = graph.ops(print::RecordingTarget::Kind::Image);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].x2, 21.0);
+  EXPECT_EQ(images[0].y2, 29.7);
+  const QString pdf = file(QStringLiteral("analisi.pdf"));
+  {
+    QPdfWriter writer(pdf);
+    QPainter painter(&writer);
+    print::PainterTarget target(writer, print::kCentimetres, &painter);
+    DrawColumnAnalysis(target, sis().sisPath, SharedTestColumn(), w.data(), w.Graph1);
+  }
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+  // Letters are refused; closing keeps the boxes.
+  prompts_.clear();
+  w.TPron[2]->setText(QStringLiteral("x"));
+  w.OkButton->click();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Colonna inammissibile")});
+  EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+  w.TPron[2]->setText(QStringLiteral("3"));
+  w.TPron[7]->setText(QStringLiteral("28"));
+  w.reject();
+  EXPECT_EQ(SharedTestColumn()[7], 28);
+}
+
+TEST_F(SystemTestEngine, ColumnAnalysisScreenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  FAnalisiCol w;
+  w.prepare();
+  w.show();
+  w.OkButton->click();
+  QTest::qWait(200);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fanalisicol_lista.png")));
+  w.ChkGraphMode->click();
+  QTest::qWait(300);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fanalisicol_grafico.png")));
+}
+
+}  // namespace
