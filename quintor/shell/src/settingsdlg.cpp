@@ -679,16 +679,8 @@ bool Fconfig::moveInOdds(QObject* watched, const QKeyEvent* event) {
   for (const auto* grid : {&Text2, &TPiccEtere}) {
     const auto at = std::find(grid->begin(), grid->end(), watched);
     if (at == grid->end()) continue;
-    GridKey key = GridKey::Other;
-    switch (event->key()) {
-      case Qt::Key_Left: key = GridKey::Left; break;
-      case Qt::Key_Right: key = GridKey::Right; break;
-      case Qt::Key_Up: key = GridKey::Up; break;
-      case Qt::Key_Down: key = GridKey::Down; break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter: key = GridKey::Enter; break;
-      default: return false;
-    }
+    const GridKey key = OddsGridKey(event->key());
+    if (key == GridKey::Other) return false;
     const QLineEdit* box = *at;
     // A selection counts from its start, as the caret stood there.
     const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();

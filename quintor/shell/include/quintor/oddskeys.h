@@ -2,9 +2,23 @@
 // that shows one.
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 namespace quintor {
 
 enum class GridKey { Left, Right, Up, Down, Enter, Other };
+
+inline GridKey OddsGridKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return GridKey::Left;
+    case Qt::Key_Right: return GridKey::Right;
+    case Qt::Key_Up: return GridKey::Up;
+    case Qt::Key_Down: return GridKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GridKey::Enter;
+    default: return GridKey::Other;
+  }
+}
 
 // Where a key moves the focus from box index with the caret at caret;
 // -1 when it does not move. Left and Right leave only at the text's ends;
