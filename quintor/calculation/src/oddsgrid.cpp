@@ -75,16 +75,7 @@ bool OddsGrid::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() != QEvent::KeyPress) return false;
   auto* k = static_cast<QKeyEvent*>(event);
-  GridKey key = GridKey::Other;
-  switch (k->key()) {
-    case Qt::Key_Left: key = GridKey::Left; break;
-    case Qt::Key_Right: key = GridKey::Right; break;
-    case Qt::Key_Up: key = GridKey::Up; break;
-    case Qt::Key_Down: key = GridKey::Down; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: key = GridKey::Enter; break;
-    default: break;
-  }
+  const GridKey key = OddsGridKey(k->key());
   if (key != GridKey::Other) {
     // A selection counts from its start, as the caret stood there.
     const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();

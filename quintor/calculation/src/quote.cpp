@@ -79,31 +79,6 @@ bool IsQuoteGridFull(const std::array<QString, kMatches>& boxes, int count) {
   return true;
 }
 
-int NavigateQuoteTarget(int index, GridKey key, int caret, int textLength) {
-  int target = -2;
-  switch (key) {
-    case GridKey::Left:
-      if (caret == 0) target = index - 1;
-      break;
-    case GridKey::Up:
-      target = index - 1;
-      break;
-    case GridKey::Right:
-      if (caret >= textLength) target = index + 1;
-      break;
-    case GridKey::Down:
-    case GridKey::Enter:
-      target = index + 1;
-      break;
-    case GridKey::Other:
-      break;
-  }
-  if (target == -2) return -1;
-  if (target < 0) return kMatches - 1;
-  if (target >= kMatches) return 0;
-  return target;
-}
-
 bool IsValidTestColumn(const std::array<QString, 8>& boxes) {
   int previous = 0;
   for (const QString& box : boxes) {

@@ -3,6 +3,7 @@
 #include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/globals.h"
+#include "quintor/oddskeys.h"
 #include "quintor/records.h"
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
@@ -26,12 +27,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -241,8 +244,24 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
   TabPicc = new QTabBar(quote);
   TabPicc->setObjectName(QStringLiteral("TabPicc"));
   TabPicc->addTab(QStringLiteral("utente"));
-  gq->addWidget(TabPicc, 0, 0, 1, 2);
-  gq->setRowStretch(16, 1);
+  TabPicc->addTab(QStringLiteral("etere"));
+  gq->addWidget(TabPicc, 0, 0);
+  // The user odds and the broadcast odds lie on top of each other.
+  odds_ = new QStackedWidget(quote);
+  gq->addWidget(odds_, 1, 0);
+  gq->setRowStretch(2, 1);
+  QGridLayout* oddsGrids[2];
+  for (auto*& grid : oddsGrids) {
+    auto* page = new QWidget(odds_);
+    grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(1);
+    grid->setRowStretch(15, 1);
+    odds_->addWidget(page);
+  }
+  connect(TabPicc, &QTabBar::tabBarClicked, this, [this](int tab) {
+    if (tab == 0) odds_->setCurrentIndex(0);
+  });
   for (int m = 0; m < shell::kMatches; ++m) {
     for (int side = 0; side < 2; ++side) {
       const int i = 2 * m + side;
@@ -252,9 +271,16 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
       gs->addWidget(Tsquadra[size_t(i)], m % 15, (m / 15) * 3 + side + 1);
     }
     gs->addWidget(Label(QString(), QString::number(m + 1), squadre), m % 15, (m / 15) * 3);
-    Text2[size_t(m)] = Box(QStringLiteral("Text2(%1)").arg(m), 2, quote, digits);
-    Text2[size_t(m)]->setFixedWidth(32);
-    gq->addWidget(Text2[size_t(m)], 1 + m % 15, m / 15);
+    QLineEdit** boxes[] = {&Text2[size_t(m)], &TPiccEtere[size_t(m)]};
+    const char* const boxNames[] = {"Text2(%1)", "TPiccEtere(%1)"};
+    for (int grid = 0; grid < 2; ++grid) {
+      QWidget* page = odds_->widget(grid);
+      QLineEdit* box = Box(QString::fromLatin1(boxNames[grid]).arg(m), 2, page, digits);
+      box->setFixedWidth(32);
+      box->installEventFilter(this);
+      oddsGrids[grid]->addWidget(box, m % 15, m / 15);
+      *boxes[grid] = box;
+    }
   }
   g0->addWidget(squadre, 1, 0);
   g0->addWidget(quote, 1, 1);
@@ -391,6 +417,8 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
   load();
   // The acquisition program is not part of the suite: its tab stays off.
   SSTab1->setTabEnabled(4, false);
+  TabPicc->removeTab(1);
+  odds_->setCurrentIndex(0);
   shell::PlaceForm(1, this);
 }
 
@@ -404,6 +432,7 @@ void Fconfig::load() {
     Tsquadra[size_t(2 * m)]->setText(text(c.squadre[m].a, 20));
     Tsquadra[size_t(2 * m + 1)]->setText(text(c.squadre[m].b, 20));
     Text2[size_t(m)]->setText(c.picchetto[m] == shell::kNoOdds ? QString() : QString::number(c.picchetto[m]));
+    TPiccEtere[size_t(m)]->clear();
   }
   Tnumc->setText(c.numero == 0 ? QString() : QString::number(c.numero));
   MDate->setText(text(c.del, 12));
@@ -646,9 +675,29 @@ void Fconfig::applica() {
   }
 }
 
+bool Fconfig::moveInOdds(QObject* watched, const QKeyEvent* event) {
+  for (const auto* grid : {&Text2, &TPiccEtere}) {
+    const auto at = std::find(grid->begin(), grid->end(), watched);
+    if (at == grid->end()) continue;
+    const GridKey key = OddsGridKey(event->key());
+    if (key == GridKey::Other) return false;
+    const QLineEdit* box = *at;
+    // A selection counts from its start, as the caret stood there.
+    const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const int target = NavigateQuoteTarget(int(at - grid->begin()), key, caret, int(box->text().size()));
+    if (target < 0) return false;
+    QLineEdit* next = (*grid)[size_t(target)];
+    next->setFocus();
+    next->selectAll();
+    return true;
+  }
+  return false;
+}
+
 bool Fconfig::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* e = static_cast<QKeyEvent*>(event);
+  if (moveInOdds(watched, e)) return true;
   int at = -1;
   for (int i = 0; i < 60; ++i)
     if (Tsquadra[size_t(i)] == watched) at = i;

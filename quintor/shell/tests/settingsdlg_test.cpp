@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest/QTest>
 
@@ -355,6 +356,78 @@ TEST_F(SettingsDialogTest, KeysTheBoxesRefuse) {
   date->setText(QStringLiteral("30-02-1999"));
   emit date->editingFinished();
   EXPECT_TRUE(date->text().isEmpty());
+}
+
+TEST_F(SettingsDialogTest, TheArrowKeysAndEnterMoveThroughTheOddsGrid) {
+  open();
+  dialog_->show();
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  // The setup stored the odds m + 1, so box m holds one or two digits.
+  const struct {
+    int from;
+    Qt::Key key;
+    int caret;  // -1: the whole text selected
+    int to;
+  } cases[] = {
+      {0, Qt::Key_Return, 0, 1},  {0, Qt::Key_Enter, -1, 1}, {29, Qt::Key_Down, 0, 0},  {0, Qt::Key_Up, 1, 29},
+      {14, Qt::Key_Down, 2, 15},  {15, Qt::Key_Up, 0, 14},   {10, Qt::Key_Left, 0, 9},  {10, Qt::Key_Left, 1, 10},
+      {10, Qt::Key_Right, 2, 11}, {10, Qt::Key_Right, 1, 10}, {0, Qt::Key_Left, 0, 29}, {29, Qt::Key_Right, 2, 0},
+      {12, Qt::Key_Left, -1, 11}, {12, Qt::Key_Right, -1, 12},
+  };
+  for (const char* grid : {"Text2(%1)", "TPiccEtere(%1)"}) {
+    const auto at = [&](int i) { return box(QString::fromLatin1(grid).arg(i).toLatin1().constData()); };
+    for (int i = 0; i < shell::kMatches; ++i) at(i)->setText(QString::number(i + 1));
+    if (std::strcmp(grid, "TPiccEtere(%1)") == 0) {
+      // Behind the removed tab: brought forward only for the keys.
+      at(0)->parentWidget()->parentWidget()->setProperty("currentIndex", 1);
+    }
+    for (const auto& c : cases) {
+      QLineEdit* from = at(c.from);
+      from->setFocus();
+      ASSERT_TRUE(from->hasFocus()) << grid << " " << c.from;
+      if (c.caret < 0)
+        from->selectAll();
+      else
+        from->setCursorPosition(c.caret);
+      QTest::keyClick(from, c.key);
+      EXPECT_TRUE(at(c.to)->hasFocus()) << grid << " from " << c.from << " key " << c.key << " caret " << c.caret;
+      if (c.to != c.from) {
+        EXPECT_EQ(at(c.to)->selectedText(), at(c.to)->text()) << grid << " " << c.to;
+      }
+    }
+    // A box reached by the keys is overwritten by what is typed next.
+    at(4)->setFocus();
+    QTest::keyClick(at(4), Qt::Key_Return);
+    QTest::keyClicks(at(5), QStringLiteral("7a"));
+    EXPECT_EQ(at(5)->text(), QStringLiteral("7")) << grid;
+  }
+}
+
+TEST_F(SettingsDialogTest, TheBroadcastOddsBoxesStandEmptyBehindTheUserOddsAndOkStoresNone) {
+  Fconfig& f = open();
+  dialog_->show();
+  ASSERT_EQ(f.TabPicc->count(), 1);
+  EXPECT_EQ(f.TabPicc->tabText(0), QStringLiteral("utente"));
+  for (int m = 0; m < shell::kMatches; ++m) {
+    // The store holds 40 for every broadcast odd; the window shows none of them.
+    QLineEdit* etere = box(QStringLiteral("TPiccEtere(%1)").arg(m).toLatin1().constData());
+    EXPECT_TRUE(etere->text().isEmpty()) << m;
+    EXPECT_EQ(etere->maxLength(), 2);
+    EXPECT_FALSE(etere->isVisible()) << m;
+    EXPECT_TRUE(box(QStringLiteral("Text2(%1)").arg(m).toLatin1().constData())->isVisible()) << m;
+  }
+  QLineEdit* typed = box("TPiccEtere(3)");
+  QTest::keyClicks(typed, QStringLiteral("9x9"));
+  EXPECT_EQ(typed->text(), QStringLiteral("99"));
+  QTest::mouseClick(f.TabPicc, Qt::LeftButton, {}, f.TabPicc->tabRect(0).center());
+  EXPECT_TRUE(box("Text2(3)")->isVisible());
+  click("Command1");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  const registry::Value etere = stored("Concorso", "PicchettoEtere");
+  EXPECT_EQ(etere.type, registry::kRegBinary);
+  EXPECT_EQ(bytesOf(etere), std::string(30, '\xff'));
 }
 
 TEST_F(SettingsDialogTest, TheDiskModeChosenInMemoryModeIsStoredForTheNextStart) {

@@ -3,6 +3,7 @@
 // grids and the value of a test column.
 #pragma once
 
+#include "quintor/oddskeys.h"
 #include "quintor/statistics.h"
 
 #include <QString>
@@ -63,9 +64,6 @@ QString GridBoxText(uint8_t odds);
 uint8_t QuoteFromText(const QString& text);
 bool IsQuoteGridFull(const std::array<QString, kMatches>& boxes, int count = kMatches);
 
-// Where a key moves the focus in the 30 boxes; -1 when it does not move.
-enum class GridKey { Left, Right, Up, Down, Enter, Other };
-int NavigateQuoteTarget(int index, GridKey key, int caret, int textLength);
 
 // The eight numbers as whole numbers, each 1..30 and strictly ascending.
 bool IsValidTestColumn(const std::array<QString, 8>& boxes);

@@ -14,9 +14,11 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTabBar;
 class QTabWidget;
 
@@ -53,6 +55,7 @@ class Fconfig : public QDialog {
   std::array<QLineEdit*, 60> Tsquadra{};
   QTabBar* TabPicc;
   std::array<QLineEdit*, shell::kMatches> Text2{};
+  std::array<QLineEdit*, shell::kMatches> TPiccEtere{};
   QLabel* Tnum;
   QLabel* Tdescr;
   QLabel* Taddress;
@@ -95,8 +98,10 @@ class Fconfig : public QDialog {
   void formatDate();
   void showFont(const QFont& font);
   void refuse(const QString& text, int tab);
+  bool moveInOdds(QObject* watched, const QKeyEvent* event);
 
   FConfAvanz avanz_;
+  QStackedWidget* odds_ = nullptr;
   char riduttori_[257]{};
   char storico_[257]{};
   int16_t memMode_ = 0;
