@@ -5,6 +5,7 @@
 #include "printing/draft.h"
 #include "printing/fpreview.h"
 #include "printing/fprospetto.h"
+#include "printing/fstampaschede.h"
 #include "printing/viewer.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
@@ -60,6 +61,13 @@ void InstallPrintingHooks() {
     if (report == Report::Prospetto) {
       FProspetto preview(ListHost());
       preview.init();
+      return;
+    }
+    // Printing slips at once waits for its print options; the slip window
+    // and the results-check store are here.
+    if (report == Report::Schede && (mode == 1 || mode == 3)) {
+      FStampaSchede slips(ListHost());
+      slips.init();
       return;
     }
     if (report == Report::DraftTabulato) {
