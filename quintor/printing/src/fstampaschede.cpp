@@ -25,7 +25,9 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,7 +39,8 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kPictureWidth = 7545 / kTwipsPerPixel;
-constexpr int kPictureHeight = 5100 / kTwipsPerPixel;
+constexpr int kPictureHeight = 5000 / kTwipsPerPixel;
+constexpr int kLabelLine = 15;
 
 int px(int twips) { return twips / kTwipsPerPixel; }
 
@@ -57,7 +60,7 @@ QImage BlankSlip() {
   f.setPixelSize(9);
   p.setFont(f);
   for (int c = 0; c < 6; ++c) {
-    p.drawText(QRect(px(2866 + 420 * c) - 8, px(1806) - 26, px(420), 12), Qt::AlignCenter,
+    p.drawText(QRect(px(2866 + 420 * c + 105) - 14, px(1806) - 26, 28, 12), Qt::AlignCenter,
                QStringLiteral("%1").arg(c + 1));
     for (int s = 0; s < 2; ++s)
       for (int r = 0; r < 15; ++r) {
@@ -126,33 +129,38 @@ void FStampaSchede::buildControls() {
   bar->addWidget(combo1_);
   auto* toolbar = new QToolBar(panel);
   toolbar->setObjectName(QStringLiteral("Toolbar1"));
-  toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   struct Button {
     const char* key;
-    const char* text;
+    QStyle::StandardPixmap icon;
     const char* tip;
   };
-  const Button buttons[] = {{"Spoglio", "Spoglio", "Stampa su Spoglio"}, {nullptr, nullptr, nullptr},
-                            {"First", "|<", "Prima Scheda"},           {"Prev", "<", "Scheda Precedente"},
-                            {"Next", ">", "Prossima Scheda"},          {"Last", ">|", "Ultima Scheda"}};
+  const Button buttons[] = {{"Spoglio", QStyle::SP_DialogSaveButton, "Stampa su Spoglio"},
+                            {nullptr, QStyle::SP_CustomBase, nullptr},
+                            {"First", QStyle::SP_MediaSkipBackward, "Prima Scheda"},
+                            {"Prev", QStyle::SP_ArrowLeft, "Scheda Precedente"},
+                            {"Next", QStyle::SP_ArrowRight, "Prossima Scheda"},
+                            {"Last", QStyle::SP_MediaSkipForward, "Ultima Scheda"}};
   for (const Button& b : buttons) {
     if (!b.key) {
       toolbar->addSeparator();
       continue;
     }
     const QString key = QString::fromLatin1(b.key);
-    QAction* a = toolbar->addAction(QString::fromLatin1(b.text));
+    QAction* a = toolbar->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
     a->setObjectName(key);
     a->setToolTip(QString::fromUtf8(b.tip));
     connect(a, &QAction::triggered, this, [this, key] { command(key); });
     commands_.push_back(a);
   }
+  if (auto* spoglio = qobject_cast<QToolButton*>(toolbar->widgetForAction(commands_[1])))
+    spoglio->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   bar->addWidget(toolbar);
   bar->addStretch();
   root->addWidget(panel);
 
   auto* area = new QWidget(this);
-  area->setFixedSize(kPictureWidth, kPictureHeight + 3 * 16 + 8);
+  area->setFixedSize(kPictureWidth, kPictureHeight + 6 * kLabelLine + 8);
   picture1_ = new QLabel(area);
   picture1_->setObjectName(QStringLiteral("Picture1"));
   picture1_->setGeometry(0, 0, kPictureWidth, kPictureHeight);
@@ -171,11 +179,10 @@ void FStampaSchede::buildControls() {
     l->setFont(small);
     label1_.push_back(l);
   }
-  // A column's three labels follow one another on one line, two columns a line.
+  // A column's three labels follow one another on a line of its own.
   for (int c = 0; c < 6; ++c)
     for (int part = 0; part < 3; ++part)
-      label1_[size_t(3 * c + part)]->setGeometry(8 + (c % 2) * 250 + (part == 0 ? 0 : part == 1 ? 80 : 160),
-                                                  kPictureHeight + 2 + (c / 2) * 16, part == 0 ? 80 : 80, 14);
+      label1_[size_t(3 * c + part)]->setGeometry(24 + part * 125, kPictureHeight + 4 + c * kLabelLine, 125, 14);
   root->addWidget(area);
 
   auto* status = new QStatusBar(this);

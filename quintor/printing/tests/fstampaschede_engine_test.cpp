@@ -149,3 +149,23 @@ TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlipWindowEngine, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  writeSystem();
+  PrintMode() = 1;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    QTest::qWait(1200);  // the slip count's first tick
+    w.grab().save(folder + QStringLiteral("/fstampaschede.png"));
+    trigger(w, "FileExit");
+  });
+  printing::FStampaSchede window;
+  window.init();
+}
+
+}  // namespace
