@@ -1,5 +1,6 @@
 #include "printing/fstampaschede.h"
 
+#include "printing/fprintoptions.h"
 #include "printing/slipdrivers.h"
 #include "printing/slipview.h"
 #include "printing/spoglio.h"
@@ -230,7 +231,11 @@ void FStampaSchede::init() {
     shell::PlaceForm(1, this);
     timer1_->start();
     ui::prompts().execDialog(*this);
+  } else if (mode == 0) {
+    if (AskPrintOptions() && bPrintOnFile) storeSpoglio();
+    UpdateSlipStatus();
   } else if (mode == 3) {
+    rangeText.clear();
     storeSpoglio();
     UpdateSlipStatus();
   }
@@ -367,6 +372,15 @@ void FStampaSchede::firstActivation() {
   combo1_->raise();
   LoadSched(0);
   if (unloadRequested_) close();
+}
+
+bool FStampaSchede::AskPrintOptions() {
+  FPrintOptions options(curSched, nullptr, isVisible() ? this : parentWidget());
+  ui::prompts().execDialog(options);
+  if (!options.confirmed) return false;
+  bPrintOnFile = options.bPrintOnFile;
+  rangeText = options.rangeText;
+  return true;
 }
 
 void FStampaSchede::storeSpoglio() {

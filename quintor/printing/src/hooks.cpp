@@ -63,9 +63,7 @@ void InstallPrintingHooks() {
       preview.init();
       return;
     }
-    // Printing slips at once waits for its print options; the slip window
-    // and the results-check store are here.
-    if (report == Report::Schede && (mode == 1 || mode == 3)) {
+    if (report == Report::Schede) {
       FStampaSchede slips(ListHost());
       slips.init();
       return;

@@ -4,13 +4,19 @@
 #include "checker/spoglio.h"
 #include "engine_system.h"
 #include "fake_columns.h"
+#include "printing/fprintoptions.h"
 #include "printing/fstampaschede.h"
 #include "printing/slipdrivers.h"
 #include "quintor/bindings.h"
 #include "quintor/reports.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QTest>
 
@@ -130,6 +136,63 @@ TEST_F(SlipWindowEngine, SlipsAreTheEngineColumnsAndSpoglioStoresThem) {
     ASSERT_TRUE(spoglio.readColumn(key, int32_t(i), col));
     EXPECT_TRUE(std::equal(engine[i].begin(), engine[i].end(), col.decoded)) << i;
   }
+}
+
+TEST_F(SlipWindowEngine, PrintOptionsChooseTheSlips) {
+  writeSystem();
+  struct Case {
+    int option;
+    const char* range;
+    bool confirmed;
+    const char* text;
+  };
+  const Case cases[] = {{0, "", true, ""},         {1, "", true, "5"},          {2, " 1-3, 5 ", true, "1-3, 5"},
+                        {2, "4-6,1-3", true, "4-6,1-3"}, {2, "", false, nullptr}, {2, "3-1", false, nullptr},
+                        {2, "1-3,3", false, nullptr},    {2, "2,", false, nullptr}};
+  for (const Case& c : cases) {
+    prompts_.clear();
+    printing::FPrintOptions options(4);
+    QCheckBox* check = Child<QCheckBox>(options, QStringLiteral("Check1"));
+    // The system's columns are whole Totogol columns: it may be stored.
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_FALSE(check->isEnabled());
+    QLineEdit* range = Child<QLineEdit>(options, QStringLiteral("TRange"));
+    EXPECT_FALSE(range->isEnabled());
+    Child<QRadioButton>(options, QStringLiteral("ORangeSel(%1)").arg(c.option))->click();
+    EXPECT_EQ(range->isEnabled(), c.option == 2);
+    range->setText(QString::fromLatin1(c.range));
+    Child<QPushButton>(options, QStringLiteral("Command1"))->click();
+    EXPECT_EQ(options.confirmed, c.confirmed) << c.range;
+    EXPECT_TRUE(options.bPrintOnFile);
+    if (c.confirmed) {
+      EXPECT_EQ(options.rangeText, QString::fromLatin1(c.text)) << c.range;
+      EXPECT_TRUE(messages().isEmpty());
+    } else {
+      EXPECT_EQ(messages(), QStringList{QStringLiteral("Intervallo di stampa non valido.")}) << c.range;
+    }
+  }
+}
+
+TEST_F(SlipWindowEngine, PrintModeStoresWhenConfirmedOnly) {
+  writeSystem();
+  PrintMode() = 0;
+  prompts_.answerDialog([](QDialog& d) { Child<QPushButton>(d, QStringLiteral("Command2"))->click(); });
+  {
+    printing::FStampaSchede window;
+    window.init();
+  }
+  EXPECT_FALSE(QFile::exists(G().pathSpoglio));
+  prompts_.answerDialog([](QDialog& d) {
+    Child<QRadioButton>(d, QStringLiteral("ORangeSel(1)"))->click();
+    Child<QPushButton>(d, QStringLiteral("Command1"))->click();
+  });
+  printing::FStampaSchede window;
+  window.init();
+  ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(window.rangeText, QStringLiteral("1"));
+  checker::SpoglioFile spoglio(checker::TotogolGame());
+  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.contests().size(), 1u);
 }
 
 TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {

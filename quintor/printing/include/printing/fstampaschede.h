@@ -24,8 +24,8 @@ class FStampaSchede final : public QDialog {
   explicit FStampaSchede(QWidget* parent = nullptr);
   ~FStampaSchede() override;
 
-  // One opening by PrintMode(): 1 shows the window, 3 stores the system
-  // in the results-check file only. The calculation ends afterwards.
+  // One opening by PrintMode(): 1 shows the window, 0 asks the print
+  // options, 3 stores the system in the results-check file only. The calculation ends afterwards.
   void init();
   bool LoadSched(int32_t scheda);
   // A command by its toolbar key ("First", "Prev", "Next", "Last", "Spoglio").
@@ -34,6 +34,10 @@ class FStampaSchede final : public QDialog {
 
   int32_t curSched = 0;
   bool bPrintOnFile = false;
+  // The slips the last confirmed print options chose ("" all).
+  QString rangeText;
+  // The print options, modally; whether they were confirmed.
+  bool AskPrintOptions();
   int32_t slipCount() const { return slipCount_; }
   bool activated() const { return activated_; }
   const QImage& picture() const { return picture_; }
