@@ -232,3 +232,19 @@ TEST_F(SlipWindowEngine, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlipWindowEngine, ScreenshotPrintOptions) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  writeSystem();
+  printing::FPrintOptions options(0);
+  Child<QRadioButton>(options, QStringLiteral("ORangeSel(2)"))->click();
+  Child<QLineEdit>(options, QStringLiteral("TRange"))->setText(QStringLiteral("1-3,7"));
+  options.show();
+  QTest::qWait(200);
+  options.grab().save(folder + QStringLiteral("/fprintoptions.png"));
+}
+
+}  // namespace
