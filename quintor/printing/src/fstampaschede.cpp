@@ -20,6 +20,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -32,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace quintor::printing {
@@ -118,6 +122,7 @@ void FStampaSchede::buildControls() {
   addAction(schedaMenu_, QStringLiteral("NextScheda"), QStringLiteral("&Successiva"), QStringLiteral("Next"));
   addAction(schedaMenu_, QStringLiteral("FirstScheda"), QStringLiteral("P&rima"), QStringLiteral("First"));
   addAction(schedaMenu_, QStringLiteral("LastScheda"), QStringLiteral("&Ultima"), QStringLiteral("Last"));
+  addAction(schedaMenu_, QStringLiteral("ChooseScheda"), QStringLiteral("S&eleziona..."), QStringLiteral("At"));
 
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("SSPanel1"));
@@ -141,7 +146,8 @@ void FStampaSchede::buildControls() {
                             {"First", QStyle::SP_MediaSkipBackward, "Prima Scheda"},
                             {"Prev", QStyle::SP_ArrowLeft, "Scheda Precedente"},
                             {"Next", QStyle::SP_ArrowRight, "Prossima Scheda"},
-                            {"Last", QStyle::SP_MediaSkipForward, "Ultima Scheda"}};
+                            {"Last", QStyle::SP_MediaSkipForward, "Ultima Scheda"},
+                            {"At", QStyle::SP_FileDialogContentsView, "Seleziona Scheda"}};
   for (const Button& b : buttons) {
     if (!b.key) {
       toolbar->addSeparator();
@@ -374,6 +380,52 @@ void FStampaSchede::firstActivation() {
   if (unloadRequested_) close();
 }
 
+void FStampaSchede::ChooseScheda() {
+  QDialog ask(this);
+  ask.setObjectName(QStringLiteral("FAskSched"));
+  ask.setWindowTitle(QStringLiteral("Selezione Scheda"));
+  auto* root = new QVBoxLayout(&ask);
+  auto* text = new QLineEdit(QStringLiteral(" ") + QString::number(int64_t(curSched) + 1), &ask);
+  text->setObjectName(QStringLiteral("IScheda"));
+  text->setMaxLength(8);
+  text->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" ?[0-9]*")), text));
+  root->addWidget(text);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), &ask);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("&Annulla"), &ask);
+  cancel->setObjectName(QStringLiteral("AnnullButton"));
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  root->addLayout(buttons);
+  auto tell = [&](const QString& message) {
+    ui::Message m;
+    m.text = message;
+    m.icon = ui::Icon::Exclamation;
+    ui::prompts().message(m, &ask);
+    text->setFocus();
+  };
+  connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, &ask, [&] {
+    const QString digits = text->text().trimmed();
+    bool number = true;
+    // The empty text counts as 0.
+    const int64_t n = (digits.isEmpty() ? 0 : digits.toLongLong(&number)) - 1;
+    if (!number || n > INT32_MAX) {
+      tell(QStringLiteral("Valore non valido."));
+    } else if (n < 0) {
+      tell(QStringLiteral("Inserire un numero maggiore di zero"));
+    } else if (LoadSched(int32_t(n))) {
+      ask.accept();
+    } else {
+      tell(QStringLiteral("Scheda ") + QString::number(n + 1) + QStringLiteral(" non esistente."));
+      LoadSched(curSched);
+    }
+  });
+  ui::prompts().execDialog(ask);
+}
+
 bool FStampaSchede::AskPrintOptions() {
   FPrintOptions options(curSched, nullptr, isVisible() ? this : parentWidget());
   ui::prompts().execDialog(options);
@@ -406,6 +458,8 @@ void FStampaSchede::command(const QString& key) {
       slipCount_ = SlipCount(info.finalCount, groups());
       LoadSched(slipCount_ - 1);
     }
+  } else if (key == QLatin1String("At")) {
+    ChooseScheda();
   } else if (key == QLatin1String("Spoglio")) {
     storeSpoglio();
   } else if (key == QLatin1String("Close")) {

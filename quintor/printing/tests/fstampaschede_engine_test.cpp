@@ -138,6 +138,45 @@ TEST_F(SlipWindowEngine, SlipsAreTheEngineColumnsAndSpoglioStoresThem) {
   }
 }
 
+TEST_F(SlipWindowEngine, SlipChosenByNumber) {
+  writeSystem();
+  PrintMode() = 1;
+  std::vector<QStringList> said;
+  int32_t afterWrong = -1, afterRight = -1;
+  size_t count = 0;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Quintcore().runningCalc() == 0; }, 20000));
+    count = (qtest::EngineColumns().size() + 3) / 4;
+    trigger(w, "Next");
+    prompts_.answerDialog([&](QDialog& ask) {
+      QLineEdit* text = Child<QLineEdit>(ask, QStringLiteral("IScheda"));
+      EXPECT_EQ(text->text(), QStringLiteral(" 2"));
+      for (const QString& t : {QStringLiteral("0"), QString(), QString::number(count + 1)}) {
+        prompts_.clear();
+        text->setText(t);
+        Child<QPushButton>(ask, QStringLiteral("OkButton"))->click();
+        said.push_back(messages());
+      }
+      afterWrong = slips.curSched;
+      text->setText(QString::number(count));
+      Child<QPushButton>(ask, QStringLiteral("OkButton"))->click();
+      afterRight = slips.curSched;
+    });
+    trigger(w, "ChooseScheda");
+    trigger(w, "FileExit");
+  });
+  printing::FStampaSchede window;
+  window.init();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], QStringList{QStringLiteral("Inserire un numero maggiore di zero")});
+  EXPECT_EQ(said[1], QStringList{QStringLiteral("Inserire un numero maggiore di zero")});
+  EXPECT_EQ(said[2], QStringList{QStringLiteral("Scheda %1 non esistente.").arg(count + 1)});
+  EXPECT_EQ(afterWrong, 1);
+  EXPECT_EQ(afterRight, int32_t(count) - 1);
+}
+
 TEST_F(SlipWindowEngine, PrintOptionsChooseTheSlips) {
   writeSystem();
   struct Case {

@@ -38,6 +38,8 @@ class FStampaSchede final : public QDialog {
   QString rangeText;
   // The print options, modally; whether they were confirmed.
   bool AskPrintOptions();
+  // "Selezione Scheda": a slip by its number.
+  void ChooseScheda();
   int32_t slipCount() const { return slipCount_; }
   bool activated() const { return activated_; }
   const QImage& picture() const { return picture_; }
