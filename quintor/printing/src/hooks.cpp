@@ -5,6 +5,7 @@
 #include "printing/draft.h"
 #include "printing/fpreview.h"
 #include "printing/fprospetto.h"
+#include "printing/fstampaschede.h"
 #include "printing/viewer.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
@@ -60,6 +61,11 @@ void InstallPrintingHooks() {
     if (report == Report::Prospetto) {
       FProspetto preview(ListHost());
       preview.init();
+      return;
+    }
+    if (report == Report::Schede) {
+      FStampaSchede slips(ListHost());
+      slips.init();
       return;
     }
     if (report == Report::DraftTabulato) {

@@ -1,0 +1,87 @@
+// "Stampa Schede": the result columns of the current system as Totogol
+// slips, one slip at a time, read while the window's own calculation
+// still produces them; also where the system goes into the results-check
+// file ("Stampa su Spoglio").
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QTimer;
+class QMenu;
+
+namespace quintor::printing {
+
+class FStampaSchede final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FStampaSchede(QWidget* parent = nullptr);
+  ~FStampaSchede() override;
+
+  // One opening by PrintMode(): 1 shows the window, 0 asks the print
+  // options, 3 stores the system in the results-check file only. The calculation ends afterwards.
+  void init();
+  bool LoadSched(int32_t scheda);
+  // A command by its toolbar key ("First", "Prev", "Next", "Last", "Spoglio").
+  void command(const QString& key);
+  void timerTick();
+
+  int32_t curSched = 0;
+  bool bPrintOnFile = false;
+  // The slips the last confirmed print options chose ("" all).
+  QString rangeText;
+  // The print options, modally; whether they were confirmed.
+  bool AskPrintOptions();
+  // "Selezione Scheda": a slip by its number.
+  void ChooseScheda();
+  int32_t slipCount() const { return slipCount_; }
+  bool activated() const { return activated_; }
+  const QImage& picture() const { return picture_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void buildControls();
+  bool StartSlipCalc();
+  void finishCalc();
+  void ShowContest();
+  void ClearSlip();
+  void DrawSlipColumn(int c, const uint8_t (&numbers)[16]);
+  void UpdateSlipStatus();
+  void EnableSlipCommands(bool enable);
+  void combo1Clicked(int index);
+  void firstActivation();
+  void storeSpoglio();
+  int groups() const;
+
+  QLabel* picture1_ = nullptr;
+  QImage picture_;
+  std::vector<QLabel*> label1_;
+  QLabel* contest_ = nullptr;
+  QLabel* lData_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QLabel* panelScheda_ = nullptr;
+  QLabel* panelPrinter_ = nullptr;
+  QLabel* panelOrient_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QMenu* schedaMenu_ = nullptr;
+  std::vector<QAction*> commands_;
+  int32_t slipCount_ = 0;
+  bool unloadRequested_ = false;
+  bool activated_ = false;
+  bool fetching_ = false;
+  bool cancel_ = false;
+  bool calcActive_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace quintor::printing

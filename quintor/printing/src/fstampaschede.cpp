@@ -1,0 +1,490 @@
+#include "printing/fstampaschede.h"
+
+#include "printing/fprintoptions.h"
+#include "printing/slipdrivers.h"
+#include "printing/slipview.h"
+#include "printing/spoglio.h"
+#include "printing/tabulato.h"
+#include "quintor/bindings.h"
+#include "quintor/calc.h"
+#include "quintor/globals.h"
+#include "quintor/reports.h"
+#include "shell/messages.h"
+#include "shell/placement.h"
+#include "ui/pointer.h"
+#include "ui/prompt.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace quintor::printing {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kPictureWidth = 7545 / kTwipsPerPixel;
+constexpr int kPictureHeight = 5000 / kTwipsPerPixel;
+constexpr int kLabelLine = 15;
+
+int px(int twips) { return twips / kTwipsPerPixel; }
+
+void waitAWhile() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QThread::msleep(5);
+}
+
+// The empty slip: two sub-columns of 15 boxes under each of the six columns.
+QImage BlankSlip() {
+  QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+  image.fill(QColor(255, 250, 235));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(200, 40, 40));
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(9);
+  p.setFont(f);
+  for (int c = 0; c < 6; ++c) {
+    p.drawText(QRect(px(2866 + 420 * c + 105) - 14, px(1806) - 26, 28, 12), Qt::AlignCenter,
+               QStringLiteral("%1").arg(c + 1));
+    for (int s = 0; s < 2; ++s)
+      for (int r = 0; r < 15; ++r) {
+        const QPoint centre(px(2866 + 420 * c + 210 * s), px(1806 + 210 * r));
+        p.drawRect(QRect(centre - QPoint(5, 5), QSize(10, 10)));
+      }
+  }
+  for (int r = 0; r < 15; ++r) {
+    p.drawText(QRect(px(2866) - 30, px(1806 + 210 * r) - 6, 20, 12), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(r + 1));
+    p.drawText(QRect(px(2866 + 420 * 5 + 210) + 12, px(1806 + 210 * r) - 6, 20, 12),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::number(r + 16));
+  }
+  f.setPixelSize(14);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 8, kPictureWidth, 20), Qt::AlignCenter, QStringLiteral("TOTOGOL"));
+  return image;
+}
+
+}  // namespace
+
+FStampaSchede::FStampaSchede(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FStampaSchede"));
+  setWindowTitle(QStringLiteral("Stampa Schede"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  buildControls();
+  LoadSlipPrinterConfig();
+}
+
+FStampaSchede::~FStampaSchede() { finishCalc(); }
+
+void FStampaSchede::buildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  auto* menus = new QMenuBar(this);
+  root->setMenuBar(menus);
+  auto addAction = [this](QMenu* menu, const QString& name, const QString& text, const QString& key) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, key] { command(key); });
+    return a;
+  };
+  QMenu* file = menus->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  commands_.push_back(addAction(file, QStringLiteral("FilePrintSpoglio"), QStringLiteral("Stampa su S&poglio"),
+                                QStringLiteral("Spoglio")));
+  file->addSeparator();
+  addAction(file, QStringLiteral("FileExit"), QStringLiteral("&Esci"), QStringLiteral("Close"));
+  schedaMenu_ = menus->addMenu(QStringLiteral("&Scheda"));
+  schedaMenu_->setObjectName(QStringLiteral("SchedaMenu"));
+  addAction(schedaMenu_, QStringLiteral("PrevScheda"), QStringLiteral("&Precedente"), QStringLiteral("Prev"));
+  addAction(schedaMenu_, QStringLiteral("NextScheda"), QStringLiteral("&Successiva"), QStringLiteral("Next"));
+  addAction(schedaMenu_, QStringLiteral("FirstScheda"), QStringLiteral("P&rima"), QStringLiteral("First"));
+  addAction(schedaMenu_, QStringLiteral("LastScheda"), QStringLiteral("&Ultima"), QStringLiteral("Last"));
+  addAction(schedaMenu_, QStringLiteral("ChooseScheda"), QStringLiteral("S&eleziona..."), QStringLiteral("At"));
+
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("SSPanel1"));
+  auto* bar = new QHBoxLayout(panel);
+  bar->setContentsMargins(4, 2, 4, 2);
+  combo1_ = new QComboBox(panel);
+  combo1_->setObjectName(QStringLiteral("Combo1"));
+  for (int g = 1; g <= 6; ++g) combo1_->addItem(QString::number(g), g);
+  combo1_->setToolTip(QStringLiteral("Colonne per scheda"));
+  bar->addWidget(combo1_);
+  auto* toolbar = new QToolBar(panel);
+  toolbar->setObjectName(QStringLiteral("Toolbar1"));
+  toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  struct Button {
+    const char* key;
+    QStyle::StandardPixmap icon;
+    const char* tip;
+  };
+  const Button buttons[] = {{"Spoglio", QStyle::SP_DialogSaveButton, "Stampa su Spoglio"},
+                            {nullptr, QStyle::SP_CustomBase, nullptr},
+                            {"First", QStyle::SP_MediaSkipBackward, "Prima Scheda"},
+                            {"Prev", QStyle::SP_ArrowLeft, "Scheda Precedente"},
+                            {"Next", QStyle::SP_ArrowRight, "Prossima Scheda"},
+                            {"Last", QStyle::SP_MediaSkipForward, "Ultima Scheda"},
+                            {"At", QStyle::SP_FileDialogContentsView, "Seleziona Scheda"}};
+  for (const Button& b : buttons) {
+    if (!b.key) {
+      toolbar->addSeparator();
+      continue;
+    }
+    const QString key = QString::fromLatin1(b.key);
+    QAction* a = toolbar->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
+    a->setObjectName(key);
+    a->setToolTip(QString::fromUtf8(b.tip));
+    connect(a, &QAction::triggered, this, [this, key] { command(key); });
+    commands_.push_back(a);
+  }
+  if (auto* spoglio = qobject_cast<QToolButton*>(toolbar->widgetForAction(commands_[1])))
+    spoglio->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  bar->addWidget(toolbar);
+  bar->addStretch();
+  root->addWidget(panel);
+
+  auto* area = new QWidget(this);
+  area->setFixedSize(kPictureWidth, kPictureHeight + 6 * kLabelLine + 8);
+  picture1_ = new QLabel(area);
+  picture1_->setObjectName(QStringLiteral("Picture1"));
+  picture1_->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+  contest_ = new QLabel(area);
+  contest_->setObjectName(QStringLiteral("Picture2"));
+  contest_->setGeometry(12, 8, 120, 20);
+  lData_ = new QLabel(area);
+  lData_->setObjectName(QStringLiteral("LData"));
+  lData_->setGeometry(kPictureWidth - 132, 8, 120, 20);
+  lData_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont small(QStringLiteral("Arial"));
+  small.setPointSizeF(8.25);
+  for (int i = 0; i < 18; ++i) {
+    auto* l = new QLabel(area);
+    l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    l->setFont(small);
+    label1_.push_back(l);
+  }
+  // A column's three labels follow one another on a line of its own.
+  for (int c = 0; c < 6; ++c)
+    for (int part = 0; part < 3; ++part)
+      label1_[size_t(3 * c + part)]->setGeometry(24 + part * 125, kPictureHeight + 4 + c * kLabelLine, 125, 14);
+  root->addWidget(area);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("StatusBar1"));
+  status->setSizeGripEnabled(false);
+  panelScheda_ = new QLabel(status);
+  panelScheda_->setObjectName(QStringLiteral("Scheda"));
+  panelPrinter_ = new QLabel(status);
+  panelPrinter_->setObjectName(QStringLiteral("Printer"));
+  panelOrient_ = new QLabel(status);
+  panelOrient_->setObjectName(QStringLiteral("Orientamento"));
+  status->addWidget(panelScheda_, 1);
+  status->addWidget(panelPrinter_, 2);
+  status->addWidget(panelOrient_, 1);
+  root->addWidget(status);
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(1000);
+  connect(timer1_, &QTimer::timeout, this, &FStampaSchede::timerTick);
+  connect(combo1_, &QComboBox::activated, this, &FStampaSchede::combo1Clicked);
+  picture_ = BlankSlip();
+  picture1_->setPixmap(QPixmap::fromImage(picture_));
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int FStampaSchede::groups() const { return std::clamp<int>(SlipConfig().col4group, 1, 6); }
+
+void FStampaSchede::init() {
+  activated_ = false;
+  {
+    ui::ScopedPointer hourglass(ui::Pointer::Hourglass);
+    if (!StartSlipCalc()) {
+      finishCalc();
+      return;
+    }
+    SlipConfig().col4group = int16_t(std::clamp<int>(G().sis.col4group, 1, 6));
+    combo1_->setCurrentIndex(groups() - 1);
+    combo1Clicked(groups() - 1);
+    ShowContest();
+    bPrintOnFile = false;
+  }
+  const int16_t mode = PrintMode();
+  if (mode == 1) {
+    shell::PlaceForm(1, this);
+    timer1_->start();
+    ui::prompts().execDialog(*this);
+  } else if (mode == 0) {
+    if (AskPrintOptions() && bPrintOnFile) storeSpoglio();
+    UpdateSlipStatus();
+  } else if (mode == 3) {
+    rangeText.clear();
+    storeSpoglio();
+    UpdateSlipStatus();
+  }
+  timer1_->stop();
+  finishCalc();
+}
+
+bool FStampaSchede::StartSlipCalc() {
+  uint32_t flags = kCalcSaveResults;
+  if (LaunchCalc(flags, 0, SharedTestColumn(), G().sis.pronPath) != 1) return false;
+  calcActive_ = true;
+  if (resultColumns().initColLoop() == kColNoSet) {
+    shell::ShowError(10);
+    return false;
+  }
+  return true;
+}
+
+void FStampaSchede::finishCalc() {
+  // Once: a second end would store figures the engine no longer has.
+  if (!calcActive_) return;
+  calcActive_ = false;
+  FinishCalc();
+}
+
+void FStampaSchede::ShowContest() {
+  const shell::ConcorsoRec& c = G().concorso;
+  const int tens = ContestTensDigit(c.numero);
+  contest_->setText(QStringLiteral("Concorso ") + (tens >= 0 ? QString::number(c.numero) : QString::number(c.numero % 10)));
+  lData_->setText(QString::fromLatin1(c.del, int(strnlen(c.del, sizeof c.del))));
+}
+
+void FStampaSchede::ClearSlip() {
+  picture_ = BlankSlip();
+  picture1_->setPixmap(QPixmap::fromImage(picture_));
+  for (QLabel* l : label1_) l->clear();
+}
+
+void FStampaSchede::DrawSlipColumn(int c, const uint8_t (&numbers)[16]) {
+  {
+    QPainter p(&picture_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const int r = px(kSlipMarkRadius);
+    for (const QPoint& centre : SlipMarkCentres(c, numbers)) p.drawEllipse(QPoint(px(centre.x()), px(centre.y())), r, r);
+  }
+  picture1_->setPixmap(QPixmap::fromImage(picture_));
+  const QStringList texts = SlipColumnLabels(c, numbers);
+  for (int k = 0; k < 3; ++k) label1_[size_t(3 * c + k)]->setText(texts[k]);
+}
+
+bool FStampaSchede::LoadSched(int32_t scheda) {
+  cancel_ = false;
+  EnableSlipCommands(false);
+  ClearSlip();
+  const int g = groups();
+  int drawn = 0;
+  {
+    ui::ScopedPointer hourglass(ui::Pointer::Hourglass);
+    for (int i = 0; i < g && scheda >= 0; ++i) {
+      QCoreApplication::processEvents();
+      uint8_t numbers[16] = {};
+      fetching_ = true;
+      const bool got = FetchSlipColumn(
+          resultColumns(), int32_t(int64_t(scheda) * g + i), numbers, [this] { return cancel_; }, waitAWhile);
+      fetching_ = false;
+      if (!got) break;
+      DrawSlipColumn(i, numbers);
+      ++drawn;
+    }
+  }
+  if (drawn > 0) curSched = scheda;
+  EnableSlipCommands(true);
+  UpdateSlipStatus();
+  return drawn > 0;
+}
+
+void FStampaSchede::UpdateSlipStatus() {
+  panelScheda_->setText(SlipStatusText(curSched, slipCount_));
+  const shell::StampanteRec& r = SlipConfig().current();
+  panelPrinter_->setText(QString::fromLatin1(r.stampante, int(strnlen(r.stampante, sizeof r.stampante))));
+  panelOrient_->setText(r.orientamento == 1 ? QStringLiteral("Verticale") : QStringLiteral("Orizzontale"));
+}
+
+void FStampaSchede::EnableSlipCommands(bool enable) {
+  for (QAction* a : commands_) a->setEnabled(enable);
+  schedaMenu_->setEnabled(enable);
+  combo1_->setEnabled(enable);
+}
+
+void FStampaSchede::combo1Clicked(int index) {
+  const int g = combo1_->itemData(index).toInt();
+  if (g < 1) return;
+  SlipConfig().col4group = int16_t(g);
+  G().sis.col4group = int16_t(g);
+  SaveSlipPrinterConfig();
+  uint32_t words[9] = {};
+  if (Quintcore().getCalcInfo(words) == 1) {
+    CalcInfoRec info;
+    std::memcpy(&info, words, sizeof info);
+    slipCount_ = SlipCount(info.finalCount, g);
+  }
+  if (activated_) LoadSched(0);
+}
+
+void FStampaSchede::timerTick() {
+  QuintcoreApi& engine = Quintcore();
+  uint32_t words[9] = {};
+  if (engine.getCalcInfo(words) == 1) {
+    CalcInfoRec info;
+    std::memcpy(&info, words, sizeof info);
+    const int32_t n = SlipCount(info.finalCount, groups());
+    if (n != slipCount_) {
+      slipCount_ = n;
+      UpdateSlipStatus();
+    }
+  }
+  uint32_t errors = 0;
+  if (engine.getCalcError(&errors) == 1 && errors != 0) {
+    timer1_->stop();
+    ShowCalcError(errors);
+  }
+}
+
+void FStampaSchede::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, &FStampaSchede::firstActivation);
+}
+
+void FStampaSchede::firstActivation() {
+  if (activated_ || !isVisible()) return;
+  activated_ = true;
+  combo1_->raise();
+  LoadSched(0);
+  if (unloadRequested_) close();
+}
+
+void FStampaSchede::ChooseScheda() {
+  QDialog ask(this);
+  ask.setObjectName(QStringLiteral("FAskSched"));
+  ask.setWindowTitle(QStringLiteral("Selezione Scheda"));
+  auto* root = new QVBoxLayout(&ask);
+  auto* text = new QLineEdit(QStringLiteral(" ") + QString::number(int64_t(curSched) + 1), &ask);
+  text->setObjectName(QStringLiteral("IScheda"));
+  text->setMaxLength(8);
+  text->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(" ?[0-9]*")), text));
+  root->addWidget(text);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), &ask);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("&Annulla"), &ask);
+  cancel->setObjectName(QStringLiteral("AnnullButton"));
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  root->addLayout(buttons);
+  auto tell = [&](const QString& message) {
+    ui::Message m;
+    m.text = message;
+    m.icon = ui::Icon::Exclamation;
+    ui::prompts().message(m, &ask);
+    text->setFocus();
+  };
+  connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, &ask, [&] {
+    const QString digits = text->text().trimmed();
+    bool number = true;
+    // The empty text counts as 0.
+    const int64_t n = (digits.isEmpty() ? 0 : digits.toLongLong(&number)) - 1;
+    if (!number || n > INT32_MAX) {
+      tell(QStringLiteral("Valore non valido."));
+    } else if (n < 0) {
+      tell(QStringLiteral("Inserire un numero maggiore di zero"));
+    } else if (LoadSched(int32_t(n))) {
+      ask.accept();
+    } else {
+      tell(QStringLiteral("Scheda ") + QString::number(n + 1) + QStringLiteral(" non esistente."));
+      LoadSched(curSched);
+    }
+  });
+  ui::prompts().execDialog(ask);
+}
+
+bool FStampaSchede::AskPrintOptions() {
+  FPrintOptions options(curSched, nullptr, isVisible() ? this : parentWidget());
+  ui::prompts().execDialog(options);
+  if (!options.confirmed) return false;
+  bPrintOnFile = options.bPrintOnFile;
+  rangeText = options.rangeText;
+  return true;
+}
+
+void FStampaSchede::storeSpoglio() {
+  const shell::ConcorsoRec& c = G().concorso;
+  WriteSystemToSpoglio(QString::fromLatin1(c.del, int(strnlen(c.del, sizeof c.del))));
+}
+
+void FStampaSchede::command(const QString& key) {
+  if (key == QLatin1String("First")) {
+    LoadSched(0);
+  } else if (key == QLatin1String("Prev")) {
+    if (curSched > 0) LoadSched(curSched - 1);
+  } else if (key == QLatin1String("Next")) {
+    if (!LoadSched(curSched + 1)) LoadSched(curSched);
+  } else if (key == QLatin1String("Last")) {
+    ui::ScopedPointer hourglass(ui::Pointer::Hourglass);
+    QuintcoreApi& engine = Quintcore();
+    while (engine.runningCalc() == 1 && !cancel_) waitAWhile();
+    uint32_t words[9] = {};
+    if (!cancel_ && engine.getCalcInfo(words) == 1) {
+      CalcInfoRec info;
+      std::memcpy(&info, words, sizeof info);
+      slipCount_ = SlipCount(info.finalCount, groups());
+      LoadSched(slipCount_ - 1);
+    }
+  } else if (key == QLatin1String("At")) {
+    ChooseScheda();
+  } else if (key == QLatin1String("Spoglio")) {
+    storeSpoglio();
+  } else if (key == QLatin1String("Close")) {
+    close();
+    return;
+  }
+  UpdateSlipStatus();
+  if (unloadRequested_) close();
+}
+
+void FStampaSchede::closeEvent(QCloseEvent* event) {
+  if (fetching_) {
+    // The running fetch stops first; the window closes after it.
+    timer1_->stop();
+    cancel_ = true;
+    unloadRequested_ = true;
+    activated_ = false;
+    event->ignore();
+    return;
+  }
+  timer1_->stop();
+  QDialog::closeEvent(event);
+  if (event->isAccepted()) done(QDialog::Rejected);
+}
+
+void FStampaSchede::reject() { close(); }
+
+}  // namespace quintor::printing

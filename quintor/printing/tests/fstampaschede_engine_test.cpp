@@ -1,0 +1,289 @@
+// The slip window over the real engine: its slips read while the engine
+// works, its navigation, and "Stampa su Spoglio" storing the system.
+#include "checker/game.h"
+#include "checker/spoglio.h"
+#include "engine_system.h"
+#include "fake_columns.h"
+#include "printing/fprintoptions.h"
+#include "printing/fstampaschede.h"
+#include "printing/slipdrivers.h"
+#include "quintor/bindings.h"
+#include "quintor/reports.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace quintor;
+using qtest::Child;
+using qtest::Column;
+
+// Column c of a slip as its three labels read: "c:  " and numbers 1-4,
+// numbers 5-9, numbers 10 on, each in two digits and two blanks.
+QStringList ExpectedLabels(int c, const Column& col) {
+  QStringList out{QString::number(c + 1) + QStringLiteral(":  "), QString(), QString()};
+  int k = 0;
+  for (uint8_t n : col) {
+    if (n == 0) break;
+    out[k < 4 ? 0 : k < 9 ? 1 : 2] += QString::asprintf("%02d  ", int(n));
+    ++k;
+  }
+  return out;
+}
+
+class SlipWindowEngine : public qtest::EngineSystemTest {
+ protected:
+  void SetUp() override {
+    qtest::EngineSystemTest::SetUp();
+    auto& c = G().concorso;
+    c.numero = 7;
+    std::memcpy(c.del, "14-02-1999", 11);
+    G().pathSpoglio = file(QStringLiteral("prova.qtl"));
+    sis().col4group = 4;
+  }
+  // The labels the window shows, column by column.
+  static std::vector<QStringList> shown(QDialog& w) {
+    std::vector<QStringList> out(6);
+    for (int i = 0; i < 18; ++i) out[size_t(i / 3)] << Child<QLabel>(w, QStringLiteral("Label1_%1").arg(i))->text();
+    return out;
+  }
+  // Slip k of the engine's columns at g columns a slip, as the labels read.
+  static std::vector<QStringList> expected(const std::vector<Column>& engine, size_t k, size_t g) {
+    std::vector<QStringList> out(6, QStringList{QString(), QString(), QString()});
+    for (size_t i = 0; i < g && k * g + i < engine.size(); ++i) out[i] = ExpectedLabels(int(i), engine[k * g + i]);
+    return out;
+  }
+  static void trigger(QDialog& w, const char* key) { Child<QAction>(w, QString::fromLatin1(key))->trigger(); }
+};
+
+TEST_F(SlipWindowEngine, SlipsAreTheEngineColumnsAndSpoglioStoresThem) {
+  writeSystem();
+  PrintMode() = 1;
+  std::vector<Column> engine;
+  bool driven = false;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    EXPECT_EQ(Child<QLabel>(w, QStringLiteral("LData"))->text(), QStringLiteral("14-02-1999"));
+    // Slip 0 is read while the engine may still run; the rest after it ended.
+    const std::vector<QStringList> first = shown(w);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Quintcore().runningCalc() == 0; }, 20000));
+    engine = qtest::EngineColumns();
+    ASSERT_GT(engine.size(), 30u);
+    const size_t last = (engine.size() + 3) / 4 - 1;
+    EXPECT_EQ(first, expected(engine, 0, 4));
+
+    trigger(w, "Prev");  // on slip 0: nothing
+    EXPECT_EQ(slips.curSched, 0);
+    trigger(w, "Next");
+    EXPECT_EQ(slips.curSched, 1);
+    EXPECT_EQ(shown(w), expected(engine, 1, 4));
+    trigger(w, "Last");
+    EXPECT_EQ(size_t(slips.curSched), last);
+    EXPECT_EQ(shown(w), expected(engine, last, 4));
+    const QString status = QString::asprintf("Scheda:  %d/ %d", int(last) + 1, int(last) + 1);
+    EXPECT_EQ(Child<QLabel>(w, QStringLiteral("Scheda"))->text(), status);
+    trigger(w, "Next");  // past the last: the same slip again
+    EXPECT_EQ(size_t(slips.curSched), last);
+    EXPECT_EQ(shown(w), expected(engine, last, 4));
+    trigger(w, "Prev");
+    EXPECT_EQ(shown(w), expected(engine, last - 1, 4));
+    trigger(w, "First");
+    EXPECT_EQ(slips.curSched, 0);
+
+    // Fewer columns a slip: slip 0 again, the number kept for the printers.
+    QComboBox* combo = Child<QComboBox>(w, QStringLiteral("Combo1"));
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(shown(w), expected(engine, 0, 2));
+    EXPECT_EQ(printing::SlipConfig().col4group, 2);
+
+    trigger(w, "Spoglio");
+    driven = true;
+    trigger(w, "FileExit");
+  });
+  printing::FStampaSchede window;
+  window.init();
+  ASSERT_TRUE(driven);
+  ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  std::vector<Column> brute = qtest::BruteForceColumns();
+  std::vector<Column> sorted = engine;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, brute);
+
+  checker::SpoglioFile spoglio(checker::TotogolGame());
+  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.contests().size(), 1u);
+  const QString key = spoglio.contests()[0].name + QStringLiteral("\\calcolo");
+  EXPECT_EQ(spoglio.contests()[0].name, QStringLiteral("Concorso 7 del 14-02-1999"));
+  checker::SistemaHeader header;
+  ASSERT_TRUE(spoglio.readHeader(key, header));
+  EXPECT_EQ(header.columns, int32_t(engine.size()));
+  EXPECT_EQ(header.perSlip, 2);
+  for (size_t i = 0; i < engine.size(); ++i) {
+    checker::Column col;
+    ASSERT_TRUE(spoglio.readColumn(key, int32_t(i), col));
+    EXPECT_TRUE(std::equal(engine[i].begin(), engine[i].end(), col.decoded)) << i;
+  }
+}
+
+TEST_F(SlipWindowEngine, SlipChosenByNumber) {
+  writeSystem();
+  PrintMode() = 1;
+  std::vector<QStringList> said;
+  int32_t afterWrong = -1, afterRight = -1;
+  size_t count = 0;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Quintcore().runningCalc() == 0; }, 20000));
+    count = (qtest::EngineColumns().size() + 3) / 4;
+    trigger(w, "Next");
+    prompts_.answerDialog([&](QDialog& ask) {
+      QLineEdit* text = Child<QLineEdit>(ask, QStringLiteral("IScheda"));
+      EXPECT_EQ(text->text(), QStringLiteral(" 2"));
+      for (const QString& t : {QStringLiteral("0"), QString(), QString::number(count + 1)}) {
+        prompts_.clear();
+        text->setText(t);
+        Child<QPushButton>(ask, QStringLiteral("OkButton"))->click();
+        said.push_back(messages());
+      }
+      afterWrong = slips.curSched;
+      text->setText(QString::number(count));
+      Child<QPushButton>(ask, QStringLiteral("OkButton"))->click();
+      afterRight = slips.curSched;
+    });
+    trigger(w, "ChooseScheda");
+    trigger(w, "FileExit");
+  });
+  printing::FStampaSchede window;
+  window.init();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], QStringList{QStringLiteral("Inserire un numero maggiore di zero")});
+  EXPECT_EQ(said[1], QStringList{QStringLiteral("Inserire un numero maggiore di zero")});
+  EXPECT_EQ(said[2], QStringList{QStringLiteral("Scheda %1 non esistente.").arg(count + 1)});
+  EXPECT_EQ(afterWrong, 1);
+  EXPECT_EQ(afterRight, int32_t(count) - 1);
+}
+
+TEST_F(SlipWindowEngine, PrintOptionsChooseTheSlips) {
+  writeSystem();
+  struct Case {
+    int option;
+    const char* range;
+    bool confirmed;
+    const char* text;
+  };
+  const Case cases[] = {{0, "", true, ""},         {1, "", true, "5"},          {2, " 1-3, 5 ", true, "1-3, 5"},
+                        {2, "4-6,1-3", true, "4-6,1-3"}, {2, "", false, nullptr}, {2, "3-1", false, nullptr},
+                        {2, "1-3,3", false, nullptr},    {2, "2,", false, nullptr}};
+  for (const Case& c : cases) {
+    prompts_.clear();
+    printing::FPrintOptions options(4);
+    QCheckBox* check = Child<QCheckBox>(options, QStringLiteral("Check1"));
+    // The system's columns are whole Totogol columns: it may be stored.
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_FALSE(check->isEnabled());
+    QLineEdit* range = Child<QLineEdit>(options, QStringLiteral("TRange"));
+    EXPECT_FALSE(range->isEnabled());
+    Child<QRadioButton>(options, QStringLiteral("ORangeSel(%1)").arg(c.option))->click();
+    EXPECT_EQ(range->isEnabled(), c.option == 2);
+    range->setText(QString::fromLatin1(c.range));
+    Child<QPushButton>(options, QStringLiteral("Command1"))->click();
+    EXPECT_EQ(options.confirmed, c.confirmed) << c.range;
+    EXPECT_TRUE(options.bPrintOnFile);
+    if (c.confirmed) {
+      EXPECT_EQ(options.rangeText, QString::fromLatin1(c.text)) << c.range;
+      EXPECT_TRUE(messages().isEmpty());
+    } else {
+      EXPECT_EQ(messages(), QStringList{QStringLiteral("Intervallo di stampa non valido.")}) << c.range;
+    }
+  }
+}
+
+TEST_F(SlipWindowEngine, PrintModeStoresWhenConfirmedOnly) {
+  writeSystem();
+  PrintMode() = 0;
+  prompts_.answerDialog([](QDialog& d) { Child<QPushButton>(d, QStringLiteral("Command2"))->click(); });
+  {
+    printing::FStampaSchede window;
+    window.init();
+  }
+  EXPECT_FALSE(QFile::exists(G().pathSpoglio));
+  prompts_.answerDialog([](QDialog& d) {
+    Child<QRadioButton>(d, QStringLiteral("ORangeSel(1)"))->click();
+    Child<QPushButton>(d, QStringLiteral("Command1"))->click();
+  });
+  printing::FStampaSchede window;
+  window.init();
+  ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(window.rangeText, QStringLiteral("1"));
+  checker::SpoglioFile spoglio(checker::TotogolGame());
+  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.contests().size(), 1u);
+}
+
+TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {
+  writeSystem();
+  PrintMode() = 3;
+  printing::FStampaSchede window;
+  window.init();
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  checker::SpoglioFile spoglio(checker::TotogolGame());
+  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.contests().size(), 1u);
+  checker::SistemaHeader header;
+  ASSERT_TRUE(spoglio.readHeader(spoglio.contests()[0].name + QStringLiteral("\\calcolo"), header));
+  EXPECT_EQ(header.columns, int32_t(qtest::BruteForceColumns().size()));
+  EXPECT_EQ(header.perSlip, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlipWindowEngine, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  writeSystem();
+  PrintMode() = 1;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    QTest::qWait(1200);  // the slip count's first tick
+    w.grab().save(folder + QStringLiteral("/fstampaschede.png"));
+    trigger(w, "FileExit");
+  });
+  printing::FStampaSchede window;
+  window.init();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlipWindowEngine, ScreenshotPrintOptions) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  writeSystem();
+  printing::FPrintOptions options(0);
+  Child<QRadioButton>(options, QStringLiteral("ORangeSel(2)"))->click();
+  Child<QLineEdit>(options, QStringLiteral("TRange"))->setText(QStringLiteral("1-3,7"));
+  options.show();
+  QTest::qWait(200);
+  options.grab().save(folder + QStringLiteral("/fprintoptions.png"));
+}
+
+}  // namespace
