@@ -2,7 +2,7 @@
 // and a small draft tabulato captured whole by a folder printer.
 #include "fake_columns.h"
 #include "printing/draft.h"
-#include "registry/registry.h"
+#include "draftprospetto_folder.h"
 #include "ui/prompt.h"
 
 #include <QDir>
@@ -59,35 +59,18 @@ TEST(DraftJob, Centring) {
 class DraftPrinter : public testing::Test {
  protected:
   void SetUp() override {
-    const char* previous = std::getenv("QUINTOR_REGISTRY_DIR");
-    if (previous != nullptr) previous_ = previous;
-    had_ = previous != nullptr;
-    setenv("QUINTOR_REGISTRY_DIR", dir.path().toLocal8Bit().constData(), 1);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("stampe")));
-    ASSERT_EQ(registry::setFolderPrinter("Aghi", dir.filePath(QStringLiteral("stampe")).toStdString()), registry::kOk);
     quintor::printing::setResultColumns(&columns);
   }
   void TearDown() override {
     quintor::printing::setResultColumns(nullptr);
-    if (had_)
-      setenv("QUINTOR_REGISTRY_DIR", previous_.c_str(), 1);
-    else
-      unsetenv("QUINTOR_REGISTRY_DIR");
   }
-  QStringList Jobs() const {
-    return QDir(dir.filePath(QStringLiteral("stampe"))).entryList({QStringLiteral("*-*")}, QDir::Files, QDir::Name);
-  }
-  QByteArray Job(const QString& name) const {
-    QFile f(dir.filePath(QStringLiteral("stampe/") + name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  QStringList Jobs() const { return folder.Jobs(); }
+  QByteArray Job(const QString& name) const { return folder.Job(name); }
 
-  QTemporaryDir dir;
+  qtest::DraftFolder folder;
   qtest::FakeColumns columns;
   ui::ScriptedPrompts prompts;
   ui::ScopedPrompts scoped{prompts};
-  std::string previous_;
-  bool had_ = false;
 };
 
 // 3.2 x 4.75 inches at pitch 10: 32 characters, 39 lines, two slips of

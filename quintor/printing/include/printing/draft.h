@@ -67,7 +67,10 @@ class DraftJob {
 struct DraftSummaryLines {
   QStringList left, right;
 };
-DraftSummaryLines BuildDraftSummaryLines(const RiepilogoRec& r, const QString& contestLine, int col4group);
+// prospetto: the draft prospetto's variant (its "Ridotto" and "Schede"
+// lines).
+DraftSummaryLines BuildDraftSummaryLines(const RiepilogoRec& r, const QString& contestLine, int col4group,
+                                         bool prospetto = false);
 
 class DraftTabulato {
  public:
@@ -75,11 +78,14 @@ class DraftTabulato {
   TabulatoTitle title;
   int gruppi = 6;     // columns per slip
   int col4group = 6;  // the system's columns per slip, for the summary
+  bool prospettoSummary = false;
   std::function<void()> processEvents;
 
   // The summary's size in characters and lines.
   int summaryWidth() const;
   int summaryHeight() const;
+  // The summary's lines in a line of n characters: title, blank, rows, blank.
+  QStringList summaryText(int n) const;
   // false when the summary is wider than a line.
   bool layout(const DraftMetrics& m);
   int rowsFirst() const { return rowsFirst_; }
@@ -98,11 +104,14 @@ class DraftTabulato {
   bool fetch(int32_t index, QStringList& cells);
   void addColumn(int32_t index, const QStringList& cells);
   bool writeBuffer(DraftJob& job, int n);
-  QStringList summaryText(int n) const;
 
   QStringList buffer_;
   int rows_ = 0, rowsFirst_ = 0, colsPerRow_ = 0;
 };
+
+// The printer dialog, then the chosen printer and its page in characters
+// at the stored pitch; false when cancelled.
+bool ChooseDraftPrinter(QString& printerName, DraftMetrics& metrics);
 
 // "Stampa draft tabulato" once the shell has checked the system and filled
 // the summary: the printer's choice, a kind-0 calculation of the current
