@@ -12,8 +12,8 @@
 #include "text/codepage.h"
 #include "ui/prompt.h"
 
-#include <QCoreApplication>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -297,6 +297,7 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
   }
   bool stopped = false;
   for (int page = std::max(from, 1);; ++page) {
+    if (page > std::max(from, 1) && pageStarts) pageStarts(page);
     const bool more = printPage(job, page);
     stopped = stop && stop();
     if (page >= to || !more || stopped) break;
@@ -307,6 +308,24 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
     return true;
   }
   return job.end();
+}
+
+DraftStopWindow::DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName)
+    : window_(QStringLiteral("Pagina 1")) {
+  window_.setObjectName(objectName);
+  window_.setWindowTitle(caption);
+  window_.cancelButton()->setObjectName(cancelName);
+  window_.start();
+}
+DraftStopWindow::~DraftStopWindow() { window_.finish(); }
+std::function<bool()> DraftStopWindow::stop() {
+  return [this] { return window_.cancelled(); };
+}
+std::function<void(int)> DraftStopWindow::page() {
+  return [this](int n) { window_.setText(QStringLiteral("Pagina ") + QString::number(n)); };
+}
+std::function<void()> DraftStopWindow::events() {
+  return [this] { window_.step(); };
 }
 
 bool ChooseDraftPrinter(QString& printerName, DraftMetrics& metrics) {
@@ -330,7 +349,10 @@ void DraftTabulatoCommand() {
   draft.col4group = std::clamp<int>(G().sis.col4group, 1, 6);
   draft.summary = Riepilogo();
   draft.title = BuildTabulatoTitle();
-  draft.processEvents = [] { QCoreApplication::processEvents(); };
+  DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
+                       QStringLiteral("Annulla"));
+  draft.processEvents = stop.events();
+  draft.pageStarts = stop.page();
   bool launched = false;
   auto start = [&launched] {
     uint32_t flags = kCalcSaveResults;
@@ -342,7 +364,7 @@ void DraftTabulatoCommand() {
     }
     return true;
   };
-  draft.print(printerName, metrics, -1, -1, nullptr, start);
+  draft.print(printerName, metrics, -1, -1, stop.stop(), start);
   if (launched) FinishCalc();
 }
 

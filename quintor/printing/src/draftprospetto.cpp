@@ -6,7 +6,6 @@
 #include "shell/messages.h"
 #include "printing/tabulato.h"
 
-#include <QCoreApplication>
 
 #include "ui/prompt.h"
 
@@ -229,7 +228,10 @@ void DraftProspettoCommand() {
   DraftProspetto draft;
   draft.summary.summary = Riepilogo();
   draft.summary.title = BuildTabulatoTitle();
-  draft.processEvents = [] { QCoreApplication::processEvents(); };
+  DraftStopWindow stop(QStringLiteral("FProspettoDraftStop"), QStringLiteral("Stampa Prospetto..."),
+                       QStringLiteral("ProspettoDraftCancel"));
+  draft.processEvents = stop.events();
+  draft.pageStarts = stop.page();
   const auto& sis = G().sis;
   const uint32_t flags = ReadSistemaFlags(sis.sisHandle, sis.sisPath).statistics != 0 ? 256u : 0u;
   CondListSource& source = condLists();
@@ -240,7 +242,7 @@ void DraftProspettoCommand() {
   if (source.getPron(draft.list) == 0)
     shell::ShowError(5);
   else
-    draft.print(printerName, metrics);
+    draft.print(printerName, metrics, stop.stop());
   source.deleteCondList(draft.list);
 }
 

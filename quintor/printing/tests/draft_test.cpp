@@ -5,7 +5,10 @@
 #include "draftprospetto_folder.h"
 #include "ui/prompt.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -175,6 +178,30 @@ TEST_F(DraftPrinter, RefusedJobsLeaveNothing) {
   columns.columns = qtest::FakeColumns::Make(400);
   columns.available = 400;
   EXPECT_TRUE(draft.print(QStringLiteral("Aghi"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1, [] { return true; }));
+  EXPECT_TRUE(Jobs().isEmpty());
+}
+
+// "Annulla" in the progress window: the page in print is finished, then
+// the job is abandoned and nothing reaches the printer.
+TEST_F(DraftPrinter, CancelledFromItsWindow) {
+  columns.columns = qtest::FakeColumns::Make(400);
+  columns.available = 400;
+  DraftTabulato draft;
+  quintor::printing::DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
+                                          QStringLiteral("Annulla"));
+  draft.processEvents = stop.events();
+  draft.pageStarts = stop.page();
+  int clicked = 0;
+  QTimer::singleShot(0, [&clicked] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QStringLiteral("FDraftPrintStop") && top->isVisible()) {
+        EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa Draft in Corso..."));
+        top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
+        ++clicked;
+      }
+  });
+  EXPECT_TRUE(draft.print(QStringLiteral("Aghi"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1, stop.stop()));
+  EXPECT_EQ(clicked, 1);
   EXPECT_TRUE(Jobs().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "printing/tabulato.h"
 #include "quintor/riepilogo.h"
+#include "ui/waitwindow.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,8 @@ class DraftTabulato {
   int col4group = 6;  // the system's columns per slip, for the summary
   bool prospettoSummary = false;
   std::function<void()> processEvents;
+  // Called before each page after the first with its number.
+  std::function<void(int)> pageStarts;
 
   // The summary's size in characters and lines.
   int summaryWidth() const;
@@ -107,6 +110,20 @@ class DraftTabulato {
 
   QStringList buffer_;
   int rows_ = 0, rowsFirst_ = 0, colsPerRow_ = 0;
+};
+
+// The progress window of a draft print: the page in print and "Annulla",
+// which lets the page finish and then abandons the job.
+class DraftStopWindow {
+ public:
+  DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName);
+  ~DraftStopWindow();
+  std::function<bool()> stop();
+  std::function<void(int)> page();
+  std::function<void()> events();
+
+ private:
+  ui::WaitWindow window_;
 };
 
 // The printer dialog, then the chosen printer and its page in characters
