@@ -196,6 +196,9 @@ TEST_F(DraftPrinter, CancelledFromItsWindow) {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->objectName() == QStringLiteral("FDraftPrintStop") && top->isVisible()) {
         EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa Draft in Corso..."));
+        // A picture for a look under Xvfb, when a folder is named.
+        const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fdraftprintstop.png"));
         top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
         ++clicked;
       }
