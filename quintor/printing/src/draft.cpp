@@ -12,8 +12,8 @@
 #include "text/codepage.h"
 #include "ui/prompt.h"
 
-#include <QCoreApplication>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -122,19 +122,28 @@ void DraftJob::abort() {
   handle_ = 0;
 }
 
-DraftSummaryLines BuildDraftSummaryLines(const RiepilogoRec& r, const QString& contestLine, int col4group) {
+DraftSummaryLines BuildDraftSummaryLines(const RiepilogoRec& r, const QString& contestLine, int col4group,
+                                         bool prospetto) {
   DraftSummaryLines s;
   s.left = SummaryHead(r, contestLine);
   if (r.engineTotal >= 1) s.left << QStringLiteral("Integrale : ") + N(r.engineTotal);
   if (r.colonne > 0) s.left << QStringLiteral("Condizionato : ") + N(r.colonne);
-  if (r.colonneRidotte >= 0 && r.resultsCurrent != 0) s.left << QStringLiteral("Ridotto : ") + N(r.colonneRidotte);
+  if (r.colonneRidotte >= 0 && r.resultsCurrent != 0) {
+    if (prospetto) {
+      for (const QString& line : BuildSummaryLines(r, contestLine).left)
+        if (line.startsWith(QStringLiteral("Ridotto "))) s.left << line;
+    } else {
+      s.left << QStringLiteral("Ridotto : ") + N(r.colonneRidotte);
+    }
+  }
   if (r.costoTotale > 0) {
     s.left << QStringLiteral("Costo : ") + print::FormatCurrency(r.costoTotale);
     if (r.numQuote >= 2)
       s.left << QStringLiteral("Numero Quote: ") + N(r.numQuote)
              << QStringLiteral("Costo Quota: ") + print::FormatCurrency(r.costoTotale / r.numQuote);
   }
-  if (r.schede > 0)
+  if (r.schede > 0 && prospetto) s.left << QStringLiteral("Schede : ") + N(r.schede);
+  else if (r.schede > 0)
     s.left << QStringLiteral("Schede: ") + N(r.schede) + QStringLiteral(" (") + N(col4group) +
                   QStringLiteral(" gr. per scheda)");
 
@@ -151,17 +160,17 @@ int Longest(const QStringList& lines) {
 }  // namespace
 
 int DraftTabulato::summaryWidth() const {
-  const DraftSummaryLines s = BuildDraftSummaryLines(summary, title.contestLine, col4group);
+  const DraftSummaryLines s = BuildDraftSummaryLines(summary, title.contestLine, col4group, prospettoSummary);
   return s.right.isEmpty() ? Longest(s.left) + 4 : Longest(s.left) + Longest(s.right) + 8;
 }
 
 int DraftTabulato::summaryHeight() const {
-  const DraftSummaryLines s = BuildDraftSummaryLines(summary, title.contestLine, col4group);
+  const DraftSummaryLines s = BuildDraftSummaryLines(summary, title.contestLine, col4group, prospettoSummary);
   return int(std::max(s.left.size(), s.right.size())) + 3;
 }
 
 QStringList DraftTabulato::summaryText(int n) const {
-  const DraftSummaryLines s = BuildDraftSummaryLines(summary, title.contestLine, col4group);
+  const DraftSummaryLines s = BuildDraftSummaryLines(summary, title.contestLine, col4group, prospettoSummary);
   const int lw = Longest(s.left), rw = Longest(s.right);
   QStringList out{CenterDraftText(QStringLiteral("Riepilogo Sistema"), n), QString()};
   const qsizetype count = std::max(s.left.size(), s.right.size());
@@ -288,6 +297,7 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
   }
   bool stopped = false;
   for (int page = std::max(from, 1);; ++page) {
+    if (page > std::max(from, 1) && pageStarts) pageStarts(page);
     const bool more = printPage(job, page);
     stopped = stop && stop();
     if (page >= to || !more || stopped) break;
@@ -300,19 +310,49 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
   return job.end();
 }
 
-void DraftTabulatoCommand() {
+DraftStopWindow::DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName)
+    : window_(QStringLiteral("Pagina 1")) {
+  window_.setObjectName(objectName);
+  window_.setWindowTitle(caption);
+  window_.cancelButton()->setObjectName(cancelName);
+  window_.start();
+}
+DraftStopWindow::~DraftStopWindow() { window_.finish(); }
+std::function<bool()> DraftStopWindow::stop() {
+  return [this] { return window_.cancelled(); };
+}
+std::function<void(int)> DraftStopWindow::page() {
+  return [this](int n) { window_.setText(QStringLiteral("Pagina ") + QString::number(n)); };
+}
+std::function<void()> DraftStopWindow::events() {
+  return [this] { window_.step(); };
+}
+
+bool ChooseDraftPrinter(QString& printerName, DraftMetrics& metrics) {
   int16_t from = 1, to = 1;
-  if (print::PrinterDialog(-1, -1, from, to, 0) != 1) return;
+  if (print::PrinterDialog(-1, -1, from, to, 0) != 1) return false;
   QPrinter& printer = print::CurrentPrinter();
   const QRectF area = printer.pageRect(QPrinter::Inch);
   int16_t pitch = shell::kDefaultDraftPrint;
   if (!shell::ReadDraftPrint(pitch)) pitch = shell::kDefaultDraftPrint;
+  printerName = printer.printerName();
+  metrics = ComputeDraftMetrics(area.width(), area.height(), pitch);
+  return true;
+}
+
+void DraftTabulatoCommand() {
+  QString printerName;
+  DraftMetrics metrics;
+  if (!ChooseDraftPrinter(printerName, metrics)) return;
   DraftTabulato draft;
   draft.gruppi = 6;
   draft.col4group = std::clamp<int>(G().sis.col4group, 1, 6);
   draft.summary = Riepilogo();
   draft.title = BuildTabulatoTitle();
-  draft.processEvents = [] { QCoreApplication::processEvents(); };
+  DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
+                       QStringLiteral("Annulla"));
+  draft.processEvents = stop.events();
+  draft.pageStarts = stop.page();
   bool launched = false;
   auto start = [&launched] {
     uint32_t flags = kCalcSaveResults;
@@ -324,7 +364,7 @@ void DraftTabulatoCommand() {
     }
     return true;
   };
-  draft.print(printer.printerName(), ComputeDraftMetrics(area.width(), area.height(), pitch), -1, -1, nullptr, start);
+  draft.print(printerName, metrics, -1, -1, stop.stop(), start);
   if (launched) FinishCalc();
 }
 

@@ -1,5 +1,6 @@
 #include "printing/fprospetto.h"
 
+#include "print/fpvwgoto.h"
 #include "print/job.h"
 #include "print/printers.h"
 #include "quintor/calc.h"
@@ -8,8 +9,11 @@
 #include "quintor/sistema.h"
 #include "ui/pointer.h"
 #include "ui/prompt.h"
+#include "ui/waitwindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +39,8 @@ struct Button {
 const Button kButtons[] = {
     {"Kprint", "Stampa", "Stampa"},          {"Kzoomp", "+", "Ingrandisci"},
     {"Kzoomm", "-", "Riduci"},               {"Kprev", "<", "Pagina indietro"},
-    {"Knext", ">", "Pagina avanti"},         {"Kclose", "Chiudi", "Chiudi"},
+    {"Knext", ">", "Pagina avanti"},         {"Kpage", "Pagina", "Vai a Pagina"},
+    {"Kclose", "Chiudi", "Chiudi"},
 };
 
 print::FontSpec SpecOf(const QFont& f) {
@@ -120,7 +125,7 @@ void FProspetto::freeList() {
   layout_.list = {};
 }
 
-void FProspetto::showPage() {
+int FProspetto::showPage() {
   busy_ = true;
   ui::Hourglass wait;
   QPrinter& printer = print::CurrentPrinter();
@@ -132,12 +137,14 @@ void FProspetto::showPage() {
   s.target = &target;
   s.status = [this](const QString& text) { panelPag_->setText(text); };
   s.processEvents = [] { QCoreApplication::processEvents(); };
-  layout_.printProspetto(s, currentPage_);
+  const int answer = layout_.printProspetto(s, currentPage_);
   image_ = target.image();
   pct1_->setPixmap(QPixmap::fromImage(image_));
   panelZoom_->setText(scaleCombo_->currentText());
   busy_ = false;
   updateToolbar();
+  if (closeRequested_) close();
+  return answer;
 }
 
 void FProspetto::updateToolbar() {
@@ -148,7 +155,9 @@ void FProspetto::updateToolbar() {
 void FProspetto::command(const QString& key) {
   if (busy_) return;
   if (key == QLatin1String("Kclose")) {
-    accept();
+    close();
+  } else if (key == QLatin1String("Kpage")) {
+    goPage();
   } else if (key == QLatin1String("Knext")) {
     if (layout_.lastShown()) return;
     ++currentPage_;
@@ -184,16 +193,74 @@ void FProspetto::print() {
   const bool all = printer.printRange() != QPrinter::PageRange;
   const int first = all ? 1 : std::max<int>(from, 1);
   const int last = all ? INT16_MAX : std::max<int>(to, first);
-  for (int page = first; page <= last; ++page) {
+  ui::WaitWindow stop(QStringLiteral("Stampa in corso...."), this);
+  stop.setObjectName(QStringLiteral("FProspettoStop"));
+  stop.cancelButton()->setObjectName(QStringLiteral("Annulla"));
+  bool cancelled = false;
+  connect(stop.cancelButton(), &QPushButton::clicked, this, [&] {
+    cancelled = true;
+    printCancel_ = true;
+    job.abort();
+    exitform();
+  });
+  stop.start();
+  for (int page = first; page <= last && !cancelled; ++page) {
+    stop.setText(QStringLiteral("Stampa in corso....\nPagina ") + QString::number(page));
+    stop.step();
+    if (cancelled) break;
     if (page > first) job.newPage();
     if (layout_.printProspetto(s, page) == 0) break;
   }
+  stop.finish();
   // A range starting past the last page drew nothing: nothing is sent.
-  if (job.pagesDrawn() > 0) job.end();
+  if (!cancelled && job.pagesDrawn() > 0) job.end();
   layout_.zoom = zoom;
   layout_.resetPages();
   busy_ = false;
+  if (closeRequested_) {
+    close();
+    return;
+  }
   if (isVisible()) showPage();
 }
+
+void FProspetto::goPage() {
+  print::FPvwGoto chooser(this);
+  chooser.setObjectName(QStringLiteral("FProspettoGoto"));
+  chooser.setWindowTitle(QStringLiteral("Seleziona Pagina"));
+  chooser.setLabel(QStringLiteral("Pagina:"));
+  ui::prompts().execDialog(chooser);
+  if (!chooser.ok()) return;
+  const int32_t previous = currentPage_;
+  // Page 0 names no page: the current one is drawn again.
+  if (chooser.value() > 0) currentPage_ = chooser.value();
+  if (showPage() == 0 && layout_.legalPage(currentPage_) == 0) {
+    ui::Message m;
+    m.text = QStringLiteral("Pagina non esistente");
+    m.title = QStringLiteral("Errore pagina");
+    m.icon = ui::Icon::Information;
+    ui::prompts().message(m, this);
+    currentPage_ = previous;
+    showPage();
+  }
+}
+
+void FProspetto::exitform() {
+  printCancel_ = true;
+  closeRequested_ = true;
+}
+
+void FProspetto::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    event->ignore();
+    exitform();
+    return;
+  }
+  StorePrintLayout(font_, scaleCombo_->currentIndex(), G().sis.layoutProspetto);
+  event->accept();
+  done(QDialog::Accepted);
+}
+
+void FProspetto::reject() { close(); }
 
 }  // namespace quintor::printing

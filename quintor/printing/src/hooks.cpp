@@ -3,6 +3,7 @@
 
 #include "print/printers.h"
 #include "printing/draft.h"
+#include "printing/draftprospetto.h"
 #include "printing/fpreview.h"
 #include "printing/fprospetto.h"
 #include "printing/fstampaschede.h"
@@ -70,6 +71,10 @@ void InstallPrintingHooks() {
     }
     if (report == Report::DraftTabulato) {
       DraftTabulatoCommand();
+      return;
+    }
+    if (report == Report::DraftProspetto) {
+      DraftProspettoCommand();
       return;
     }
     if (other) other(report, mode);

@@ -2,10 +2,13 @@
 // and a small draft tabulato captured whole by a folder printer.
 #include "fake_columns.h"
 #include "printing/draft.h"
-#include "registry/registry.h"
+#include "draftprospetto_folder.h"
 #include "ui/prompt.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -59,35 +62,18 @@ TEST(DraftJob, Centring) {
 class DraftPrinter : public testing::Test {
  protected:
   void SetUp() override {
-    const char* previous = std::getenv("QUINTOR_REGISTRY_DIR");
-    if (previous != nullptr) previous_ = previous;
-    had_ = previous != nullptr;
-    setenv("QUINTOR_REGISTRY_DIR", dir.path().toLocal8Bit().constData(), 1);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("stampe")));
-    ASSERT_EQ(registry::setFolderPrinter("Aghi", dir.filePath(QStringLiteral("stampe")).toStdString()), registry::kOk);
     quintor::printing::setResultColumns(&columns);
   }
   void TearDown() override {
     quintor::printing::setResultColumns(nullptr);
-    if (had_)
-      setenv("QUINTOR_REGISTRY_DIR", previous_.c_str(), 1);
-    else
-      unsetenv("QUINTOR_REGISTRY_DIR");
   }
-  QStringList Jobs() const {
-    return QDir(dir.filePath(QStringLiteral("stampe"))).entryList({QStringLiteral("*-*")}, QDir::Files, QDir::Name);
-  }
-  QByteArray Job(const QString& name) const {
-    QFile f(dir.filePath(QStringLiteral("stampe/") + name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  QStringList Jobs() const { return folder.Jobs(); }
+  QByteArray Job(const QString& name) const { return folder.Job(name); }
 
-  QTemporaryDir dir;
+  qtest::DraftFolder folder;
   qtest::FakeColumns columns;
   ui::ScriptedPrompts prompts;
   ui::ScopedPrompts scoped{prompts};
-  std::string previous_;
-  bool had_ = false;
 };
 
 // 3.2 x 4.75 inches at pitch 10: 32 characters, 39 lines, two slips of
@@ -192,6 +178,33 @@ TEST_F(DraftPrinter, RefusedJobsLeaveNothing) {
   columns.columns = qtest::FakeColumns::Make(400);
   columns.available = 400;
   EXPECT_TRUE(draft.print(QStringLiteral("Aghi"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1, [] { return true; }));
+  EXPECT_TRUE(Jobs().isEmpty());
+}
+
+// "Annulla" in the progress window: the page in print is finished, then
+// the job is abandoned and nothing reaches the printer.
+TEST_F(DraftPrinter, CancelledFromItsWindow) {
+  columns.columns = qtest::FakeColumns::Make(400);
+  columns.available = 400;
+  DraftTabulato draft;
+  quintor::printing::DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
+                                          QStringLiteral("Annulla"));
+  draft.processEvents = stop.events();
+  draft.pageStarts = stop.page();
+  int clicked = 0;
+  QTimer::singleShot(0, [&clicked] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QStringLiteral("FDraftPrintStop") && top->isVisible()) {
+        EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa Draft in Corso..."));
+        // A picture for a look under Xvfb, when a folder is named.
+        const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fdraftprintstop.png"));
+        top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
+        ++clicked;
+      }
+  });
+  EXPECT_TRUE(draft.print(QStringLiteral("Aghi"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1, stop.stop()));
+  EXPECT_EQ(clicked, 1);
   EXPECT_TRUE(Jobs().isEmpty());
 }
 

@@ -8,7 +8,12 @@
 #include "quintor/reports.h"
 #include "ui/prompt.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -91,6 +96,63 @@ TEST_F(ProspettoWindow, PagesToTheLastAndPrintedWhole) {
   EXPECT_TRUE(texts[0].contains(QStringLiteral("prova.qsy")));
   EXPECT_EQ(lists.openLists(), 0);
   EXPECT_TRUE(prompts.messages().empty());
+}
+
+// "Vai a Pagina", then a print cancelled from its progress window: nothing
+// reaches the printer, the preview closes and keeps its zoom and font.
+TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
+  const QString pdf = dir.filePath(QStringLiteral("annullato.pdf"));
+  G().sis.layoutProspetto = {};
+  auto answerGoto = [this](const QString& typed) {
+    prompts.answerDialog([typed](QDialog& d) {
+      EXPECT_EQ(d.objectName(), QStringLiteral("FProspettoGoto"));
+      EXPECT_EQ(d.windowTitle(), QStringLiteral("Seleziona Pagina"));
+      QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("Text1")), typed);
+      d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+    });
+  };
+  bool stopSeen = false;
+  prompts.answerDialog([&](QDialog& w) {
+    auto& preview = static_cast<FProspetto&>(w);
+    answerGoto(QStringLiteral("2"));
+    Button(w, "Kpage")->click();
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(Status(w), QStringLiteral("Pag:  2"));
+    EXPECT_TRUE(Button(w, "Kprev")->isEnabled());
+    // Past the last page: the message, and page 2 again.
+    answerGoto(QStringLiteral("999"));
+    Button(w, "Kpage")->click();
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].message.text, QStringLiteral("Pagina non esistente"));
+    EXPECT_EQ(prompts.messages()[0].message.title, QStringLiteral("Errore pagina"));
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(Status(w), QStringLiteral("Pag:  2"));
+    // Page 0 names none: the page stays.
+    answerGoto(QStringLiteral("0"));
+    Button(w, "Kpage")->click();
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(prompts.messages().size(), 1u);
+
+    Button(w, "Kzoomm")->click();
+    prompts.answerPrint({true, 0, 0}, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("FProspettoStop") && top->isVisible()) {
+          stopSeen = true;
+          top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
+        }
+    });
+    Button(w, "Kprint")->click();
+  });
+  FProspetto preview;
+  preview.init();
+  EXPECT_TRUE(stopSeen);
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(pdf) && qtest::PdfPageCount(pdf) > 0);
+  // The zoom one step below the stored default, the font as it was.
+  EXPECT_EQ(int(G().sis.layoutProspetto.mode), 1);
+  EXPECT_EQ(int(G().sis.layoutProspetto.size), 10);
+  EXPECT_EQ(lists.openLists(), 0);
 }
 
 // A picture of the preview on its first page, for a look under Xvfb.

@@ -7,6 +7,7 @@
 
 #include "printing/tabulato.h"
 #include "quintor/riepilogo.h"
+#include "ui/waitwindow.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,7 +68,10 @@ class DraftJob {
 struct DraftSummaryLines {
   QStringList left, right;
 };
-DraftSummaryLines BuildDraftSummaryLines(const RiepilogoRec& r, const QString& contestLine, int col4group);
+// prospetto: the draft prospetto's variant (its "Ridotto" and "Schede"
+// lines).
+DraftSummaryLines BuildDraftSummaryLines(const RiepilogoRec& r, const QString& contestLine, int col4group,
+                                         bool prospetto = false);
 
 class DraftTabulato {
  public:
@@ -75,11 +79,16 @@ class DraftTabulato {
   TabulatoTitle title;
   int gruppi = 6;     // columns per slip
   int col4group = 6;  // the system's columns per slip, for the summary
+  bool prospettoSummary = false;
   std::function<void()> processEvents;
+  // Called before each page after the first with its number.
+  std::function<void(int)> pageStarts;
 
   // The summary's size in characters and lines.
   int summaryWidth() const;
   int summaryHeight() const;
+  // The summary's lines in a line of n characters: title, blank, rows, blank.
+  QStringList summaryText(int n) const;
   // false when the summary is wider than a line.
   bool layout(const DraftMetrics& m);
   int rowsFirst() const { return rowsFirst_; }
@@ -98,11 +107,28 @@ class DraftTabulato {
   bool fetch(int32_t index, QStringList& cells);
   void addColumn(int32_t index, const QStringList& cells);
   bool writeBuffer(DraftJob& job, int n);
-  QStringList summaryText(int n) const;
 
   QStringList buffer_;
   int rows_ = 0, rowsFirst_ = 0, colsPerRow_ = 0;
 };
+
+// The progress window of a draft print: the page in print and "Annulla",
+// which lets the page finish and then abandons the job.
+class DraftStopWindow {
+ public:
+  DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName);
+  ~DraftStopWindow();
+  std::function<bool()> stop();
+  std::function<void(int)> page();
+  std::function<void()> events();
+
+ private:
+  ui::WaitWindow window_;
+};
+
+// The printer dialog, then the chosen printer and its page in characters
+// at the stored pitch; false when cancelled.
+bool ChooseDraftPrinter(QString& printerName, DraftMetrics& metrics);
 
 // "Stampa draft tabulato" once the shell has checked the system and filled
 // the summary: the printer's choice, a kind-0 calculation of the current

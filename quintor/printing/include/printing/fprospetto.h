@@ -32,16 +32,26 @@ class FProspetto final : public QDialog {
   double zoomFactor() const;
   const QImage& picture() const { return image_; }
   ProspettoLayout& layout() { return layout_; }
+  bool busy() const { return busy_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
 
  private:
-  void showPage();
+  int showPage();
   void print();
+  void goPage();
+  // Stops what runs; the window closes once it has returned.
+  void exitform();
   void updateToolbar();
   void freeList();
 
   ProspettoLayout layout_;
   int32_t currentPage_ = 1;
   bool busy_ = false;
+  bool printCancel_ = false;
+  bool closeRequested_ = false;
   QFont font_;
   QImage image_;
   QLabel* pct1_;
