@@ -1,0 +1,217 @@
+// The Grup. Cond. Multipli editor, driven through its named controls: the
+// column file typed or chosen, the record it saves, refused files, and the
+// engine calculating a condition made through it against a brute force of
+// its rule (every column of the file a group).
+#include "fixture.h"
+
+#include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/fmultiple.h"
+#include "quintor/globals.h"
+#include "shell/messages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace quintor;
+using namespace quintor::conditions;
+using ctest::Column;
+namespace rec = quintcore::records;
+
+void put32(QByteArray& b, int at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+class MultipleEditorTest : public ctest::EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    G().dirColonne = dir_.path();
+    takeMessages();
+  }
+  FCCMultiple* editor() { return qobject_cast<FCCMultiple*>(CurrentElementEditor()); }
+
+  // A column file whose columns are the groups given.
+  QString columnFile(const QString& name, const std::vector<Column>& columns, const QByteArray& description,
+                     uint32_t magic = 0xF010F9AA) {
+    QByteArray b(128, '\0');
+    put32(b, 0, magic);
+    put32(b, 4, 1);
+    put32(b, 8, uint32_t(columns.size()));
+    put32(b, 12, uint32_t(columns.size()));
+    put32(b, 16, uint32_t(columns.empty() ? 0 : columns[0].size()));
+    std::memcpy(b.data() + 20, description.constData(), size_t(std::min<qsizetype>(description.size(), 32)));
+    for (const Column& c : columns) {
+      uint32_t mask = 0;
+      for (int n : c) mask |= 1u << (n - 1);
+      QByteArray r(5, '\0');
+      put32(r, 0, mask);
+      b += r;
+    }
+    QFile f(file(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    return file(name);
+  }
+  void activate() {
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  }
+  // Keys into score box first, each where the focus has gone.
+  void scores(int first, const char* keys) {
+    activate();
+    control(QStringLiteral("LrecP_%1").arg(first))->setFocus();
+    for (const char* k = keys; *k != 0; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  // The column file's box: focus, new text, Enter.
+  void enterFile(const QString& text) {
+    activate();
+    auto* box = control<QLineEdit>(QStringLiteral("TColonnare"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  QString text(const QString& name) {
+    if (auto* l = window()->findChild<QLabel*>(name)) return l->text();
+    return control<QLineEdit>(name)->text();
+  }
+  QStringList info() {
+    return {text(QStringLiteral("TColonnare")), text(QStringLiteral("TColNum")), text(QStringLiteral("TColDescr")),
+            text(QStringLiteral("TSviluppo"))};
+  }
+};
+
+const std::vector<Column> kGroups = {{1, 2, 3, 4}, {5, 6, 7, 8}, {2, 9, 10, 11}};
+
+TEST_F(MultipleEditorTest, ABareNameCompletesAndTheElementSaves) {
+  const QString good = columnFile(QStringLiteral("gruppi.qcf"), kGroups, "Tre gruppi");
+  openNew(rec::kKindGrupCondMultipli);
+  EXPECT_FALSE(control(QStringLiteral("EditButton"))->isEnabled());
+  EXPECT_FALSE(control(QStringLiteral("ChkStatist"))->isVisible());
+  EXPECT_EQ(editor()->columns(), 0);
+  scores(1, "**");
+  // No column file yet.
+  save();
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(31)});
+  enterFile(QStringLiteral("gruppi.qcf"));
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(info(), (QStringList{good, QStringLiteral("3"), QStringLiteral("Tre gruppi"), QStringLiteral("4")}));
+  save();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  const QString path = editor()->itemPath();
+  rec::GrupCondMultRec want;
+  want.scores[1] = want.scores[2] = 1;
+  want.columns = 3;
+  want.development = 4;
+  std::memcpy(want.columnFile, good.toLocal8Bit().constData(), size_t(good.toLocal8Bit().size()));
+  std::memcpy(want.note, "Tre gruppi", 10);
+  EXPECT_EQ(item(path + QStringLiteral("\\data")), ctest::Bytes(want));
+  EXPECT_FALSE(exists(path + QStringLiteral("\\pcons")));
+  EXPECT_EQ(editor()->columns(), 3);
+
+  // The same path in other letters is not read again, even once the file
+  // is gone; the count saved stays the one read when it was chosen.
+  ASSERT_TRUE(QFile::rename(good, file(QStringLiteral("via.qcf"))));
+  enterFile(good.toUpper().replace(dir_.path().toUpper(), dir_.path()));
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(text(QStringLiteral("TColNum")), QStringLiteral("3"));
+  close();
+}
+
+TEST_F(MultipleEditorTest, FilesThatAreNotColumnFilesAreRefused) {
+  columnFile(QStringLiteral("gruppi.qcf"), kGroups, "Tre gruppi");
+  columnFile(QStringLiteral("riduttore.qcf"), kGroups, "Altro", 0xF010ACCA);
+  openNew(rec::kKindGrupCondMultipli);
+  scores(0, "*");
+  enterFile(QStringLiteral("gruppi.qcf"));
+  ASSERT_EQ(text(QStringLiteral("TColNum")), QStringLiteral("3"));
+  // Another magic: message 31, all four fields emptied.
+  enterFile(QStringLiteral("riduttore.qcf"));
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(31)});
+  EXPECT_EQ(info(), (QStringList{QString(), QString(), QString(), QString()}));
+  // A missing file: its file error, then message 31.
+  enterFile(QStringLiteral("nessuno.qcf"));
+  const QStringList shown = takeMessages();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown.last(), shell::MessageText(31));
+  EXPECT_TRUE(text(QStringLiteral("TColonnare")).isEmpty());
+  // A file gone by the time of the save keeps the editor open, unsaved.
+  const QString good = columnFile(QStringLiteral("gruppi.qcf"), kGroups, "Tre gruppi");
+  enterFile(QStringLiteral("gruppi.qcf"));
+  ASSERT_TRUE(QFile::remove(good));
+  save();
+  EXPECT_EQ(takeMessages().last(), shell::MessageText(31));
+  EXPECT_NE(editor()->isNewCond, 0);
+  EXPECT_TRUE(editor()->isVisible());
+  close();
+  takeMessages();
+}
+
+TEST_F(MultipleEditorTest, BrowseTakesTheChosenFile) {
+  const QString good = columnFile(QStringLiteral("scelto.qcf"), kGroups, "Scelto");
+  columnFile(QStringLiteral("riduttore.qcf"), kGroups, "Altro", 0xF010ACCA);
+  openNew(rec::kKindGrupCondMultipli);
+  prompts_.answerPath(QString());
+  click(QStringLiteral("BrowseButton"));
+  EXPECT_EQ(info(), (QStringList{QString(), QString(), QString(), QString()}));
+  prompts_.answerPath(good);
+  click(QStringLiteral("BrowseButton"));
+  EXPECT_EQ(info(), (QStringList{good, QStringLiteral("3"), QStringLiteral("Scelto"), QStringLiteral("4")}));
+  // An invalid choice leaves the fields as they were.
+  prompts_.answerPath(file(QStringLiteral("riduttore.qcf")));
+  click(QStringLiteral("BrowseButton"));
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(31)});
+  EXPECT_EQ(text(QStringLiteral("TColonnare")), good);
+  close();
+  takeMessages();
+}
+
+TEST_F(MultipleEditorTest, TheEngineCalculatesTheSavedCondition) {
+  const std::vector<int> pool = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  addPrognosis(pool);
+  columnFile(QStringLiteral("gruppi.qcf"), kGroups, "Tre gruppi");
+  openNew(rec::kKindGrupCondMultipli);
+  scores(1, "***");
+  enterFile(QStringLiteral("gruppi.qcf"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<Column> all = ctest::Combinations(std::vector<uint8_t>(pool.begin(), pool.end()), 8);
+  std::vector<Column> wanted;
+  for (const Column& c : all) {
+    bool keep = true;
+    for (const Column& g : kGroups) {
+      const auto n = std::count_if(c.begin(), c.end(), [&](uint8_t v) { return std::count(g.begin(), g.end(), v) > 0; });
+      keep = keep && n >= 1 && n <= 3;
+    }
+    if (keep) wanted.push_back(c);
+  }
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(got, wanted);
+}
+
+TEST_F(MultipleEditorTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  columnFile(QStringLiteral("gruppi.qcf"), kGroups, "Tre gruppi");
+  openNew(rec::kKindGrupCondMultipli);
+  scores(1, "**");
+  enterFile(QStringLiteral("gruppi.qcf"));
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(window()->grab().save(folder + QStringLiteral("/fccmultiple.png")));
+  close();
+}
+
+}  // namespace
