@@ -6,6 +6,9 @@
 
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/fmultiple.h"
+#include "quintor/conditions/generator.h"
+#include "quintor/elements.h"
+#include "shell/kinds.h"
 #include "quintor/globals.h"
 #include "shell/messages.h"
 
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -200,6 +204,93 @@ TEST_F(MultipleEditorTest, TheEngineCalculatesTheSavedCondition) {
   ASSERT_GT(wanted.size(), 20u);
   ASSERT_LT(wanted.size(), all.size());
   EXPECT_EQ(got, wanted);
+}
+
+// ---- Gruppi Condizionati from a column file ----
+
+class GeneratorTest : public MultipleEditorTest {
+ protected:
+  // The Gruppi Condizionati elements by name, their "data".
+  std::map<QString, QByteArray> made() {
+    std::map<QString, QByteArray> out;
+    const QString folder = shell::KindName(shell::FindKindSlot(1, rec::kKindGruppiCondizionati));
+    for (const QString& e : FolderEntries(doc(), folder, true)) {
+      const QString path = folder + QStringLiteral("\\") + e;
+      InfoItemRec info;
+      EXPECT_TRUE(ReadInfoItem(doc(), path, info));
+      out[InfoName(info)] = item(path + QStringLiteral("\\data"));
+    }
+    return out;
+  }
+  static std::vector<Column> columns(int count) {
+    std::vector<Column> out;
+    for (int i = 0; i < count; ++i) {
+      Column c;
+      for (int k = 0; k < 8; ++k) c.push_back(uint8_t((i + k * 3) % 30 + 1));
+      std::sort(c.begin(), c.end());
+      out.push_back(c);
+    }
+    return out;
+  }
+  static rec::GruppiCondRec shared() {
+    rec::GruppiCondRec r;
+    r.scores[2] = r.scores[3] = 1;
+    r.azione[7] = 0;
+    return r;
+  }
+};
+
+TEST_F(GeneratorTest, OneElementPerColumnWithItsGroup) {
+  const std::vector<Column> cols = columns(25);
+  const QString path = columnFile(QStringLiteral("prova.qcf"), cols, "Prova");
+  {  // a short last record is not a column
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\x01\x02\x03", 3);
+  }
+  EXPECT_EQ(GeneratorBaseName(path), QStringLiteral("prova"));
+  EXPECT_EQ(GeneratorBaseName(QStringLiteral("C:\\dati\\Sestine.v2.qcf")), QStringLiteral("Sestin"));
+  std::vector<int> seen;
+  const GenerationResult r = GenerateGroups(doc(), path, QStringLiteral("prova"), shared(), {}, [&](int n) {
+    seen.push_back(n);
+    return true;
+  });
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.made, 25);
+  EXPECT_EQ(seen, (std::vector<int>{10, 20}));
+  const auto got = made();
+  ASSERT_EQ(got.size(), 25u);
+  for (int i = 0; i < 25; ++i) {
+    rec::GruppiCondRec want = shared();
+    for (uint8_t n : cols[size_t(i)]) want.group[n - 1] = 1;
+    const auto it = got.find(QStringLiteral("prova_%1").arg(i + 1));
+    ASSERT_NE(it, got.end()) << i;
+    EXPECT_EQ(it->second, ctest::Bytes(want)) << i;
+  }
+  EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(GeneratorTest, AStopKeepsOnlyWholeElements) {
+  const QString path = columnFile(QStringLiteral("lungo.qcf"), columns(35), "Lungo");
+  const GenerationResult r =
+      GenerateGroups(doc(), path, QStringLiteral("lungo"), shared(), {}, [](int n) { return n < 20; });
+  EXPECT_EQ(r.made, 20);
+  const auto got = made();
+  EXPECT_EQ(got.size(), 20u);
+  for (const auto& [name, data] : got) EXPECT_EQ(data.size(), qsizetype(rec::GruppiCondRec::kSize)) << name.toStdString();
+  EXPECT_EQ(got.count(QStringLiteral("lungo_20")), 1u);
+}
+
+TEST_F(GeneratorTest, EmptyAndMissingFilesMakeNothing) {
+  const QString empty = columnFile(QStringLiteral("vuoto.qcf"), {}, "Vuoto");
+  GenerationResult r = GenerateGroups(doc(), empty, QStringLiteral("vuoto"), shared(), {}, nullptr);
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.made, 0);
+  EXPECT_TRUE(takeMessages().isEmpty());
+  r = GenerateGroups(doc(), file(QStringLiteral("nessuno.qcf")), QStringLiteral("x"), shared(), {}, nullptr);
+  EXPECT_FALSE(r.opened);
+  EXPECT_EQ(takeMessages().size(), 1);
+  EXPECT_TRUE(made().empty());
 }
 
 TEST_F(MultipleEditorTest, Screenshot) {
