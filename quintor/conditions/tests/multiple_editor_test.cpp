@@ -6,8 +6,10 @@
 
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/fmultiple.h"
+#include "quintor/conditions/fgenergc.h"
 #include "quintor/conditions/generator.h"
 #include "quintor/elements.h"
+#include "quintor/flistview.h"
 #include "shell/kinds.h"
 #include "quintor/globals.h"
 #include "shell/messages.h"
@@ -16,7 +18,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -293,6 +297,90 @@ TEST_F(GeneratorTest, EmptyAndMissingFilesMakeNothing) {
   EXPECT_TRUE(made().empty());
 }
 
+// The window over the generation, from the list window.
+class GeneratorWindowTest : public GeneratorTest {
+ protected:
+  void SetUp() override {
+    GeneratorTest::SetUp();
+    if (HasFatalFailure()) return;
+    gen_ = std::make_unique<FGenerGC>(main_.get());
+    gen_->Fill(list, main_.get());
+  }
+  void TearDown() override {
+    gen_.reset();
+    GeneratorTest::TearDown();
+  }
+  QWidget* window() { return gen_.get(); }
+  void press(const QString& name) { QTest::mouseClick(gen_->findChild<QWidget*>(name), Qt::LeftButton); }
+  void scores(int first, const char* keys) {
+    gen_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gen_.get()));
+    gen_->findChild<QWidget*>(QStringLiteral("LrecP_%1").arg(first))->setFocus();
+    for (const char* k = keys; *k != 0; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  std::unique_ptr<FGenerGC> gen_;
+};
+
+TEST_F(GeneratorWindowTest, ChosenFileNamesTheElementsAndGenerates) {
+  const QString first = columnFile(QStringLiteral("prova.qcf"), columns(25), "Prova");
+  const QString second = columnFile(QStringLiteral("altro.qcf"), columns(3), "Altro");
+  EXPECT_FALSE(main_->isEnabled());
+  // No scores yet.
+  press(QStringLiteral("OkButton"));
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
+  scores(2, "**");
+  prompts_.answerPath(first);
+  press(QStringLiteral("BrowseButton"));
+  EXPECT_EQ(gen_->TCondName->text(), QStringLiteral("prova"));
+  EXPECT_EQ(gen_->TColNum->text(), QStringLiteral("25"));
+  // The name filled once no longer follows the file.
+  prompts_.answerPath(second);
+  press(QStringLiteral("BrowseButton"));
+  EXPECT_EQ(gen_->TCondName->text(), QStringLiteral("prova"));
+  EXPECT_EQ(gen_->TColNum->text(), QStringLiteral("3"));
+  prompts_.answerPath(first);
+  press(QStringLiteral("BrowseButton"));
+  press(QStringLiteral("OkButton"));
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_FALSE(gen_->isVisible());
+  EXPECT_TRUE(main_->isEnabled());
+  const auto got = made();
+  ASSERT_EQ(got.size(), 25u);
+  rec::GruppiCondRec want;
+  want.scores[2] = want.scores[3] = 1;
+  const std::vector<Column> cols = columns(25);
+  for (uint8_t n : cols[24]) want.group[n - 1] = 1;
+  EXPECT_EQ(got.at(QStringLiteral("prova_25")), ctest::Bytes(want));
+}
+
+TEST_F(GeneratorWindowTest, AnnullaStopsAfterTheCurrentColumnAndCloses) {
+  const QString path = columnFile(QStringLiteral("lungo.qcf"), columns(40), "Lungo");
+  scores(0, "*");
+  prompts_.answerPath(path);
+  press(QStringLiteral("BrowseButton"));
+  // Pressed at the first look at events, after ten columns.
+  QTimer::singleShot(0, gen_.get(), [this] {
+    EXPECT_TRUE(gen_->running());
+    EXPECT_EQ(gen_->OkButton->text(), QStringLiteral("Annulla"));
+    EXPECT_EQ(gen_->Lcolonne->text(), QStringLiteral("10"));
+    press(QStringLiteral("OkButton"));
+  });
+  press(QStringLiteral("OkButton"));
+  EXPECT_FALSE(gen_->isVisible());
+  EXPECT_EQ(made().size(), 10u);
+}
+
+TEST_F(GeneratorWindowTest, EsciDuringARunClosesOnceTheRunStops) {
+  const QString path = columnFile(QStringLiteral("lungo.qcf"), columns(40), "Lungo");
+  scores(0, "*");
+  prompts_.answerPath(path);
+  press(QStringLiteral("BrowseButton"));
+  QTimer::singleShot(0, gen_.get(), [this] { press(QStringLiteral("AnnullButton")); });
+  press(QStringLiteral("OkButton"));
+  EXPECT_FALSE(gen_->isVisible());
+  EXPECT_EQ(made().size(), 10u);
+}
+
 TEST_F(MultipleEditorTest, Screenshot) {
   const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
@@ -303,6 +391,11 @@ TEST_F(MultipleEditorTest, Screenshot) {
   for (int i = 0; i < 20; ++i) QTest::qWait(25);
   EXPECT_TRUE(window()->grab().save(folder + QStringLiteral("/fccmultiple.png")));
   close();
+  FGenerGC gen(main_.get());
+  gen.Fill(list, main_.get());
+  for (int i = 0; i < 20; ++i) QTest::qWait(25);
+  EXPECT_TRUE(gen.grab().save(folder + QStringLiteral("/fgenergc.png")));
+  gen.close();
 }
 
 }  // namespace
