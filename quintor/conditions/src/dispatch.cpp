@@ -4,6 +4,7 @@
 #include "quintor/conditions/fcomposite.h"
 #include "quintor/conditions/fconsec.h"
 #include "quintor/conditions/fgrid.h"
+#include "quintor/conditions/fmultiple.h"
 #include "quintor/conditions/frange.h"
 #include "quintor/conditions/fposiz.h"
 #include "quintor/conditions/frecovery.h"
@@ -115,6 +116,8 @@ ElementEditor* EditorWindow(const QString& editor) {
       w = new FSecondLevelEditor(rec::kKindPari, mainWindow());
     else if (editor == QLatin1String("FGrpCond"))
       w = new FSecondLevelEditor(rec::kKindGruppiCondizionati, mainWindow());
+    else if (editor == QLatin1String("FCCMultiple"))
+      w = new FCCMultiple(mainWindow());
     else if (editor == QLatin1String("FPuntAtt"))
       w = new FSecondLevelEditor(rec::kKindPuntoAttrazione, mainWindow());
     else if (editor == QLatin1String("FRecuperi"))

@@ -107,19 +107,7 @@ void ElementEditor::buildCommon() {
   body_ = new QVBoxLayout;
   outer->addLayout(body_);
 
-  auto* stateRow = new QHBoxLayout;
-  ChkEnabled = new QCheckBox(QStringLiteral("Abilitato"), this);
-  ChkEnabled->setObjectName(QStringLiteral("ChkEnabled"));
-  ChkStatist = new QCheckBox(QStringLiteral("Statistico"), this);
-  ChkStatist->setObjectName(QStringLiteral("ChkStatist"));
-  stateRow->addWidget(ChkEnabled);
-  stateRow->addWidget(ChkStatist);
-  stateRow->addStretch(1);
-  outer->addLayout(stateRow);
-  connect(ChkEnabled, &QCheckBox::clicked, this, [this](bool ticked) {
-    if (ticked) ChkStatist->setChecked(false);
-    ChkStatist->setEnabled(!ticked);
-  });
+  outer->addLayout(BuildStateBoxes(this, ChkEnabled, ChkStatist));
 
   auto* buttons = new QHBoxLayout;
   NewButton = new QPushButton(QStringLiteral("Nuova"), this);
@@ -183,6 +171,23 @@ void ElementEditor::buildCommon() {
   connect(Mstat, &QAction::triggered, this, [this] {
     if (scoreStatistics()) scoreStatistics()(itemPath_, name_);
   });
+}
+
+QHBoxLayout* BuildStateBoxes(QWidget* owner, QCheckBox*& enabled, QCheckBox*& statistical) {
+  auto* row = new QHBoxLayout;
+  enabled = new QCheckBox(QStringLiteral("Abilitato"), owner);
+  enabled->setObjectName(QStringLiteral("ChkEnabled"));
+  statistical = new QCheckBox(QStringLiteral("Statistico"), owner);
+  statistical->setObjectName(QStringLiteral("ChkStatist"));
+  row->addWidget(enabled);
+  row->addWidget(statistical);
+  row->addStretch(1);
+  QCheckBox* stat = statistical;
+  QObject::connect(enabled, &QCheckBox::clicked, stat, [stat](bool ticked) {
+    if (ticked) stat->setChecked(false);
+    stat->setEnabled(!ticked);
+  });
+  return row;
 }
 
 int16_t ElementEditor::stateOfChecks() const { return StateFromChecks(ChkEnabled->isChecked(), ChkStatist->isChecked()); }

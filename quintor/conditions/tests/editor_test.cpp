@@ -361,8 +361,9 @@ TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
   EXPECT_EQ(first->itemPath(), a);
   EXPECT_EQ(first->currLview, view());
 
-  // A kind with no editor here says so and opens nothing.
-  ShowElementEditor(QString(), QString(), 123, view(), main_.get());
+  // A kind with no editor bound in these tests (the odds editor is bound
+  // by the program) says so and opens nothing.
+  ShowElementEditor(QString(), QString(), 117, view(), main_.get());
   EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("maschera non implementata")});
   EXPECT_EQ(editor(), first);
 }

@@ -15,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -27,6 +28,9 @@ namespace quintor::conditions {
 void MakeOwnedWindow(QWidget* window, QWidget* owner);
 // Before the first show: the platform window learns its owner.
 void ShowOwned(QWidget* window);
+// "Abilitato" and "Statistico" in a row; ticking the first clears and
+// locks the second.
+QHBoxLayout* BuildStateBoxes(QWidget* owner, QCheckBox*& enabled, QCheckBox*& statistical);
 
 class ElementEditor : public QWidget, public EditorSteps {
   Q_OBJECT

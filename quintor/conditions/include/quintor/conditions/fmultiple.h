@@ -1,0 +1,71 @@
+// The editor of Grup. Cond. Multipli: every column of a column file is a
+// group, with the scores, second level and Azione row of Gruppi
+// Condizionati, and only the "Abilitato" state.
+#pragma once
+
+#include "quintor/conditions/editor.h"
+#include "quintor/conditions/grid.h"
+
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quintor {
+}
+
+namespace quintor::conditions {
+
+class ScoreGridWidget;
+
+class FCCMultiple final : public ElementEditor {
+  Q_OBJECT
+
+ public:
+  explicit FCCMultiple(QWidget* owner);
+
+  // The column count of the element shown (0 for a new one); the weight of
+  // the condition among the recovery masks.
+  int columns() const { return stored_.columns; }
+  ScoreGridWidget* gridWidget() const { return gridWidget_; }
+
+  QGroupBox* ColonnPanel = nullptr;
+  QLineEdit* TColonnare = nullptr;
+  QPushButton* BrowseButton = nullptr;
+  QLabel* TColNum = nullptr;
+  QLineEdit* TColDescr = nullptr;
+  QLabel* TSviluppo = nullptr;
+  QLabel* LblSviluppo = nullptr;
+  QPushButton* EditButton = nullptr;
+
+ protected:
+  void resetRecord() override;
+  bool readRecord(uint32_t file, const QString& path) override;
+  void showRecord() override;
+  void readControls() override;
+  bool sameRecord() const override;
+  bool checkRecord() override;
+  bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
+  int16_t storedState() const override { return stored_.state; }
+  void setStoredState(int16_t state) override { stored_.state = state; }
+  void fillRecoveryCombo() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildPanel();
+  void colonnareLeft();
+  void browse();
+  void showColumnFile(const QString& path, const quintor::ColonnareHeaderRec& header);
+  void clearInfo(bool withPath);
+
+  ScoreGrid grid_{kGridScores, 0, true};
+  ScoreGridWidget* gridWidget_ = nullptr;
+  QString focusText_;
+  bool checking_ = false;
+  rec::GrupCondMultRec stored_, edit_;
+  std::vector<rec::PConsRec> storedRows_, editRows_;
+};
+
+}  // namespace quintor::conditions
