@@ -281,7 +281,7 @@ FStatistiche::FStatistiche(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(MBW, &QAction::triggered, this, [this] { printGraph(popupBottom_, false); });
   connect(Mdati, &QAction::triggered, this, [this] {
     FDatiNum sheet(values_, this);
-    sheet.exec();
+    ui::prompts().execDialog(sheet);
   });
   // Ctrl+C copies the top graph without the popup.
   addAction(Mcopy);
