@@ -27,6 +27,7 @@ void BarChart::setData(const QStringList& labels, const std::vector<BarSet>& set
   labels_ = labels;
   sets_ = sets;
   auto* chart = new QChart;
+  chart->setTitle(title_);
   auto* series = new QBarSeries(chart);
   double top = 0;
   for (const BarSet& s : sets) {
@@ -54,6 +55,11 @@ void BarChart::setData(const QStringList& labels, const std::vector<BarSet>& set
   QChart* old = view_->chart();
   view_->setChart(chart);
   delete old;
+}
+
+void BarChart::setTitle(const QString& title) {
+  title_ = title;
+  view_->chart()->setTitle(title);
 }
 
 QImage BarChart::render(const QSize& size) const {

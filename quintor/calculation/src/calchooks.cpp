@@ -6,9 +6,11 @@
 #include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
 #include "quintor/fquote.h"
+#include "quintor/fstatistiche.h"
 #include "quintor/fvalorecol.h"
 #include "quintor/globals.h"
 #include "quintor/reports.h"
+#include "quintor/statistics.h"
 
 #include <QPointer>
 #include <QTreeWidget>
@@ -50,6 +52,11 @@ void InstallCalcHooks() {
     static QPointer<FValoreCol> window;
     if (!window) window = new FValoreCol(MainWindow());
     window->ShowUp();
+  };
+  SetStatisticsWindowFactory([](bool historical) -> StatisticsWindow* { return StatWindow(historical); });
+  hooks.showDistrQuote = [](const QString& caption) { ShowDistrQuote(caption); };
+  FQuote::statCaselle() = [](const QString& folder, const QString& name, const OddsBytes& odds) {
+    ShowStatCaselle(folder, name, odds);
   };
   conditions::RegisterElementEditor(QStringLiteral("FQuote"), [](const ElementEditorRequest& r) {
     QuoteEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);

@@ -189,11 +189,7 @@ TEST_F(ProgressEngine, AReducedRunsYieldsListedAndPrinted) {
   uint32_t flags = 0;
   ASSERT_EQ(LaunchCalc(flags, 0, SharedTestColumn(), sis().pronPath), 1);
   ASSERT_NE(flags & kCalcReducedN1, 0u);
-  QTemporaryDir out;
-  const QString pdf = out.filePath(QStringLiteral("rendimenti.pdf"));
-  QPrinter& printer = print::CurrentPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
+  const QString pdf = printToPdf(QStringLiteral("rendimenti.pdf"));
   QStringList first;
   int rows = 0;
   prompts_.answerDialog([&](QDialog& d) {
@@ -207,7 +203,7 @@ TEST_F(ProgressEngine, AReducedRunsYieldsListedAndPrinted) {
   });
   FCalcStop w;
   w.ShowUp(true, flags);
-  printer.setOutputFileName(QString());
+  endPdf();
   ASSERT_GT(rows, 0);
   const CalcInfoRec last = ReadLastCalc(doc());
   // The first row: the kept columns.

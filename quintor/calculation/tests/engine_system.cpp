@@ -1,5 +1,6 @@
 #include "engine_system.h"
 
+#include "print/printers.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 #include "quintor/bindings.h"
@@ -12,6 +13,8 @@
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
+
+#include <QPrinter>
 
 #include <span>
 #include <string>
@@ -80,6 +83,16 @@ void EngineSystemTest::SetUp() {
   ASSERT_NE(doc(), 0u);
   ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
 }
+
+QString EngineSystemTest::printToPdf(const QString& name) {
+  const QString pdf = file(name);
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  return pdf;
+}
+
+void EngineSystemTest::endPdf() { print::CurrentPrinter().setOutputFileName(QString()); }
 
 void EngineSystemTest::TearDown() {
   quintor::QuintcoreApi& engine = quintor::Quintcore();

@@ -52,6 +52,10 @@ class EngineSystemTest : public ::testing::Test {
   uint32_t doc() { return sis().sisHandle; }
   // Waits for the worker and checks that it reported no error.
   void waitEngine();
+  // The printer writes the next jobs to this PDF of the test's folder until
+  // endPdf.
+  QString printToPdf(const QString& name);
+  void endPdf();
 
   QTemporaryDir dir_;
   ui::ScriptedPrompts prompts_;

@@ -107,9 +107,9 @@ QByteArray CalcTest::item(const QString& path) {
   return out;
 }
 
-std::set<std::vector<int>> CalcTest::calculate(const QString& pron) {
+std::set<std::vector<int>> CalcTest::calculate(const QString& pron, uint32_t extraFlags) {
   std::set<std::vector<int>> out;
-  uint32_t flags = kCalcSaveResults;  // the columns are kept to be read
+  uint32_t flags = kCalcSaveResults | extraFlags;  // the columns are kept to be read
   EXPECT_EQ(LaunchCalc(flags, 0, SharedTestColumn(), pron), 1) << messages().join('|').toStdString();
   QuintcoreApi& engine = Quintcore();
   engine.waitCalc();

@@ -50,7 +50,7 @@ class CalcTest : public ::testing::Test {
   QByteArray item(const QString& path);
   // The engine calculates the system from the prognosis: the columns it
   // keeps, each as its numbers ascending.
-  std::set<std::vector<int>> calculate(const QString& pron);
+  std::set<std::vector<int>> calculate(const QString& pron, uint32_t extraFlags = 0);
 
   QTemporaryDir dir_;
   ui::ScriptedPrompts prompts_;

@@ -11,6 +11,8 @@
 #include "quintor/fdebug.h"
 #include "quintor/reports.h"
 #include "quintor/fpronost.h"
+#include "quintor/fstatistiche.h"
+#include "quintor/quote.h"
 #include "quintor/systest.h"
 #include "shell/settings.h"
 
@@ -222,6 +224,35 @@ TEST(SystemTestPrint, PagesRepeatTheHeaderAndTheCombinationOnce) {
   EXPECT_EQ(p.texts()[3], QStringLiteral("nome condizione               tipo                     punteggio"));
   EXPECT_EQ(p.texts()[4], QStringLiteral("Cond 0").leftJustified(30) + QStringLiteral("Somme").leftJustified(25) +
                               QStringLiteral(" 0").leftJustified(15));
+}
+
+TEST_F(SystemTestEngine, BoxStatisticsOfTheEngineEqualTheColumnsCounted) {
+  const QString pron = prognosis({2, 4, 6, 8, 10, 12, 14, 16, 18, 20});
+  ASSERT_FALSE(pron.isEmpty());
+  // The engine keeps the box statistics of what it developed.
+  const std::set<std::vector<int>> columns = calculate(pron, kCalcStatistics);
+  std::array<int64_t, 30> hits{};
+  for (const std::vector<int>& c : columns)
+    for (int v : c) ++hits[size_t(v - 1)];
+  const int64_t n = int64_t(columns.size());
+  ASSERT_EQ(n, 45);
+  // Percent of all numbers played, halves to the even figure.
+  std::vector<double> want;
+  for (int64_t h : hits) {
+    const int64_t num = h * 100, den = int64_t(n) * 8;
+    int64_t q = num / den;
+    const int64_t twice = (num % den) * 2;
+    if (twice > den || (twice == den && q % 2 != 0)) ++q;
+    want.push_back(double(q));
+  }
+  OddsBytes odds;
+  odds.fill(40);
+  ShowStatCaselle(QStringLiteral("Quote"), QStringLiteral("Picchetto"), odds);
+  FStatistiche* w = StatWindow(false);
+  EXPECT_EQ(w->Graph1->sets().at(0).values, want);
+  EXPECT_EQ(want[0], 0.0);
+  EXPECT_GT(want[1], 0.0);
+  delete w;
 }
 
 TEST_F(SystemTestEngine, ColumnAnalysisCountsTheColumnsByHits) {

@@ -26,6 +26,9 @@ class BarChart : public QWidget {
 
   void setData(const QStringList& labels, const std::vector<BarSet>& sets, const QString& bottomTitle = QString(),
                const QString& leftTitle = QString());
+  // Kept across setData.
+  void setTitle(const QString& title);
+  const QString& title() const { return title_; }
   const QStringList& labels() const { return labels_; }
   const std::vector<BarSet>& sets() const { return sets_; }
   // The chart drawn at that size, for printing and the clipboard.
@@ -33,6 +36,7 @@ class BarChart : public QWidget {
 
  private:
   QChartView* view_ = nullptr;
+  QString title_;
   QStringList labels_;
   std::vector<BarSet> sets_;
 };

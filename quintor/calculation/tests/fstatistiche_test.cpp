@@ -1,0 +1,188 @@
+// The statistics window and data sheet over statistics items written in
+// the system: the charts' figures, the clipboard and the printed pages.
+#include "fixture.h"
+
+#include "print/target.h"
+#include "quintor/barchart.h"
+#include "quintor/document.h"
+#include "quintor/fquote.h"
+#include "quintor/fstatistiche.h"
+#include "quintor/quote.h"
+#include "shell/kinds.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+namespace {
+
+using namespace quintor;
+using ctest::CalcTest;
+
+class StatisticsTest : public CalcTest {
+ protected:
+  void writeStats(const QString& path, bool historical, const std::vector<StatRec>& recs, int32_t declared = -1) {
+    const StatInfoRec info{declared >= 0 ? declared : int32_t(recs.size()), historical ? 4 : 2};
+    ASSERT_TRUE(WriteItemRec(doc(), path + (historical ? QStringLiteral("\\HStatInfo") : QStringLiteral("\\StatInfo")),
+                             info));
+    ASSERT_TRUE(WriteItemBytes(doc(), path + (historical ? QStringLiteral("\\Hstat") : QStringLiteral("\\Stat")),
+                               recs.data(), uint32_t(recs.size() * sizeof(StatRec))));
+  }
+  static std::vector<double> values(const BarChart* g, size_t set) { return g->sets().at(set).values; }
+};
+
+TEST_F(StatisticsTest, ScoresAndHistoricalShowTheStoredRecords) {
+  const QString el = element(shell::kKindFileColonnari, QStringLiteral("Somma"));
+  const std::vector<StatRec> recs{{3, 3, 120, 9, 1}, {3, 5, 7, 12, 4}, {6, 8, 40, 2, 0}};
+  writeStats(el, false, recs);
+  writeStats(el, true, {{0, 2, 55, 30, 6}});
+
+  FStatistiche w;
+  ASSERT_TRUE(w.init(el, QStringLiteral(" Somma "), 1, 2));
+  w.startStat(2);
+  EXPECT_EQ(w.Graph1->title(), QStringLiteral("Punteggi Somma"));
+  EXPECT_EQ(w.Graph1->labels(), (QStringList{"3", "3-5", "6-8"}));
+  EXPECT_EQ(values(w.Graph1, 0), (std::vector<double>{120, 7, 40}));
+  EXPECT_FALSE(w.Graph2->isVisibleTo(&w));
+
+  // One range over the archive: two points, the second empty; the delays
+  // labelled range: maximum/current.
+  FStatistiche h;
+  ASSERT_TRUE(h.init(el, QStringLiteral("Somma"), 1, 4));
+  h.startStat(4);
+  EXPECT_EQ(h.windowTitle(), QStringLiteral("Statistiche storiche"));
+  EXPECT_EQ(values(h.Graph1, 0), (std::vector<double>{55, 0}));
+  EXPECT_TRUE(h.Graph1->labels().at(0) == QStringLiteral("0-2"));
+  EXPECT_EQ(h.Graph2->title(), QStringLiteral("Ritardi Somma"));
+  EXPECT_EQ(h.Graph2->labels().at(0), QStringLiteral("0-2: 30/6"));
+  EXPECT_EQ(h.Graph2->sets().at(0).legend, QStringLiteral("Massimo"));
+  EXPECT_EQ(values(h.Graph2, 0), (std::vector<double>{30, 0}));
+  EXPECT_EQ(values(h.Graph2, 1), (std::vector<double>{6, 0}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+TEST(StatisticsTitles, HistoricalRangeAndDelayLabels) {
+  EXPECT_EQ(StoricoTitle({1, 3, 2020, 38, 2024}, 1234), QStringLiteral("Storico da C. 3/2020 a C. 38/2024 : colonne 1234"));
+  EXPECT_EQ(StoricoTitle({}, 77), QStringLiteral("Storico completo : colonne 77"));
+  EXPECT_EQ(DelayChart({{3, 5, 1, 12, 4}}, QStringLiteral("x")).labels.at(0), QStringLiteral("3-5: 12/4"));
+}
+
+TEST_F(StatisticsTest, MissingOrDamagedItemsShowZerosWithMessage39) {
+  const QString el = element(shell::kKindFileColonnari, QStringLiteral("Vuoto"));
+  FStatistiche w;
+  // Nothing stored: message 39, an empty graph of two points.
+  EXPECT_TRUE(w.init(el, QStringLiteral("Vuoto"), 1, 2));
+  w.startStat(2);
+  EXPECT_EQ(values(w.Graph1, 0), (std::vector<double>{0, 0}));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("Statistiche non disponibili"))) << messages()[0].toStdString();
+
+  // A count far beyond what the item holds is not believed.
+  writeStats(el, false, {{1, 1, 5, 0, 0}}, 0x7ffffff0);
+  StatInfoRec info;
+  std::vector<StatRec> recs;
+  EXPECT_FALSE(ReadStatistics(doc(), el, 2, info, recs));
+  EXPECT_LE(recs.size(), 1024u);
+  // A negative count reads as no records.
+  writeStats(el, false, {}, -5);
+  EXPECT_TRUE(ReadStatistics(doc(), el, 2, info, recs));
+  EXPECT_TRUE(recs.empty());
+}
+
+TEST_F(StatisticsTest, BoxDistributionFromTheOddsEditorAndCopy) {
+  // 10 columns: 80 numbers; number n hit n times.
+  StatCaselleRec rec;
+  for (int n = 1; n <= 30; ++n) rec.hits[n - 1] = n;
+  rec.total = 10;
+  ASSERT_TRUE(WriteItemRec(doc(), QStringLiteral("Quote\\StatCaselle"), rec));
+  OddsBytes odds;
+  odds.fill(50);
+  ShowStatCaselle(QStringLiteral("Quote"), QStringLiteral(" Picchetto "), odds);
+  FStatistiche* w = StatWindow(false);
+  EXPECT_EQ(w->viewKind(), FStatistiche::kBoxes);
+  EXPECT_EQ(w->Graph1->title(), QStringLiteral("Distribuzione caselle: Picchetto"));
+  std::vector<double> want;
+  for (int n = 1; n <= 30; ++n) {
+    // round(n / 80 * 100), halves to even: 10/80 = 12.5 -> 12, 30/80 = 37.5 -> 38.
+    const double exact = n * 100.0 / 80.0;
+    double r = std::floor(exact + 0.5);
+    if (exact + 0.5 == r && int64_t(r) % 2 != 0) r -= 1;
+    want.push_back(r);
+  }
+  EXPECT_EQ(values(w->Graph1, 0), want);
+  EXPECT_EQ(w->Graph1->labels().at(29), QStringLiteral("30"));
+
+  QApplication::clipboard()->clear();
+  w->resize(500, 400);
+  w->copyGraph(false);
+  const QImage copied = QApplication::clipboard()->image();
+  EXPECT_FALSE(copied.isNull());
+  EXPECT_GE(copied.width(), 320);
+  delete w;
+}
+
+TEST_F(StatisticsTest, OddsDistributionDataSheetAndPrint) {
+  std::array<int32_t, 30> v{};
+  for (int i = 0; i < 30; ++i) v[size_t(i)] = i * 37 - 5;
+  FStatistiche w;
+  w.enableDatiBMenu(true);
+  EXPECT_TRUE(w.Mdati->isVisible());
+  w.startDistr(QStringLiteral("prova.qsy "), 1, v);
+  EXPECT_EQ(w.Graph1->title(), QStringLiteral("Distribuzione quote prova.qsy / sistema"));
+  ASSERT_EQ(w.Graph1->sets().size(), 2u);
+  EXPECT_EQ(w.Graph1->sets()[0].legend, QStringLiteral("Quote"));
+  EXPECT_EQ(w.Graph1->sets()[1].legend, QStringLiteral("Sistema"));
+  EXPECT_EQ(values(w.Graph1, 1), std::vector<double>(v.begin(), v.end()));
+
+  FDatiNum sheet(v);
+  EXPECT_EQ(sheet.Label2[0]->text(), QStringLiteral("-5 "));
+  EXPECT_EQ(sheet.Label2[29]->text(), QStringLiteral(" 1068 "));
+  const QStringList lines = DatiNumLines(v);
+  ASSERT_EQ(lines.size(), 16);
+  EXPECT_EQ(lines[0], QStringLiteral(" P.   Pres.    P.   Pres.   "));
+  EXPECT_EQ(lines[1], QStringLiteral(" 1:        -5 16:       550 "));
+  EXPECT_EQ(lines[15], QStringLiteral("15:       513 30:      1068 "));
+
+  print::RecordingTarget page(21.0, 29.7);
+  DrawDatiNum(page, sis().sisPath, v);
+  const std::vector<QString> texts = page.texts();
+  ASSERT_GE(texts.size(), 18u);
+  EXPECT_EQ(texts[0], QStringLiteral("Sistema: prova.qsy"));
+  EXPECT_EQ(texts[1], QStringLiteral("Analisi Caselle"));
+  EXPECT_EQ(texts[2], lines[0]);
+  EXPECT_EQ(texts[3], lines[1]);
+
+  // The chart over the whole page, in black and white as asked.
+  print::RecordingTarget graph(21.0, 29.7);
+  w.drawGraph(graph, false, false);
+  const auto images = graph.ops(print::RecordingTarget::Kind::Image);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].x2, 21.0);
+  EXPECT_EQ(images[0].y2, 29.7);
+}
+
+TEST_F(StatisticsTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString el = element(shell::kKindFileColonnari, QStringLiteral("Somma"));
+  writeStats(el, true, {{3, 3, 120, 9, 1}, {4, 5, 70, 12, 4}, {6, 8, 40, 2, 0}});
+  FStatistiche w;
+  w.init(el, QStringLiteral("Somma"), 1, 4);
+  w.startStat(4);
+  w.resize(700, 600);
+  w.QWidget::show();
+  QTest::qWait(200);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fstatistiche.png")));
+  std::array<int32_t, 30> v{};
+  for (int i = 0; i < 30; ++i) v[size_t(i)] = (i * 7) % 23;
+  FDatiNum sheet(v);
+  sheet.show();
+  QTest::qWait(100);
+  EXPECT_TRUE(sheet.grab().save(folder + QStringLiteral("/fdatinum.png")));
+}
+
+}  // namespace
