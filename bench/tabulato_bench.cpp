@@ -80,7 +80,7 @@ struct Page {
     layout.col4group = 6;
     layout.summary.sistemaName = QStringLiteral("sviluppo.qsy");
     layout.summary.colonne = kFull;
-    print::FontSpec font;
+    print::FontDesc font;
     font.size = 10;
     picture.setFont(font);
     surface.target = &picture;

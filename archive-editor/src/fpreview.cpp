@@ -292,7 +292,7 @@ bool FPreview::Init() {
   tab_.header = TabulatoHeader();
   page_ = 1;
   cancel_ = false;
-  font_ = print::FontSpec{};  // Arial 10
+  font_ = print::FontDesc{};  // Arial 10
   SetZoom(2);                  // 75%
   return true;
 }

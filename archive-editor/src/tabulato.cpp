@@ -236,7 +236,7 @@ namespace {
 class SmallBold {
  public:
   explicit SmallBold(DrawTarget& t) : t_(t), saved_(t.font()) {
-    print::FontSpec f = saved_;
+    print::FontDesc f = saved_;
     f.name = QStringLiteral("Arial");
     f.size = 8;
     f.bold = true;
@@ -246,7 +246,7 @@ class SmallBold {
 
  private:
   DrawTarget& t_;
-  print::FontSpec saved_;
+  print::FontDesc saved_;
 };
 }  // namespace
 

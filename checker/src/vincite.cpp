@@ -79,7 +79,7 @@ namespace {
 constexpr int kLabelColumns = 26;  // the blank, "Sistema" 15 and "Scheda" 10
 constexpr int kCellColumns = 8;
 
-const print::FontSpec kFont{QStringLiteral("Courier New"), 10.0, false, false};
+const print::FontDesc kFont{QStringLiteral("Courier New"), 10.0, false, false};
 
 QString cell(const QString& value) { return QLatin1Char(' ') + value.leftJustified(kCellColumns - 1); }
 
@@ -96,7 +96,7 @@ class LinePrinter {
   int left() const { return perPage_ - count_; }
   bool bold() const { return t_.font().bold; }
   void setBold(bool on) {
-    print::FontSpec f = t_.font();
+    print::FontDesc f = t_.font();
     f.bold = on;
     t_.setFont(f);
   }

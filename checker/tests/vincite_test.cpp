@@ -218,11 +218,11 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
     print::CurrentPrinter().setPageOrientation(totogol() ? QPageLayout::Landscape : QPageLayout::Portrait);
     print::PainterTarget measure(print::CurrentPrinter(), print::kCentimetres);
     RecordingTarget count(measure.pageWidth(), measure.pageHeight());
-    count.widthMetric = [&](const QString& t, const print::FontSpec& f) {
+    count.widthMetric = [&](const QString& t, const print::FontDesc& f) {
       measure.setFont(f);
       return measure.textWidth(t);
     };
-    count.heightMetric = [&](const QString& t, const print::FontSpec& f) {
+    count.heightMetric = [&](const QString& t, const print::FontDesc& f) {
       measure.setFont(f);
       return measure.textHeight(t);
     };

@@ -67,7 +67,7 @@ class FPreview final : public QDialog {
   QString workPath_;
   int mode_;
   Tabulato tab_;
-  print::FontSpec font_;
+  print::FontDesc font_;
   int page_ = 1;
   int slip_ = 0;
   bool cancel_ = false;

@@ -286,7 +286,7 @@ void FCalcStop::headerClicked(int column) {
 }
 
 void FCalcStop::printYields(print::DrawTarget& t, const std::function<void()>& newPage) {
-  print::FontSpec font;
+  print::FontDesc font;
   font.name = QStringLiteral("Courier New");
   font.size = 12;
   t.setFont(font);

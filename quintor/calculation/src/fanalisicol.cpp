@@ -1,3 +1,4 @@
+#include "quintor/testboxes.h"
 #include "quintor/fanalisicol.h"
 
 #include "print/job.h"
@@ -70,12 +71,7 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   for (int i = 0; i < 8; ++i) {
     auto* l = new QLabel(QString::number(i + 1), frame1);
     l->setAlignment(Qt::AlignCenter);
-    auto* b = new QLineEdit(frame1);
-    b->setObjectName(QStringLiteral("TPron_%1").arg(i));
-    b->setMaxLength(2);
-    b->setFixedWidth(34);
-    b->setAlignment(Qt::AlignRight);
-    b->installEventFilter(this);
+    QLineEdit* b = MakeTestBox(frame1, i, Qt::AlignRight, this);
     TPron[size_t(i)] = b;
     g->addWidget(l, 0, i);
     g->addWidget(b, 1, i);

@@ -1,3 +1,4 @@
+#include "quintor/testboxes.h"
 #include "quintor/fvalorecol.h"
 
 #include "quintor/globals.h"
@@ -33,12 +34,7 @@ FValoreCol::FValoreCol(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
   test->setObjectName(QStringLiteral("FrameTest"));
   auto* tl = new QHBoxLayout(test);
   for (int i = 0; i < 8; ++i) {
-    auto* b = new QLineEdit(test);
-    b->setObjectName(QStringLiteral("TPron_%1").arg(i));
-    b->setMaxLength(2);
-    b->setFixedWidth(34);
-    b->setAlignment(Qt::AlignRight);
-    b->installEventFilter(this);
+    QLineEdit* b = MakeTestBox(test, i, Qt::AlignRight, this);
     TPron[size_t(i)] = b;
     tl->addWidget(b);
   }

@@ -11,7 +11,7 @@
 namespace quintor {
 namespace {
 
-const print::FontSpec kListFont{QStringLiteral("Courier New"), 12, false, false};
+const print::FontDesc kListFont{QStringLiteral("Courier New"), 12, false, false};
 
 // The page header: the shop line with a rule under it, the bold centred
 // title, the column heading; it fills the list's first five lines.
@@ -31,7 +31,7 @@ void drawHeader(print::DrawTarget& t, const ReducerListPage& p, double lineHeigh
 QString ShopLine() { return printing::BuildTabulatoTitle().shopLine; }
 
 void DrawListingFooter(print::DrawTarget& t, int page) {
-  const print::FontSpec kept = t.font();
+  const print::FontDesc kept = t.font();
   t.setFont({QStringLiteral("Arial"), 8, true, false});
   const double y = t.pageHeight() - 2 * t.textHeight(QStringLiteral("AA"));
   t.drawLine(0, y, t.pageWidth(), y);

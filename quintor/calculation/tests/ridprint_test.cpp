@@ -94,7 +94,7 @@ TEST_F(ReducerListPrint, PagesOnTheRecordingTarget) {
       const ReducerSpec& r = specs_[next++];
       EXPECT_TRUE(line.text.startsWith(r.name.leftJustified(20))) << line.text.toStdString();
       EXPECT_TRUE(line.text.endsWith(QStringLiteral("  ") + r.description)) << line.text.toStdString();
-      EXPECT_EQ(line.font, (print::FontSpec{QStringLiteral("Courier New"), 12, false, false}));
+      EXPECT_EQ(line.font, (print::FontDesc{QStringLiteral("Courier New"), 12, false, false}));
       EXPECT_NEAR(line.y, 0.6 * double(5 + i), 1e-9);
       EXPECT_LE(line.y + 0.6, 27.0 - 2 * 0.4);  // above the footer's rule
     }
@@ -102,7 +102,7 @@ TEST_F(ReducerListPrint, PagesOnTheRecordingTarget) {
     const auto& page = texts.back();
     EXPECT_EQ(maker.text, QStringLiteral("Quintor").prepend(QStringLiteral("Ardeno - ")) + QStringLiteral(" 1.00"));
     EXPECT_EQ(page.text, QStringLiteral("Pag.  %1").arg(p + 1));
-    EXPECT_EQ(page.font, (print::FontSpec{QStringLiteral("Arial"), 8, true, false}));
+    EXPECT_EQ(page.font, (print::FontDesc{QStringLiteral("Arial"), 8, true, false}));
     EXPECT_NEAR(page.x + 0.16 * page.text.size(), 21.0, 1e-9);
   }
   EXPECT_EQ(next, specs_.size());

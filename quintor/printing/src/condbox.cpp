@@ -28,7 +28,7 @@ class FontGuard {
 
  private:
   print::DrawTarget& target_;
-  print::FontSpec saved_;
+  print::FontDesc saved_;
 };
 
 void LabelFont(print::DrawTarget& target, double zoom) {

@@ -80,8 +80,8 @@ QLabel* Panel(const QString& name, QStatusBar* bar) {
   return l;
 }
 
-print::FontSpec SpecOf(const QFont& f) {
-  print::FontSpec s;
+print::FontDesc SpecOf(const QFont& f) {
+  print::FontDesc s;
   s.name = f.family();
   s.size = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
   s.bold = f.bold();

@@ -43,7 +43,7 @@ const Button kButtons[] = {
     {"Kclose", "Chiudi", "Chiudi"},
 };
 
-print::FontSpec SpecOf(const QFont& f) {
+print::FontDesc SpecOf(const QFont& f) {
   return {f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 10.0, f.bold(), f.italic()};
 }
 

@@ -11,14 +11,14 @@ void DrawSlipMark(print::DrawTarget& target, double x, double y) {
 
 void DrawSlipLabel(print::DrawTarget& target, double x, double y, const QString& text, bool small) {
   if (text.isEmpty()) return;
-  const print::FontSpec previous = target.font();
-  print::FontSpec f;
+  const print::FontDesc previous = target.font();
+  print::FontDesc f;
   f.name = QStringLiteral("Arial");
   f.size = small ? 8 : 10;
   f.bold = true;
   target.setFont(f);
   target.drawText(x * 0.01, y * 0.01, text);
-  print::FontSpec back = previous;
+  print::FontDesc back = previous;
   back.bold = false;
   target.setFont(back);
 }

@@ -43,18 +43,18 @@ ResultColumns*& installedColumns() {
 // The font of a target for the time of a drawing, then the old one back.
 class FontScope {
  public:
-  FontScope(print::DrawTarget& target, const print::FontSpec& font) : target_(target), kept_(target.font()) {
+  FontScope(print::DrawTarget& target, const print::FontDesc& font) : target_(target), kept_(target.font()) {
     target.setFont(font);
   }
   ~FontScope() { target_.setFont(kept_); }
 
  private:
   print::DrawTarget& target_;
-  print::FontSpec kept_;
+  print::FontDesc kept_;
 };
 
-print::FontSpec Arial(double size) {
-  print::FontSpec f;
+print::FontDesc Arial(double size) {
+  print::FontDesc f;
   f.name = QStringLiteral("Arial");
   f.size = size;
   f.bold = true;

@@ -64,7 +64,7 @@ int KindIndex(const QString& kind) {
   return -1;
 }
 
-print::FontSpec StripFont(double size) { return {QStringLiteral("Arial"), size, false, false}; }
+print::FontDesc StripFont(double size) { return {QStringLiteral("Arial"), size, false, false}; }
 
 }  // namespace
 

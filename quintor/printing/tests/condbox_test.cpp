@@ -184,7 +184,7 @@ TEST_F(CondBoxes, ScreenColoursByState) {
 }
 
 TEST_F(CondBoxes, PaperKindLabelOneWordALine) {
-  const print::FontSpec before{QStringLiteral("Courier New"), 12, true, true};
+  const print::FontDesc before{QStringLiteral("Courier New"), 12, true, true};
   target.setFont(before);
   const int slot = 21;  // "Punto di Attrazione"
   const QImage icon = quintor::printing::KindIcon(slot);
@@ -210,7 +210,7 @@ TEST_F(CondBoxes, PaperKindLabelOneWordALine) {
   EXPECT_EQ(words[2].text, QStringLiteral("Attrazione"));
   EXPECT_NEAR(words[0].x, 1 + (3.0 - 1.5) / 2, 1e-9);  // "Punto" centred
   EXPECT_NEAR(words[1].y, 2 + ih + 0.75, 1e-9);
-  EXPECT_EQ(words[1].font, (print::FontSpec{QStringLiteral("Arial"), 15, false, false}));
+  EXPECT_EQ(words[1].font, (print::FontDesc{QStringLiteral("Arial"), 15, false, false}));
   EXPECT_EQ(target.font(), before);
 }
 

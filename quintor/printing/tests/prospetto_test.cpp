@@ -291,8 +291,8 @@ TEST_F(Prospetto, PrintedIntoAPdf) {
     void drawLine(double a, double b, double c, double d) override { to_.drawLine(a, b, c, d); }
     void fillRect(double x, double y, double w, double h, const QColor& c) override { to_.fillRect(x, y, w, h, c); }
     void drawImage(double x, double y, double w, double h, const QImage& i) override { to_.drawImage(x, y, w, h, i); }
-    print::FontSpec font() const override { return to_.font(); }
-    void setFont(const print::FontSpec& f) override { to_.setFont(f); }
+    print::FontDesc font() const override { return to_.font(); }
+    void setFont(const print::FontDesc& f) override { to_.setFont(f); }
     double pageWidth() const override { return to_.pageWidth(); }
     double pageHeight() const override { return to_.pageHeight(); }
 

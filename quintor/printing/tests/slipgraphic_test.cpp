@@ -49,8 +49,8 @@ TEST(SlipGraphic, HorizontalMarksAndLabelAtTheDefaultCalibration) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NEAR(texts[0].x, 3.85, 1e-9);
   EXPECT_NEAR(texts[0].y, 9.258, 1e-9);
-  EXPECT_EQ(texts[0].font, (print::FontSpec{QStringLiteral("Arial"), 10, true, false}));
-  EXPECT_EQ(t.font(), (print::FontSpec{QStringLiteral("Courier New"), 12, false, false}));
+  EXPECT_EQ(texts[0].font, (print::FontDesc{QStringLiteral("Arial"), 10, true, false}));
+  EXPECT_EQ(t.font(), (print::FontDesc{QStringLiteral("Courier New"), 12, false, false}));
 }
 
 TEST(SlipGraphic, VerticalSlipsArriveAsFlagsAndAreTurned) {

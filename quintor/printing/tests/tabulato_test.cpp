@@ -239,7 +239,7 @@ TEST_F(Tabulato, PrintedToPdfWithoutATrailingBlankPage) {
   paper.printer = true;
   paper.newPage = [&job] { job.newPage(); };
   paper.abandon = [&job] { job.abort(); };
-  print::FontSpec font;
+  print::FontDesc font;
   font.name = QStringLiteral("Courier New");
   font.size = 10;
   job.target().setFont(font);

@@ -16,13 +16,13 @@ class QPaintDevice;
 
 namespace print {
 
-struct FontSpec {
+struct FontDesc {
   QString name = QStringLiteral("Arial");
   double size = 10.0;  // points
   bool bold = false;
   bool italic = false;
 
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontDesc&) const = default;
 };
 
 class DrawTarget {
@@ -37,8 +37,8 @@ class DrawTarget {
   virtual void fillRect(double x, double y, double width, double height, const QColor& color) = 0;
   virtual void drawImage(double x, double y, double width, double height, const QImage& image) = 0;
 
-  virtual FontSpec font() const { return font_; }
-  virtual void setFont(const FontSpec& font) { font_ = font; }
+  virtual FontDesc font() const { return font_; }
+  virtual void setFont(const FontDesc& font) { font_ = font; }
   QColor foreColor() const { return fore_; }
   void setForeColor(const QColor& color) { fore_ = color; }
   QColor backColor() const { return back_; }
@@ -52,7 +52,7 @@ class DrawTarget {
   virtual double pageHeight() const = 0;
 
  private:
-  FontSpec font_;
+  FontDesc font_;
   QColor fore_ = Qt::black;
   QColor back_ = Qt::white;
   double lineWidth_ = 0.0;
@@ -121,9 +121,9 @@ class RecordingTarget final : public DrawTarget {
     double x = 0, y = 0, x2 = 0, y2 = 0;  // Fill, Image: x2, y2 are width, height
     QString text;
     QColor color;
-    FontSpec font;
+    FontDesc font;
   };
-  using Metric = std::function<double(const QString& text, const FontSpec& font)>;
+  using Metric = std::function<double(const QString& text, const FontDesc& font)>;
 
   RecordingTarget(double pageWidth = 21.0, double pageHeight = 29.7);
 

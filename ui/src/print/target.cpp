@@ -15,11 +15,11 @@ DrawTarget::~DrawTarget() = default;
 
 namespace {
 
-QFont ToQFont(const FontSpec& spec) {
-  QFont f(spec.name);
-  f.setPointSizeF(spec.size > 0 ? spec.size : 1.0);
-  f.setBold(spec.bold);
-  f.setItalic(spec.italic);
+QFont ToQFont(const FontDesc& desc) {
+  QFont f(desc.name);
+  f.setPointSizeF(desc.size > 0 ? desc.size : 1.0);
+  f.setBold(desc.bold);
+  f.setItalic(desc.italic);
   // Layouts count on the metric-compatible faces, never on hinting.
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;

@@ -92,7 +92,7 @@ QIcon ProgramIcon(const QString& program) {
 }
 
 QString XdgDataHome() {
-  // The base directory spec ignores relative values.
+  // XDG ignores a relative value and falls back to the default.
   QString base = qEnvironmentVariable("XDG_DATA_HOME");
   if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.local/share");
   return QDir::cleanPath(base);
