@@ -99,7 +99,8 @@ bool FTaraConfig::eventFilter(QObject* watched, QEvent* event) {
     const int k = key->key();
     const QChar c = text.size() == 1 ? text[0] : QChar();
     const bool passes = text.isEmpty() || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape ||
-                        k == Qt::Key_Delete || (c >= u'0' && c <= u'9') || c == u'\t' || c == u'\b' || c == QChar(3);
+                        k == Qt::Key_Delete || (c >= u'0' && c <= u'9') || c == u'\t' || c == u'\b' || c == QChar(3) ||
+                        key->matches(QKeySequence::Copy);
     if (!passes) return true;
   }
   return QDialog::eventFilter(watched, event);
