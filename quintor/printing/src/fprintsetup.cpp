@@ -122,6 +122,7 @@ void FPrintSetup::showType() {
   const shell::StampanteRec& r = record();
   orOption_[0]->setEnabled(r.allowHoriz != 0);
   orOption_[1]->setEnabled(r.allowVert != 0);
+  for (int o = 0; o < 2; ++o) image_[o]->setEnabled(orOption_[o]->isEnabled());
   // A stored orientation that is neither leaves both options clear.
   orOption_[0]->group()->setExclusive(false);
   for (int o = 0; o < 2; ++o) orOption_[o]->setChecked(r.orientamento == o);

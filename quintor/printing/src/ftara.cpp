@@ -76,10 +76,28 @@ QImage blankSlip(int orientation) {
              QStringLiteral("TOTOGOL"));
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(ink, 1));
+  const PreviewGeometry g = startGeometry(orientation);
   const double half = kMarkSize / 2;
-  forEachCentre(orientation, startGeometry(orientation), [&](double x, double y) {
+  forEachCentre(orientation, g, [&](double x, double y) {
     p.drawRect(QRectF((x - half) * px, (y - half) * py, kMarkSize * px, kMarkSize * py));
   });
+  // The column numbers beside each pair of box rows.
+  QFont small(QStringLiteral("Arial"));
+  small.setBold(true);
+  small.setPixelSize(int(0.11 * py));
+  p.setFont(small);
+  for (int i = 0; i < 6; ++i) {
+    const QString n = QString::number(i + 1);
+    if (orientation == kVerticale) {
+      const double y = g.y0 + (2 * i + 0.5) * (kMarkSize + g.rowGap);
+      p.drawText(QRectF(g.x0 * px + 15 * (kMarkSize + g.columnGap) * px - 0.05 * px, (y - 0.1) * py, 0.2 * px,
+                        0.2 * py),
+                 Qt::AlignCenter, n);
+    } else {
+      const double x = g.x0 + (2 * i + 0.5) * (kMarkSize + g.columnGap);
+      p.drawText(QRectF((x - 0.1) * px, (g.y0 - 0.3) * py, 0.2 * px, 0.2 * py), Qt::AlignCenter, n);
+    }
+  }
   return image;
 }
 
@@ -211,6 +229,7 @@ void FTaraWindow::buildControls() {
   for (int i = 0; i < 4; ++i) {
     panel_[i] = new QLabel(status);
     panel_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+    panel_[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     status->addWidget(panel_[i], 1);
   }
   root->addWidget(status);
