@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <fstream>
 
@@ -126,11 +127,17 @@ TEST_F(FPrintSetupTest, OrientationOptionsFollowTheTypesRecord) {
     EXPECT_FALSE(option(d, 0)->isEnabled());
     EXPECT_FALSE(option(d, 1)->isEnabled());
     EXPECT_TRUE(option(d, 1)->isChecked());
+    // A slip's picture chooses its orientation only where it is offered.
+    choose(d, "PrnTypeCombo", QStringLiteral("Jet1000/Epson 24 Aghi"));
+    QTest::mouseClick(d.findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+    EXPECT_TRUE(option(d, 1)->isChecked());
     choose(d, "PrnTypeCombo", QStringLiteral("Jet2000"));
-    click(d, QStringLiteral("OrOption(1)"));
+    QTest::mouseClick(d.findChild<QLabel*>(QStringLiteral("Image2")), Qt::LeftButton);
+    EXPECT_TRUE(option(d, 1)->isChecked());
     click(d, QStringLiteral("Command1"));
   });
   EXPECT_TRUE(printing::RunSlipPrintSetup(nullptr, false));
+  EXPECT_EQ(bytesOf(stored("\\Stampante1", "Orientamento")), std::string("\x01\0", 2));
   EXPECT_EQ(bytesOf(stored("\\Stampante0", "Orientamento")), std::string("\x01\0", 2));
   EXPECT_EQ(bytesOf(stored("\\Stampante3", "Orientamento")), std::string("\x01\0", 2));
   EXPECT_EQ(SlipConfig().current().orientamento, 1);
