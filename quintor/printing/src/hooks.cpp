@@ -5,6 +5,7 @@
 #include "printing/draft.h"
 #include "printing/draftprospetto.h"
 #include "printing/fpreview.h"
+#include "printing/fprintwhat.h"
 #include "printing/fprospetto.h"
 #include "printing/fstampaschede.h"
 #include "printing/viewer.h"
@@ -79,6 +80,7 @@ void InstallPrintingHooks() {
     }
     if (other) other(report, mode);
   };
+  hooks.doPrint = [](int mode) { DoPrint(int16_t(mode), ListHost()); };
   RegisterEngineDialog();
 }
 
