@@ -10,6 +10,7 @@
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/reports.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
@@ -51,7 +52,7 @@ constexpr int kPictureHeight = 5000 / kTwipsPerPixel;
 constexpr int kLabelLine = 15;
 // The matches' teams beside the slip, one line per match.
 constexpr int kTeamsLeft = kPictureWidth + 8;
-constexpr int kTeamLine = 11;
+constexpr int kTeamLine = 10;
 constexpr int kTeamWidth = 118;
 constexpr int kDigitWidth = 14, kDigitHeight = 20;
 
@@ -74,6 +75,19 @@ QImage DigitImage(int d) {
   p.setFont(f);
   p.drawText(image.rect(), Qt::AlignCenter, QString::number(d));
   return image;
+}
+
+// The printer with a gear over its corner.
+QIcon SetupIcon() {
+  QPixmap pm = ToolbarIcon(QStringLiteral("TBPrint")).pixmap(24, 24);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(QColor(250, 200, 60));
+  p.drawEllipse(QRectF(12.5, 12.5, 10, 10));
+  p.setBrush(QColor(60, 60, 60));
+  p.drawEllipse(QRectF(16, 16, 3, 3));
+  return QIcon(pm);
 }
 
 // ImgNumbers: digit d at d.
@@ -204,7 +218,10 @@ void FStampaSchede::buildControls() {
       continue;
     }
     const QString key = QString::fromLatin1(b.key);
-    QAction* a = toolbar->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
+    QIcon icon = style()->standardIcon(b.icon);
+    if (key == QLatin1String("Print")) icon = ToolbarIcon(QStringLiteral("TBPrint"));
+    if (key == QLatin1String("Setup")) icon = SetupIcon();
+    QAction* a = toolbar->addAction(icon, QString::fromUtf8(b.tip));
     a->setObjectName(key);
     a->setToolTip(QString::fromUtf8(b.tip));
     connect(a, &QAction::triggered, this, [this, key] { command(key); });
@@ -226,9 +243,14 @@ void FStampaSchede::buildControls() {
     picture2_[i]->setObjectName(QStringLiteral("Picture2_%1").arg(i));
     picture2_[i]->setGeometry(66 + i * (kDigitWidth + 2), 8, kDigitWidth, kDigitHeight);
   }
+  auto* matches = new QLabel(QStringLiteral("Partite"), area);
+  matches->setGeometry(kPictureWidth, 0, area->width() - kPictureWidth, kPictureHeight);
+  matches->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  matches->setContentsMargins(0, 6, 0, 0);
+  matches->setStyleSheet(QStringLiteral("background: rgb(255, 250, 235); color: rgb(200, 40, 40);"));
   QFont teams(QStringLiteral("Arial"));
   teams.setPixelSize(9);
-  const int top = (kPictureHeight - 30 * kTeamLine) / 2;
+  const int top = kPictureHeight - 30 * kTeamLine - 8;
   for (int m = 0; m < 30; ++m) {
     auto* number = new QLabel(QString::number(m + 1), area);
     number->setFont(teams);

@@ -229,6 +229,14 @@ TEST_F(SlipPrintEngine, RawJobOnAFolderPrinterCarriesTheTotals) {
   EXPECT_NE(got.find("Gruppi: " + std::to_string(columns)), std::string::npos);
   EXPECT_NE(got.find("Costo: " + std::to_string(columns * kPrice)), std::string::npos);
   EXPECT_TRUE(got.ends_with("\x0c"));
+
+  // A printer that is not there is said before any slip is waited for.
+  f.remove();
+  usePrinter(printing::kSlipJet600, 0, QStringLiteral("Assente"));
+  printAll();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Impossibile usare la stampante")});
+  EXPECT_EQ(printing::SlipJob().current, 0);
+  EXPECT_TRUE(jobs().isEmpty());
 }
 
 TEST_F(SlipPrintEngine, ACancelledJobSendsNothing) {
