@@ -147,7 +147,10 @@ FStampaSchede::FStampaSchede(QWidget* parent) : QDialog(parent) {
   buildControls();
   LoadSlipPrinterConfig();
   // A confirmed printer setup starts this window's calculation again.
-  SetSlipCalcStarter([this] { StartSlipCalc(); });
+  SetSlipCalcStarter([this] {
+    finishCalc();
+    StartSlipCalc();
+  });
 }
 
 FStampaSchede::~FStampaSchede() {
