@@ -1,5 +1,7 @@
 #include "printing/fstampaschede.h"
 
+#include "print/printers.h"
+#include "printing/fprintingdlg.h"
 #include "printing/fprintoptions.h"
 #include "printing/slipdrivers.h"
 #include "printing/slipview.h"
@@ -8,9 +10,11 @@
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
 #include "quintor/globals.h"
+#include "quintor/icons.h"
 #include "quintor/reports.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
+#include "shell/text.h"
 #include "ui/pointer.h"
 #include "ui/prompt.h"
 
@@ -46,12 +50,54 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kPictureWidth = 7545 / kTwipsPerPixel;
 constexpr int kPictureHeight = 5000 / kTwipsPerPixel;
 constexpr int kLabelLine = 15;
+// The matches' teams beside the slip, one line per match.
+constexpr int kTeamsLeft = kPictureWidth + 8;
+constexpr int kTeamLine = 10;
+constexpr int kTeamWidth = 118;
+constexpr int kDigitWidth = 14, kDigitHeight = 20;
 
 int px(int twips) { return twips / kTwipsPerPixel; }
 
-void waitAWhile() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  QThread::msleep(5);
+SlipPrintSetupHandler& SetupHandler() {
+  static SlipPrintSetupHandler handler;
+  return handler;
+}
+
+// The digit d of the contest's boxes.
+QImage DigitImage(int d) {
+  QImage image(kDigitWidth, kDigitHeight, QImage::Format_RGB32);
+  image.fill(QColor(200, 40, 40));
+  QPainter p(&image);
+  p.setPen(Qt::white);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(15);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(image.rect(), Qt::AlignCenter, QString::number(d));
+  return image;
+}
+
+// The printer with a gear over its corner.
+QIcon SetupIcon() {
+  QPixmap pm = ToolbarIcon(QStringLiteral("TBPrint")).pixmap(24, 24);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(QColor(250, 200, 60));
+  p.drawEllipse(QRectF(12.5, 12.5, 10, 10));
+  p.setBrush(QColor(60, 60, 60));
+  p.drawEllipse(QRectF(16, 16, 3, 3));
+  return QIcon(pm);
+}
+
+// ImgNumbers: digit d at d.
+const std::vector<QPixmap>& ImgNumbers() {
+  static const std::vector<QPixmap> images = [] {
+    std::vector<QPixmap> out;
+    for (int d = 0; d < 10; ++d) out.push_back(QPixmap::fromImage(DigitImage(d)));
+    return out;
+  }();
+  return images;
 }
 
 // The empty slip: two sub-columns of 15 boxes under each of the six columns.
@@ -83,10 +129,16 @@ QImage BlankSlip() {
   f.setBold(true);
   p.setFont(f);
   p.drawText(QRect(0, 8, kPictureWidth, 20), Qt::AlignCenter, QStringLiteral("TOTOGOL"));
+  f.setPixelSize(10);
+  f.setBold(false);
+  p.setFont(f);
+  p.drawText(QRect(12, 8, 60, kDigitHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Concorso"));
   return image;
 }
 
 }  // namespace
+
+void SetSlipPrintSetupHandler(SlipPrintSetupHandler handler) { SetupHandler() = std::move(handler); }
 
 FStampaSchede::FStampaSchede(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FStampaSchede"));
@@ -94,9 +146,17 @@ FStampaSchede::FStampaSchede(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   buildControls();
   LoadSlipPrinterConfig();
+  // A confirmed printer setup starts this window's calculation again.
+  SetSlipCalcStarter([this] {
+    finishCalc();
+    StartSlipCalc();
+  });
 }
 
-FStampaSchede::~FStampaSchede() { finishCalc(); }
+FStampaSchede::~FStampaSchede() {
+  SetSlipCalcStarter(nullptr);
+  finishCalc();
+}
 
 void FStampaSchede::buildControls() {
   auto* root = new QVBoxLayout(this);
@@ -112,6 +172,9 @@ void FStampaSchede::buildControls() {
   };
   QMenu* file = menus->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("FileMenu"));
+  commands_.push_back(addAction(file, QStringLiteral("FilePrintSetup"), QStringLiteral("&Imposta Stampante..."),
+                                QStringLiteral("Setup")));
+  commands_.push_back(addAction(file, QStringLiteral("FilePrint"), QStringLiteral("&Stampa..."), QStringLiteral("Print")));
   commands_.push_back(addAction(file, QStringLiteral("FilePrintSpoglio"), QStringLiteral("Stampa su S&poglio"),
                                 QStringLiteral("Spoglio")));
   file->addSeparator();
@@ -141,12 +204,16 @@ void FStampaSchede::buildControls() {
     QStyle::StandardPixmap icon;
     const char* tip;
   };
-  const Button buttons[] = {{"Spoglio", QStyle::SP_DialogSaveButton, "Stampa su Spoglio"},
+  const Button buttons[] = {{"Print", QStyle::SP_FileIcon, "Stampa Schede"},
+                            {"Setup", QStyle::SP_FileDialogDetailedView, "Imposta Stampante"},
+                            {"Spoglio", QStyle::SP_DialogSaveButton, "Stampa su Spoglio"},
                             {nullptr, QStyle::SP_CustomBase, nullptr},
-                            {"First", QStyle::SP_MediaSkipBackward, "Prima Scheda"},
                             {"Prev", QStyle::SP_ArrowLeft, "Scheda Precedente"},
                             {"Next", QStyle::SP_ArrowRight, "Prossima Scheda"},
+                            {nullptr, QStyle::SP_CustomBase, nullptr},
+                            {"First", QStyle::SP_MediaSkipBackward, "Prima Scheda"},
                             {"Last", QStyle::SP_MediaSkipForward, "Ultima Scheda"},
+                            {nullptr, QStyle::SP_CustomBase, nullptr},
                             {"At", QStyle::SP_FileDialogContentsView, "Seleziona Scheda"}};
   for (const Button& b : buttons) {
     if (!b.key) {
@@ -154,26 +221,52 @@ void FStampaSchede::buildControls() {
       continue;
     }
     const QString key = QString::fromLatin1(b.key);
-    QAction* a = toolbar->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
+    QIcon icon = style()->standardIcon(b.icon);
+    if (key == QLatin1String("Print")) icon = ToolbarIcon(QStringLiteral("TBPrint"));
+    if (key == QLatin1String("Setup")) icon = SetupIcon();
+    QAction* a = toolbar->addAction(icon, QString::fromUtf8(b.tip));
     a->setObjectName(key);
     a->setToolTip(QString::fromUtf8(b.tip));
     connect(a, &QAction::triggered, this, [this, key] { command(key); });
     commands_.push_back(a);
   }
-  if (auto* spoglio = qobject_cast<QToolButton*>(toolbar->widgetForAction(commands_[1])))
+  if (auto* spoglio = qobject_cast<QToolButton*>(toolbar->widgetForAction(commands_[5])))
     spoglio->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   bar->addWidget(toolbar);
   bar->addStretch();
   root->addWidget(panel);
 
   auto* area = new QWidget(this);
-  area->setFixedSize(kPictureWidth, kPictureHeight + 6 * kLabelLine + 8);
+  area->setFixedSize(kTeamsLeft + 22 + 2 * kTeamWidth + 6, kPictureHeight + 6 * kLabelLine + 8);
   picture1_ = new QLabel(area);
   picture1_->setObjectName(QStringLiteral("Picture1"));
   picture1_->setGeometry(0, 0, kPictureWidth, kPictureHeight);
-  contest_ = new QLabel(area);
-  contest_->setObjectName(QStringLiteral("Picture2"));
-  contest_->setGeometry(12, 8, 120, 20);
+  for (int i = 0; i < 2; ++i) {
+    picture2_[i] = new QLabel(area);
+    picture2_[i]->setObjectName(QStringLiteral("Picture2_%1").arg(i));
+    picture2_[i]->setGeometry(66 + i * (kDigitWidth + 2), 8, kDigitWidth, kDigitHeight);
+  }
+  auto* matches = new QLabel(QStringLiteral("Partite"), area);
+  matches->setGeometry(kPictureWidth, 0, area->width() - kPictureWidth, kPictureHeight);
+  matches->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  matches->setContentsMargins(0, 6, 0, 0);
+  matches->setStyleSheet(QStringLiteral("background: rgb(255, 250, 235); color: rgb(200, 40, 40);"));
+  QFont teams(QStringLiteral("Arial"));
+  teams.setPixelSize(9);
+  const int top = kPictureHeight - 30 * kTeamLine - 8;
+  for (int m = 0; m < 30; ++m) {
+    auto* number = new QLabel(QString::number(m + 1), area);
+    number->setFont(teams);
+    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    number->setGeometry(kTeamsLeft, top + m * kTeamLine, 18, kTeamLine);
+    for (int side = 0; side < 2; ++side) {
+      auto* l = new QLabel(area);
+      l->setObjectName(QStringLiteral("TeamName_%1").arg(2 * m + side));
+      l->setFont(teams);
+      l->setGeometry(kTeamsLeft + 22 + side * kTeamWidth, top + m * kTeamLine, kTeamWidth - 4, kTeamLine);
+      teamName_.push_back(l);
+    }
+  }
   lData_ = new QLabel(area);
   lData_->setObjectName(QStringLiteral("LData"));
   lData_->setGeometry(kPictureWidth - 132, 8, 120, 20);
@@ -238,7 +331,7 @@ void FStampaSchede::init() {
     timer1_->start();
     ui::prompts().execDialog(*this);
   } else if (mode == 0) {
-    if (AskPrintOptions() && bPrintOnFile) storeSpoglio();
+    StampaSchede();
     UpdateSlipStatus();
   } else if (mode == 3) {
     rangeText.clear();
@@ -269,9 +362,19 @@ void FStampaSchede::finishCalc() {
 
 void FStampaSchede::ShowContest() {
   const shell::ConcorsoRec& c = G().concorso;
-  const int tens = ContestTensDigit(c.numero);
-  contest_->setText(QStringLiteral("Concorso ") + (tens >= 0 ? QString::number(c.numero) : QString::number(c.numero % 10)));
-  lData_->setText(QString::fromLatin1(c.del, int(strnlen(c.del, sizeof c.del))));
+  ShowConcorsoDigits(c.numero);
+  lData_->setText(shell::BytesToString(c.del));
+  for (int m = 0; m < 30; ++m) {
+    teamName_[size_t(2 * m)]->setText(shell::BytesToString(c.squadre[m].a));
+    teamName_[size_t(2 * m + 1)]->setText(shell::BytesToString(c.squadre[m].b));
+  }
+}
+
+void FStampaSchede::ShowConcorsoDigits(int number) {
+  const int tens = ContestTensDigit(number);
+  picture2_[0]->setVisible(tens >= 0);
+  if (tens >= 0) picture2_[0]->setPixmap(ImgNumbers()[size_t(tens)]);
+  picture2_[1]->setPixmap(ImgNumbers()[size_t(std::abs(number) % 10)]);
 }
 
 void FStampaSchede::ClearSlip() {
@@ -307,7 +410,7 @@ bool FStampaSchede::LoadSched(int32_t scheda) {
       uint8_t numbers[16] = {};
       fetching_ = true;
       const bool got = FetchSlipColumn(
-          resultColumns(), int32_t(int64_t(scheda) * g + i), numbers, [this] { return cancel_; }, waitAWhile);
+          resultColumns(), int32_t(int64_t(scheda) * g + i), numbers, [this] { return cancel_; }, WaitForColumn);
       fetching_ = false;
       if (!got) break;
       DrawSlipColumn(i, numbers);
@@ -427,12 +530,34 @@ void FStampaSchede::ChooseScheda() {
 }
 
 bool FStampaSchede::AskPrintOptions() {
-  FPrintOptions options(curSched, nullptr, isVisible() ? this : parentWidget());
+  FPrintOptions options(curSched, [this] { PrintSetup(); }, isVisible() ? this : parentWidget());
   ui::prompts().execDialog(options);
   if (!options.confirmed) return false;
   bPrintOnFile = options.bPrintOnFile;
   rangeText = options.rangeText;
   return true;
+}
+
+void FStampaSchede::StampaSchede() {
+  if (!AskPrintOptions()) return;
+  if (bPrintOnFile)
+    storeSpoglio();
+  else
+    StampaDiretta();
+}
+
+void FStampaSchede::StampaDiretta() {
+  FPrintingDlg printing(rangeText, isVisible() ? this : parentWidget());
+  ui::prompts().execDialog(printing);
+}
+
+void FStampaSchede::PrintSetup() {
+  finishCalc();
+  if (print::printers().names().isEmpty()) {
+    ui::msgBox(QStringLiteral("Nessuna stampante installata."), 48, QString(), this);
+    return;
+  }
+  if (SetupHandler()) SetupHandler()(isVisible() ? this : parentWidget(), true);
 }
 
 void FStampaSchede::storeSpoglio() {
@@ -450,7 +575,7 @@ void FStampaSchede::command(const QString& key) {
   } else if (key == QLatin1String("Last")) {
     ui::ScopedPointer hourglass(ui::Pointer::Hourglass);
     QuintcoreApi& engine = Quintcore();
-    while (engine.runningCalc() == 1 && !cancel_) waitAWhile();
+    while (engine.runningCalc() == 1 && !cancel_) WaitForColumn();
     uint32_t words[9] = {};
     if (!cancel_ && engine.getCalcInfo(words) == 1) {
       CalcInfoRec info;
@@ -460,6 +585,10 @@ void FStampaSchede::command(const QString& key) {
     }
   } else if (key == QLatin1String("At")) {
     ChooseScheda();
+  } else if (key == QLatin1String("Print")) {
+    StampaSchede();
+  } else if (key == QLatin1String("Setup")) {
+    PrintSetup();
   } else if (key == QLatin1String("Spoglio")) {
     storeSpoglio();
   } else if (key == QLatin1String("Close")) {

@@ -5,6 +5,8 @@
 #include "printing/draft.h"
 #include "printing/draftprospetto.h"
 #include "printing/fpreview.h"
+#include "printing/fprintsetup.h"
+#include "printing/fprintwhat.h"
 #include "printing/fprospetto.h"
 #include "printing/fstampaschede.h"
 #include "printing/viewer.h"
@@ -79,6 +81,8 @@ void InstallPrintingHooks() {
     }
     if (other) other(report, mode);
   };
+  hooks.doPrint = [](int mode) { DoPrint(int16_t(mode), ListHost()); };
+  SetSlipPrintSetupHandler(&RunSlipPrintSetup);
   RegisterEngineDialog();
 }
 

@@ -1,5 +1,10 @@
 #include "printing/slipgraphic.h"
 
+#include "print/format.h"
+#include "print/printers.h"
+
+#include <QPrinter>
+
 #include <algorithm>
 
 namespace quintor::printing {
@@ -81,6 +86,53 @@ SlipRec BuildTestSlip(int columns) {
     for (int k = 0; k < 30; ++k) s.numbers[i][k] = uint8_t(k + 1);
   }
   return s;
+}
+
+QPrinter& SelectGraphicPrinter(const QString& device) {
+  QPrinter& printer = print::CurrentPrinter();
+  if (!device.isEmpty() && print::printers().names().contains(device)) {
+    printer.setOutputFileName(QString());
+    printer.setPrinterName(device);
+  }
+  return printer;
+}
+
+void DrawGraphicSlip(print::DrawTarget& target, int orientation, const SlipRec& slip, const QString& label,
+                     const GraphicCalibRec& calib) {
+  if (orientation == 0)
+    DrawSlipHorizontal(target, slip, label, calib);
+  else if (orientation == 1)
+    DrawSlipVertical(target, SlipFlagsToList(slip), label, calib);
+}
+
+void PrintGraphicTrailer(print::DrawTarget& target, int orientation, const GraphicCalibRec& calib,
+                         int64_t slipsPrinted, int64_t totalColumns, int64_t totalCost, const QString& baseName) {
+  const double h = target.textHeight(QStringLiteral("AAA"));
+  double x = 0, y = 0;
+  if (orientation == 0) {
+    x = calib.taraturaX + 13.0 * calib.spaziatura;
+    y = calib.taraturaY;
+  } else if (orientation == 1) {
+    x = calib.taraturaX;
+    y = calib.taraturaY + 13.0 * calib.interlinea;
+  }
+  const print::FontDesc previous = target.font();
+  print::FontDesc f;
+  f.name = QStringLiteral("Arial");
+  f.size = 12;
+  target.setFont(f);
+  const QString lines[] = {QStringLiteral("Sistema: ") + baseName.left(8),
+                           QStringLiteral("Schede stampate: ") + QString::number(slipsPrinted),
+                           QStringLiteral("Gruppi: ") + QString::number(totalColumns),
+                           QStringLiteral("Costo : ") + print::FormatCurrency(double(totalCost))};
+  double cy = y * 0.01;
+  for (const QString& line : lines) {
+    target.drawText(x * 0.01, cy, line);
+    cy += 1.5 * h;
+  }
+  print::FontDesc back = previous;
+  back.bold = false;
+  target.setFont(back);
 }
 
 }  // namespace quintor::printing

@@ -1,12 +1,13 @@
 #include "printing/slipview.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cstring>
 
 namespace quintor::printing {
 
-namespace {
-QString str(int64_t n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
-}  // namespace
+QString Str(int64_t n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
 
 int32_t SlipCount(uint32_t finalColumns, int g) {
   if (g < 1) return 0;
@@ -14,7 +15,7 @@ int32_t SlipCount(uint32_t finalColumns, int g) {
 }
 
 QString SlipStatusText(int32_t current, int32_t count) {
-  return QStringLiteral("Scheda: ") + str(int64_t(current) + 1) + QStringLiteral("/") + str(count);
+  return QStringLiteral("Scheda: ") + Str(int64_t(current) + 1) + QStringLiteral("/") + Str(count);
 }
 
 QStringList SlipColumnLabels(int c, const uint8_t (&numbers)[16]) {
@@ -38,6 +39,11 @@ std::vector<QPoint> SlipMarkCentres(int c, const uint8_t (&numbers)[16]) {
 }
 
 int ContestTensDigit(int contest) { return contest >= 10 ? (contest / 10) % 10 : -1; }
+
+void WaitForColumn() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QThread::msleep(5);
+}
 
 bool FetchSlipColumn(ResultColumns& source, int32_t index, uint8_t (&numbers)[16],
                      const std::function<bool()>& cancelled, const std::function<void()>& wait) {

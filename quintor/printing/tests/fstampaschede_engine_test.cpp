@@ -4,6 +4,7 @@
 #include "checker/spoglio.h"
 #include "engine_system.h"
 #include "fake_columns.h"
+#include "test_contest.h"
 #include "printing/fprintoptions.h"
 #include "printing/fstampaschede.h"
 #include "printing/slipdrivers.h"
@@ -258,6 +259,7 @@ TEST_F(SlipWindowEngine, Screenshot) {
   const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
   if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
   writeSystem();
+  qtest::SetTestContest();
   PrintMode() = 1;
   prompts_.answerDialog([&](QDialog& w) {
     auto& slips = static_cast<printing::FStampaSchede&>(w);

@@ -3,6 +3,7 @@
 #include "checker/game.h"
 #include "checker/spoglio.h"
 #include "engine_system.h"
+#include "test_contest.h"
 #include "fake_columns.h"
 #include "printing/slipdrivers.h"
 #include "printing/spoglio.h"
@@ -33,13 +34,7 @@ class SpoglioEngine : public qtest::EngineSystemTest {
  protected:
   void SetUp() override {
     qtest::EngineSystemTest::SetUp();
-    auto& c = G().concorso;
-    c.numero = 12;
-    std::memcpy(c.del, "21-03-1999", 11);
-    for (int m = 0; m < 30; ++m) {
-      std::snprintf(c.squadre[m].a, sizeof c.squadre[m].a, "Casa %d", m + 1);
-      std::snprintf(c.squadre[m].b, sizeof c.squadre[m].b, "Ospite %d", m + 1);
-    }
+    qtest::SetTestContest();
     G().pathSpoglio = file(QStringLiteral("prova.qtl"));
     printing::SlipConfig().col4group = 3;
   }

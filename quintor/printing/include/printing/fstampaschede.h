@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -16,6 +17,11 @@ class QTimer;
 class QMenu;
 
 namespace quintor::printing {
+
+// The slip printers' setup dialog, run modally over owner; isCalc asks it
+// to start the slip calculation again when confirmed. True when confirmed.
+using SlipPrintSetupHandler = std::function<bool(QWidget* owner, bool isCalc)>;
+void SetSlipPrintSetupHandler(SlipPrintSetupHandler handler);
 
 class FStampaSchede final : public QDialog {
   Q_OBJECT
@@ -34,6 +40,13 @@ class FStampaSchede final : public QDialog {
 
   int32_t curSched = 0;
   bool bPrintOnFile = false;
+  // The print options, then the results-check file or the print job.
+  void StampaSchede();
+  // The print job of rangeText with its progress dialog.
+  void StampaDiretta();
+  // Ends the calculation, then the slip printers' setup, which starts it
+  // again when confirmed.
+  void PrintSetup();
   // The slips the last confirmed print options chose ("" all).
   QString rangeText;
   // The print options, modally; whether they were confirmed.
@@ -54,6 +67,7 @@ class FStampaSchede final : public QDialog {
   bool StartSlipCalc();
   void finishCalc();
   void ShowContest();
+  void ShowConcorsoDigits(int number);
   void ClearSlip();
   void DrawSlipColumn(int c, const uint8_t (&numbers)[16]);
   void UpdateSlipStatus();
@@ -66,7 +80,8 @@ class FStampaSchede final : public QDialog {
   QLabel* picture1_ = nullptr;
   QImage picture_;
   std::vector<QLabel*> label1_;
-  QLabel* contest_ = nullptr;
+  QLabel* picture2_[2] = {};
+  std::vector<QLabel*> teamName_;
   QLabel* lData_ = nullptr;
   QComboBox* combo1_ = nullptr;
   QLabel* panelScheda_ = nullptr;

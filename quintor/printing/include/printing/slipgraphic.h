@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class QPrinter;
+
 namespace quintor::printing {
 
 struct GraphicCalibRec {
@@ -21,7 +23,7 @@ struct SlipRec {
   int16_t columns = 0;
   int16_t picks[6] = {};
   uint8_t numbers[6][31] = {};
-  int32_t cost = 0;
+  int64_t cost = 0;
 };
 
 // A filled square 0.24 cm wide centred on (x, y) hundredths of a cm.
@@ -36,5 +38,18 @@ void DrawSlipVertical(print::DrawTarget& target, const SlipRec& slip, const QStr
 SlipRec SlipFlagsToList(const SlipRec& in);
 // columns columns of all 30 numbers, list layout.
 SlipRec BuildTestSlip(int columns);
+
+// Makes the installed printer of that device name the program's printer
+// (when none has it, the printer in use stays) and gives it. The previous
+// printer is not put back afterwards.
+QPrinter& SelectGraphicPrinter(const QString& device);
+// Orientation 0 draws the list layout as it is, 1 turns the flag layout
+// first; any other draws nothing.
+void DrawGraphicSlip(print::DrawTarget& target, int orientation, const SlipRec& slip, const QString& label,
+                     const GraphicCalibRec& calib);
+// The closing lines of a job: system, slips, columns and cost, Arial 12,
+// beside (horizontal) or under (vertical) the slip's place.
+void PrintGraphicTrailer(print::DrawTarget& target, int orientation, const GraphicCalibRec& calib,
+                         int64_t slipsPrinted, int64_t totalColumns, int64_t totalCost, const QString& baseName);
 
 }  // namespace quintor::printing

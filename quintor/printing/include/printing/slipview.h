@@ -14,6 +14,8 @@
 
 namespace quintor::printing {
 
+// A number with a leading blank unless negative.
+QString Str(int64_t n);
 // ceil(finalColumns / g); 0 for g below 1.
 int32_t SlipCount(uint32_t finalColumns, int g);
 // "Scheda:  3/ 12" for slip index 2 of 12.
@@ -31,6 +33,8 @@ int ContestTensDigit(int contest);
 // without it, or cancelled() answers true. The run's state is read before
 // each request, so a column produced just before the run ends is not lost.
 // wait runs between requests (processing events without spinning).
+// The wait between two requests: pending events, then a short sleep.
+void WaitForColumn();
 bool FetchSlipColumn(ResultColumns& source, int32_t index, uint8_t (&numbers)[16],
                      const std::function<bool()>& cancelled, const std::function<void()>& wait);
 
