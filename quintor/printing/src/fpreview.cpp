@@ -1,4 +1,5 @@
 #include "printing/fpreview.h"
+#include "printing/prospetto.h"
 
 #include "print/fpvwgoto.h"
 #include "print/job.h"
@@ -105,6 +106,26 @@ void Notice(const QString& text, const QString& title, QWidget* owner) {
 
 }  // namespace
 
+PreviewMenus AddPreviewMenus(QMenuBar& bar, QWidget& window, const std::function<void(const QString& key)>& command,
+                             const QStringList& keys) {
+  PreviewMenus menus;
+  menus.file = bar.addMenu(QStringLiteral("&File"));
+  menus.file->setObjectName(QStringLiteral("FileMenu"));
+  menus.vista = bar.addMenu(QStringLiteral("&Visualizza"));
+  menus.vista->setObjectName(QStringLiteral("VistaMenu"));
+  QMenu items;
+  print::AddPreviewMenuItems(items, window, command);
+  for (QAction* a : items.actions()) {
+    const QString key = a->objectName();
+    if (!keys.contains(key)) continue;
+    a->setObjectName(kItemNames.value(key, key));
+    a->setParent(&window);
+    (kFileItems.contains(key) ? menus.file : menus.vista)->addAction(a);
+    menus.items.insert(key, a);
+  }
+  return menus;
+}
+
 FPreview::FPreview(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FPreview"));
   setWindowTitle(QStringLiteral("Anteprima di stampa"));
@@ -123,19 +144,12 @@ FPreview::~FPreview() { finishCalc(); }
 
 void FPreview::buildControls() {
   auto* menuBar = new QMenuBar(this);
-  fileMenu_ = menuBar->addMenu(QStringLiteral("&File"));
-  fileMenu_->setObjectName(QStringLiteral("FileMenu"));
-  vistaMenu_ = menuBar->addMenu(QStringLiteral("&Visualizza"));
-  vistaMenu_->setObjectName(QStringLiteral("VistaMenu"));
-  QMenu items;
-  print::AddPreviewMenuItems(items, *this, [this](const QString& key) { command(key); });
-  for (QAction* a : items.actions()) {
-    const QString key = a->objectName();
-    a->setObjectName(kItemNames.value(key, key));
-    a->setParent(this);
-    (kFileItems.contains(key) ? fileMenu_ : vistaMenu_)->addAction(a);
-    items_.insert(key, a);
-  }
+  QStringList keys;
+  for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
+  PreviewMenus menus = AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys);
+  fileMenu_ = menus.file;
+  vistaMenu_ = menus.vista;
+  items_ = menus.items;
 
   panel_ = new QWidget(this);
   panel_->setObjectName(QStringLiteral("SSPanel1"));
@@ -281,8 +295,7 @@ void FPreview::finishCalc() {
     FinishCalc();
     return;
   }
-  const CurrentSistema& s = G().sis;
-  if (s.sisHandle == 0 && !s.sisPath.isEmpty() && Quintcore().runningCalc() == 0) ReopenSistema();
+  ReopenClosedSistema();
 }
 
 void FPreview::timerTick() {

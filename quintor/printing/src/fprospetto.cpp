@@ -1,5 +1,7 @@
 #include "printing/fprospetto.h"
 
+#include "printing/fpreview.h"
+
 #include "print/fpvwgoto.h"
 #include "print/job.h"
 #include "print/printers.h"
@@ -17,6 +19,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -37,9 +41,10 @@ struct Button {
   const char* tip;
 };
 const Button kButtons[] = {
-    {"Kprint", "Stampa", "Stampa"},          {"Kzoomp", "+", "Ingrandisci"},
-    {"Kzoomm", "-", "Riduci"},               {"Kprev", "<", "Pagina indietro"},
-    {"Knext", ">", "Pagina avanti"},         {"Kpage", "Pagina", "Vai a Pagina"},
+    {"Kprint", "Stampa", "Stampa"},   {"Ksetup", "Stampante", "Imposta stampante"},
+    {"Kfont", "Font", "Font"},        {"Kzoomp", "+", "Ingrandisci"},
+    {"Kzoomm", "-", "Riduci"},        {"Kprev", "<", "Pagina indietro"},
+    {"Knext", ">", "Pagina avanti"},  {"Kpage", "Pagina", "Vai a Pagina"},
     {"Kclose", "Chiudi", "Chiudi"},
 };
 
@@ -57,6 +62,16 @@ FProspetto::FProspetto(QWidget* parent)
       panelZoom_(new QLabel) {
   setObjectName(QStringLiteral("FProspetto"));
   setWindowTitle(QStringLiteral("Anteprima Prospetto"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  auto* menuBar = new QMenuBar(this);
+  QStringList keys;
+  for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
+  PreviewMenus menus = AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys);
+  fileMenu_ = menus.file;
+  vistaMenu_ = menus.vista;
+  items_ = menus.items;
+  items_[QStringLiteral("Kpage")]->setText(QStringLiteral("Pa&gina"));
   auto* top = new QHBoxLayout;
   for (const Button& b : kButtons) {
     auto* button = new QToolButton(this);
@@ -85,6 +100,7 @@ FProspetto::FProspetto(QWidget* parent)
   status->addWidget(panelZoom_, 1);
 
   auto* box = new QVBoxLayout(this);
+  box->setMenuBar(menuBar);
   box->addLayout(top);
   box->addWidget(scroll, 1);
   box->addWidget(status);
@@ -137,7 +153,9 @@ int FProspetto::showPage() {
   s.target = &target;
   s.status = [this](const QString& text) { panelPag_->setText(text); };
   s.processEvents = [] { QCoreApplication::processEvents(); };
+  enableMenu(false);
   const int answer = layout_.printProspetto(s, currentPage_);
+  enableMenu(true);
   image_ = target.image();
   pct1_->setPixmap(QPixmap::fromImage(image_));
   panelZoom_->setText(scaleCombo_->currentText());
@@ -147,13 +165,35 @@ int FProspetto::showPage() {
   return answer;
 }
 
+void FProspetto::setButton(const QString& key, bool enabled) {
+  if (QToolButton* b = buttons_.value(key)) b->setEnabled(enabled);
+  if (QAction* a = items_.value(key)) a->setEnabled(enabled);
+}
+
 void FProspetto::updateToolbar() {
-  buttons_[QStringLiteral("Kprev")]->setEnabled(currentPage_ > 1);
-  buttons_[QStringLiteral("Knext")]->setEnabled(!layout_.lastShown());
+  setButton(QStringLiteral("Kprev"), currentPage_ > 1);
+  setButton(QStringLiteral("Knext"), !layout_.lastShown());
+}
+
+void FProspetto::enableMenu(bool flag) {
+  for (const Button& b : kButtons) {
+    const QString key = QString::fromLatin1(b.key);
+    if (key == QLatin1String("Kclose")) continue;
+    QToolButton* button = buttons_.value(key);
+    if (flag) {
+      button->setEnabled(savedStates_.value(key, true));
+    } else {
+      savedStates_.insert(key, button->isEnabled());
+      button->setEnabled(false);
+    }
+  }
+  fileMenu_->setEnabled(flag);
+  vistaMenu_->setEnabled(flag);
 }
 
 void FProspetto::command(const QString& key) {
-  if (busy_) return;
+  // A close while a page is laid out waits for the page (see closeEvent).
+  if (busy_ && key != QLatin1String("Kclose")) return;
   if (key == QLatin1String("Kclose")) {
     close();
   } else if (key == QLatin1String("Kpage")) {
@@ -166,18 +206,52 @@ void FProspetto::command(const QString& key) {
     if (currentPage_ <= 1) return;
     --currentPage_;
     showPage();
-  } else if (key == QLatin1String("Kzoomp") || key == QLatin1String("Kzoomm")) {
-    const int next = scaleCombo_->currentIndex() + (key == QLatin1String("Kzoomp") ? 1 : -1);
-    if (next < 0 || next >= scaleCombo_->count()) return;
-    scaleCombo_->setCurrentIndex(next);
-    layout_.resetPages();
-    showPage();
+  } else if (key == QLatin1String("Kzoomp")) {
+    zoomStep(1);
+  } else if (key == QLatin1String("Kzoomm")) {
+    zoomStep(-1);
   } else if (key == QLatin1String("Kprint")) {
     print();
+  } else if (key == QLatin1String("Kfont")) {
+    ui::FontRequest request;
+    request.title = QStringLiteral("Carattere");
+    request.initial = font_;
+    if (const std::optional<QFont> chosen = ui::prompts().chooseFont(request, this)) {
+      font_ = *chosen;
+      restart();
+    }
+  } else if (key == QLatin1String("Ksetup")) {
+    ui::PrintRequest request;
+    request.title = QStringLiteral("Imposta stampante");
+    if (ui::prompts().setupPrinter(print::CurrentPrinter(), request, this)) restart();
   }
 }
 
+void FProspetto::restart() {
+  layout_.resetPages();
+  currentPage_ = 1;
+  showPage();
+}
+
+void FProspetto::zoomStep(int step) {
+  const int next = scaleCombo_->currentIndex() + step;
+  if (next < 0 || next >= scaleCombo_->count()) return;
+  scaleCombo_->setCurrentIndex(next);
+  setButton(QStringLiteral("Kzoomp"), next < scaleCombo_->count() - 1);
+  setButton(QStringLiteral("Kzoomm"), next > 0);
+  layout_.resetPages();
+  showPage();
+}
+
 void FProspetto::print() {
+  // A second activation (a message box over the progress window, a
+  // command let through while it waits) must not start a second loop.
+  if (printing_) return;
+  printing_ = true;
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{printing_};
   int16_t from = 1, to = 1;
   if (print::PrinterDialog(1, -1, from, to) != 1) return;
   busy_ = true;
@@ -247,6 +321,7 @@ void FProspetto::goPage() {
 
 void FProspetto::exitform() {
   printCancel_ = true;
+  ReopenClosedSistema();
   closeRequested_ = true;
 }
 

@@ -12,12 +12,15 @@
 #include <QDialog>
 #include <QFont>
 #include <QMap>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QScrollBar;
 class QTimer;
 class QToolButton;
@@ -27,6 +30,16 @@ class WaitWindow;
 }
 
 namespace quintor::printing {
+
+// "&File" and "&Visualizza" of a preview window, holding the items of the
+// given keys; each item presses its toolbar button through command.
+struct PreviewMenus {
+  QMenu* file = nullptr;
+  QMenu* vista = nullptr;
+  QMap<QString, QAction*> items;  // by key
+};
+PreviewMenus AddPreviewMenus(QMenuBar& bar, QWidget& window, const std::function<void(const QString& key)>& command,
+                             const QStringList& keys);
 
 class FPreview final : public QDialog {
   Q_OBJECT

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QMap>
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace quintor::printing {
@@ -33,6 +35,12 @@ class FProspetto final : public QDialog {
   const QImage& picture() const { return image_; }
   ProspettoLayout& layout() { return layout_; }
   bool busy() const { return busy_; }
+  // Stops what runs and reopens the system document when it was closed;
+  // the window closes once the running command has returned.
+  void exitform();
+  // With false the toolbar (but "Kclose") and the menus are disabled,
+  // their states kept; with true they get them back.
+  void enableMenu(bool flag);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -42,9 +50,11 @@ class FProspetto final : public QDialog {
   int showPage();
   void print();
   void goPage();
-  // Stops what runs; the window closes once it has returned.
-  void exitform();
+  void zoomStep(int step);
+  // Font or printer changed: the pages are laid out again from page 1.
+  void restart();
   void updateToolbar();
+  void setButton(const QString& key, bool enabled);
   void freeList();
 
   ProspettoLayout layout_;
@@ -52,6 +62,7 @@ class FProspetto final : public QDialog {
   bool busy_ = false;
   bool printCancel_ = false;
   bool closeRequested_ = false;
+  bool printing_ = false;  // one print loop at a time
   QFont font_;
   QImage image_;
   QLabel* pct1_;
@@ -59,6 +70,10 @@ class FProspetto final : public QDialog {
   QLabel* panelPag_;
   QLabel* panelZoom_;
   QMap<QString, QToolButton*> buttons_;
+  QMap<QString, QAction*> items_;
+  QMap<QString, bool> savedStates_;
+  QMenu* fileMenu_;
+  QMenu* vistaMenu_;
 };
 
 }  // namespace quintor::printing
