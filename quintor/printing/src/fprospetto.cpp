@@ -96,6 +96,8 @@ FProspetto::FProspetto(QWidget* parent)
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
+  panelPag_->setObjectName(QStringLiteral("panelPag"));
+  panelZoom_->setObjectName(QStringLiteral("panelZoom"));
   status->addWidget(panelPag_, 1);
   status->addWidget(panelZoom_, 1);
 
