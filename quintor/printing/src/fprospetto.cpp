@@ -9,6 +9,7 @@
 #include "quintor/globals.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
+#include "shell/placement.h"
 #include "ui/pointer.h"
 #include "ui/prompt.h"
 #include "ui/waitwindow.h"
@@ -133,6 +134,8 @@ void FProspetto::init() {
     print();
   } else {
     showPage();
+    shell::PlaceForm(1, this);
+    setWindowState(windowState() | Qt::WindowMaximized);
     ui::prompts().execDialog(*this);
   }
   freeList();
