@@ -313,8 +313,8 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
 }
 
 DraftStopWindow::DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName,
-                                 const QString& pageNumName)
-    : window_(QString()), pageNum_(new QLabel(QStringLiteral("1"), &window_)) {
+                                 const QString& pageNumName, QWidget* parent)
+    : window_(QString(), parent), pageNum_(new QLabel(QStringLiteral("1"), &window_)) {
   window_.setObjectName(objectName);
   window_.setWindowTitle(caption);
   window_.cancelButton()->setObjectName(cancelName);
@@ -323,7 +323,11 @@ DraftStopWindow::DraftStopWindow(const QString& objectName, const QString& capti
   auto* caption1 = new QLabel(QStringLiteral("Pagina"), &window_);
   caption1->setObjectName(QStringLiteral("Label1"));
   pageNum_->setObjectName(pageNumName);
-  pageNum_->setMinimumWidth(pageNum_->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+  // Both halves as wide, so that the pair stays centred as the number grows.
+  const int half = pageNum_->fontMetrics().horizontalAdvance(QStringLiteral("Pagina 00"));
+  caption1->setMinimumWidth(half);
+  caption1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  pageNum_->setMinimumWidth(half);
   row->addStretch();
   row->addWidget(caption1);
   row->addWidget(pageNum_);
@@ -336,8 +340,9 @@ std::function<bool()> DraftStopWindow::stop() {
   return [this] { return window_.cancelled(); };
 }
 std::function<void(int)> DraftStopWindow::page() {
-  return [this](int n) { pageNum_->setText(QString::number(n)); };
+  return [this](int n) { showPage(QString::number(n)); };
 }
+void DraftStopWindow::showPage(const QString& text) { pageNum_->setText(text); }
 std::function<void()> DraftStopWindow::events() {
   return [this] { window_.step(); };
 }

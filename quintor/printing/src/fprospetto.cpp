@@ -1,5 +1,6 @@
 #include "printing/fprospetto.h"
 
+#include "printing/draft.h"
 #include "printing/fpreview.h"
 
 #include "print/fpvwgoto.h"
@@ -272,9 +273,9 @@ void FProspetto::print() {
   const bool all = printer.printRange() != QPrinter::PageRange;
   const int first = all ? 1 : std::max<int>(from, 1);
   const int last = all ? INT16_MAX : std::max<int>(to, first);
-  ui::WaitWindow stop(QStringLiteral("Stampa in corso...."), this);
-  stop.setObjectName(QStringLiteral("FProspettoStop"));
-  stop.cancelButton()->setObjectName(QStringLiteral("Annulla"));
+  DraftStopWindow progress(QStringLiteral("FProspettoStop"), QStringLiteral("Stampa in corso...."),
+                           QStringLiteral("Annulla"), QStringLiteral("IPageNum"), this);
+  ui::WaitWindow& stop = progress.window();
   bool cancelled = false;
   connect(stop.cancelButton(), &QPushButton::clicked, this, [&] {
     cancelled = true;
@@ -282,9 +283,8 @@ void FProspetto::print() {
     job.abort();
     exitform();
   });
-  stop.start();
   for (int page = first; page <= last && !cancelled; ++page) {
-    stop.setText(QStringLiteral("Stampa in corso....\nPagina ") + QString::number(page));
+    progress.showPage(QLatin1Char(' ') + QString::number(page));
     stop.step();
     if (cancelled) break;
     if (page > first) job.newPage();

@@ -139,6 +139,11 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == QStringLiteral("FProspettoStop") && top->isVisible()) {
           stopSeen = true;
+          EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa in corso...."));
+          // The page in print, after a blank.
+          EXPECT_EQ(top->findChild<QLabel*>(QStringLiteral("IPageNum"))->text(), QStringLiteral(" 1"));
+          const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+          if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fprospettostop.png"));
           top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
         }
     });

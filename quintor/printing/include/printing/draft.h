@@ -114,17 +114,19 @@ class DraftTabulato {
   int rows_ = 0, rowsFirst_ = 0, colsPerRow_ = 0;
 };
 
-// The progress window of a draft print: "Pagina" with the number of the
-// page in print (the label pageNumName) and "Annulla", which lets the page
-// finish and then abandons the job.
+// The progress window of a print: "Pagina" with the number of the page in
+// print (the label pageNumName) and "Annulla", which lets the page finish
+// and then abandons the job.
 class DraftStopWindow {
  public:
   DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName,
-                  const QString& pageNumName);
+                  const QString& pageNumName, QWidget* parent = nullptr);
   ~DraftStopWindow();
   std::function<bool()> stop();
   std::function<void(int)> page();
   std::function<void()> events();
+  void showPage(const QString& text);
+  ui::WaitWindow& window() { return window_; }
 
  private:
   ui::WaitWindow window_;
