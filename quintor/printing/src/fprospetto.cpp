@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,7 +57,6 @@ print::FontDesc SpecOf(const QFont& f) {
 
 FProspetto::FProspetto(QWidget* parent)
     : QDialog(parent),
-      pct1_(new QLabel),
       scaleCombo_(new QComboBox(this)),
       panelPag_(new QLabel),
       panelZoom_(new QLabel) {
@@ -89,12 +87,7 @@ FProspetto::FProspetto(QWidget* parent)
   scaleCombo_->hide();
   top->addStretch();
 
-  pct1_->setObjectName(QStringLiteral("pct1"));
-  pct1_->setAlignment(Qt::AlignCenter);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidget(pct1_);
-  scroll->setWidgetResizable(true);
-  scroll->setBackgroundRole(QPalette::Dark);
+  page_ = std::make_unique<PreviewPicture>(*this);
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
@@ -106,7 +99,7 @@ FProspetto::FProspetto(QWidget* parent)
   auto* box = new QVBoxLayout(this);
   box->setMenuBar(menuBar);
   box->addLayout(top);
-  box->addWidget(scroll, 1);
+  box->addLayout(page_->layout(), 1);
   box->addWidget(status);
   resize(900, 700);
 }
@@ -163,7 +156,7 @@ int FProspetto::showPage() {
   const int answer = layout_.printProspetto(s, currentPage_);
   enableMenu(true);
   image_ = target.image();
-  pct1_->setPixmap(QPixmap::fromImage(image_));
+  page_->show(image_);
   panelZoom_->setText(scaleCombo_->currentText());
   busy_ = false;
   updateToolbar();
@@ -342,5 +335,10 @@ void FProspetto::closeEvent(QCloseEvent* event) {
 }
 
 void FProspetto::reject() { close(); }
+
+void FProspetto::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  page_->place();
+}
 
 }  // namespace quintor::printing

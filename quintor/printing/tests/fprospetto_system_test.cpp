@@ -18,6 +18,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -106,6 +108,18 @@ TEST_F(ProspettoSystem, FontPrinterAndZoomKeptInTheSystem) {
     EXPECT_FALSE(Child<QToolButton>(w, QStringLiteral("Kzoomp"))->isEnabled());
     EXPECT_FALSE(item(w, "ZoomPMenu")->isEnabled());
     EXPECT_TRUE(Child<QToolButton>(w, QStringLiteral("Kzoomm"))->isEnabled());
+    // At 150% the page passes the window: the bars move the picture.
+    QTest::qWait(50);
+    auto* bar = Child<QScrollBar>(w, QStringLiteral("VScroll1"));
+    QLabel* pct1 = Child<QLabel>(w, QStringLiteral("pct1"));
+    ASSERT_GT(bar->maximum(), 100);
+    const QPoint home = pct1->pos();
+    bar->setValue(100);
+    EXPECT_EQ(pct1->pos(), home - QPoint(0, 100));
+    auto* across = Child<QScrollBar>(w, QStringLiteral("HScroll1"));
+    ASSERT_GT(across->maximum(), 10);
+    across->setValue(10);
+    EXPECT_EQ(pct1->pos(), home - QPoint(10, 100));
     click(w, "Kzoomm");
     EXPECT_EQ(panel(w, "panelZoom"), QStringLiteral("100%"));
     const QImage portrait = preview.picture();

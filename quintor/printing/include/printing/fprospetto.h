@@ -2,12 +2,15 @@
 // at a chosen zoom, and its printing, whole or a range of pages.
 #pragma once
 
+#include "printing/fpreview.h"
 #include "printing/prospetto.h"
 
 #include <QDialog>
 #include <QFont>
 #include <QImage>
 #include <QMap>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -45,6 +48,7 @@ class FProspetto final : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   int showPage();
@@ -65,7 +69,7 @@ class FProspetto final : public QDialog {
   bool printing_ = false;  // one print loop at a time
   QFont font_;
   QImage image_;
-  QLabel* pct1_;
+  std::unique_ptr<PreviewPicture> page_;
   QComboBox* scaleCombo_;
   QLabel* panelPag_;
   QLabel* panelZoom_;
