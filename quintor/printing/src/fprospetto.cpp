@@ -263,7 +263,7 @@ void FProspetto::print() {
   s.target = &job.target();
   s.isPrinter = true;
   s.processEvents = [] { QCoreApplication::processEvents(); };
-  const bool all = printer.printRange() != QPrinter::PageRange;
+  const bool all = from <= 0 || to <= 0;
   const int first = all ? 1 : std::max<int>(from, 1);
   const int last = all ? INT16_MAX : std::max<int>(to, first);
   DraftStopWindow progress(QStringLiteral("FProspettoStop"), QStringLiteral("Stampa in corso...."),
