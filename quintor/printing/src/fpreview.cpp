@@ -616,13 +616,17 @@ void FPreview::printLoop(int16_t from, int16_t to) {
     job.abort();
     return;
   }
-  if (!job.end() && job.pagesDrawn() > 0) {
-    ui::Message m;
-    m.text = job.error();
-    m.title = QStringLiteral("Errore stampa");
-    m.icon = ui::Icon::Critical;
-    ui::prompts().message(m, this);
-  }
+  EndPrintJob(job, this);
+}
+
+void EndPrintJob(print::GraphicJob& job, QWidget* owner) {
+  // Nothing drawn and nothing wrong: a range past the last page.
+  if (job.end() || (job.pagesDrawn() == 0 && job.error().isEmpty())) return;
+  ui::Message m;
+  m.text = job.error();
+  m.title = QStringLiteral("Errore stampa");
+  m.icon = ui::Icon::Critical;
+  ui::prompts().message(m, owner);
 }
 
 void FPreview::exitform() {

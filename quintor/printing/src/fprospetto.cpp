@@ -285,7 +285,7 @@ void FProspetto::print() {
   }
   stop.finish();
   // A range starting past the last page drew nothing: nothing is sent.
-  if (!cancelled && job.pagesDrawn() > 0) job.end();
+  if (!cancelled) EndPrintJob(job, this);
   layout_.zoom = zoom;
   layout_.resetPages();
   busy_ = false;

@@ -186,6 +186,23 @@ TEST_F(ProspettoWindow, RangesOfPages) {
   EXPECT_TRUE(prompts.messages().empty());
 }
 
+// A file that cannot be written is said so, not passed over.
+TEST_F(ProspettoWindow, APrintThatFailsIsReported) {
+  const QString bad = dir.filePath(QStringLiteral("manca/stampa.pdf"));
+  prompts.answerDialog([&](QDialog& w) {
+    prompts.answerPrint({true, 1, 1}, [bad](QPrinter& p) { p.setOutputFileName(bad); });
+    Button(w, "Kprint")->click();
+    EXPECT_TRUE(w.isVisible());
+    Button(w, "Kclose")->click();
+  });
+  FProspetto preview;
+  preview.init();
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].message.title, QStringLiteral("Errore stampa"));
+  EXPECT_FALSE(prompts.messages()[0].message.text.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(bad));
+}
+
 // Printing without the preview: the printer dialog alone, every page.
 TEST_F(ProspettoWindow, PrintAtOnce) {
   quintor::PrintMode() = 0;

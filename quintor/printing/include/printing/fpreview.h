@@ -26,6 +26,10 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 
+namespace print {
+class GraphicJob;
+}
+
 namespace ui {
 class WaitWindow;
 }
@@ -61,6 +65,10 @@ class PreviewPicture {
   QScrollBar* hScroll_;
   QScrollBar* vScroll_;
 };
+
+// Ends a graphic job; when its output could not be made, written or sent,
+// says why ("Errore stampa").
+void EndPrintJob(print::GraphicJob& job, QWidget* owner);
 
 class FPreview final : public QDialog {
   Q_OBJECT
