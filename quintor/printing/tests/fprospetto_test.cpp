@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QPrinter>
@@ -238,6 +239,11 @@ TEST_F(ProspettoWindow, CloseWaitsForThePage) {
     bool busyThen = false;
     QTimer::singleShot(0, [&] {
       busyThen = preview.busy();
+      // While the page is laid out only "Kclose" answers.
+      EXPECT_FALSE(Button(w, "Kprint")->isEnabled());
+      EXPECT_FALSE(Button(w, "Kzoomm")->isEnabled());
+      EXPECT_FALSE(w.findChild<QMenu*>(QStringLiteral("FileMenu"))->isEnabled());
+      EXPECT_TRUE(Button(w, "Kclose")->isEnabled());
       Button(w, "Kclose")->click();
       EXPECT_TRUE(w.isVisible());
     });
