@@ -12,6 +12,8 @@
 #include "text/codepage.h"
 #include "ui/prompt.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -297,7 +299,7 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
   }
   bool stopped = false;
   for (int page = std::max(from, 1);; ++page) {
-    if (page > std::max(from, 1) && pageStarts) pageStarts(page);
+    if (pageStarts) pageStarts(page);
     const bool more = printPage(job, page);
     stopped = stop && stop();
     if (page >= to || !more || stopped) break;
@@ -310,11 +312,27 @@ bool DraftTabulato::print(const QString& printerName, const DraftMetrics& m, int
   return job.end();
 }
 
-DraftStopWindow::DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName)
-    : window_(QStringLiteral("Pagina 1")) {
+DraftStopWindow::DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName,
+                                 const QString& pageNumName, QWidget* parent)
+    : window_(QString(), parent), pageNum_(new QLabel(QStringLiteral("1"), &window_)) {
   window_.setObjectName(objectName);
   window_.setWindowTitle(caption);
   window_.cancelButton()->setObjectName(cancelName);
+  if (QLabel* text = window_.findChild<QLabel*>(QStringLiteral("WaitText"))) text->hide();
+  auto* row = new QHBoxLayout;
+  auto* caption1 = new QLabel(QStringLiteral("Pagina"), &window_);
+  caption1->setObjectName(QStringLiteral("Label1"));
+  pageNum_->setObjectName(pageNumName);
+  // Both halves as wide, so that the pair stays centred as the number grows.
+  const int half = pageNum_->fontMetrics().horizontalAdvance(QStringLiteral("Pagina 00"));
+  caption1->setMinimumWidth(half);
+  caption1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  pageNum_->setMinimumWidth(half);
+  row->addStretch();
+  row->addWidget(caption1);
+  row->addWidget(pageNum_);
+  row->addStretch();
+  if (auto* box = qobject_cast<QBoxLayout*>(window_.layout())) box->insertLayout(0, row);
   window_.start();
 }
 DraftStopWindow::~DraftStopWindow() { window_.finish(); }
@@ -322,8 +340,9 @@ std::function<bool()> DraftStopWindow::stop() {
   return [this] { return window_.cancelled(); };
 }
 std::function<void(int)> DraftStopWindow::page() {
-  return [this](int n) { window_.setText(QStringLiteral("Pagina ") + QString::number(n)); };
+  return [this](int n) { showPage(QString::number(n)); };
 }
+void DraftStopWindow::showPage(const QString& text) { pageNum_->setText(text); }
 std::function<void()> DraftStopWindow::events() {
   return [this] { window_.step(); };
 }
@@ -350,7 +369,7 @@ void DraftTabulatoCommand() {
   draft.summary = Riepilogo();
   draft.title = BuildTabulatoTitle();
   DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
-                       QStringLiteral("Annulla"));
+                       QStringLiteral("Annulla"), QStringLiteral("lPageNum"));
   draft.processEvents = stop.events();
   draft.pageStarts = stop.page();
   bool launched = false;

@@ -4,6 +4,7 @@
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
 #include "shell/messages.h"
+#include "printing/prospetto.h"
 #include "printing/tabulato.h"
 
 
@@ -225,25 +226,32 @@ void DraftProspettoCommand() {
   QString printerName;
   DraftMetrics metrics;
   if (!ChooseDraftPrinter(printerName, metrics)) return;
+  PrintDraftProspetto(printerName, metrics);
+}
+
+void PrintDraftProspetto(const QString& printerName, const DraftMetrics& metrics) {
   DraftProspetto draft;
   draft.summary.summary = Riepilogo();
   draft.summary.title = BuildTabulatoTitle();
-  DraftStopWindow stop(QStringLiteral("FProspettoDraftStop"), QStringLiteral("Stampa Prospetto..."),
-                       QStringLiteral("ProspettoDraftCancel"));
-  draft.processEvents = stop.events();
-  draft.pageStarts = stop.page();
-  const auto& sis = G().sis;
-  const uint32_t flags = ReadSistemaFlags(sis.sisHandle, sis.sisPath).statistics != 0 ? 256u : 0u;
-  CondListSource& source = condLists();
-  if (source.getCondList(sis.sisHandle, draft.list, flags) == 0) {
-    shell::ShowError(5);
-    return;
+  {
+    DraftStopWindow stop(QStringLiteral("FProspettoDraftStop"), QStringLiteral("Stampa Prospetto..."),
+                         QStringLiteral("ProspettoDraftCancel"), QStringLiteral("IPageNum"));
+    draft.processEvents = stop.events();
+    draft.pageStarts = stop.page();
+    const auto& sis = G().sis;
+    const uint32_t flags = ReadSistemaFlags(sis.sisHandle, sis.sisPath).statistics != 0 ? 256u : 0u;
+    CondListSource& source = condLists();
+    if (source.getCondList(sis.sisHandle, draft.list, flags) == 0) {
+      shell::ShowError(5);
+    } else {
+      if (source.getPron(draft.list) == 0)
+        shell::ShowError(5);
+      else
+        draft.print(printerName, metrics, stop.stop());
+      source.deleteCondList(draft.list);
+    }
   }
-  if (source.getPron(draft.list) == 0)
-    shell::ShowError(5);
-  else
-    draft.print(printerName, metrics, stop.stop());
-  source.deleteCondList(draft.list);
+  ReopenClosedSistema();
 }
 
 }  // namespace quintor::printing

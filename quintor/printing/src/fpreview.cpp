@@ -1,4 +1,5 @@
 #include "printing/fpreview.h"
+#include "printing/prospetto.h"
 
 #include "print/fpvwgoto.h"
 #include "print/job.h"
@@ -105,6 +106,26 @@ void Notice(const QString& text, const QString& title, QWidget* owner) {
 
 }  // namespace
 
+PreviewMenus AddPreviewMenus(QMenuBar& bar, QWidget& window, const std::function<void(const QString& key)>& command,
+                             const QStringList& keys) {
+  PreviewMenus menus;
+  menus.file = bar.addMenu(QStringLiteral("&File"));
+  menus.file->setObjectName(QStringLiteral("FileMenu"));
+  menus.vista = bar.addMenu(QStringLiteral("&Visualizza"));
+  menus.vista->setObjectName(QStringLiteral("VistaMenu"));
+  QMenu items;
+  print::AddPreviewMenuItems(items, window, command);
+  for (QAction* a : items.actions()) {
+    const QString key = a->objectName();
+    if (!keys.contains(key)) continue;
+    a->setObjectName(kItemNames.value(key, key));
+    a->setParent(&window);
+    (kFileItems.contains(key) ? menus.file : menus.vista)->addAction(a);
+    menus.items.insert(key, a);
+  }
+  return menus;
+}
+
 FPreview::FPreview(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FPreview"));
   setWindowTitle(QStringLiteral("Anteprima di stampa"));
@@ -123,19 +144,12 @@ FPreview::~FPreview() { finishCalc(); }
 
 void FPreview::buildControls() {
   auto* menuBar = new QMenuBar(this);
-  fileMenu_ = menuBar->addMenu(QStringLiteral("&File"));
-  fileMenu_->setObjectName(QStringLiteral("FileMenu"));
-  vistaMenu_ = menuBar->addMenu(QStringLiteral("&Visualizza"));
-  vistaMenu_->setObjectName(QStringLiteral("VistaMenu"));
-  QMenu items;
-  print::AddPreviewMenuItems(items, *this, [this](const QString& key) { command(key); });
-  for (QAction* a : items.actions()) {
-    const QString key = a->objectName();
-    a->setObjectName(kItemNames.value(key, key));
-    a->setParent(this);
-    (kFileItems.contains(key) ? fileMenu_ : vistaMenu_)->addAction(a);
-    items_.insert(key, a);
-  }
+  QStringList keys;
+  for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
+  PreviewMenus menus = AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys);
+  fileMenu_ = menus.file;
+  vistaMenu_ = menus.vista;
+  items_ = menus.items;
 
   panel_ = new QWidget(this);
   panel_->setObjectName(QStringLiteral("SSPanel1"));
@@ -168,23 +182,7 @@ void FPreview::buildControls() {
   connect(combo1_, &QComboBox::activated, this, &FPreview::columnsChanged);
   connect(scaleCombo_, &QComboBox::currentIndexChanged, this, &FPreview::zoomChanged);
 
-  viewport_ = new QWidget(this);
-  viewport_->setObjectName(QStringLiteral("viewport"));
-  viewport_->setAutoFillBackground(true);
-  QPalette grey = viewport_->palette();
-  grey.setColor(QPalette::Window, QColor(128, 128, 128));
-  viewport_->setPalette(grey);
-  pct1_ = new QLabel(viewport_);
-  pct1_->setObjectName(QStringLiteral("pct1"));
-  hScroll_ = new QScrollBar(Qt::Horizontal, this);
-  hScroll_->setObjectName(QStringLiteral("HScroll1"));
-  vScroll_ = new QScrollBar(Qt::Vertical, this);
-  vScroll_->setObjectName(QStringLiteral("VScroll1"));
-  for (QScrollBar* s : {hScroll_, vScroll_}) {
-    s->setSingleStep(10);
-    s->setPageStep(100);
-    connect(s, &QScrollBar::valueChanged, this, [this] { screensetup(); });
-  }
+  page_ = std::make_unique<PreviewPicture>(*this);
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
@@ -196,17 +194,12 @@ void FPreview::buildControls() {
   panelPag_ = Panel(QStringLiteral("panelPag"), status);
   panelZoom_ = Panel(QStringLiteral("panelZoom"), status);
 
-  auto* grid = new QGridLayout;
-  grid->setSpacing(0);
-  grid->addWidget(viewport_, 0, 0);
-  grid->addWidget(vScroll_, 0, 1);
-  grid->addWidget(hScroll_, 1, 0);
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
   all->setSpacing(0);
   all->setMenuBar(menuBar);
   all->addWidget(panel_);
-  all->addLayout(grid, 1);
+  all->addLayout(page_->layout(), 1);
   all->addWidget(status);
 
   timer1_ = new QTimer(this);
@@ -281,8 +274,7 @@ void FPreview::finishCalc() {
     FinishCalc();
     return;
   }
-  const CurrentSistema& s = G().sis;
-  if (s.sisHandle == 0 && !s.sisPath.isEmpty() && Quintcore().runningCalc() == 0) ReopenSistema();
+  ReopenClosedSistema();
 }
 
 void FPreview::timerTick() {
@@ -322,7 +314,40 @@ void FPreview::setfont() {
   if (testTarget_ != nullptr) testTarget_->setFont(SpecOf(font_));
 }
 
-void FPreview::screensetup() {
+void FPreview::screensetup() { page_->place(); }
+
+PreviewPicture::PreviewPicture(QWidget& window)
+    : grid_(new QGridLayout),
+      viewport_(new QWidget(&window)),
+      pct1_(new QLabel(viewport_)),
+      hScroll_(new QScrollBar(Qt::Horizontal, &window)),
+      vScroll_(new QScrollBar(Qt::Vertical, &window)) {
+  viewport_->setObjectName(QStringLiteral("viewport"));
+  viewport_->setAutoFillBackground(true);
+  QPalette grey = viewport_->palette();
+  grey.setColor(QPalette::Window, QColor(128, 128, 128));
+  viewport_->setPalette(grey);
+  pct1_->setObjectName(QStringLiteral("pct1"));
+  hScroll_->setObjectName(QStringLiteral("HScroll1"));
+  vScroll_->setObjectName(QStringLiteral("VScroll1"));
+  for (QScrollBar* s : {hScroll_, vScroll_}) {
+    s->setSingleStep(10);
+    s->setPageStep(100);
+    QObject::connect(s, &QScrollBar::valueChanged, viewport_, [this] { place(); });
+  }
+  grid_->setSpacing(0);
+  grid_->addWidget(viewport_, 0, 0);
+  grid_->addWidget(vScroll_, 0, 1);
+  grid_->addWidget(hScroll_, 1, 0);
+}
+
+void PreviewPicture::show(const QImage& image) {
+  pct1_->setPixmap(QPixmap::fromImage(image));
+  pct1_->resize(image.size());
+  place();
+}
+
+void PreviewPicture::place() {
   const QSize picture = pct1_->pixmap().isNull() ? QSize() : pct1_->pixmap().size();
   hScroll_->setMaximum(std::max(0, picture.width() - viewport_->width()));
   vScroll_->setMaximum(std::max(0, picture.height() - viewport_->height()));
@@ -338,9 +363,7 @@ void FPreview::resizeEvent(QResizeEvent* event) {
 void FPreview::showPicture() {
   if (testTarget_ != nullptr || !pictureTarget_) return;
   image_ = pictureTarget_->image();
-  pct1_->setPixmap(QPixmap::fromImage(image_));
-  pct1_->resize(image_.size());
-  screensetup();
+  page_->show(image_);
 }
 
 void FPreview::enableMenu(bool flag) {
@@ -593,13 +616,17 @@ void FPreview::printLoop(int16_t from, int16_t to) {
     job.abort();
     return;
   }
-  if (!job.end() && job.pagesDrawn() > 0) {
-    ui::Message m;
-    m.text = job.error();
-    m.title = QStringLiteral("Errore stampa");
-    m.icon = ui::Icon::Critical;
-    ui::prompts().message(m, this);
-  }
+  EndPrintJob(job, this);
+}
+
+void EndPrintJob(print::GraphicJob& job, QWidget* owner) {
+  // Nothing drawn and nothing wrong: a range past the last page.
+  if (job.end() || (job.pagesDrawn() == 0 && job.error().isEmpty())) return;
+  ui::Message m;
+  m.text = job.error();
+  m.title = QStringLiteral("Errore stampa");
+  m.icon = ui::Icon::Critical;
+  ui::prompts().message(m, owner);
 }
 
 void FPreview::exitform() {

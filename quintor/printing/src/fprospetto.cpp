@@ -1,5 +1,8 @@
 #include "printing/fprospetto.h"
 
+#include "printing/draft.h"
+#include "printing/fpreview.h"
+
 #include "print/fpvwgoto.h"
 #include "print/job.h"
 #include "print/printers.h"
@@ -7,6 +10,7 @@
 #include "quintor/globals.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
+#include "shell/placement.h"
 #include "ui/pointer.h"
 #include "ui/prompt.h"
 #include "ui/waitwindow.h"
@@ -17,8 +21,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,9 +42,10 @@ struct Button {
   const char* tip;
 };
 const Button kButtons[] = {
-    {"Kprint", "Stampa", "Stampa"},          {"Kzoomp", "+", "Ingrandisci"},
-    {"Kzoomm", "-", "Riduci"},               {"Kprev", "<", "Pagina indietro"},
-    {"Knext", ">", "Pagina avanti"},         {"Kpage", "Pagina", "Vai a Pagina"},
+    {"Kprint", "Stampa", "Stampa"},   {"Ksetup", "Stampante", "Imposta stampante"},
+    {"Kfont", "Font", "Font"},        {"Kzoomp", "+", "Ingrandisci"},
+    {"Kzoomm", "-", "Riduci"},        {"Kprev", "<", "Pagina indietro"},
+    {"Knext", ">", "Pagina avanti"},  {"Kpage", "Pagina", "Vai a Pagina"},
     {"Kclose", "Chiudi", "Chiudi"},
 };
 
@@ -51,12 +57,21 @@ print::FontDesc SpecOf(const QFont& f) {
 
 FProspetto::FProspetto(QWidget* parent)
     : QDialog(parent),
-      pct1_(new QLabel),
       scaleCombo_(new QComboBox(this)),
       panelPag_(new QLabel),
       panelZoom_(new QLabel) {
   setObjectName(QStringLiteral("FProspetto"));
   setWindowTitle(QStringLiteral("Anteprima Prospetto"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  auto* menuBar = new QMenuBar(this);
+  QStringList keys;
+  for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
+  PreviewMenus menus = AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys);
+  fileMenu_ = menus.file;
+  vistaMenu_ = menus.vista;
+  items_ = menus.items;
+  items_[QStringLiteral("Kpage")]->setText(QStringLiteral("Pa&gina"));
   auto* top = new QHBoxLayout;
   for (const Button& b : kButtons) {
     auto* button = new QToolButton(this);
@@ -72,21 +87,19 @@ FProspetto::FProspetto(QWidget* parent)
   scaleCombo_->hide();
   top->addStretch();
 
-  pct1_->setObjectName(QStringLiteral("pct1"));
-  pct1_->setAlignment(Qt::AlignCenter);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidget(pct1_);
-  scroll->setWidgetResizable(true);
-  scroll->setBackgroundRole(QPalette::Dark);
+  page_ = std::make_unique<PreviewPicture>(*this);
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
+  panelPag_->setObjectName(QStringLiteral("panelPag"));
+  panelZoom_->setObjectName(QStringLiteral("panelZoom"));
   status->addWidget(panelPag_, 1);
   status->addWidget(panelZoom_, 1);
 
   auto* box = new QVBoxLayout(this);
+  box->setMenuBar(menuBar);
   box->addLayout(top);
-  box->addWidget(scroll, 1);
+  box->addLayout(page_->layout(), 1);
   box->addWidget(status);
   resize(900, 700);
 }
@@ -115,6 +128,8 @@ void FProspetto::init() {
     print();
   } else {
     showPage();
+    shell::PlaceForm(1, this);
+    setWindowState(windowState() | Qt::WindowMaximized);
     ui::prompts().execDialog(*this);
   }
   freeList();
@@ -137,9 +152,11 @@ int FProspetto::showPage() {
   s.target = &target;
   s.status = [this](const QString& text) { panelPag_->setText(text); };
   s.processEvents = [] { QCoreApplication::processEvents(); };
+  enableMenu(false);
   const int answer = layout_.printProspetto(s, currentPage_);
+  enableMenu(true);
   image_ = target.image();
-  pct1_->setPixmap(QPixmap::fromImage(image_));
+  page_->show(image_);
   panelZoom_->setText(scaleCombo_->currentText());
   busy_ = false;
   updateToolbar();
@@ -147,13 +164,35 @@ int FProspetto::showPage() {
   return answer;
 }
 
+void FProspetto::setButton(const QString& key, bool enabled) {
+  if (QToolButton* b = buttons_.value(key)) b->setEnabled(enabled);
+  if (QAction* a = items_.value(key)) a->setEnabled(enabled);
+}
+
 void FProspetto::updateToolbar() {
-  buttons_[QStringLiteral("Kprev")]->setEnabled(currentPage_ > 1);
-  buttons_[QStringLiteral("Knext")]->setEnabled(!layout_.lastShown());
+  setButton(QStringLiteral("Kprev"), currentPage_ > 1);
+  setButton(QStringLiteral("Knext"), !layout_.lastShown());
+}
+
+void FProspetto::enableMenu(bool flag) {
+  for (const Button& b : kButtons) {
+    const QString key = QString::fromLatin1(b.key);
+    if (key == QLatin1String("Kclose")) continue;
+    QToolButton* button = buttons_.value(key);
+    if (flag) {
+      button->setEnabled(savedStates_.value(key, true));
+    } else {
+      savedStates_.insert(key, button->isEnabled());
+      button->setEnabled(false);
+    }
+  }
+  fileMenu_->setEnabled(flag);
+  vistaMenu_->setEnabled(flag);
 }
 
 void FProspetto::command(const QString& key) {
-  if (busy_) return;
+  // A close while a page is laid out waits for the page (see closeEvent).
+  if (busy_ && key != QLatin1String("Kclose")) return;
   if (key == QLatin1String("Kclose")) {
     close();
   } else if (key == QLatin1String("Kpage")) {
@@ -166,18 +205,52 @@ void FProspetto::command(const QString& key) {
     if (currentPage_ <= 1) return;
     --currentPage_;
     showPage();
-  } else if (key == QLatin1String("Kzoomp") || key == QLatin1String("Kzoomm")) {
-    const int next = scaleCombo_->currentIndex() + (key == QLatin1String("Kzoomp") ? 1 : -1);
-    if (next < 0 || next >= scaleCombo_->count()) return;
-    scaleCombo_->setCurrentIndex(next);
-    layout_.resetPages();
-    showPage();
+  } else if (key == QLatin1String("Kzoomp")) {
+    zoomStep(1);
+  } else if (key == QLatin1String("Kzoomm")) {
+    zoomStep(-1);
   } else if (key == QLatin1String("Kprint")) {
     print();
+  } else if (key == QLatin1String("Kfont")) {
+    ui::FontRequest request;
+    request.title = QStringLiteral("Carattere");
+    request.initial = font_;
+    if (const std::optional<QFont> chosen = ui::prompts().chooseFont(request, this)) {
+      font_ = *chosen;
+      restart();
+    }
+  } else if (key == QLatin1String("Ksetup")) {
+    ui::PrintRequest request;
+    request.title = QStringLiteral("Imposta stampante");
+    if (ui::prompts().setupPrinter(print::CurrentPrinter(), request, this)) restart();
   }
 }
 
+void FProspetto::restart() {
+  layout_.resetPages();
+  currentPage_ = 1;
+  showPage();
+}
+
+void FProspetto::zoomStep(int step) {
+  const int next = scaleCombo_->currentIndex() + step;
+  if (next < 0 || next >= scaleCombo_->count()) return;
+  scaleCombo_->setCurrentIndex(next);
+  setButton(QStringLiteral("Kzoomp"), next < scaleCombo_->count() - 1);
+  setButton(QStringLiteral("Kzoomm"), next > 0);
+  layout_.resetPages();
+  showPage();
+}
+
 void FProspetto::print() {
+  // A second activation (a message box over the progress window, a
+  // command let through while it waits) must not start a second loop.
+  if (printing_) return;
+  printing_ = true;
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{printing_};
   int16_t from = 1, to = 1;
   if (print::PrinterDialog(1, -1, from, to) != 1) return;
   busy_ = true;
@@ -190,12 +263,12 @@ void FProspetto::print() {
   s.target = &job.target();
   s.isPrinter = true;
   s.processEvents = [] { QCoreApplication::processEvents(); };
-  const bool all = printer.printRange() != QPrinter::PageRange;
+  const bool all = from <= 0 || to <= 0;
   const int first = all ? 1 : std::max<int>(from, 1);
   const int last = all ? INT16_MAX : std::max<int>(to, first);
-  ui::WaitWindow stop(QStringLiteral("Stampa in corso...."), this);
-  stop.setObjectName(QStringLiteral("FProspettoStop"));
-  stop.cancelButton()->setObjectName(QStringLiteral("Annulla"));
+  DraftStopWindow progress(QStringLiteral("FProspettoStop"), QStringLiteral("Stampa in corso...."),
+                           QStringLiteral("Annulla"), QStringLiteral("IPageNum"), this);
+  ui::WaitWindow& stop = progress.window();
   bool cancelled = false;
   connect(stop.cancelButton(), &QPushButton::clicked, this, [&] {
     cancelled = true;
@@ -203,9 +276,8 @@ void FProspetto::print() {
     job.abort();
     exitform();
   });
-  stop.start();
   for (int page = first; page <= last && !cancelled; ++page) {
-    stop.setText(QStringLiteral("Stampa in corso....\nPagina ") + QString::number(page));
+    progress.showPage(QLatin1Char(' ') + QString::number(page));
     stop.step();
     if (cancelled) break;
     if (page > first) job.newPage();
@@ -213,7 +285,7 @@ void FProspetto::print() {
   }
   stop.finish();
   // A range starting past the last page drew nothing: nothing is sent.
-  if (!cancelled && job.pagesDrawn() > 0) job.end();
+  if (!cancelled) EndPrintJob(job, this);
   layout_.zoom = zoom;
   layout_.resetPages();
   busy_ = false;
@@ -247,6 +319,7 @@ void FProspetto::goPage() {
 
 void FProspetto::exitform() {
   printCancel_ = true;
+  ReopenClosedSistema();
   closeRequested_ = true;
 }
 
@@ -262,5 +335,10 @@ void FProspetto::closeEvent(QCloseEvent* event) {
 }
 
 void FProspetto::reject() { close(); }
+
+void FProspetto::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  page_->place();
+}
 
 }  // namespace quintor::printing

@@ -1,6 +1,9 @@
 #include "printing/prospetto.h"
 
 #include "printing/summary.h"
+#include "quintor/bindings.h"
+#include "quintor/calc.h"
+#include "quintor/globals.h"
 #include "shell/text.h"
 #include "ui/prompt.h"
 
@@ -182,6 +185,12 @@ int ProspettoLayout::printProspetto(ProspettoSurface& s, int32_t page, bool draw
   starts_[size_t(page)] = end == PageEnd::Last ? Start{Start::End, {}} : Start{Start::At, index};
   lastShown_ = end == PageEnd::Last;
   return end == PageEnd::More ? -1 : 0;
+}
+
+bool ReopenClosedSistema() {
+  const CurrentSistema& s = G().sis;
+  if (s.sisHandle != 0 || s.sisPath.isEmpty() || Quintcore().runningCalc() != 0) return true;
+  return ReopenSistema();
 }
 
 }  // namespace quintor::printing

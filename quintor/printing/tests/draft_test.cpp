@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
@@ -188,7 +189,7 @@ TEST_F(DraftPrinter, CancelledFromItsWindow) {
   columns.available = 400;
   DraftTabulato draft;
   quintor::printing::DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
-                                          QStringLiteral("Annulla"));
+                                          QStringLiteral("Annulla"), QStringLiteral("lPageNum"));
   draft.processEvents = stop.events();
   draft.pageStarts = stop.page();
   int clicked = 0;
@@ -206,6 +207,48 @@ TEST_F(DraftPrinter, CancelledFromItsWindow) {
   EXPECT_TRUE(draft.print(QStringLiteral("Aghi"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1, stop.stop()));
   EXPECT_EQ(clicked, 1);
   EXPECT_TRUE(Jobs().isEmpty());
+}
+
+// The progress window shows the page in print, without a leading blank,
+// from the first page of a range to its last.
+TEST_F(DraftPrinter, ThePageInPrintInItsWindow) {
+  columns.columns = qtest::FakeColumns::Make(9);
+  columns.available = columns.columns.size();
+  DraftTabulato draft;
+  draft.gruppi = 2;
+  draft.col4group = 2;
+  draft.summary.sistemaName = QStringLiteral("a.qsy");
+  quintor::printing::DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
+                                          QStringLiteral("Annulla"), QStringLiteral("lPageNum"));
+  QWidget* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QStringLiteral("FDraftPrintStop")) window = top;
+  ASSERT_NE(window, nullptr);
+  QLabel* number = window->findChild<QLabel*>(QStringLiteral("lPageNum"));
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Pagina"));
+  EXPECT_EQ(number->text(), QStringLiteral("1"));
+  QStringList seen;
+  const auto events = stop.events();
+  draft.processEvents = [&] {
+    if (seen.isEmpty() || seen.back() != number->text()) seen << number->text();
+    events();
+  };
+  draft.pageStarts = stop.page();
+  const auto m = ComputeDraftMetrics(3.2, 4.75, 10);
+  ASSERT_TRUE(draft.print(QStringLiteral("Aghi"), m, -1, -1, stop.stop()));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+  EXPECT_EQ(number->text(), QStringLiteral("3"));
+  const QString folderPics = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  if (!folderPics.isEmpty()) window->grab().save(folderPics + QStringLiteral("/flpagenum.png"));
+  // A range begins with its own first page.
+  seen.clear();
+  folder.Clear();
+  ASSERT_TRUE(draft.print(QStringLiteral("Aghi"), m, 2, 3, stop.stop()));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+  EXPECT_EQ(number->text(), QStringLiteral("3"));
+  ASSERT_EQ(Jobs().size(), 1);
+  EXPECT_EQ(Job(Jobs()[0]).count('\f'), 2);
 }
 
 }  // namespace

@@ -3,7 +3,15 @@
 #include "fake_condlist.h"
 #include "printing/draftprospetto.h"
 #include "draftprospetto_folder.h"
+#include "quintor/globals.h"
+#include "quintor/records.h"
+#include "quintor/sistema.h"
+#include "quintor/bindings.h"
 #include "ui/prompt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +174,44 @@ TEST_F(DraftProspettoPrint, RefusalsAndBoxesTooLarge) {
   stopped.list = draft.list;
   EXPECT_TRUE(stopped.print(QStringLiteral("Aghi"), ComputeDraftMetrics(4.0, 2.375, 10), [] { return true; }));
   EXPECT_TRUE(Jobs().isEmpty());
+}
+
+// The command's job under its progress window, which shows the page in
+// print; the system document, closed while it prints, is open again
+// afterwards.
+TEST_F(DraftProspettoPrint, FromItsWindowAndTheSystemReopened) {
+  quintor::ResetShellGlobals();
+  const QString path = folder.dir.filePath(QStringLiteral("chiuso.qsy"));
+  uint32_t handle = quintor::CreateMagicFile(path, quintor::kMagicSistema);
+  ASSERT_NE(handle, 0u);
+  quintor::G().sis.sisPath = path;
+  quintor::G().sis.sisHandle = handle;
+  QStringList seen;
+  QString title;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QStringLiteral("FProspettoDraftStop") && top->isVisible()) {
+        title = top->windowTitle();
+        quintor::CloseStorage(quintor::G().sis.sisHandle);
+        const QString n = top->findChild<QLabel*>(QStringLiteral("IPageNum"))->text();
+        if (seen.isEmpty() || seen.back() != n) seen << n;
+      }
+  });
+  watch.start();
+  quintor::printing::PrintDraftProspetto(QStringLiteral("Aghi"), ComputeDraftMetrics(4.0, 2.375, 10));
+  watch.stop();
+  for (const auto& m : prompts.messages()) ADD_FAILURE() << m.message.text.toStdString();
+  ASSERT_EQ(Jobs().size(), 1);
+  EXPECT_EQ(Job(Jobs()[0]).count('\f'), 2);
+  EXPECT_EQ(title, QStringLiteral("Stampa Prospetto..."));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+  EXPECT_EQ(lists.openLists(), 0);
+  const uint32_t reopened = quintor::G().sis.sisHandle;
+  ASSERT_NE(reopened, 0u);
+  quintor::Docstore().CloseXFile(reopened);
+  quintor::ResetShellGlobals();
 }
 
 }  // namespace

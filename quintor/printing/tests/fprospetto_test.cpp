@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QPrinter>
@@ -139,6 +140,11 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == QStringLiteral("FProspettoStop") && top->isVisible()) {
           stopSeen = true;
+          EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa in corso...."));
+          // The page in print, after a blank.
+          EXPECT_EQ(top->findChild<QLabel*>(QStringLiteral("IPageNum"))->text(), QStringLiteral(" 1"));
+          const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+          if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fprospettostop.png"));
           top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
         }
     });
@@ -152,6 +158,104 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
   // The zoom one step below the stored default, the font as it was.
   EXPECT_EQ(int(G().sis.layoutProspetto.mode), 1);
   EXPECT_EQ(int(G().sis.layoutProspetto.size), 10);
+  EXPECT_EQ(lists.openLists(), 0);
+}
+
+// A range prints just its pages; a range past the last page sends nothing.
+TEST_F(ProspettoWindow, RangesOfPages) {
+  const QString two = dir.filePath(QStringLiteral("due.pdf")), none = dir.filePath(QStringLiteral("nessuna.pdf"));
+  QString pageTwo;
+  prompts.answerDialog([&](QDialog& w) {
+    Button(w, "Knext")->click();
+    ASSERT_EQ(Status(w), QStringLiteral("Pag:  2"));
+    prompts.answerPrint({true, 2, 2}, [two](QPrinter& p) { p.setOutputFileName(two); });
+    Button(w, "Kprint")->click();
+    prompts.answerPrint({true, 99, 99}, [none](QPrinter& p) { p.setOutputFileName(none); });
+    Button(w, "Kprint")->click();
+    // The page shown before printing is shown again.
+    EXPECT_EQ(Status(w), QStringLiteral("Pag:  2"));
+    Button(w, "Kclose")->click();
+  });
+  FProspetto preview;
+  preview.init();
+  ASSERT_EQ(qtest::PdfPageCount(two), 1);
+  const QStringList texts = qtest::PdfPageTexts(two);
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("Pag. 2"))) << texts[0].right(200).toStdString();
+  EXPECT_FALSE(texts[0].contains(QStringLiteral("Riepilogo Sistema")));
+  EXPECT_FALSE(QFileInfo::exists(none) && QFileInfo(none).size() > 0);
+  EXPECT_TRUE(prompts.messages().empty());
+}
+
+// A file that cannot be written is said so, not passed over.
+TEST_F(ProspettoWindow, APrintThatFailsIsReported) {
+  const QString bad = dir.filePath(QStringLiteral("manca/stampa.pdf"));
+  prompts.answerDialog([&](QDialog& w) {
+    prompts.answerPrint({true, 1, 1}, [bad](QPrinter& p) { p.setOutputFileName(bad); });
+    Button(w, "Kprint")->click();
+    EXPECT_TRUE(w.isVisible());
+    Button(w, "Kclose")->click();
+  });
+  FProspetto preview;
+  preview.init();
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_EQ(prompts.messages()[0].message.title, QStringLiteral("Errore stampa"));
+  EXPECT_FALSE(prompts.messages()[0].message.text.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(bad));
+}
+
+// Printing without the preview: the printer dialog alone, every page.
+TEST_F(ProspettoWindow, PrintAtOnce) {
+  quintor::PrintMode() = 0;
+  const QString pdf = dir.filePath(QStringLiteral("subito.pdf"));
+  prompts.answerPrint({true, 0, 0}, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });
+  int pages = 0;
+  {
+    FProspetto preview;
+    preview.init();
+    EXPECT_FALSE(preview.isVisible());
+  }
+  for (const auto& r : prompts.records()) EXPECT_NE(r.kind, ui::ScriptedPrompts::Kind::Dialog);
+  // As many pages as the preview pages through.
+  quintor::PrintMode() = 1;
+  prompts.answerDialog([&](QDialog& w) {
+    for (pages = 1; Button(w, "Knext")->isEnabled() && pages < 50; ++pages) Button(w, "Knext")->click();
+    Button(w, "Kclose")->click();
+  });
+  FProspetto preview;
+  preview.init();
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(qtest::PdfPageCount(pdf), pages);
+  EXPECT_EQ(lists.openLists(), 0);
+}
+
+// A close asked while a page is laid out waits for the page, then the
+// window closes and keeps its zoom.
+TEST_F(ProspettoWindow, CloseWaitsForThePage) {
+  G().sis.layoutProspetto = {};
+  prompts.answerDialog([&](QDialog& w) {
+    auto& preview = static_cast<FProspetto&>(w);
+    Button(w, "Kzoomp")->click();
+    bool busyThen = false;
+    QTimer::singleShot(0, [&] {
+      busyThen = preview.busy();
+      // While the page is laid out only "Kclose" answers.
+      EXPECT_FALSE(Button(w, "Kprint")->isEnabled());
+      EXPECT_FALSE(Button(w, "Kzoomm")->isEnabled());
+      EXPECT_FALSE(w.findChild<QMenu*>(QStringLiteral("FileMenu"))->isEnabled());
+      EXPECT_TRUE(Button(w, "Kclose")->isEnabled());
+      Button(w, "Kclose")->click();
+      EXPECT_TRUE(w.isVisible());
+    });
+    Button(w, "Knext")->click();
+    EXPECT_TRUE(busyThen);
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_EQ(Status(w), QStringLiteral("Pag:  2"));
+    EXPECT_FALSE(w.isVisible());
+  });
+  FProspetto preview;
+  preview.init();
+  EXPECT_EQ(int(G().sis.layoutProspetto.mode), 3);
   EXPECT_EQ(lists.openLists(), 0);
 }
 

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+class QLabel;
+
 namespace quintor::printing {
 
 inline const QString kDraftTooSmall = QStringLiteral("Impossibile impaginare: dimensioni font/pagina non compatibili");
@@ -81,7 +83,7 @@ class DraftTabulato {
   int col4group = 6;  // the system's columns per slip, for the summary
   bool prospettoSummary = false;
   std::function<void()> processEvents;
-  // Called before each page after the first with its number.
+  // Called before each page with its number.
   std::function<void(int)> pageStarts;
 
   // The summary's size in characters and lines.
@@ -112,18 +114,23 @@ class DraftTabulato {
   int rows_ = 0, rowsFirst_ = 0, colsPerRow_ = 0;
 };
 
-// The progress window of a draft print: the page in print and "Annulla",
-// which lets the page finish and then abandons the job.
+// The progress window of a print: "Pagina" with the number of the page in
+// print (the label pageNumName) and "Annulla", which lets the page finish
+// and then abandons the job.
 class DraftStopWindow {
  public:
-  DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName);
+  DraftStopWindow(const QString& objectName, const QString& caption, const QString& cancelName,
+                  const QString& pageNumName, QWidget* parent = nullptr);
   ~DraftStopWindow();
   std::function<bool()> stop();
   std::function<void(int)> page();
   std::function<void()> events();
+  void showPage(const QString& text);
+  ui::WaitWindow& window() { return window_; }
 
  private:
   ui::WaitWindow window_;
+  QLabel* pageNum_;
 };
 
 // The printer dialog, then the chosen printer and its page in characters

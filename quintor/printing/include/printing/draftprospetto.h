@@ -53,5 +53,8 @@ class DraftProspetto {
 // "Stampa draft prospetto" once the shell has checked the system and
 // filled the summary: the printer's choice, then every page.
 void DraftProspettoCommand();
+// The job on a chosen printer under its progress window; the system's
+// document is opened again when it was left closed.
+void PrintDraftProspetto(const QString& printerName, const DraftMetrics& metrics);
 
 }  // namespace quintor::printing

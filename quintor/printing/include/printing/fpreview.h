@@ -12,21 +12,63 @@
 #include <QDialog>
 #include <QFont>
 #include <QMap>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QMenuBar;
 class QScrollBar;
 class QTimer;
 class QToolButton;
+
+namespace print {
+class GraphicJob;
+}
 
 namespace ui {
 class WaitWindow;
 }
 
 namespace quintor::printing {
+
+// "&File" and "&Visualizza" of a preview window, holding the items of the
+// given keys; each item presses its toolbar button through command.
+struct PreviewMenus {
+  QMenu* file = nullptr;
+  QMenu* vista = nullptr;
+  QMap<QString, QAction*> items;  // by key
+};
+PreviewMenus AddPreviewMenus(QMenuBar& bar, QWidget& window, const std::function<void(const QString& key)>& command,
+                             const QStringList& keys);
+
+// The page picture of a preview window ("pct1") on a grey ground, moved by
+// its two scroll bars ("HScroll1", "VScroll1"); made in the window, to be
+// placed through layout().
+class PreviewPicture {
+ public:
+  explicit PreviewPicture(QWidget& window);
+  QGridLayout* layout() const { return grid_; }
+  void show(const QImage& image);
+  // The bars' ranges and the picture's place for the window's size: centred
+  // while narrower than the ground, else from the bars' values.
+  void place();
+
+ private:
+  QGridLayout* grid_;
+  QWidget* viewport_;
+  QLabel* pct1_;
+  QScrollBar* hScroll_;
+  QScrollBar* vScroll_;
+};
+
+// Ends a graphic job; when its output could not be made, written or sent,
+// says why ("Errore stampa").
+void EndPrintJob(print::GraphicJob& job, QWidget* owner);
 
 class FPreview final : public QDialog {
   Q_OBJECT
@@ -97,10 +139,7 @@ class FPreview final : public QDialog {
   QImage image_;
   ui::WaitWindow* stop_ = nullptr;  // the print's window while it runs
 
-  QWidget* viewport_;
-  QLabel* pct1_;
-  QScrollBar* hScroll_;
-  QScrollBar* vScroll_;
+  std::unique_ptr<PreviewPicture> page_;
   QWidget* panel_;
   QComboBox* combo1_;
   QComboBox* scaleCombo_;

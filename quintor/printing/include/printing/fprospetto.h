@@ -2,6 +2,7 @@
 // at a chosen zoom, and its printing, whole or a range of pages.
 #pragma once
 
+#include "printing/fpreview.h"
 #include "printing/prospetto.h"
 
 #include <QDialog>
@@ -9,8 +10,12 @@
 #include <QImage>
 #include <QMap>
 
+#include <memory>
+
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace quintor::printing {
@@ -33,18 +38,27 @@ class FProspetto final : public QDialog {
   const QImage& picture() const { return image_; }
   ProspettoLayout& layout() { return layout_; }
   bool busy() const { return busy_; }
+  // Stops what runs and reopens the system document when it was closed;
+  // the window closes once the running command has returned.
+  void exitform();
+  // With false the toolbar (but "Kclose") and the menus are disabled,
+  // their states kept; with true they get them back.
+  void enableMenu(bool flag);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   int showPage();
   void print();
   void goPage();
-  // Stops what runs; the window closes once it has returned.
-  void exitform();
+  void zoomStep(int step);
+  // Font or printer changed: the pages are laid out again from page 1.
+  void restart();
   void updateToolbar();
+  void setButton(const QString& key, bool enabled);
   void freeList();
 
   ProspettoLayout layout_;
@@ -52,13 +66,18 @@ class FProspetto final : public QDialog {
   bool busy_ = false;
   bool printCancel_ = false;
   bool closeRequested_ = false;
+  bool printing_ = false;  // one print loop at a time
   QFont font_;
   QImage image_;
-  QLabel* pct1_;
+  std::unique_ptr<PreviewPicture> page_;
   QComboBox* scaleCombo_;
   QLabel* panelPag_;
   QLabel* panelZoom_;
   QMap<QString, QToolButton*> buttons_;
+  QMap<QString, QAction*> items_;
+  QMap<QString, bool> savedStates_;
+  QMenu* fileMenu_;
+  QMenu* vistaMenu_;
 };
 
 }  // namespace quintor::printing

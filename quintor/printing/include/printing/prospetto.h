@@ -37,6 +37,10 @@ struct ProspettoSurface {
 // The program's picture on page 1.
 QImage ProspettoLogo();
 
+// The current system's document opened again when a print left it closed
+// and no calculation holds it; false when it could not be (message shown).
+bool ReopenClosedSistema();
+
 class ProspettoLayout {
  public:
   ProspettoLayout();
