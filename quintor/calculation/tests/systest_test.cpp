@@ -1,11 +1,15 @@
 // The system test: the column the engine gets, and the engine's walk over
 // the failed or passed items of a prognosis, against the prognosis score
 // counted here.
+#include "engine_system.h"
 #include "fixture.h"
 
 #include "print/target.h"
+#include "qcrecords/records.h"
+#include "qcrecords/store.h"
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
+#include "quintor/document.h"
 #include "quintor/barchart.h"
 #include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
@@ -30,6 +34,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -174,6 +180,117 @@ TEST_F(SystemTestEngine, TheWindowListsThePrognosisAndKeepsTheColumn) {
   w.close();
   EXPECT_TRUE(caller.isEnabled());
   EXPECT_EQ(SharedTestColumn()[7], 29);
+}
+
+// Conditions of the document: their scores on a column as the engine counts
+// them, to tell which the column fails.
+struct CondSpec {
+  QString name;
+  int code;           // 105 Somme (sum of the numbers), 108 Pari (even count)
+  int16_t state;      // 0 disabled: never tested
+  uint8_t azione;     // positions 1..8 taking part, bit 0 for position 1
+  int from, to;       // accepted scores
+};
+
+int condScore(const CondSpec& c, const std::vector<uint8_t>& column) {
+  int score = 0;
+  for (size_t p = 0; p < column.size(); ++p) {
+    if (c.code == 105 && (c.azione & (1u << p))) score += column[p];
+    if (c.code == 108 && column[p] % 2 == 0) ++score;
+  }
+  return score;
+}
+
+class SystemTestConditions : public SystemTestEngine {
+ protected:
+  // Each condition written in the document; paths in the order given.
+  void writeConditions(const std::vector<CondSpec>& specs) {
+    namespace qc = quintcore::records;
+    for (const CondSpec& c : specs) {
+      const QString path = element(c.code, c.name);
+      paths_.push_back(path);
+      if (c.code == 105) {
+        qc::SommeRec r;
+        r.state = c.state;
+        r.rangeCount = 1;
+        for (int p = 0; p < 8; ++p) r.azione[p] = (c.azione >> p) & 1;
+        qc::RangeRec range;
+        range.code = 1;
+        ASSERT_TRUE(qc::SetFieldText(range.text, std::to_string(c.from) + "-" + std::to_string(c.to)));
+        ASSERT_TRUE(qc::WriteCondition(doc(), ItemPath(path), r, std::span<const qc::RangeRec>(&range, 1)));
+      } else {
+        qc::PariRec r;
+        r.state = c.state;
+        for (int k = c.from; k <= c.to; ++k) r.scores[k] = 1;
+        ASSERT_TRUE(qc::WriteCondition(doc(), ItemPath(path), r, std::span<const qc::PConsRec>()));
+      }
+    }
+  }
+  std::vector<QString> paths_;
+};
+
+TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) {
+  const std::vector<int> inPlay = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const QString pron = prognosis(inPlay);
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  const std::vector<CondSpec> specs = {
+      {QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60},
+      {QStringLiteral("Prime quattro"), 105, 1, 0x0F, 10, 16},
+      {QStringLiteral("Pari"), 108, 1, 0, 3, 5},
+      {QStringLiteral("Spenta"), 105, 0, 0xFF, 0, 1},
+  };
+  writeConditions(specs);
+
+  FDebug w;
+  w.ShowUp(nullptr);
+  auto* list = qtest::Child<QTreeWidget>(w, QStringLiteral("ListView1"));
+  auto* test = qtest::Child<QPushButton>(w, QStringLiteral("OkButton"));
+  ASSERT_TRUE(list != nullptr && test != nullptr);
+  const std::vector<std::vector<uint8_t>> columns = {
+      {1, 2, 3, 4, 5, 6, 7, 8},         // sum 36, first four 10, four even
+      {2, 4, 6, 8, 9, 10, 11, 12},      // sum 62, first four 20, six even
+      {1, 3, 5, 7, 9, 11, 13, 15},      // no even, 13 and 15 out of play
+      {1, 2, 3, 5, 8, 10, 11, 12},      // sum 52, first four 11, five even
+      {3, 4, 5, 6, 7, 9, 20, 30}};      // 20 and 30 out of play
+  for (const std::vector<uint8_t>& column : columns) {
+    for (const bool errate : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(column[0]) << "," << int(column[1]) << " errate " << errate);
+      prompts_.clear();
+      for (int i = 0; i < 8; ++i)
+        qtest::Child<QLineEdit>(w, QStringLiteral("TPron_%1").arg(i))->setText(QString::number(column[size_t(i)]));
+      qtest::Child<QRadioButton>(w, QStringLiteral("OptDebug_%1").arg(errate ? 0 : 1))->setChecked(true);
+      test->click();
+      EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
+
+      // The rows the engine should give, in the document's order, then
+      // the prognosis; the passed list shows it only with all eight in.
+      QStringList want;
+      for (size_t k = 0; k < specs.size(); ++k) {
+        const CondSpec& c = specs[k];
+        if (c.state == 0) continue;
+        const int score = condScore(c, column);
+        const bool holds = score >= c.from && score <= c.to;
+        if (holds != errate)
+          want << c.name + QLatin1Char('|') + (errate ? QStringLiteral("Condizione") : QString()) +
+                      QLatin1Char('|') + QString::number(score);
+      }
+      uint8_t kept[8];
+      std::copy(column.begin(), column.end(), kept);
+      const int pron8 = pronScore(kept, inPlay);
+      if ((pron8 == 8) != errate)
+        want << QStringLiteral("Prova|") + (errate ? QStringLiteral("Pronostico") : QString()) + QLatin1Char('|') +
+                    QString::number(pron8);
+      QStringList got;
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        got << row->text(0) + QLatin1Char('|') + row->text(3) + QLatin1Char('|') + row->text(4);
+      }
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), want.join(QLatin1Char(' ')).toStdString());
+    }
+  }
+  w.close();
 }
 
 TEST_F(SystemTestEngine, Screenshot) {
