@@ -58,4 +58,16 @@ class CalcTest : public ::testing::Test {
   std::unique_ptr<QTreeWidget> tree_;
 };
 
+// A system whose stored configuration is the default one, and prognoses
+// made through the prognosis editor, for runs of the real engine.
+class EngineTest : public CalcTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A prognosis grid with these matches in play and development 8; its
+  // path, or empty when the editor refused it.
+  QString prognosis(const std::vector<int>& matches);
+  QTreeWidget list_;
+};
+
 }  // namespace ctest

@@ -67,32 +67,7 @@ TEST(SystemTestColumn, KeptNumbersAndChecks) {
             QStringLiteral("Condizione,Pronostico"));
 }
 
-class SystemTestEngine : public CalcTest {
- protected:
-  void SetUp() override {
-    CalcTest::SetUp();
-    SisConfigRec config;
-    CalcRidConfigs types;
-    DefaultCalcConfig(config, types);
-    ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
-    ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
-  }
-  void TearDown() override {
-    PronostEditor().hide();
-    DropPrognosisEditors();
-    CalcTest::TearDown();
-  }
-  // A prognosis grid with these matches in play and development 8.
-  QString prognosis(const std::vector<int>& matches) {
-    FPronost& ed = PronostEditor();
-    ed.Fill(QString(), QString(), &list_, nullptr);
-    for (int m : matches) QTest::mouseClick(ed.LPronChk[size_t(m - 1)], Qt::LeftButton, {}, QPoint(3, 3));
-    ed.TCondName->setText(QStringLiteral("Prova"));
-    ed.OkButton->click();
-    return ed.state().itemKey;
-  }
-  QTreeWidget list_;
-};
+using SystemTestEngine = ctest::EngineTest;
 
 // The prognosis grid's score: test positions in play, or empty.
 int pronScore(const uint8_t (&column)[8], const std::vector<int>& inPlay) {
