@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -43,6 +44,7 @@ shell::ConcorsoRec contest() {
 class SommeOddsTest : public ctest::EngineTest {
  protected:
   void TearDown() override {
+    ed_.reset();
     DropQuoteEditor();
     ctest::EngineTest::TearDown();
   }
@@ -71,6 +73,32 @@ class SommeOddsTest : public ctest::EngineTest {
     ed.hide();
     return ed.itemPath();
   }
+  // A system with the contest's odds saved as the element "Picchetto 7",
+  // a damaged odds element "Rotte", a prognosis of the pool, and a new
+  // Somme condition open and active.
+  void openEditor() {
+    ASSERT_TRUE(shell::WriteConcorso(contest()));
+    pron_ = prognosis(pool_);
+    ASSERT_FALSE(pron_.isEmpty()) << messages().join('|').toStdString();
+    ASSERT_FALSE(quoteElement(QStringLiteral("Picchetto 7")).isEmpty()) << messages().join('|').toStdString();
+    // Odds the boxes cannot show: 120, not given, 0.
+    const QString damaged = element(kQuoteKind, QStringLiteral("Rotte"));
+    for (int m = 0; m < 30; ++m) damaged_[size_t(m)] = uint8_t(m + 1);
+    damaged_[1] = 120;
+    damaged_[2] = kQuoteNotGiven;
+    damaged_[3] = 0;
+    const QuoteRec rec = MakeQuoteRec(damaged_);
+    ASSERT_TRUE(WriteItemBytes(doc(), damaged + QStringLiteral("\\data"), &rec, sizeof rec));
+    ed_ = std::make_unique<conditions::FRangeEditor>(qc::kKindSomme, nullptr);
+    ed_->Fill(QString(), QString(), &list_, nullptr);
+    ed_->show();
+    ed_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed_.get()));
+  }
+  const std::vector<int> pool_ = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  QString pron_;
+  OddsBytes damaged_{};
+  std::unique_ptr<conditions::FRangeEditor> ed_;
 };
 
 // The 8-number columns of pool whose odds sum lies in from..to; odds not
@@ -94,27 +122,11 @@ std::set<std::vector<int>> bruteForce(const std::vector<int>& pool, const OddsBy
 }
 
 TEST_F(SommeOddsTest, ValuesFromAnOddsElementCalculatedByTheEngine) {
-  ASSERT_TRUE(shell::WriteConcorso(contest()));
-  const std::vector<int> pool = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  const QString pron = prognosis(pool);
-  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
-  const QString picchetto = quoteElement(QStringLiteral("Picchetto 7"));
-  ASSERT_FALSE(picchetto.isEmpty()) << messages().join('|').toStdString();
-  // A second element with odds the boxes cannot show: 120, not given, 0.
-  const QString damaged = element(kQuoteKind, QStringLiteral("Rotte"));
-  OddsBytes odd;
-  for (int m = 0; m < 30; ++m) odd[size_t(m)] = uint8_t(m + 1);
-  odd[1] = 120;
-  odd[2] = kQuoteNotGiven;
-  odd[3] = 0;
-  const QuoteRec rec = MakeQuoteRec(odd);
-  ASSERT_TRUE(WriteItemBytes(doc(), damaged + QStringLiteral("\\data"), &rec, sizeof rec));
-
-  conditions::FRangeEditor ed(qc::kKindSomme, nullptr);
-  ed.Fill(QString(), QString(), &list_, nullptr);
-  ed.show();
-  ed.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+  openEditor();
+  ASSERT_FALSE(HasFatalFailure());
+  conditions::FRangeEditor& ed = *ed_;
+  const QString pron = pron_;
+  const OddsBytes odd = damaged_;
   auto* combo = control<QComboBox>(ed, QStringLiteral("Combo1"));
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(combo->count(), 3);
@@ -189,10 +201,21 @@ TEST_F(SommeOddsTest, ValuesFromAnOddsElementCalculatedByTheEngine) {
   ed.hide();
 
   const std::set<std::vector<int>> columns = calculate(pron);
-  const std::set<std::vector<int>> accepted = bruteForce(pool, values, 60, 90);
+  const std::set<std::vector<int>> accepted = bruteForce(pool_, values, 60, 90);
   ASSERT_FALSE(accepted.empty());
   EXPECT_LT(accepted.size(), 495u);
   EXPECT_EQ(columns, accepted);
+}
+
+TEST_F(SommeOddsTest, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  openEditor();
+  ASSERT_FALSE(HasFatalFailure());
+  QTest::mouseClick(control(*ed_, QStringLiteral("Option1_1")), Qt::LeftButton);
+  key(control<QComboBox>(*ed_, QStringLiteral("Combo1")), Qt::Key_Down);
+  QTest::qWait(200);
+  EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fsomma_quote.png")));
 }
 
 }  // namespace
