@@ -16,6 +16,7 @@
 #include "ui/binder.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -162,6 +163,20 @@ QString EngineTest::prognosis(const std::vector<int>& matches) {
   ed.TCondName->setText(QStringLiteral("Prova"));
   ed.OkButton->click();
   return ed.state().itemKey;
+}
+
+PdfPrinting::PdfPrinting(const QString& pdf) {
+  print::setPrinters(&catalog_);
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+}
+
+PdfPrinting::~PdfPrinting() {
+  print::setPrinters(nullptr);
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFileName(QString());
+  printer.setOutputFormat(QPrinter::NativeFormat);
 }
 
 }  // namespace ctest

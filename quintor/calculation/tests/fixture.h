@@ -2,6 +2,7 @@
 // open, scripted prompts, and reducer archives made on disk.
 #pragma once
 
+#include "print/printers.h"
 #include "quintor/globals.h"
 #include "ui/prompt.h"
 
@@ -68,6 +69,21 @@ class EngineTest : public CalcTest {
   // path, or empty when the editor refused it.
   QString prognosis(const std::vector<int>& matches);
   QTreeWidget list_;
+};
+
+// While it lives, the program's printer writes a PDF file and the printer
+// check passes without a printer installed.
+class PdfPrinting {
+ public:
+  explicit PdfPrinting(const QString& pdf);
+  ~PdfPrinting();
+
+ private:
+  class Catalog : public print::PrinterCatalog {
+   public:
+    QStringList names() override { return {}; }
+    bool pdfAvailable() override { return true; }
+  } catalog_;
 };
 
 }  // namespace ctest

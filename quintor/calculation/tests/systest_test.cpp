@@ -4,6 +4,7 @@
 #include "engine_system.h"
 #include "fixture.h"
 
+#include "pdftext.h"
 #include "print/target.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
@@ -26,6 +27,7 @@
 #include <QPdfWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -265,6 +267,56 @@ TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) 
       EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), want.join(QLatin1Char(' ')).toStdString());
     }
   }
+  w.close();
+}
+
+TEST_F(SystemTestConditions, AListedConditionDisabledLeavesTheNextRun) {
+  const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  writeConditions({{QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60}, {QStringLiteral("Dispari"), 108, 1, 0, 0, 2}});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);  // sum 36, four even
+  FDebug w;
+  w.ShowUp(nullptr);
+  auto* list = qtest::Child<QTreeWidget>(w, QStringLiteral("ListView1"));
+  ASSERT_NE(list, nullptr);
+  const auto names = [list] {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  w.OkButton->click();
+  ASSERT_EQ(names(), (QStringList{"Dispari", "Somma"}));
+
+  // "Stampa": the list as shown, on the printer the program installs.
+  const QString pdf = file(QStringLiteral("test.pdf"));
+  {
+    ctest::PdfPrinting printing(pdf);
+    qtest::Child<QPushButton>(w, QStringLiteral("PrintButton"))->click();
+  }
+  const QStringList pages = qtest::PdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1) << messages().join('|').toStdString();
+  for (const QString& text : {QStringLiteral("Elenco condizioni errate"), QStringLiteral("combinazione test: 1 2 3 4 5 6 7 8"),
+                              QStringLiteral("Somma"), QStringLiteral("Dispari"), QStringLiteral("Condizione")})
+    EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+
+  // A listed condition disabled from the list's menu.
+  QTreeWidgetItem* somma = list->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);
+  ASSERT_NE(somma, nullptr);
+  list->setCurrentItem(somma);
+  emit w.MBack->aboutToShow();
+  EXPECT_TRUE(w.MBackDisable->isEnabled());
+  EXPECT_TRUE(w.MBackStatistico->isEnabled());
+  w.MBackDisable->trigger();
+  const QByteArray data = item(paths_[0] + QStringLiteral("\\data"));
+  ASSERT_GE(data.size(), 2);
+  EXPECT_EQ(data[0], 0);
+  EXPECT_EQ(data[1], 0);
+
+  prompts_.clear();
+  w.OkButton->click();
+  EXPECT_EQ(names(), QStringList{"Dispari"});
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
   w.close();
 }
 
