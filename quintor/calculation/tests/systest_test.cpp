@@ -270,7 +270,7 @@ TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) 
   w.close();
 }
 
-TEST_F(SystemTestConditions, AListedConditionDisabledLeavesTheNextRun) {
+TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
   writeConditions({{QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60}, {QStringLiteral("Dispari"), 108, 1, 0, 0, 2}});
@@ -299,6 +299,23 @@ TEST_F(SystemTestConditions, AListedConditionDisabledLeavesTheNextRun) {
   for (const QString& text : {QStringLiteral("Elenco condizioni errate"), QStringLiteral("combinazione test: 1 2 3 4 5 6 7 8"),
                               QStringLiteral("Somma"), QStringLiteral("Dispari"), QStringLiteral("Condizione")})
     EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+
+  // "Apri" asks the shell for the editor of the listed element.
+  std::vector<ElementEditorRequest> opened;
+  G().hooks.showElementEditor = [&opened](const ElementEditorRequest& r) { opened.push_back(r); };
+  QTreeWidgetItem* dispari = list->findItems(QStringLiteral("Dispari"), Qt::MatchExactly).value(0);
+  ASSERT_NE(dispari, nullptr);
+  list->setCurrentItem(dispari);
+  emit w.MBack->aboutToShow();
+  ASSERT_TRUE(w.MBackOpen->isEnabled());
+  w.MBackOpen->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].itemKey, paths_[1]);
+  EXPECT_EQ(opened[0].itemName, QStringLiteral("Dispari"));
+  EXPECT_EQ(opened[0].kindCode, 108);
+  EXPECT_EQ(opened[0].listView, list);
+  EXPECT_EQ(opened[0].caller, &w);
+  G().hooks.showElementEditor = nullptr;
 
   // A listed condition disabled from the list's menu.
   QTreeWidgetItem* somma = list->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);
