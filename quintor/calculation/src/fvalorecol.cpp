@@ -90,13 +90,7 @@ void FValoreCol::prepare() {
   const uint8_t(&column)[8] = SharedTestColumn();
   for (int i = 0; i < 8; ++i) TPron[size_t(i)]->setText(QString::number(column[i]));
   grid->show(odds_, false);
-  Combo1->clear();
-  List1->clear();
-  Combo1->addItem(QStringLiteral("Utente"));
-  for (const QuoteElement& e : ListQuoteElements(G().sis.sisHandle)) {
-    Combo1->addItem(e.name);
-    List1->addItem(e.path);
-  }
+  FillQuoteSources(Combo1, List1, G().sis.sisHandle);
   LblVal->clear();
   allowed_ = true;
 }

@@ -1,9 +1,5 @@
 #include "quintor/oddsgrid.h"
 
-#include "quintor/document.h"
-#include "quintor/elements.h"
-#include "quintor/records.h"
-
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,7 +8,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 
 namespace quintor {
 
@@ -91,26 +86,6 @@ bool OddsGrid::eventFilter(QObject* watched, QEvent* event) {
   const QChar c = t[0];
   // Digits and the control codes 1 and 2 only.
   return !(c.isDigit() && c.unicode() < 128) && c != QChar(1) && c != QChar(2);
-}
-
-std::vector<QuoteElement> ListQuoteElements(uint32_t file) {
-  std::vector<QuoteElement> out;
-  if (file == 0) return out;
-  const QString folder = QString::fromLatin1(kQuoteFolder);
-  for (const QString& entry : FolderEntries(file, folder, true)) {
-    InfoItemRec info;
-    const QString path = folder + QLatin1Char('\\') + entry;
-    if (!ReadItemRec(file, path + QStringLiteral("\\info"), info)) continue;
-    out.push_back({QString::fromLatin1(info.name, int(strnlen(info.name, sizeof info.name))), path});
-  }
-  return out;
-}
-
-bool ReadQuoteElement(uint32_t file, const QString& path, OddsBytes& odds) {
-  QuoteRec rec;
-  if (file == 0 || !ReadItemRec(file, path + QStringLiteral("\\data"), rec)) return false;
-  odds = OddsOf(rec);
-  return true;
 }
 
 }  // namespace quintor

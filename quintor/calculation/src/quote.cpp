@@ -1,6 +1,12 @@
 #include "quintor/quote.h"
 
+#include "quintor/document.h"
+#include "quintor/elements.h"
 #include "quintor/pronostico.h"
+#include "quintor/records.h"
+
+#include <QComboBox>
+#include <QListWidget>
 
 #include <cmath>
 #include <cstring>
@@ -95,6 +101,37 @@ int32_t ColumnOddsValue(const TestColumn& column, const OddsBytes& odds) {
   for (uint8_t n : column)
     if (n >= 1 && n <= kMatches) sum += odds[size_t(n - 1)];
   return sum;
+}
+
+std::vector<QuoteElement> ListQuoteElements(uint32_t file) {
+  std::vector<QuoteElement> out;
+  if (file == 0) return out;
+  const QString folder = QString::fromLatin1(kQuoteFolder);
+  for (const QString& entry : FolderEntries(file, folder, true)) {
+    InfoItemRec info;
+    const QString path = folder + QLatin1Char('\\') + entry;
+    if (!ReadItemRec(file, path + QStringLiteral("\\info"), info)) continue;
+    out.push_back({QString::fromLatin1(info.name, int(strnlen(info.name, sizeof info.name))), path});
+  }
+  return out;
+}
+
+bool ReadQuoteElement(uint32_t file, const QString& path, OddsBytes& odds) {
+  QuoteRec rec;
+  if (file == 0 || !ReadItemRec(file, path + QStringLiteral("\\data"), rec)) return false;
+  odds = OddsOf(rec);
+  return true;
+}
+
+void FillQuoteSources(QComboBox* combo, QListWidget* paths, uint32_t file) {
+  combo->clear();
+  paths->clear();
+  combo->addItem(QStringLiteral("Utente"));
+  for (const QuoteElement& e : ListQuoteElements(file)) {
+    combo->addItem(e.name);
+    paths->addItem(e.path);
+  }
+  combo->setCurrentIndex(0);
 }
 
 }  // namespace quintor

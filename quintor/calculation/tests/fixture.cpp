@@ -2,15 +2,24 @@
 
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
+#include "quintor/calcwindows.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/fpronost.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
+#include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -130,6 +139,44 @@ std::set<std::vector<int>> CalcTest::calculate(const QString& pron, uint32_t ext
   EXPECT_EQ(size_t(n), out.size());
   FinishCalc();
   return out;
+}
+
+void EngineTest::SetUp() {
+  CalcTest::SetUp();
+  SisConfigRec config;
+  CalcRidConfigs types;
+  DefaultCalcConfig(config, types);
+  ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
+  ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
+}
+
+void EngineTest::TearDown() {
+  PronostEditor().hide();
+  DropPrognosisEditors();
+  CalcTest::TearDown();
+}
+
+QString EngineTest::prognosis(const std::vector<int>& matches) {
+  FPronost& ed = PronostEditor();
+  ed.Fill(QString(), QString(), &list_, nullptr);
+  for (int m : matches) QTest::mouseClick(ed.LPronChk[size_t(m - 1)], Qt::LeftButton, {}, QPoint(3, 3));
+  ed.TCondName->setText(QStringLiteral("Prova"));
+  ed.OkButton->click();
+  return ed.state().itemKey;
+}
+
+PdfPrinting::PdfPrinting(const QString& pdf) {
+  print::setPrinters(&catalog_);
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+}
+
+PdfPrinting::~PdfPrinting() {
+  print::setPrinters(nullptr);
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFileName(QString());
+  printer.setOutputFormat(QPrinter::NativeFormat);
 }
 
 }  // namespace ctest

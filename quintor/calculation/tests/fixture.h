@@ -2,6 +2,7 @@
 // open, scripted prompts, and reducer archives made on disk.
 #pragma once
 
+#include "print/printers.h"
 #include "quintor/globals.h"
 #include "ui/prompt.h"
 
@@ -56,6 +57,33 @@ class CalcTest : public ::testing::Test {
   ui::ScriptedPrompts prompts_;
   std::unique_ptr<ui::ScopedPrompts> scoped_;
   std::unique_ptr<QTreeWidget> tree_;
+};
+
+// A system whose stored configuration is the default one, and prognoses
+// made through the prognosis editor, for runs of the real engine.
+class EngineTest : public CalcTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A prognosis grid with these matches in play and development 8; its
+  // path, or empty when the editor refused it.
+  QString prognosis(const std::vector<int>& matches);
+  QTreeWidget list_;
+};
+
+// While it lives, the program's printer writes a PDF file and the printer
+// check passes without a printer installed.
+class PdfPrinting {
+ public:
+  explicit PdfPrinting(const QString& pdf);
+  ~PdfPrinting();
+
+ private:
+  class Catalog : public print::PrinterCatalog {
+   public:
+    QStringList names() override { return {}; }
+    bool pdfAvailable() override { return true; }
+  } catalog_;
 };
 
 }  // namespace ctest

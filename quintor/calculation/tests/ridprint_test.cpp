@@ -126,27 +126,16 @@ TEST_F(ReducerListPrint, AnEmptyArchivePrintsOnePage) {
   EXPECT_EQ(texts[4], QStringLiteral("Pag.  1"));
 }
 
-class PdfCatalog : public print::PrinterCatalog {
- public:
-  QStringList names() override { return {}; }
-  bool pdfAvailable() override { return true; }
-};
-
 // "Stampa Elenco" prints through the printer the program installs.
 TEST_F(ReducerListPrint, IntoAPdfFile) {
-  PdfCatalog catalog;
-  print::setPrinters(&catalog);
   const QString pdf = file(QStringLiteral("elenco.pdf"));
-  QPrinter& printer = print::CurrentPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  InstallPrognosisEditors();
-  PrintReducerList(archive_, path_);
-  DropPrognosisEditors();
-  SetReducerListPrinter(nullptr);
-  print::setPrinters(nullptr);
-  printer.setOutputFileName(QString());
-  printer.setOutputFormat(QPrinter::NativeFormat);
+  {
+    ctest::PdfPrinting printing(pdf);
+    InstallPrognosisEditors();
+    PrintReducerList(archive_, path_);
+    DropPrognosisEditors();
+    SetReducerListPrinter(nullptr);
+  }
   ASSERT_TRUE(QFileInfo::exists(pdf)) << messages().join('|').toStdString();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 

@@ -1,11 +1,16 @@
 // The system test: the column the engine gets, and the engine's walk over
 // the failed or passed items of a prognosis, against the prognosis score
 // counted here.
+#include "engine_system.h"
 #include "fixture.h"
 
+#include "pdftext.h"
 #include "print/target.h"
+#include "qcrecords/records.h"
+#include "qcrecords/store.h"
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
+#include "quintor/document.h"
 #include "quintor/barchart.h"
 #include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
@@ -22,6 +27,7 @@
 #include <QPdfWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -30,6 +36,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -61,32 +69,7 @@ TEST(SystemTestColumn, KeptNumbersAndChecks) {
             QStringLiteral("Condizione,Pronostico"));
 }
 
-class SystemTestEngine : public CalcTest {
- protected:
-  void SetUp() override {
-    CalcTest::SetUp();
-    SisConfigRec config;
-    CalcRidConfigs types;
-    DefaultCalcConfig(config, types);
-    ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
-    ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
-  }
-  void TearDown() override {
-    PronostEditor().hide();
-    DropPrognosisEditors();
-    CalcTest::TearDown();
-  }
-  // A prognosis grid with these matches in play and development 8.
-  QString prognosis(const std::vector<int>& matches) {
-    FPronost& ed = PronostEditor();
-    ed.Fill(QString(), QString(), &list_, nullptr);
-    for (int m : matches) QTest::mouseClick(ed.LPronChk[size_t(m - 1)], Qt::LeftButton, {}, QPoint(3, 3));
-    ed.TCondName->setText(QStringLiteral("Prova"));
-    ed.OkButton->click();
-    return ed.state().itemKey;
-  }
-  QTreeWidget list_;
-};
+using SystemTestEngine = ctest::EngineTest;
 
 // The prognosis grid's score: test positions in play, or empty.
 int pronScore(const uint8_t (&column)[8], const std::vector<int>& inPlay) {
@@ -174,6 +157,184 @@ TEST_F(SystemTestEngine, TheWindowListsThePrognosisAndKeepsTheColumn) {
   w.close();
   EXPECT_TRUE(caller.isEnabled());
   EXPECT_EQ(SharedTestColumn()[7], 29);
+}
+
+// Conditions of the document: their scores on a column as the engine counts
+// them, to tell which the column fails.
+struct CondSpec {
+  QString name;
+  int code;           // 105 Somme (sum of the numbers), 108 Pari (even count)
+  int16_t state;      // 0 disabled: never tested
+  uint8_t azione;     // positions 1..8 taking part, bit 0 for position 1
+  int from, to;       // accepted scores
+};
+
+int condScore(const CondSpec& c, const std::vector<uint8_t>& column) {
+  int score = 0;
+  for (size_t p = 0; p < column.size(); ++p) {
+    if (c.code == 105 && (c.azione & (1u << p))) score += column[p];
+    if (c.code == 108 && column[p] % 2 == 0) ++score;
+  }
+  return score;
+}
+
+class SystemTestConditions : public SystemTestEngine {
+ protected:
+  // Each condition written in the document; paths in the order given.
+  void writeConditions(const std::vector<CondSpec>& specs) {
+    namespace qc = quintcore::records;
+    for (const CondSpec& c : specs) {
+      const QString path = element(c.code, c.name);
+      paths_.push_back(path);
+      if (c.code == 105) {
+        qc::SommeRec r;
+        r.state = c.state;
+        r.rangeCount = 1;
+        for (int p = 0; p < 8; ++p) r.azione[p] = (c.azione >> p) & 1;
+        qc::RangeRec range;
+        range.code = 1;
+        ASSERT_TRUE(qc::SetFieldText(range.text, std::to_string(c.from) + "-" + std::to_string(c.to)));
+        ASSERT_TRUE(qc::WriteCondition(doc(), ItemPath(path), r, std::span<const qc::RangeRec>(&range, 1)));
+      } else {
+        qc::PariRec r;
+        r.state = c.state;
+        for (int k = c.from; k <= c.to; ++k) r.scores[k] = 1;
+        ASSERT_TRUE(qc::WriteCondition(doc(), ItemPath(path), r, std::span<const qc::PConsRec>()));
+      }
+    }
+  }
+  std::vector<QString> paths_;
+};
+
+TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) {
+  const std::vector<int> inPlay = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const QString pron = prognosis(inPlay);
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  const std::vector<CondSpec> specs = {
+      {QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60},
+      {QStringLiteral("Prime quattro"), 105, 1, 0x0F, 10, 16},
+      {QStringLiteral("Pari"), 108, 1, 0, 3, 5},
+      {QStringLiteral("Spenta"), 105, 0, 0xFF, 0, 1},
+  };
+  writeConditions(specs);
+
+  FDebug w;
+  w.ShowUp(nullptr);
+  auto* list = qtest::Child<QTreeWidget>(w, QStringLiteral("ListView1"));
+  auto* test = qtest::Child<QPushButton>(w, QStringLiteral("OkButton"));
+  ASSERT_TRUE(list != nullptr && test != nullptr);
+  const std::vector<std::vector<uint8_t>> columns = {
+      {1, 2, 3, 4, 5, 6, 7, 8},         // sum 36, first four 10, four even
+      {2, 4, 6, 8, 9, 10, 11, 12},      // sum 62, first four 20, six even
+      {1, 3, 5, 7, 9, 11, 13, 15},      // no even, 13 and 15 out of play
+      {1, 2, 3, 5, 8, 10, 11, 12},      // sum 52, first four 11, five even
+      {3, 4, 5, 6, 7, 9, 20, 30}};      // 20 and 30 out of play
+  for (const std::vector<uint8_t>& column : columns) {
+    for (const bool errate : {true, false}) {
+      SCOPED_TRACE(testing::Message() << int(column[0]) << "," << int(column[1]) << " errate " << errate);
+      prompts_.clear();
+      for (int i = 0; i < 8; ++i)
+        qtest::Child<QLineEdit>(w, QStringLiteral("TPron_%1").arg(i))->setText(QString::number(column[size_t(i)]));
+      qtest::Child<QRadioButton>(w, QStringLiteral("OptDebug_%1").arg(errate ? 0 : 1))->setChecked(true);
+      test->click();
+      EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
+
+      // The rows the engine should give, in the document's order, then
+      // the prognosis; the passed list shows it only with all eight in.
+      QStringList want;
+      for (size_t k = 0; k < specs.size(); ++k) {
+        const CondSpec& c = specs[k];
+        if (c.state == 0) continue;
+        const int score = condScore(c, column);
+        const bool holds = score >= c.from && score <= c.to;
+        if (holds != errate)
+          want << c.name + QLatin1Char('|') + (errate ? QStringLiteral("Condizione") : QString()) +
+                      QLatin1Char('|') + QString::number(score);
+      }
+      uint8_t kept[8];
+      std::copy(column.begin(), column.end(), kept);
+      const int pron8 = pronScore(kept, inPlay);
+      if ((pron8 == 8) != errate)
+        want << QStringLiteral("Prova|") + (errate ? QStringLiteral("Pronostico") : QString()) + QLatin1Char('|') +
+                    QString::number(pron8);
+      QStringList got;
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        got << row->text(0) + QLatin1Char('|') + row->text(3) + QLatin1Char('|') + row->text(4);
+      }
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), want.join(QLatin1Char(' ')).toStdString());
+    }
+  }
+  w.close();
+}
+
+TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
+  const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  writeConditions({{QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60}, {QStringLiteral("Dispari"), 108, 1, 0, 0, 2}});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);  // sum 36, four even
+  FDebug w;
+  w.ShowUp(nullptr);
+  auto* list = qtest::Child<QTreeWidget>(w, QStringLiteral("ListView1"));
+  ASSERT_NE(list, nullptr);
+  const auto names = [list] {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  w.OkButton->click();
+  ASSERT_EQ(names(), (QStringList{"Dispari", "Somma"}));
+
+  // "Stampa": the list as shown, on the printer the program installs.
+  const QString pdf = file(QStringLiteral("test.pdf"));
+  {
+    ctest::PdfPrinting printing(pdf);
+    qtest::Child<QPushButton>(w, QStringLiteral("PrintButton"))->click();
+  }
+  const QStringList pages = qtest::PdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1) << messages().join('|').toStdString();
+  for (const QString& text : {QStringLiteral("Elenco condizioni errate"), QStringLiteral("combinazione test: 1 2 3 4 5 6 7 8"),
+                              QStringLiteral("Somma"), QStringLiteral("Dispari"), QStringLiteral("Condizione")})
+    EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+
+  // "Apri" asks the shell for the editor of the listed element.
+  std::vector<ElementEditorRequest> opened;
+  G().hooks.showElementEditor = [&opened](const ElementEditorRequest& r) { opened.push_back(r); };
+  QTreeWidgetItem* dispari = list->findItems(QStringLiteral("Dispari"), Qt::MatchExactly).value(0);
+  ASSERT_NE(dispari, nullptr);
+  list->setCurrentItem(dispari);
+  emit w.MBack->aboutToShow();
+  ASSERT_TRUE(w.MBackOpen->isEnabled());
+  w.MBackOpen->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].itemKey, paths_[1]);
+  EXPECT_EQ(opened[0].itemName, QStringLiteral("Dispari"));
+  EXPECT_EQ(opened[0].kindCode, 108);
+  EXPECT_EQ(opened[0].listView, list);
+  EXPECT_EQ(opened[0].caller, &w);
+  G().hooks.showElementEditor = nullptr;
+
+  // A listed condition disabled from the list's menu.
+  QTreeWidgetItem* somma = list->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);
+  ASSERT_NE(somma, nullptr);
+  list->setCurrentItem(somma);
+  emit w.MBack->aboutToShow();
+  EXPECT_TRUE(w.MBackDisable->isEnabled());
+  EXPECT_TRUE(w.MBackStatistico->isEnabled());
+  w.MBackDisable->trigger();
+  const QByteArray data = item(paths_[0] + QStringLiteral("\\data"));
+  ASSERT_GE(data.size(), 2);
+  EXPECT_EQ(data[0], 0);
+  EXPECT_EQ(data[1], 0);
+
+  prompts_.clear();
+  w.OkButton->click();
+  EXPECT_EQ(names(), QStringList{"Dispari"});
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
+  w.close();
 }
 
 TEST_F(SystemTestEngine, Screenshot) {

@@ -4,6 +4,9 @@
 #include "quintor/conditions/kinds.h"
 #include "quintor/conditions/rangelistwidget.h"
 #include "quintor/conditions/scoregridwidget.h"
+#include "quintor/globals.h"
+#include "quintor/oddskeys.h"
+#include "quintor/quote.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -115,8 +119,11 @@ void FRangeEditor::buildValues() {
   Combo1->setObjectName(QStringLiteral("Combo1"));
   row->addWidget(label);
   row->addWidget(Combo1, 1);
+  List1 = new QListWidget(FrameCombo);
+  List1->setObjectName(QStringLiteral("List1"));
+  List1->hide();
   body()->addWidget(FrameCombo);
-  connect(Combo1, &QComboBox::activated, this, [this] { Text2.front()->setFocus(); });
+  connect(Combo1, &QComboBox::activated, this, &FRangeEditor::loadOdds);
 }
 
 bool FRangeEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -137,8 +144,10 @@ bool FRangeEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (std::find(Text2.begin(), Text2.end(), watched) != Text2.end() && event->type() == QEvent::KeyPress) {
+  const auto box = std::find(Text2.begin(), Text2.end(), watched);
+  if (box != Text2.end() && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
+    if (moveInValues(int(box - Text2.begin()), k)) return true;
     const QString t = k->text();
     if (t.size() != 1 || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Escape ||
         k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
@@ -163,13 +172,29 @@ void FRangeEditor::resetRecord() {
   storedDist_ = rec::DistanzeRec{};
   storedSum_ = rec::SommeRec{};
   storedRanges_.clear();
-  if (Combo1 != nullptr) {
-    // The odds elements come with the odds grid; until then the values
-    // are the user's own.
-    Combo1->clear();
-    Combo1->addItem(QStringLiteral("Utente"));
-    Combo1->setCurrentIndex(0);
-  }
+  if (Combo1 != nullptr) FillQuoteSources(Combo1, List1, G().sis.sisHandle);
+}
+
+void FRangeEditor::loadOdds(int line) {
+  OddsBytes odds;
+  if (line > 0 && line - 1 < List1->count() && ReadQuoteElement(G().sis.sisHandle, List1->item(line - 1)->text(), odds))
+    for (int i = 0; i < kMatches; ++i) Text2[size_t(i)]->setText(GridBoxText(odds[size_t(i)]));
+  Text2.front()->setFocus();
+}
+
+bool FRangeEditor::moveInValues(int index, QKeyEvent* key) {
+  const GridKey which = OddsGridKey(key->key());
+  if (which == GridKey::Other) return false;
+  QLineEdit* box = Text2[size_t(index)];
+  // A selection counts from its start, as the caret stood there.
+  const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+  const int target = NavigateQuoteTarget(index, which, caret, int(box->text().size()));
+  if (target < 0) return false;
+  QLineEdit* next = Text2[size_t(target)];
+  if (!next->isEnabled()) next = Text2.front();
+  next->setFocus(Qt::OtherFocusReason);
+  next->selectAll();
+  return true;
 }
 
 bool FRangeEditor::readRecord(uint32_t file, const QString& path) {

@@ -1,5 +1,5 @@
 // The 30 odds boxes shared by the odds windows: their key filter and
-// movement, and the odds elements of the current system.
+// movement.
 #pragma once
 
 #include "quintor/quote.h"
@@ -41,15 +41,5 @@ class OddsGrid : public QObject {
  private:
   bool selectOnFocus_;
 };
-
-struct QuoteElement {
-  QString name;
-  QString path;  // "Quote\<element>"
-};
-// The odds elements of the system, in enumeration order; entries without
-// a readable "info" (the statistics) are left out.
-std::vector<QuoteElement> ListQuoteElements(uint32_t file);
-// The element's odds; false (odds untouched) when "data" cannot be read.
-bool ReadQuoteElement(uint32_t file, const QString& path, OddsBytes& odds);
 
 }  // namespace quintor

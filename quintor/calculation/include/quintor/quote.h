@@ -1,6 +1,6 @@
 // Odds of the 30 matches: the odds element's record, the expected-frequency
 // weights, the box statistics percentages, the texts of the 30-box odds
-// grids and the value of a test column.
+// grids, the value of a test column and the odds elements of a system.
 #pragma once
 
 #include "quintor/oddskeys.h"
@@ -10,6 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QListWidget;
 
 namespace quintor {
 
@@ -64,10 +68,22 @@ QString GridBoxText(uint8_t odds);
 uint8_t QuoteFromText(const QString& text);
 bool IsQuoteGridFull(const std::array<QString, kMatches>& boxes, int count = kMatches);
 
-
 // The eight numbers as whole numbers, each 1..30 and strictly ascending.
 bool IsValidTestColumn(const std::array<QString, 8>& boxes);
 // The sum of the odds of the column's numbers (odds of n at n - 1).
 int32_t ColumnOddsValue(const TestColumn& column, const OddsBytes& odds);
+
+struct QuoteElement {
+  QString name;
+  QString path;  // "Quote\<element>"
+};
+// The odds elements of the system, in enumeration order; entries without
+// a readable "info" (the statistics) are left out.
+std::vector<QuoteElement> ListQuoteElements(uint32_t file);
+// The element's odds; false (odds untouched) when "data" cannot be read.
+bool ReadQuoteElement(uint32_t file, const QString& path, OddsBytes& odds);
+// A source combo of the odds grids: "Utente" first, then the names of the
+// odds elements, their paths in the hidden list in the same order.
+void FillQuoteSources(QComboBox* combo, QListWidget* paths, uint32_t file);
 
 }  // namespace quintor

@@ -1,6 +1,7 @@
 // The editors of the range kinds Distanze and Somme: the type options, the
-// Azione row and the range list; Somme also the values of the 30 numbers
-// and the bounds of the sums in the range frame's caption.
+// Azione row and the range list; Somme also the values of the 30 numbers,
+// typed or taken from an odds element, and the bounds of the sums in the
+// range frame's caption.
 #pragma once
 
 #include "quintor/conditions/editor.h"
@@ -12,8 +13,10 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QRadioButton;
 
 namespace quintor::conditions {
@@ -38,6 +41,7 @@ class FRangeEditor final : public ElementEditor {
   QGroupBox* FrameQuote = nullptr;
   QGroupBox* FrameCombo = nullptr;
   QComboBox* Combo1 = nullptr;
+  QListWidget* List1 = nullptr;  // hidden: the paths behind Combo1
 
  protected:
   void resetRecord() override;
@@ -61,6 +65,8 @@ class FRangeEditor final : public ElementEditor {
   int16_t readType(int16_t stored) const;
   void enableValues();
   void refreshCaption();
+  void loadOdds(int line);
+  bool moveInValues(int index, QKeyEvent* key);
 
   QButtonGroup* options_ = nullptr;
   RangeListWidget* ranges_ = nullptr;
