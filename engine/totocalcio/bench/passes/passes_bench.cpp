@@ -110,7 +110,7 @@ void BM_ReduceN1(benchmark::State& state) {
   uint8_t slots[39];
   std::atomic<uint32_t> stop{0}, errors{0};
   uint32_t kept = 0;
-  double seconds = 0;
+  double seconds = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
     Fill(set, triples, slots);
@@ -119,8 +119,10 @@ void BM_ReduceN1(benchmark::State& state) {
     CRiduzione reduction(set, slots, ReductionParams{}, stop, errors, false);
     kept = reduction.Reduce(0x20);
     benchmark::DoNotOptimize(kept);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = std::min(
+        seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  state.counters["ms"] = seconds * 1e3;
   if (gFloorSeconds[triples] > 0) {
     state.counters["floor_ms"] = gFloorSeconds[triples] * 1e3;
     state.counters["x_floor"] = seconds / gFloorSeconds[triples];
@@ -137,7 +139,8 @@ void BM_ReduceN1(benchmark::State& state) {
 
 // The floor first, so that each reduction can show its ratio to it.
 BENCHMARK(BM_ReduceN1_Floor)->Arg(8)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReduceN1)->Arg(8)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The minimum of three rounds, each on a freshly filled set.
+BENCHMARK(BM_ReduceN1)->Arg(8)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
