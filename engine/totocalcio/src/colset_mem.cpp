@@ -66,14 +66,35 @@ bool CColSetMem::WriteCol(int32_t index, const TotocalcioColRec& rec) {
   return true;
 }
 
+namespace {
+
+// The orders of CompareColPacked and CompareColKindValue as one number,
+// the larger first: the same comparisons, so the same order of equal ones.
+uint64_t KindValueKey(const TotocalcioColRec& c) {
+  return uint64_t{GetColKind(c)} << 54 | uint64_t{GetColValue(c)} << 48 | PackedKey(c);
+}
+
+template <class Key>
+void SortByKey(TotocalcioColRec* r, int32_t n, Key key) {
+  // A set already in strict order stays as it is; skipping the sort then
+  // changes nothing, as no two columns compare equal.
+  bool strict = true;
+  for (int32_t i = 1; i < n && strict; ++i) strict = key(r[i - 1]) > key(r[i]);
+  if (strict) return;
+  std::sort(r, r + n,
+            [key](const TotocalcioColRec& a, const TotocalcioColRec& b) { return key(a) > key(b); });
+}
+
+}  // namespace
+
 void CColSetMem::Sort(int32_t n, ColCompare compare) {
   n = Span(n);
   if (n < 2) return;
   TotocalcioColRec* r = Records();
-  if (!compare) {
-    std::sort(r, r + n, [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
-      return CompareColPacked(&a, &b) < 0;
-    });
+  if (!compare || compare == CompareColPacked) {
+    SortByKey(r, n, [](const TotocalcioColRec& c) { return PackedKey(c); });
+  } else if (compare == CompareColKindValue) {
+    SortByKey(r, n, KindValueKey);
   } else {
     std::sort(r, r + n, [compare](const TotocalcioColRec& a, const TotocalcioColRec& b) {
       return compare(&a, &b) < 0;

@@ -1,5 +1,6 @@
 #include "riduzione.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -95,21 +96,191 @@ bool CRiduzione::RankIndex(int32_t count) {
   if (space > 2 * int64_t{count} + 4096) return false;
   try {
     byRank_.assign(static_cast<size_t>(space), -1);
+    rankOf_.assign(static_cast<size_t>(count), -1);
   } catch (const std::bad_alloc&) {
+    byRank_ = std::vector<int32_t>();
     return false;
   }
+  copies_ = false;
   for (int32_t i = 0; i < count; ++i) {
     const int64_t r = Rank(set_.GetCol(i));
     if (r < 0) {
       byRank_ = std::vector<int32_t>();
+      rankOf_ = std::vector<int32_t>();
       return false;
     }
-    if (byRank_[static_cast<size_t>(r)] < 0) byRank_[static_cast<size_t>(r)] = i;
+    rankOf_[static_cast<size_t>(i)] = static_cast<int32_t>(r);
+    if (byRank_[static_cast<size_t>(r)] < 0)
+      byRank_[static_cast<size_t>(r)] = i;
+    else
+      copies_ = true;
+  }
+  return true;
+}
+
+bool CRiduzione::TableSteps() {
+  // The last matches whose places span at most 4096 values, and the rest.
+  int low = kMatches;
+  lowSpan_ = 1;
+  while (low > 0 && lowSpan_ * radix_[low - 1] <= 4096) lowSpan_ *= radix_[--low];
+  auto table = [&](int from, int to, Steps& out) {
+    int32_t span = 1;
+    for (int m = from; m < to; ++m) span *= radix_[m];
+    out.start.assign(static_cast<size_t>(span) + 1, 0);
+    out.delta.clear();
+    int8_t signOf[kMatches][3] = {};
+    for (int m = from; m < to; ++m)
+      for (int s = 1; s < 8; ++s)
+        if (slotOf_[m][s] >= 0) signOf[m][slotOf_[m][s]] = static_cast<int8_t>(s);
+    int8_t digit[kMatches] = {};
+    for (int32_t v = 0; v < span; ++v) {
+      for (int32_t m = to - 1, rest = v; m >= from; --m) {
+        digit[m] = static_cast<int8_t>(rest % radix_[m]);
+        rest /= radix_[m];
+      }
+      out.start[static_cast<size_t>(v)] = static_cast<int32_t>(out.delta.size());
+      // The order of Neighbours: match by match, slot by slot.
+      for (int m = from; m < to; ++m) {
+        const int own = signOf[m][digit[m]];
+        for (int s = 0; s < 3; ++s) {
+          const uint8_t slot = slots_[3 * m + s];
+          if (slot == 0) break;
+          if (slot == own) continue;
+          out.delta.push_back((slotOf_[m][slot] - digit[m]) * weight_[m]);
+        }
+      }
+    }
+    out.start[static_cast<size_t>(span)] = static_cast<int32_t>(out.delta.size());
+  };
+  try {
+    table(0, low, highSteps_);
+    table(low, kMatches, lowSteps_);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+int CRiduzione::Around(int32_t index, int32_t* out) const {
+  const int32_t rank = rankOf_[static_cast<size_t>(index)];
+  const int32_t* byRank = byRank_.data();
+  const size_t high = static_cast<size_t>(rank / lowSpan_), low = static_cast<size_t>(rank % lowSpan_);
+  out[0] = index;
+  int n = 1;
+  for (int32_t k = highSteps_.start[high]; k < highSteps_.start[high + 1]; ++k)
+    out[n++] = byRank[rank + highSteps_.delta[static_cast<size_t>(k)]];
+  for (int32_t k = lowSteps_.start[low]; k < lowSteps_.start[low + 1]; ++k)
+    out[n++] = byRank[rank + lowSteps_.delta[static_cast<size_t>(k)]];
+  return n;
+}
+
+bool CRiduzione::ReduceN1Ranked() {
+  const int32_t total = set_.GetStoredCount();
+  // The marks start from the threshold's low byte: a byte below the
+  // threshold would hide columns the counts alone would not.
+  if (!stepped_ || undecided_.empty() || indexed_ != total ||
+      static_cast<int8_t>(params_.threshold & 0xFF) < params_.threshold)
+    return false;
+  const size_t n = static_cast<size_t>(total);
+  std::vector<uint8_t> kind, value;
+  std::vector<uint64_t> next;
+  try {
+    kind.resize(n);
+    value.resize(n);
+    next.resize((n + 63) / 64);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  int32_t undecided = 0;
+  for (int32_t i = 0; i < total; ++i) {
+    const TotocalcioColRec c = set_.GetCol(i);
+    kind[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColKind(c));
+    value[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColValue(c));
+    undecided += kind[static_cast<size_t>(i)] == 0;
+  }
+  uint8_t* count = undecided_.data();
+  int32_t ids[kMaxNeighbours], around[kMaxNeighbours];
+  auto leave = [&](int32_t i) {
+    --undecided;
+    const int m = Around(i, around);
+    for (int k = 1; k < m; ++k)
+      if (around[k] >= 0) --count[around[k]];
+  };
+  auto visit = [&](int32_t i, int64_t threshold) {
+    int m = Around(i, ids);
+    int64_t best = threshold - 1;
+    int32_t chosen = -1;
+    for (int k = 0; k < m; ++k) {
+      const int32_t j = ids[k];
+      if (j < 0 || kind[static_cast<size_t>(j)] == 2 || count[j] <= best) continue;
+      best = count[j];
+      chosen = j;
+    }
+    if (chosen < 0) return;
+    if (kind[static_cast<size_t>(chosen)] == 0) leave(chosen);
+    kind[static_cast<size_t>(chosen)] = 2;
+    ++reduced_;
+    m = Around(chosen, ids);
+    for (int k = 1; k < m; ++k) {
+      const int32_t j = ids[k];
+      if (j < 0 || kind[static_cast<size_t>(j)] == 2) continue;
+      const uint32_t v = value[static_cast<size_t>(j)] + 1u;
+      value[static_cast<size_t>(j)] = static_cast<uint8_t>(v & 0x3Fu);
+      if (v != params_.cover) continue;
+      if (kind[static_cast<size_t>(j)] == 0) leave(j);
+      kind[static_cast<size_t>(j)] = 1;
+    }
+  };
+  // A column's count only falls, so within a sweep only the columns next
+  // to one that reached the threshold when it began can take a column.
+  for (int64_t threshold = params_.threshold; undecided > 0 && !Halted();
+       threshold -= params_.step) {
+    int32_t hot = 0;
+    for (int32_t j = 0; j < total; ++j)
+      hot += kind[static_cast<size_t>(j)] != 2 && count[j] >= threshold;
+    if (hot == 0) continue;
+    if (int64_t{hot} * 2 >= undecided) {
+      for (int32_t i = 0; i < total; ++i)
+        if (kind[static_cast<size_t>(i)] == 0) {
+          visit(i, threshold);
+          if ((i & 1023) == 0 && Halted()) break;
+        }
+      continue;
+    }
+    std::fill(next.begin(), next.end(), 0);
+    for (int32_t j = 0; j < total; ++j) {
+      if (kind[static_cast<size_t>(j)] == 2 || count[j] < threshold) continue;
+      const int m = Around(j, around);
+      for (int k = 0; k < m; ++k)
+        if (around[k] >= 0) next[static_cast<size_t>(around[k]) >> 6] |= uint64_t{1} << (around[k] & 63);
+    }
+    for (size_t w = 0; w < next.size() && !Halted(); ++w)
+      for (uint64_t bits = next[w]; bits != 0; bits &= bits - 1) {
+        const int32_t i = static_cast<int32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+        if (kind[static_cast<size_t>(i)] == 0) visit(i, threshold);
+      }
+  }
+  // Each kept column counts the kept ones around it.
+  for (int32_t i = 0; i < total && !stop_.load(std::memory_order_relaxed); ++i) {
+    if (kind[static_cast<size_t>(i)] != 2) continue;
+    const int m = Around(i, around);
+    uint32_t kept = 0;
+    for (int k = 1; k < m; ++k) kept += around[k] >= 0 && kind[static_cast<size_t>(around[k])] == 2;
+    value[static_cast<size_t>(i)] = static_cast<uint8_t>(kept & 0x3Fu);
+  }
+  for (int32_t i = 0; i < total; ++i) {
+    TotocalcioColRec c = set_.GetCol(i);
+    if (GetColKind(c) == kind[static_cast<size_t>(i)] && GetColValue(c) == value[static_cast<size_t>(i)])
+      continue;
+    SetColKind(c, kind[static_cast<size_t>(i)]);
+    SetColValue(c, value[static_cast<size_t>(i)]);
+    set_.WriteCol(i, c);
   }
   return true;
 }
 
 int CRiduzione::NeighbourIndexes(int32_t index, int32_t* out) const {
+  if (stepped_ && index >= 0 && index < indexed_) return Around(index, out);
   const TotocalcioColRec c = set_.GetCol(index);
   int8_t digit[kMatches];
   int64_t rank = 0;
@@ -151,8 +322,10 @@ int32_t CRiduzione::PickN1Indexed(const int32_t* ids, int n, int64_t threshold) 
 }
 
 bool CRiduzione::Index(int32_t count) {
+  stepped_ = false;
   if (RankIndex(count)) {
     indexed_ = count;
+    stepped_ = !copies_ && TableSteps();
     return true;
   }
   index_.clear();
@@ -232,6 +405,25 @@ void CRiduzione::CountUndecided() {
   } catch (const std::bad_alloc&) {
     return;
   }
+  if (stepped_) {
+    // Kinds first, then each count from the tabled steps.
+    std::vector<uint8_t> open;
+    try {
+      open.resize(static_cast<size_t>(indexed_));
+    } catch (const std::bad_alloc&) {
+      undecided_.clear();
+      return;
+    }
+    for (int32_t i = 0; i < indexed_; ++i) open[static_cast<size_t>(i)] = set_.GetColKind(i) == 0;
+    int32_t ids[kMaxNeighbours];
+    for (int32_t i = 0; i < indexed_; ++i) {
+      const int n = Around(i, ids);
+      int count = 1;
+      for (int k = 1; k < n; ++k) count += ids[k] >= 0 && open[static_cast<size_t>(ids[k])];
+      undecided_[static_cast<size_t>(i)] = static_cast<uint8_t>(count);
+    }
+    return;
+  }
   for (int32_t i = 0; i < indexed_; ++i) {
     if (!byRank_.empty()) {
       int32_t ids[kMaxNeighbours];
@@ -282,7 +474,7 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   if (Index(n)) CountUndecided();
   switch (flags & 0x60u) {
     case 0x20:
-      if (params_.firstSwitch == 0) {
+      if (params_.firstSwitch == 0 && !ReduceN1Ranked()) {
         reduced_ = ReduceN1();
         RecountKeptNeighbours();
       }
@@ -296,6 +488,9 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   marks_.reset();
   index_ = std::vector<int32_t>();
   byRank_ = std::vector<int32_t>();
+  rankOf_ = std::vector<int32_t>();
+  lowSteps_ = highSteps_ = Steps();
+  stepped_ = false;
   undecided_ = std::vector<uint8_t>();
   indexed_ = -1;
   if (!stop_.load(std::memory_order_relaxed)) {
