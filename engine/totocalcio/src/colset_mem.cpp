@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace ternacore {
 
@@ -81,8 +83,16 @@ void SortByKey(TotocalcioColRec* r, int32_t n, Key key) {
   bool strict = true;
   for (int32_t i = 1; i < n && strict; ++i) strict = key(r[i - 1]) > key(r[i]);
   if (strict) return;
-  std::sort(r, r + n,
-            [key](const TotocalcioColRec& a, const TotocalcioColRec& b) { return key(a) > key(b); });
+  // Nor does one in strict reverse order (as developed).
+  bool reverse = true;
+  for (int32_t i = 1; i < n && reverse; ++i) reverse = key(r[i - 1]) < key(r[i]);
+  if (reverse) {
+    std::reverse(r, r + n);
+    return;
+  }
+  std::sort(r, r + n, [key](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+    return key(a) > key(b);
+  });
 }
 
 }  // namespace
@@ -116,8 +126,33 @@ int32_t CColSetMem::FindCol(const TotocalcioColRec& rec, int32_t n) {
 void CColSetMem::Shuffle(int32_t n) {
   n = Span(n);
   TotocalcioColRec* r = Records();
-  for (int32_t k = 0; k < n; ++k) std::swap(r[k], r[EngineRand() % n]);
-  Sort(n, CompareColKindValue);
+  // Columns in strict packed order have no two alike, so the order after
+  // the shuffle and the sort is that order grouped by kind and value: the
+  // same draws are made, and the groups laid out without the swaps.
+  bool strict = n > 1;
+  for (int32_t i = 1; i < n && strict; ++i) strict = PackedKey(r[i - 1]) > PackedKey(r[i]);
+  std::vector<TotocalcioColRec> copy;
+  if (strict) {
+    try {
+      copy.assign(r, r + n);
+    } catch (const std::bad_alloc&) {
+      strict = false;
+    }
+  }
+  if (!strict) {
+    for (int32_t k = 0; k < n; ++k) std::swap(r[k], r[EngineRand() % n]);
+    Sort(n, CompareColKindValue);
+    return;
+  }
+  for (int32_t k = 0; k < n; ++k) static_cast<void>(EngineRand());
+  // Kind and value as one byte, the larger first.
+  auto group = [](const TotocalcioColRec& c) {
+    return 255u - (ternacore::GetColKind(c) << 6 | ternacore::GetColValue(c));
+  };
+  int32_t start[257] = {};
+  for (const TotocalcioColRec& c : copy) ++start[group(c) + 1];
+  for (int g = 0; g < 256; ++g) start[g + 1] += start[g];
+  for (const TotocalcioColRec& c : copy) r[start[group(c)]++] = c;
 }
 
 bool CColSetMem::ExpandToSingles() {

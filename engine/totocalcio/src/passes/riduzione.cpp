@@ -164,7 +164,8 @@ bool CRiduzione::TableSteps() {
 int CRiduzione::Around(int32_t index, int32_t* out) const {
   const int32_t rank = rankOf_[static_cast<size_t>(index)];
   const int32_t* byRank = byRank_.data();
-  const size_t high = static_cast<size_t>(rank / lowSpan_), low = static_cast<size_t>(rank % lowSpan_);
+  const size_t high = static_cast<size_t>(rank / lowSpan_);
+  const size_t low = static_cast<size_t>(rank % lowSpan_);
   out[0] = index;
   int n = 1;
   for (int32_t k = highSteps_.start[high]; k < highSteps_.start[high + 1]; ++k)
@@ -240,11 +241,8 @@ bool CRiduzione::ReduceN1Ranked() {
       hot += kind[static_cast<size_t>(j)] != 2 && count[j] >= threshold;
     if (hot == 0) continue;
     if (int64_t{hot} * 2 >= undecided) {
-      for (int32_t i = 0; i < total; ++i)
-        if (kind[static_cast<size_t>(i)] == 0) {
-          visit(i, threshold);
-          if ((i & 1023) == 0 && Halted()) break;
-        }
+      for (int32_t i = 0; i < total && ((i & 1023) != 0 || !Halted()); ++i)
+        if (kind[static_cast<size_t>(i)] == 0) visit(i, threshold);
       continue;
     }
     std::fill(next.begin(), next.end(), 0);
@@ -252,7 +250,8 @@ bool CRiduzione::ReduceN1Ranked() {
       if (kind[static_cast<size_t>(j)] == 2 || count[j] < threshold) continue;
       const int m = Around(j, around);
       for (int k = 0; k < m; ++k)
-        if (around[k] >= 0) next[static_cast<size_t>(around[k]) >> 6] |= uint64_t{1} << (around[k] & 63);
+        if (around[k] >= 0)
+          next[static_cast<size_t>(around[k]) >> 6] |= uint64_t{1} << (around[k] & 63);
     }
     for (size_t w = 0; w < next.size() && !Halted(); ++w)
       for (uint64_t bits = next[w]; bits != 0; bits &= bits - 1) {
@@ -270,10 +269,10 @@ bool CRiduzione::ReduceN1Ranked() {
   }
   for (int32_t i = 0; i < total; ++i) {
     TotocalcioColRec c = set_.GetCol(i);
-    if (GetColKind(c) == kind[static_cast<size_t>(i)] && GetColValue(c) == value[static_cast<size_t>(i)])
-      continue;
-    SetColKind(c, kind[static_cast<size_t>(i)]);
-    SetColValue(c, value[static_cast<size_t>(i)]);
+    const size_t at = static_cast<size_t>(i);
+    if (GetColKind(c) == kind[at] && GetColValue(c) == value[at]) continue;
+    SetColKind(c, kind[at]);
+    SetColValue(c, value[at]);
     set_.WriteCol(i, c);
   }
   return true;
