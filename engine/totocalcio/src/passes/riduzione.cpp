@@ -161,33 +161,45 @@ bool CRiduzione::TableSteps() {
   return true;
 }
 
-int CRiduzione::Around(int32_t index, int32_t* out) const {
-  const int32_t rank = rankOf_[static_cast<size_t>(index)];
-  const int32_t* byRank = byRank_.data();
+int CRiduzione::AroundRank(int32_t rank, int32_t* out) const {
   const size_t high = static_cast<size_t>(rank / lowSpan_);
   const size_t low = static_cast<size_t>(rank % lowSpan_);
-  out[0] = index;
+  out[0] = rank;
   int n = 1;
   for (int32_t k = highSteps_.start[high]; k < highSteps_.start[high + 1]; ++k)
-    out[n++] = byRank[rank + highSteps_.delta[static_cast<size_t>(k)]];
+    out[n++] = rank + highSteps_.delta[static_cast<size_t>(k)];
   for (int32_t k = lowSteps_.start[low]; k < lowSteps_.start[low + 1]; ++k)
-    out[n++] = byRank[rank + lowSteps_.delta[static_cast<size_t>(k)]];
+    out[n++] = rank + lowSteps_.delta[static_cast<size_t>(k)];
   return n;
 }
 
-bool CRiduzione::ReduceN1Ranked() {
+int CRiduzione::Around(int32_t index, int32_t* out) const {
+  const int n = AroundRank(rankOf_[static_cast<size_t>(index)], out);
+  const int32_t* byRank = byRank_.data();
+  out[0] = index;
+  for (int k = 1; k < n; ++k) out[k] = byRank[out[k]];
+  return n;
+}
+
+bool CRiduzione::ReduceRanked(bool outside) {
   const int32_t total = set_.GetStoredCount();
   // The marks start from the threshold's low byte: a byte below the
   // threshold would hide columns the counts alone would not.
   if (!stepped_ || undecided_.empty() || indexed_ != total ||
       static_cast<int8_t>(params_.threshold & 0xFF) < params_.threshold)
     return false;
-  const size_t n = static_cast<size_t>(total);
-  std::vector<uint8_t> kind, value;
+  const size_t n = static_cast<size_t>(total), space = byRank_.size();
+  const int32_t* byRank = byRank_.data();
+  const int32_t* rankOf = rankOf_.data();
+  // Kind and covers of each column, and for every place of the prognosis
+  // 1 + its undecided neighbours in the set (the count of a column, or of
+  // one the n-2 reduction may add).
+  std::vector<uint8_t> kind, value, count;
   std::vector<uint64_t> next;
   try {
     kind.resize(n);
     value.resize(n);
+    count.resize(space);
     next.resize((n + 63) / 64);
   } catch (const std::bad_alloc&) {
     return false;
@@ -199,46 +211,79 @@ bool CRiduzione::ReduceN1Ranked() {
     value[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColValue(c));
     undecided += kind[static_cast<size_t>(i)] == 0;
   }
-  uint8_t* count = undecided_.data();
   int32_t ids[kMaxNeighbours], around[kMaxNeighbours];
+  for (size_t r = 0; r < space; ++r) {
+    if (byRank[r] >= 0) {
+      count[r] = undecided_[static_cast<size_t>(byRank[r])];
+      continue;
+    }
+    if (!outside) continue;
+    const int m = AroundRank(static_cast<int32_t>(r), around);
+    int c = 1;
+    for (int k = 1; k < m; ++k)
+      c += byRank[around[k]] >= 0 && kind[static_cast<size_t>(byRank[around[k]])] == 0;
+    count[r] = static_cast<uint8_t>(c);
+  }
+  // A place the reduction may keep: a column not kept yet or, for the n-2
+  // reduction, one outside the set.
+  auto open = [&](int32_t r) {
+    const int32_t j = byRank[r];
+    return j >= 0 ? kind[static_cast<size_t>(j)] != 2 : outside;
+  };
   auto leave = [&](int32_t i) {
     --undecided;
-    const int m = Around(i, around);
-    for (int k = 1; k < m; ++k)
-      if (around[k] >= 0) --count[around[k]];
+    const int m = AroundRank(rankOf[i], around);
+    for (int k = 1; k < m; ++k) --count[static_cast<size_t>(around[k])];
   };
   auto visit = [&](int32_t i, int64_t threshold) {
-    int m = Around(i, ids);
+    int m = AroundRank(rankOf[i], ids);
     int64_t best = threshold - 1;
-    int32_t chosen = -1;
+    int chosen = -1;
     for (int k = 0; k < m; ++k) {
-      const int32_t j = ids[k];
-      if (j < 0 || kind[static_cast<size_t>(j)] == 2 || count[j] <= best) continue;
-      best = count[j];
-      chosen = j;
+      if (count[static_cast<size_t>(ids[k])] <= best || !open(ids[k])) continue;
+      best = count[static_cast<size_t>(ids[k])];
+      chosen = k;
     }
     if (chosen < 0) return;
-    if (kind[static_cast<size_t>(chosen)] == 0) leave(chosen);
-    kind[static_cast<size_t>(chosen)] = 2;
-    ++reduced_;
-    m = Around(chosen, ids);
-    for (int k = 1; k < m; ++k) {
-      const int32_t j = ids[k];
-      if (j < 0 || kind[static_cast<size_t>(j)] == 2) continue;
-      const uint32_t v = value[static_cast<size_t>(j)] + 1u;
-      value[static_cast<size_t>(j)] = static_cast<uint8_t>(v & 0x3Fu);
-      if (v != params_.cover) continue;
+    const int32_t rank = ids[chosen];
+    const int32_t j = byRank[rank];
+    if (j >= 0) {
       if (kind[static_cast<size_t>(j)] == 0) leave(j);
-      kind[static_cast<size_t>(j)] = 1;
+      kind[static_cast<size_t>(j)] = 2;
+    } else {
+      // The neighbour of the visited column, with its marks, flagged.
+      TotocalcioColRec list[kMaxNeighbours];
+      TotocalcioColRec c = set_.GetCol(i);
+      SetColKind(c, kind[static_cast<size_t>(i)]);
+      SetColValue(c, value[static_cast<size_t>(i)]);
+      Neighbours(c, list);
+      TotocalcioColRec added = list[chosen];
+      SetXBit(added, true);
+      SetColKind(added, 2);
+      if (!set_.AddCol(added)) {
+        errors_.fetch_or(kErrMemory, std::memory_order_relaxed);
+        return;
+      }
+    }
+    ++reduced_;
+    m = AroundRank(rank, ids);
+    for (int k = 1; k < m; ++k) {
+      const int32_t at = byRank[ids[k]];
+      if (at < 0 || kind[static_cast<size_t>(at)] == 2) continue;
+      const uint32_t v = value[static_cast<size_t>(at)] + 1u;
+      value[static_cast<size_t>(at)] = static_cast<uint8_t>(v & 0x3Fu);
+      if (v != params_.cover) continue;
+      if (kind[static_cast<size_t>(at)] == 0) leave(at);
+      kind[static_cast<size_t>(at)] = 1;
     }
   };
-  // A column's count only falls, so within a sweep only the columns next
-  // to one that reached the threshold when it began can take a column.
+  // Counts only fall, so within a sweep only the columns next to a place
+  // that reached the threshold when it began can keep one.
   for (int64_t threshold = params_.threshold; undecided > 0 && !Halted();
        threshold -= params_.step) {
     int32_t hot = 0;
-    for (int32_t j = 0; j < total; ++j)
-      hot += kind[static_cast<size_t>(j)] != 2 && count[j] >= threshold;
+    for (size_t r = 0; r < space; ++r)
+      hot += count[r] >= threshold && open(static_cast<int32_t>(r));
     if (hot == 0) continue;
     if (int64_t{hot} * 2 >= undecided) {
       for (int32_t i = 0; i < total && ((i & 1023) != 0 || !Halted()); ++i)
@@ -246,26 +291,30 @@ bool CRiduzione::ReduceN1Ranked() {
       continue;
     }
     std::fill(next.begin(), next.end(), 0);
-    for (int32_t j = 0; j < total; ++j) {
-      if (kind[static_cast<size_t>(j)] == 2 || count[j] < threshold) continue;
-      const int m = Around(j, around);
-      for (int k = 0; k < m; ++k)
-        if (around[k] >= 0)
-          next[static_cast<size_t>(around[k]) >> 6] |= uint64_t{1} << (around[k] & 63);
+    for (size_t r = 0; r < space; ++r) {
+      if (count[r] < threshold || !open(static_cast<int32_t>(r))) continue;
+      const int m = AroundRank(static_cast<int32_t>(r), around);
+      for (int k = 0; k < m; ++k) {
+        const int32_t at = byRank[around[k]];
+        if (at >= 0) next[static_cast<size_t>(at) >> 6] |= uint64_t{1} << (at & 63);
+      }
     }
     for (size_t w = 0; w < next.size() && !Halted(); ++w)
       for (uint64_t bits = next[w]; bits != 0; bits &= bits - 1) {
-        const int32_t i = static_cast<int32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
-        if (kind[static_cast<size_t>(i)] == 0) visit(i, threshold);
+        const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        if (kind[i] == 0) visit(static_cast<int32_t>(i), threshold);
       }
   }
-  // Each kept column counts the kept ones around it.
-  for (int32_t i = 0; i < total && !stop_.load(std::memory_order_relaxed); ++i) {
-    if (kind[static_cast<size_t>(i)] != 2) continue;
-    const int m = Around(i, around);
-    uint32_t kept = 0;
-    for (int k = 1; k < m; ++k) kept += around[k] >= 0 && kind[static_cast<size_t>(around[k])] == 2;
-    value[static_cast<size_t>(i)] = static_cast<uint8_t>(kept & 0x3Fu);
+  if (!outside) {
+    // Each kept column counts the kept ones around it.
+    for (int32_t i = 0; i < total && !stop_.load(std::memory_order_relaxed); ++i) {
+      if (kind[static_cast<size_t>(i)] != 2) continue;
+      const int m = Around(i, around);
+      uint32_t kept = 0;
+      for (int k = 1; k < m; ++k)
+        kept += around[k] >= 0 && kind[static_cast<size_t>(around[k])] == 2;
+      value[static_cast<size_t>(i)] = static_cast<uint8_t>(kept & 0x3Fu);
+    }
   }
   for (int32_t i = 0; i < total; ++i) {
     TotocalcioColRec c = set_.GetCol(i);
@@ -473,13 +522,13 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   if (Index(n)) CountUndecided();
   switch (flags & 0x60u) {
     case 0x20:
-      if (params_.firstSwitch == 0 && !ReduceN1Ranked()) {
+      if (params_.firstSwitch == 0 && !ReduceRanked(false)) {
         reduced_ = ReduceN1();
         RecountKeptNeighbours();
       }
       break;
     case 0x40:
-      reduced_ = ReduceN2();
+      if (!ReduceRanked(true)) reduced_ = ReduceN2();
       break;
     default:
       break;

@@ -113,11 +113,14 @@ class CRiduzione {
   bool TableSteps();
   // NeighbourIndexes from the tables.
   int Around(int32_t index, int32_t* out) const;
-  // The n-1 reduction over a set that fills its prognosis without copies:
-  // the same choices as the sweeps, visiting only the columns next to one
-  // whose count reaches the threshold, with the marks held aside and
-  // written back at the end. False when it cannot run (nothing changed).
-  bool ReduceN1Ranked();
+  // The places of the neighbour list of the column at place rank.
+  int AroundRank(int32_t rank, int32_t* out) const;
+  // The n-1 reduction (or the n-2 when outside) over a set that fills most
+  // of its prognosis without copies: the same choices as the sweeps,
+  // visiting only the columns next to a place whose count reaches the
+  // threshold, with the marks held aside and written back at the end.
+  // False when it cannot run (nothing changed).
+  bool ReduceRanked(bool outside);
 
   // One count per column of the sorted set, alive during Reduce only.
   std::unique_ptr<int8_t[]> marks_;
