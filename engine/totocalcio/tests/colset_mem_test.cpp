@@ -89,6 +89,25 @@ TEST_F(ColSetMemTest, SortThenFindByThePackedOrder) {
   EXPECT_EQ(set_.FindCol(marked, 0), -1);
 }
 
+TEST_F(ColSetMemTest, SortOfManyColumnsWithCopiesEqualsTheComparisonSort) {
+  // Copies with different marks: their order is the comparison sort's.
+  std::vector<TotocalcioColRec> want;
+  for (int i = 0; i < 6000; ++i) {
+    TotocalcioColRec c = NthSingle((i % 4500) * 7919 % kAllSingles);
+    SetColValue(c, static_cast<unsigned>(i % 64));
+    want.push_back(c);
+    ASSERT_TRUE(set_.AddCol(c));
+  }
+  set_.Sort(-1, nullptr);
+  std::sort(want.begin(), want.end(), [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+    return CompareColPacked(&a, &b) < 0;
+  });
+  for (int32_t i = 0; i < set_.GetStoredCount(); ++i) {
+    const TotocalcioColRec got = set_.GetCol(i);
+    ASSERT_EQ(std::memcmp(&got, &want[static_cast<size_t>(i)], sizeof got), 0) << i;
+  }
+}
+
 TEST_F(ColSetMemTest, FindGivesTheFirstOfEqualColumns) {
   // All "2" sorts first, all "1" last.
   for (int i : {0, 5, kAllSingles - 1, 5, 5}) ASSERT_TRUE(set_.AddCol(NthSingle(i)));

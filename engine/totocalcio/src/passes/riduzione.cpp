@@ -119,10 +119,17 @@ bool CRiduzione::RankIndex(int32_t count) {
 }
 
 bool CRiduzione::TableSteps() {
-  // The last matches whose places span at most 4096 values, and the rest.
+  // The last matches whose places span at most 4096 values, and the rest;
+  // two tables of about the same size for a small space.
+  int64_t space = 1;
+  for (int m = 0; m < kMatches; ++m) space *= radix_[m];
   int low = kMatches;
   lowSpan_ = 1;
-  while (low > 0 && lowSpan_ * radix_[low - 1] <= 4096) lowSpan_ *= radix_[--low];
+  for (; low > 0; --low) {
+    const int64_t wider = int64_t{lowSpan_} * radix_[low - 1];
+    if (wider > 4096 || wider * wider > 4 * space) break;
+    lowSpan_ = static_cast<int32_t>(wider);
+  }
   auto table = [&](int from, int to, Steps& out) {
     int32_t span = 1;
     for (int m = from; m < to; ++m) span *= radix_[m];
@@ -181,13 +188,16 @@ int CRiduzione::Around(int32_t index, int32_t* out) const {
   return n;
 }
 
-bool CRiduzione::ReduceRanked(bool outside) {
-  const int32_t total = set_.GetStoredCount();
+bool CRiduzione::Ranked() const {
   // The marks start from the threshold's low byte: a byte below the
   // threshold would hide columns the counts alone would not.
-  if (!stepped_ || undecided_.empty() || indexed_ != total ||
-      static_cast<int8_t>(params_.threshold & 0xFF) < params_.threshold)
-    return false;
+  return stepped_ && indexed_ == set_.GetStoredCount() &&
+         static_cast<int8_t>(params_.threshold & 0xFF) >= params_.threshold;
+}
+
+bool CRiduzione::ReduceRanked(bool outside) {
+  if (!Ranked()) return false;
+  const int32_t total = set_.GetStoredCount();
   const size_t n = static_cast<size_t>(total), space = byRank_.size();
   const int32_t* byRank = byRank_.data();
   const int32_t* rankOf = rankOf_.data();
@@ -213,11 +223,7 @@ bool CRiduzione::ReduceRanked(bool outside) {
   }
   int32_t ids[kMaxNeighbours], around[kMaxNeighbours];
   for (size_t r = 0; r < space; ++r) {
-    if (byRank[r] >= 0) {
-      count[r] = undecided_[static_cast<size_t>(byRank[r])];
-      continue;
-    }
-    if (!outside) continue;
+    if (byRank[r] < 0 && !outside) continue;
     const int m = AroundRank(static_cast<int32_t>(r), around);
     int c = 1;
     for (int k = 1; k < m; ++k)
@@ -519,16 +525,23 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   marks_.reset(new (std::nothrow) int8_t[static_cast<size_t>(n)]);
   if (!marks_) return 0;
   set_.Sort(-1, nullptr);
-  if (Index(n)) CountUndecided();
+  // The sweeps need the counts beforehand; the visits by place make their
+  // own.
+  const bool indexed = Index(n);
+  if (indexed && !Ranked()) CountUndecided();
   switch (flags & 0x60u) {
     case 0x20:
       if (params_.firstSwitch == 0 && !ReduceRanked(false)) {
+        if (indexed && undecided_.empty()) CountUndecided();
         reduced_ = ReduceN1();
         RecountKeptNeighbours();
       }
       break;
     case 0x40:
-      if (!ReduceRanked(true)) reduced_ = ReduceN2();
+      if (!ReduceRanked(true)) {
+        if (indexed && undecided_.empty()) CountUndecided();
+        reduced_ = ReduceN2();
+      }
       break;
     default:
       break;

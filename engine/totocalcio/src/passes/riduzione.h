@@ -121,6 +121,8 @@ class CRiduzione {
   // threshold, with the marks held aside and written back at the end.
   // False when it cannot run (nothing changed).
   bool ReduceRanked(bool outside);
+  // Whether ReduceRanked can run.
+  bool Ranked() const;
 
   // One count per column of the sorted set, alive during Reduce only.
   std::unique_ptr<int8_t[]> marks_;
