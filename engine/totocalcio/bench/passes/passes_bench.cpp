@@ -55,20 +55,23 @@ void Fill(CColSetMem& set, int triples, uint8_t* slots, int keepOneIn = 1) {
   }
 }
 
-// Seconds of the floor, by number of triples and one column in how many.
-double gFloorSeconds[kMatches + 1][4] = {};
+// Seconds of the floor, by number of triples, one column in how many, and
+// reduction (n-1, n-2).
+double gFloorSeconds[kMatches + 1][4][2] = {};
 
 CColSetMem& TheSet() {
   static CColSetMem set("");
   return set;
 }
 
-// The floor of both reductions over `triples` triples (range 0) of which
-// about one single column in range 1 is in the set: the greedy may keep
-// any column of the space, and only those of the set need a cover.
+// The floor of a reduction (flags in range 2) over `triples` triples (range
+// 0) of which about one single column in range 1 is in the set: only the
+// columns of the set need a cover, and the greedy keeps columns of the set
+// (n-1) or of the whole space (n-2).
 void BM_Reduce_Floor(benchmark::State& state) {
   const int triples = static_cast<int>(state.range(0));
   const int keepOneIn = static_cast<int>(state.range(1));
+  const uint32_t flags = static_cast<uint32_t>(state.range(2));
   CColSetMem& set = TheSet();
   uint8_t slots[39];
   Fill(set, triples, slots, keepOneIn);
@@ -111,15 +114,26 @@ void BM_Reduce_Floor(benchmark::State& state) {
       for (int k = 0; k < highCount; ++k) out[c++] = i + b[k] * kLowSpan;
       return c;
     };
-    kept = keepOneIn <= 1
-               ? enginecommon::bench::BucketGreedy(n, 2 * triples, around)
-               : enginecommon::bench::BucketCover(space, 2 * triples, around, [&](int32_t i) {
-                   return Kept(i, keepOneIn);
-                 });
+    // The n-1 reduction keeps columns of the set only: their neighbours
+    // outside it are none.
+    auto inside = [&](int32_t i, int32_t* out) {
+      int c = 0;
+      for (int k = 0, m = around(i, out); k < m; ++k)
+        if (Kept(out[k], keepOneIn)) out[c++] = out[k];
+      return Kept(i, keepOneIn) ? c : 0;
+    };
+    auto target = [&](int32_t i) { return Kept(i, keepOneIn); };
+    if (keepOneIn <= 1)
+      kept = enginecommon::bench::BucketGreedy(n, 2 * triples, around);
+    else if (flags == 0x20)
+      kept = enginecommon::bench::BucketCover(space, 2 * triples, inside, target);
+    else
+      kept = enginecommon::bench::BucketCover(space, 2 * triples, around, target);
     best = std::min(
         best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  gFloorSeconds[triples][keepOneIn] = best;
+  gFloorSeconds[triples][keepOneIn][flags >> 6] = best;
+  if (keepOneIn <= 1) gFloorSeconds[triples][keepOneIn][1 - (flags >> 6)] = best;
   state.counters["columns"] = set.GetStoredCount();
   state.counters["kept"] = kept;
 }
@@ -148,7 +162,7 @@ void BM_Reduce(benchmark::State& state) {
         seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["ms"] = seconds * 1e3;
-  const double floor = gFloorSeconds[triples][keepOneIn];
+  const double floor = gFloorSeconds[triples][keepOneIn][flags >> 6];
   if (floor > 0) {
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["x_floor"] = seconds / floor;
@@ -169,13 +183,15 @@ void BM_Reduce(benchmark::State& state) {
 // n-1 reduction of the whole space, the n-2 of the whole space and of about
 // half of it (where it may keep columns from outside the set).
 BENCHMARK(BM_Reduce_Floor)
-    ->Args({8, 1})->Args({10, 1})->Args({13, 1})->Args({10, 2})->Args({12, 2})
+    ->Args({8, 1, 0x20})->Args({10, 1, 0x20})->Args({13, 1, 0x20})
+    ->Args({10, 2, 0x40})->Args({12, 2, 0x40})->Args({12, 3, 0x20})->Args({12, 3, 0x40})
     ->Unit(benchmark::kMillisecond);
-// The minimum of three rounds, each on a freshly filled set.
+// The minimum of three rounds, each on a freshly filled set. A third of
+// the space is a set too sparse to be indexed by place.
 BENCHMARK(BM_Reduce)
     ->Args({8, 1, 0x20})->Args({10, 1, 0x20})->Args({13, 1, 0x20})
     ->Args({8, 1, 0x40})->Args({10, 1, 0x40})->Args({13, 1, 0x40})
-    ->Args({10, 2, 0x40})->Args({12, 2, 0x40})
+    ->Args({10, 2, 0x40})->Args({12, 2, 0x40})->Args({12, 3, 0x20})->Args({12, 3, 0x40})
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -65,6 +65,8 @@ const PinCase kPins[] = {
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x40, 624, 0x517bb78b52f705cfull},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, true, 0x20, 942, 0x004269362a5973e3ull},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x20, 939, 0x1344305c24135045ull, 6, 1},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 40, 1, false, 0x20, 395, 0xe727bd4589e10dc7ull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 40, 2, false, 0x40, 497, 0x6ff565602f8964acull},
     // Signs listed out of order, other thresholds and steps.
     {"2X1 X1 21X 1X2 X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x20, 43, 0x6ff536caaa0a99fbull, 7, 1},
     {"2X1 X1 21X 1X2 X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x40, 43, 0x0ee5d413fbf9a641ull, 7, 1},
