@@ -93,7 +93,9 @@ bool CRiduzione::RankIndex(int32_t count) {
     space *= radix_[m];
   }
   for (int m = kMatches - 1, w = 1; m >= 0; w *= radix_[m], --m) weight_[m] = w;
-  if (space > 2 * int64_t{count} + 4096) return false;
+  // At most 3^13 places: 6.4 MB for the whole space, so a set of an eighth
+  // of its prognosis (as conditions leave it) is still indexed by place.
+  if (space > 8 * int64_t{count} + 4096) return false;
   try {
     byRank_.assign(static_cast<size_t>(space), -1);
     rankOf_.assign(static_cast<size_t>(count), -1);
