@@ -11,8 +11,11 @@
 
 namespace enginecommon::bench {
 
-template <class Neighbours>
-int32_t BucketGreedy(int32_t n, int maxDegree, Neighbours&& neighbours) {
+// The same over columns of which only those that target(i) holds need a
+// cover: any column may be kept, and its gain counts the targets left
+// uncovered around it.
+template <class Neighbours, class Target>
+int32_t BucketCover(int32_t n, int maxDegree, Neighbours&& neighbours, Target&& target) {
   // One doubly linked list per gain: a change of gain moves a column in
   // O(1), and the queue never holds more than the columns.
   std::vector<int32_t> gain(n), next(n), prev(n), head(maxDegree + 2, -1);
@@ -32,11 +35,17 @@ int32_t BucketGreedy(int32_t n, int maxDegree, Neighbours&& neighbours) {
       head[gain[i]] = next[i];
     if (next[i] >= 0) prev[next[i]] = prev[i];
   };
+  int32_t uncovered = 0;
   for (int32_t i = 0; i < n; ++i) {
-    gain[i] = 1 + neighbours(i, around.data());
+    const bool aim = target(i);
+    covered[i] = !aim;
+    uncovered += aim;
+    int m = neighbours(i, around.data());
+    gain[i] = aim;
+    for (int a = 0; a < m; ++a) gain[i] += target(around[a]);
     insert(i);
   }
-  int32_t kept = 0, uncovered = n, top = maxDegree + 1;
+  int32_t kept = 0, top = maxDegree + 1;
   while (uncovered > 0) {
     while (top > 0 && head[top] < 0) --top;
     if (top <= 0) break;
@@ -63,6 +72,11 @@ int32_t BucketGreedy(int32_t n, int maxDegree, Neighbours&& neighbours) {
     }
   }
   return kept;
+}
+
+template <class Neighbours>
+int32_t BucketGreedy(int32_t n, int maxDegree, Neighbours&& neighbours) {
+  return BucketCover(n, maxDegree, neighbours, [](int32_t) { return true; });
 }
 
 }  // namespace enginecommon::bench

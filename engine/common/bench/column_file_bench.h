@@ -37,16 +37,8 @@ class ColumnFileBench {
  public:
   using Rec = typename Traits::Rec;
 
-  static void FloorWrite(benchmark::State& state) {
-    const std::vector<uint8_t> header(Traits::kHeaderSize, 0);
-    double best = 1e9;
-    for (auto _ : state)
-      best = std::min(best, Seconds([&] {
-                        WritePlain(File("floor"), header.data(), header.size(), Packed().data(),
-                                   Traits::Records().size(), Traits::kRecordSize);
-                      }));
-    floorWrite_ = best;
-  }
+  static void FloorWrite(benchmark::State& state) { FloorWriting(state, false); }
+  static void FloorWriteSynced(benchmark::State& state) { FloorWriting(state, true); }
 
   static void FloorRead(benchmark::State& state) {
     double best = 1e9;
@@ -65,13 +57,25 @@ class ColumnFileBench {
     Run(state, [] { return typename Traits::Disk(File("disk").c_str(), 0); }, false);
   }
   static void ItemWrite(benchmark::State& state) {
-    Run(state, [] { return typename Traits::Item(Document().c_str(), "Colonne", 0); }, true);
+    Run(state, [] { return typename Traits::Item(Document().c_str(), "Colonne", 0); }, true,
+        floorWriteSynced_);
   }
   static void ItemRead(benchmark::State& state) {
     Run(state, [] { return typename Traits::Item(Document().c_str(), "Colonne", 0); }, false);
   }
 
  private:
+  static void FloorWriting(benchmark::State& state, bool sync) {
+    const std::vector<uint8_t> header(Traits::kHeaderSize, 0);
+    double best = 1e9;
+    for (auto _ : state)
+      best = std::min(best, Seconds([&] {
+                        WritePlain(File("floor"), header.data(), header.size(), Packed().data(),
+                                   Traits::Records().size(), Traits::kRecordSize, sync);
+                      }));
+    (sync ? floorWriteSynced_ : floorWrite_) = best;
+  }
+
   static std::string File(const char* name) {
     static const std::string dir = [] {
       const auto d = std::filesystem::temp_directory_path() /
@@ -102,7 +106,7 @@ class ColumnFileBench {
   }
 
   template <class Make>
-  static void Run(benchmark::State& state, Make make, bool write) {
+  static void Run(benchmark::State& state, Make make, bool write, double floor = -1) {
     const std::vector<Rec>& records = Traits::Records();
     double best = 1e9;
     for (auto _ : state) {
@@ -122,7 +126,7 @@ class ColumnFileBench {
       if (!write && count != records.size())
         state.SkipWithError("the records did not all come back");
     }
-    const double floorSeconds = write ? floorWrite_ : floorRead_;
+    const double floorSeconds = floor >= 0 ? floor : write ? floorWrite_ : floorRead_;
     state.counters["records"] = static_cast<double>(records.size());
     if (floorSeconds > 0) {
       state.counters["floor_ms"] = floorSeconds * 1e3;
@@ -131,6 +135,7 @@ class ColumnFileBench {
   }
 
   static inline double floorWrite_ = 0;
+  static inline double floorWriteSynced_ = 0;
   static inline double floorRead_ = 0;
 };
 
@@ -138,6 +143,8 @@ class ColumnFileBench {
 #define COLUMN_FILE_BENCHMARKS(Traits)                                                    \
   BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::FloorWrite)                    \
       ->Name("BM_Floor_WritePlain")->Unit(benchmark::kMillisecond)->Iterations(3);       \
+  BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::FloorWriteSynced)              \
+      ->Name("BM_Floor_WritePlainSynced")->Unit(benchmark::kMillisecond)->Iterations(3); \
   BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::FloorRead)                     \
       ->Name("BM_Floor_ReadPlain")->Unit(benchmark::kMillisecond)->Iterations(3);        \
   BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::DiskWrite)                     \

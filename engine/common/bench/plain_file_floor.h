@@ -1,6 +1,7 @@
 // The floors of the column-file benchmarks: the same bytes a column file
 // holds, written to and read from a plain file through a 64 KB buffer, with
-// no sync (a column file does none either).
+// no sync (a column file on disk does none either), and once more with one
+// (a document commits the column file it holds).
 #ifndef ENGINECOMMON_BENCH_PLAIN_FILE_FLOOR_H
 #define ENGINECOMMON_BENCH_PLAIN_FILE_FLOOR_H
 
@@ -17,9 +18,12 @@ namespace enginecommon::bench {
 constexpr size_t kFloorBuffer = 64 * 1024;
 
 // Writes header then every record of `records` (recordSize bytes each),
-// gathering them in the buffer as a caller handing records one by one must.
+// gathering them in the buffer as a caller handing records one by one must;
+// with sync, the data reach the disk before the file is closed (as a
+// document's commit makes sure of).
 inline bool WritePlain(const std::string& path, const uint8_t* header, size_t headerSize,
-                       const uint8_t* records, size_t count, size_t recordSize) {
+                       const uint8_t* records, size_t count, size_t recordSize,
+                       bool sync = false) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
     return false;
@@ -38,6 +42,8 @@ inline bool WritePlain(const std::string& path, const uint8_t* header, size_t he
   for (size_t i = 0; i < count; ++i)
     put(records + i * recordSize, recordSize);
   ok &= ::write(fd, buffer, used) == static_cast<ssize_t>(used);
+  if (sync)
+    ok &= ::fdatasync(fd) == 0;
   return ::close(fd) == 0 && ok;
 }
 

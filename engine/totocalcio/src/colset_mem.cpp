@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace ternacore {
 
@@ -66,14 +68,91 @@ bool CColSetMem::WriteCol(int32_t index, const TotocalcioColRec& rec) {
   return true;
 }
 
+namespace {
+
+// The orders of CompareColPacked and CompareColKindValue as one number,
+// the larger first: the same comparisons, so the same order of equal ones.
+uint64_t KindValueKey(const TotocalcioColRec& c) {
+  return uint64_t{GetColKind(c)} << 54 | uint64_t{GetColValue(c)} << 48 | PackedKey(c);
+}
+
+// Puts a set in strict order, or in strict reverse order, in order and
+// answers true; such an order is the only one a sort could give, as no two
+// columns compare equal.
+template <class Key>
+bool InOrder(TotocalcioColRec* r, int32_t n, Key key) {
+  bool strict = true;
+  for (int32_t i = 1; i < n && strict; ++i) strict = key(r[i - 1]) > key(r[i]);
+  if (strict) return true;
+  bool reverse = true;
+  for (int32_t i = 1; i < n && reverse; ++i) reverse = key(r[i - 1]) < key(r[i]);
+  if (reverse) std::reverse(r, r + n);
+  return reverse;
+}
+
+template <class Key>
+void SortByKey(TotocalcioColRec* r, int32_t n, Key key) {
+  std::sort(r, r + n, [key](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+    return key(a) > key(b);
+  });
+}
+
+
+// The 39 sign bits of the packed order.
+uint64_t SignBits(const TotocalcioColRec& c) {
+  return static_cast<uint64_t>((c.words[0] & kSignMask0) >> 7u) << 30 |
+         uint64_t{static_cast<uint16_t>(c.words[1] & kSignMask12)} << 15 |
+         static_cast<uint16_t>(c.words[2] & kSignMask12);
+}
+
+// The packed order by three passes of 13 bits, when no two columns have the
+// same signs (the order is then the only one std::sort could give); false,
+// with nothing moved, when two have or there is no memory.
+bool RadixSortPacked(TotocalcioColRec* r, int32_t n) {
+  constexpr int kBits = 13;
+  constexpr uint32_t kMask = (1u << kBits) - 1;
+  std::vector<TotocalcioColRec> a, b;
+  std::vector<int32_t> start;
+  try {
+    a.resize(static_cast<size_t>(n));
+    b.resize(static_cast<size_t>(n));
+    start.resize(kMask + 2);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const TotocalcioColRec* from = r;
+  TotocalcioColRec* to = a.data();
+  for (int pass = 0; pass < 3; ++pass) {
+    const int shift = pass * kBits;
+    // The larger signs first.
+    auto digit = [shift](const TotocalcioColRec& c) {
+      return kMask - static_cast<uint32_t>((SignBits(c) >> shift) & kMask);
+    };
+    std::fill(start.begin(), start.end(), 0);
+    for (int32_t i = 0; i < n; ++i) ++start[digit(from[i]) + 1];
+    for (uint32_t d = 0; d <= kMask; ++d) start[d + 1] += start[d];
+    for (int32_t i = 0; i < n; ++i) to[start[digit(from[i])]++] = from[i];
+    from = to;
+    to = to == a.data() ? b.data() : a.data();
+  }
+  for (int32_t i = 1; i < n; ++i)
+    if (SignBits(from[i - 1]) == SignBits(from[i])) return false;
+  std::copy(from, from + n, r);
+  return true;
+}
+
+}  // namespace
+
 void CColSetMem::Sort(int32_t n, ColCompare compare) {
   n = Span(n);
   if (n < 2) return;
   TotocalcioColRec* r = Records();
-  if (!compare) {
-    std::sort(r, r + n, [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
-      return CompareColPacked(&a, &b) < 0;
-    });
+  if (!compare || compare == CompareColPacked) {
+    const auto key = [](const TotocalcioColRec& c) { return PackedKey(c); };
+    if (InOrder(r, n, key) || (n >= 4096 && RadixSortPacked(r, n))) return;
+    SortByKey(r, n, key);
+  } else if (compare == CompareColKindValue) {
+    if (!InOrder(r, n, KindValueKey)) SortByKey(r, n, KindValueKey);
   } else {
     std::sort(r, r + n, [compare](const TotocalcioColRec& a, const TotocalcioColRec& b) {
       return compare(&a, &b) < 0;
@@ -95,8 +174,33 @@ int32_t CColSetMem::FindCol(const TotocalcioColRec& rec, int32_t n) {
 void CColSetMem::Shuffle(int32_t n) {
   n = Span(n);
   TotocalcioColRec* r = Records();
-  for (int32_t k = 0; k < n; ++k) std::swap(r[k], r[EngineRand() % n]);
-  Sort(n, CompareColKindValue);
+  // Columns in strict packed order have no two alike, so the order after
+  // the shuffle and the sort is that order grouped by kind and value: the
+  // same draws are made, and the groups laid out without the swaps.
+  bool strict = n > 1;
+  for (int32_t i = 1; i < n && strict; ++i) strict = PackedKey(r[i - 1]) > PackedKey(r[i]);
+  std::vector<TotocalcioColRec> copy;
+  if (strict) {
+    try {
+      copy.assign(r, r + n);
+    } catch (const std::bad_alloc&) {
+      strict = false;
+    }
+  }
+  if (!strict) {
+    for (int32_t k = 0; k < n; ++k) std::swap(r[k], r[EngineRand() % n]);
+    Sort(n, CompareColKindValue);
+    return;
+  }
+  for (int32_t k = 0; k < n; ++k) static_cast<void>(EngineRand());
+  // Kind and value as one byte, the larger first.
+  auto group = [](const TotocalcioColRec& c) {
+    return 255u - (ternacore::GetColKind(c) << 6 | ternacore::GetColValue(c));
+  };
+  int32_t start[257] = {};
+  for (const TotocalcioColRec& c : copy) ++start[group(c) + 1];
+  for (int g = 0; g < 256; ++g) start[g + 1] += start[g];
+  for (const TotocalcioColRec& c : copy) r[start[group(c)]++] = c;
 }
 
 bool CColSetMem::ExpandToSingles() {

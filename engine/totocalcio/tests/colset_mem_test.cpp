@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,25 @@ TEST_F(ColSetMemTest, SortThenFindByThePackedOrder) {
   EXPECT_EQ(set_.FindCol(marked, 0), -1);
 }
 
+TEST_F(ColSetMemTest, SortOfManyColumnsWithCopiesEqualsTheComparisonSort) {
+  // Copies with different marks: their order is the comparison sort's.
+  std::vector<TotocalcioColRec> want;
+  for (int i = 0; i < 6000; ++i) {
+    TotocalcioColRec c = NthSingle((i % 4500) * 7919 % kAllSingles);
+    SetColValue(c, static_cast<unsigned>(i % 64));
+    want.push_back(c);
+    ASSERT_TRUE(set_.AddCol(c));
+  }
+  set_.Sort(-1, nullptr);
+  std::sort(want.begin(), want.end(), [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+    return CompareColPacked(&a, &b) < 0;
+  });
+  for (int32_t i = 0; i < set_.GetStoredCount(); ++i) {
+    const TotocalcioColRec got = set_.GetCol(i);
+    ASSERT_EQ(std::memcmp(&got, &want[static_cast<size_t>(i)], sizeof got), 0) << i;
+  }
+}
+
 TEST_F(ColSetMemTest, FindGivesTheFirstOfEqualColumns) {
   // All "2" sorts first, all "1" last.
   for (int i : {0, 5, kAllSingles - 1, 5, 5}) ASSERT_TRUE(set_.AddCol(NthSingle(i)));
@@ -123,6 +143,34 @@ TEST_F(ColSetMemTest, ShuffleEndsInTheKindValueOrder) {
   CColSetMem empty(dir_.File("empty.res").c_str());
   empty.Shuffle(-1);
   EXPECT_EQ(empty.GetStoredCount(), 0);
+}
+
+TEST_F(ColSetMemTest, ShuffleOfASetInPackedOrderEqualsTheSwapsAndSort) {
+  for (int i = 0; i < 3000; ++i) {
+    TotocalcioColRec c = NthSingle((i * 7919) % kAllSingles);
+    SetColKind(c, static_cast<unsigned>(i % 3));
+    SetColValue(c, static_cast<unsigned>(i % 5 == 0 ? 63 : i % 9));
+    ASSERT_TRUE(set_.AddCol(c));
+  }
+  set_.Sort(-1, nullptr);
+  std::vector<TotocalcioColRec> want;
+  for (int32_t i = 0; i < set_.GetStoredCount(); ++i) want.push_back(set_.GetCol(i));
+  EngineSeedRand(7);
+  set_.Shuffle(-1);
+  const int32_t after = EngineRand();
+  EngineSeedRand(7);
+  const int32_t n = static_cast<int32_t>(want.size());
+  for (int32_t k = 0; k < n; ++k)
+    std::swap(want[static_cast<size_t>(k)], want[static_cast<size_t>(EngineRand() % n)]);
+  std::sort(want.begin(), want.end(), [](const TotocalcioColRec& a, const TotocalcioColRec& b) {
+    return CompareColKindValue(&a, &b) < 0;
+  });
+  EXPECT_EQ(EngineRand(), after);
+  ASSERT_EQ(set_.GetStoredCount(), n);
+  for (int32_t i = 0; i < n; ++i) {
+    const TotocalcioColRec got = set_.GetCol(i);
+    ASSERT_EQ(std::memcmp(&got, &want[static_cast<size_t>(i)], sizeof got), 0) << i;
+  }
 }
 
 TEST_F(ColSetMemTest, ExpandReplacesTheVisibleColumnsBySortedSingles) {

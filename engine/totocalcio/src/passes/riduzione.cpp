@@ -1,5 +1,6 @@
 #include "riduzione.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -92,24 +93,250 @@ bool CRiduzione::RankIndex(int32_t count) {
     space *= radix_[m];
   }
   for (int m = kMatches - 1, w = 1; m >= 0; w *= radix_[m], --m) weight_[m] = w;
-  if (space > 2 * int64_t{count} + 4096) return false;
+  // At most 3^13 places: 6.4 MB for the whole space, so a set of an eighth
+  // of its prognosis (as conditions leave it) is still indexed by place.
+  if (space > 8 * int64_t{count} + 4096) return false;
   try {
     byRank_.assign(static_cast<size_t>(space), -1);
+    rankOf_.assign(static_cast<size_t>(count), -1);
   } catch (const std::bad_alloc&) {
+    byRank_ = std::vector<int32_t>();
     return false;
   }
+  copies_ = false;
   for (int32_t i = 0; i < count; ++i) {
     const int64_t r = Rank(set_.GetCol(i));
     if (r < 0) {
       byRank_ = std::vector<int32_t>();
+      rankOf_ = std::vector<int32_t>();
       return false;
     }
-    if (byRank_[static_cast<size_t>(r)] < 0) byRank_[static_cast<size_t>(r)] = i;
+    rankOf_[static_cast<size_t>(i)] = static_cast<int32_t>(r);
+    if (byRank_[static_cast<size_t>(r)] < 0)
+      byRank_[static_cast<size_t>(r)] = i;
+    else
+      copies_ = true;
+  }
+  return true;
+}
+
+bool CRiduzione::TableSteps() {
+  // The last matches whose places span at most 4096 values, and the rest;
+  // two tables of about the same size for a small space.
+  int64_t space = 1;
+  for (int m = 0; m < kMatches; ++m) space *= radix_[m];
+  int low = kMatches;
+  lowSpan_ = 1;
+  for (; low > 0; --low) {
+    const int64_t wider = int64_t{lowSpan_} * radix_[low - 1];
+    if (wider > 4096 || wider * wider > 4 * space) break;
+    lowSpan_ = static_cast<int32_t>(wider);
+  }
+  auto table = [&](int from, int to, Steps& out) {
+    int32_t span = 1;
+    for (int m = from; m < to; ++m) span *= radix_[m];
+    out.start.assign(static_cast<size_t>(span) + 1, 0);
+    out.delta.clear();
+    int8_t signOf[kMatches][3] = {};
+    for (int m = from; m < to; ++m)
+      for (int s = 1; s < 8; ++s)
+        if (slotOf_[m][s] >= 0) signOf[m][slotOf_[m][s]] = static_cast<int8_t>(s);
+    int8_t digit[kMatches] = {};
+    for (int32_t v = 0; v < span; ++v) {
+      for (int32_t m = to - 1, rest = v; m >= from; --m) {
+        digit[m] = static_cast<int8_t>(rest % radix_[m]);
+        rest /= radix_[m];
+      }
+      out.start[static_cast<size_t>(v)] = static_cast<int32_t>(out.delta.size());
+      // The order of Neighbours: match by match, slot by slot.
+      for (int m = from; m < to; ++m) {
+        const int own = signOf[m][digit[m]];
+        for (int s = 0; s < 3; ++s) {
+          const uint8_t slot = slots_[3 * m + s];
+          if (slot == 0) break;
+          if (slot == own) continue;
+          out.delta.push_back((slotOf_[m][slot] - digit[m]) * weight_[m]);
+        }
+      }
+    }
+    out.start[static_cast<size_t>(span)] = static_cast<int32_t>(out.delta.size());
+  };
+  try {
+    table(0, low, highSteps_);
+    table(low, kMatches, lowSteps_);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+int CRiduzione::AroundRank(int32_t rank, int32_t* out) const {
+  const size_t high = static_cast<size_t>(rank / lowSpan_);
+  const size_t low = static_cast<size_t>(rank % lowSpan_);
+  out[0] = rank;
+  int n = 1;
+  for (int32_t k = highSteps_.start[high]; k < highSteps_.start[high + 1]; ++k)
+    out[n++] = rank + highSteps_.delta[static_cast<size_t>(k)];
+  for (int32_t k = lowSteps_.start[low]; k < lowSteps_.start[low + 1]; ++k)
+    out[n++] = rank + lowSteps_.delta[static_cast<size_t>(k)];
+  return n;
+}
+
+int CRiduzione::Around(int32_t index, int32_t* out) const {
+  const int n = AroundRank(rankOf_[static_cast<size_t>(index)], out);
+  const int32_t* byRank = byRank_.data();
+  out[0] = index;
+  for (int k = 1; k < n; ++k) out[k] = byRank[out[k]];
+  return n;
+}
+
+bool CRiduzione::Ranked() const {
+  // The marks start from the threshold's low byte: a byte below the
+  // threshold would hide columns the counts alone would not.
+  return stepped_ && indexed_ == set_.GetStoredCount() &&
+         static_cast<int8_t>(params_.threshold & 0xFF) >= params_.threshold;
+}
+
+bool CRiduzione::ReduceRanked(bool outside) {
+  if (!Ranked()) return false;
+  const int32_t total = set_.GetStoredCount();
+  const size_t n = static_cast<size_t>(total), space = byRank_.size();
+  const int32_t* byRank = byRank_.data();
+  const int32_t* rankOf = rankOf_.data();
+  // Kind and covers of each column, and for every place of the prognosis
+  // 1 + its undecided neighbours in the set (the count of a column, or of
+  // one the n-2 reduction may add).
+  std::vector<uint8_t> kind, value, count;
+  std::vector<uint64_t> next;
+  try {
+    kind.resize(n);
+    value.resize(n);
+    count.resize(space);
+    next.resize((n + 63) / 64);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  int32_t undecided = 0;
+  for (int32_t i = 0; i < total; ++i) {
+    const TotocalcioColRec c = set_.GetCol(i);
+    kind[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColKind(c));
+    value[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColValue(c));
+    undecided += kind[static_cast<size_t>(i)] == 0;
+  }
+  int32_t ids[kMaxNeighbours], around[kMaxNeighbours];
+  for (size_t r = 0; r < space; ++r) {
+    if (byRank[r] < 0 && !outside) continue;
+    const int m = AroundRank(static_cast<int32_t>(r), around);
+    int c = 1;
+    for (int k = 1; k < m; ++k)
+      c += byRank[around[k]] >= 0 && kind[static_cast<size_t>(byRank[around[k]])] == 0;
+    count[r] = static_cast<uint8_t>(c);
+  }
+  // A place the reduction may keep: a column not kept yet or, for the n-2
+  // reduction, one outside the set.
+  auto open = [&](int32_t r) {
+    const int32_t j = byRank[r];
+    return j >= 0 ? kind[static_cast<size_t>(j)] != 2 : outside;
+  };
+  auto leave = [&](int32_t i) {
+    --undecided;
+    const int m = AroundRank(rankOf[i], around);
+    for (int k = 1; k < m; ++k) --count[static_cast<size_t>(around[k])];
+  };
+  auto visit = [&](int32_t i, int64_t threshold) {
+    int m = AroundRank(rankOf[i], ids);
+    int64_t best = threshold - 1;
+    int chosen = -1;
+    for (int k = 0; k < m; ++k) {
+      if (count[static_cast<size_t>(ids[k])] <= best || !open(ids[k])) continue;
+      best = count[static_cast<size_t>(ids[k])];
+      chosen = k;
+    }
+    if (chosen < 0) return;
+    const int32_t rank = ids[chosen];
+    const int32_t j = byRank[rank];
+    if (j >= 0) {
+      if (kind[static_cast<size_t>(j)] == 0) leave(j);
+      kind[static_cast<size_t>(j)] = 2;
+    } else {
+      // The neighbour of the visited column, with its marks, flagged.
+      TotocalcioColRec list[kMaxNeighbours];
+      TotocalcioColRec c = set_.GetCol(i);
+      SetColKind(c, kind[static_cast<size_t>(i)]);
+      SetColValue(c, value[static_cast<size_t>(i)]);
+      Neighbours(c, list);
+      TotocalcioColRec added = list[chosen];
+      SetXBit(added, true);
+      SetColKind(added, 2);
+      if (!set_.AddCol(added)) {
+        errors_.fetch_or(kErrMemory, std::memory_order_relaxed);
+        return;
+      }
+    }
+    ++reduced_;
+    m = AroundRank(rank, ids);
+    for (int k = 1; k < m; ++k) {
+      const int32_t at = byRank[ids[k]];
+      if (at < 0 || kind[static_cast<size_t>(at)] == 2) continue;
+      const uint32_t v = value[static_cast<size_t>(at)] + 1u;
+      value[static_cast<size_t>(at)] = static_cast<uint8_t>(v & 0x3Fu);
+      if (v != params_.cover) continue;
+      if (kind[static_cast<size_t>(at)] == 0) leave(at);
+      kind[static_cast<size_t>(at)] = 1;
+    }
+  };
+  // Counts only fall, so within a sweep only the columns next to a place
+  // that reached the threshold when it began can keep one.
+  for (int64_t threshold = params_.threshold; undecided > 0 && !Halted();
+       threshold -= params_.step) {
+    int32_t hot = 0;
+    for (size_t r = 0; r < space; ++r)
+      hot += count[r] >= threshold && open(static_cast<int32_t>(r));
+    if (hot == 0) continue;
+    if (int64_t{hot} * 2 >= undecided) {
+      for (int32_t i = 0; i < total && ((i & 1023) != 0 || !Halted()); ++i)
+        if (kind[static_cast<size_t>(i)] == 0) visit(i, threshold);
+      continue;
+    }
+    std::fill(next.begin(), next.end(), 0);
+    for (size_t r = 0; r < space; ++r) {
+      if (count[r] < threshold || !open(static_cast<int32_t>(r))) continue;
+      const int m = AroundRank(static_cast<int32_t>(r), around);
+      for (int k = 0; k < m; ++k) {
+        const int32_t at = byRank[around[k]];
+        if (at >= 0) next[static_cast<size_t>(at) >> 6] |= uint64_t{1} << (at & 63);
+      }
+    }
+    for (size_t w = 0; w < next.size() && !Halted(); ++w)
+      for (uint64_t bits = next[w]; bits != 0; bits &= bits - 1) {
+        const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        if (kind[i] == 0) visit(static_cast<int32_t>(i), threshold);
+      }
+  }
+  if (!outside) {
+    // Each kept column counts the kept ones around it.
+    for (int32_t i = 0; i < total && !stop_.load(std::memory_order_relaxed); ++i) {
+      if (kind[static_cast<size_t>(i)] != 2) continue;
+      const int m = Around(i, around);
+      uint32_t kept = 0;
+      for (int k = 1; k < m; ++k)
+        kept += around[k] >= 0 && kind[static_cast<size_t>(around[k])] == 2;
+      value[static_cast<size_t>(i)] = static_cast<uint8_t>(kept & 0x3Fu);
+    }
+  }
+  for (int32_t i = 0; i < total; ++i) {
+    TotocalcioColRec c = set_.GetCol(i);
+    const size_t at = static_cast<size_t>(i);
+    if (GetColKind(c) == kind[at] && GetColValue(c) == value[at]) continue;
+    SetColKind(c, kind[at]);
+    SetColValue(c, value[at]);
+    set_.WriteCol(i, c);
   }
   return true;
 }
 
 int CRiduzione::NeighbourIndexes(int32_t index, int32_t* out) const {
+  if (stepped_ && index >= 0 && index < indexed_) return Around(index, out);
   const TotocalcioColRec c = set_.GetCol(index);
   int8_t digit[kMatches];
   int64_t rank = 0;
@@ -151,8 +378,10 @@ int32_t CRiduzione::PickN1Indexed(const int32_t* ids, int n, int64_t threshold) 
 }
 
 bool CRiduzione::Index(int32_t count) {
+  stepped_ = false;
   if (RankIndex(count)) {
     indexed_ = count;
+    stepped_ = !copies_ && TableSteps();
     return true;
   }
   index_.clear();
@@ -232,6 +461,25 @@ void CRiduzione::CountUndecided() {
   } catch (const std::bad_alloc&) {
     return;
   }
+  if (stepped_) {
+    // Kinds first, then each count from the tabled steps.
+    std::vector<uint8_t> open;
+    try {
+      open.resize(static_cast<size_t>(indexed_));
+    } catch (const std::bad_alloc&) {
+      undecided_.clear();
+      return;
+    }
+    for (int32_t i = 0; i < indexed_; ++i) open[static_cast<size_t>(i)] = set_.GetColKind(i) == 0;
+    int32_t ids[kMaxNeighbours];
+    for (int32_t i = 0; i < indexed_; ++i) {
+      const int n = Around(i, ids);
+      int count = 1;
+      for (int k = 1; k < n; ++k) count += ids[k] >= 0 && open[static_cast<size_t>(ids[k])];
+      undecided_[static_cast<size_t>(i)] = static_cast<uint8_t>(count);
+    }
+    return;
+  }
   for (int32_t i = 0; i < indexed_; ++i) {
     if (!byRank_.empty()) {
       int32_t ids[kMaxNeighbours];
@@ -279,16 +527,23 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   marks_.reset(new (std::nothrow) int8_t[static_cast<size_t>(n)]);
   if (!marks_) return 0;
   set_.Sort(-1, nullptr);
-  if (Index(n)) CountUndecided();
+  // The sweeps need the counts beforehand; the visits by place make their
+  // own.
+  const bool indexed = Index(n);
+  if (indexed && !Ranked()) CountUndecided();
   switch (flags & 0x60u) {
     case 0x20:
-      if (params_.firstSwitch == 0) {
+      if (params_.firstSwitch == 0 && !ReduceRanked(false)) {
+        if (indexed && undecided_.empty()) CountUndecided();
         reduced_ = ReduceN1();
         RecountKeptNeighbours();
       }
       break;
     case 0x40:
-      reduced_ = ReduceN2();
+      if (!ReduceRanked(true)) {
+        if (indexed && undecided_.empty()) CountUndecided();
+        reduced_ = ReduceN2();
+      }
       break;
     default:
       break;
@@ -296,6 +551,9 @@ uint32_t CRiduzione::Reduce(uint32_t flags) {
   marks_.reset();
   index_ = std::vector<int32_t>();
   byRank_ = std::vector<int32_t>();
+  rankOf_ = std::vector<int32_t>();
+  lowSteps_ = highSteps_ = Steps();
+  stepped_ = false;
   undecided_ = std::vector<uint8_t>();
   indexed_ = -1;
   if (!stop_.load(std::memory_order_relaxed)) {

@@ -108,6 +108,21 @@ class CRiduzione {
   int NeighbourIndexes(int32_t index, int32_t* out) const;
   // PickN1 over such indexes, with the kept counts.
   int32_t PickN1Indexed(const int32_t* ids, int n, int64_t threshold);
+  // The steps from a place to its neighbours' places, tabled for every
+  // value of the last matches and of the first ones.
+  bool TableSteps();
+  // NeighbourIndexes from the tables.
+  int Around(int32_t index, int32_t* out) const;
+  // The places of the neighbour list of the column at place rank.
+  int AroundRank(int32_t rank, int32_t* out) const;
+  // The n-1 reduction (or the n-2 when outside) over a set that fills most
+  // of its prognosis without copies: the same choices as the sweeps,
+  // visiting only the columns next to a place whose count reaches the
+  // threshold, with the marks held aside and written back at the end.
+  // False when it cannot run (nothing changed).
+  bool ReduceRanked(bool outside);
+  // Whether ReduceRanked can run.
+  bool Ranked() const;
 
   // One count per column of the sorted set, alive during Reduce only.
   std::unique_ptr<int8_t[]> marks_;
@@ -115,6 +130,18 @@ class CRiduzione {
   std::vector<int32_t> index_;
   int32_t indexed_ = -1;
   std::vector<int32_t> byRank_;
+  // The place of each indexed column; whether two share one.
+  std::vector<int32_t> rankOf_;
+  bool copies_ = false;
+  // For each value of a part of the place, where its steps start in
+  // delta (one past the last at the next value's start).
+  struct Steps {
+    std::vector<int32_t> start, delta;
+  };
+  Steps lowSteps_, highSteps_;
+  int32_t lowSpan_ = 1;
+  // The tables hold: the index by place has no copies.
+  bool stepped_ = false;
   int8_t slotOf_[kMatches][8] = {};
   int32_t radix_[kMatches] = {};
   int32_t weight_[kMatches] = {};

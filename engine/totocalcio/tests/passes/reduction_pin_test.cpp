@@ -26,6 +26,11 @@ struct PinCase {
   uint32_t flags;
   uint32_t reduced;
   uint64_t hash;
+  int32_t threshold = 11;
+  int32_t step = 2;
+  // Non-zero: every such column starts left out with 3 covers, and every
+  // one after it starts kept.
+  int premarked = 0;
 };
 
 uint64_t Fnv(std::vector<TotocalcioColRec> columns) {
@@ -59,23 +64,49 @@ const PinCase kPins[] = {
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x20, 942, 0x9e40d3368fc3f5b3ull},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x40, 624, 0x517bb78b52f705cfull},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, true, 0x20, 942, 0x004269362a5973e3ull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 9, 1, false, 0x20, 939, 0x1344305c24135045ull, 6, 1},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 40, 1, false, 0x20, 395, 0xe727bd4589e10dc7ull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1", 40, 2, false, 0x40, 497, 0x6ff565602f8964acull},
+    // Signs listed out of order, other thresholds and steps.
+    {"2X1 X1 21X 1X2 X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x20, 43, 0x6ff536caaa0a99fbull, 7, 1},
+    {"2X1 X1 21X 1X2 X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x40, 43, 0x0ee5d413fbf9a641ull, 7, 1},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 X 1 1 1 1 1 1", 2, 3, false, 0x20, 187, 0x4e14fd9b72b2518bull, 3, 5},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 X 1 1 1 1 1 1", 2, 3, false, 0x40, 172, 0x00a886d22f92e9c4ull, 3, 5},
+    // A threshold past what the marks hold as bytes.
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1", 1, 1, false, 0x20, 246, 0xd1c592a17813207full, 200, 40},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1", 1, 1, false, 0x40, 246, 0xe6db2257134ec3abull, 200, 40},
+    // A whole space large enough for many passes.
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1", 1, 1, false, 0x20, 5232, 0x52907b17e18a6741ull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1", 1, 1, false, 0x40, 5232, 0x19b3b083f96a2eb3ull},
+    // Columns already marked when the reduction starts.
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x20, 82, 0x8e1b805b41cf24d5ull, 11, 2, 7},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1", 1, 2, false, 0x40, 141, 0x76870c9a61e439b3ull, 11, 2, 7},
 };
 
 TEST(ReductionPinTest, LeavesTheSameColumnsAndMarks) {
   for (const PinCase& k : kPins) {
     SCOPED_TRACE(std::string(k.system) + " 1/" + std::to_string(k.keepOneIn) + " cover " +
                  std::to_string(k.cover) + " flags " + std::to_string(k.flags) +
-                 (k.copies ? " copies" : ""));
+                 (k.copies ? " copies" : "") + " threshold " + std::to_string(k.threshold) +
+                 " step " + std::to_string(k.step) + " premarked " +
+                 std::to_string(k.premarked));
     std::vector<TotocalcioColRec> columns = test::Thin(test::SinglesOf(k.system), 11, k.keepOneIn);
     // Copies of every fifth column, for the reduction that counts them as one.
     if (k.copies)
       for (size_t i = 0, n = columns.size(); i < n; i += 5) columns.push_back(columns[i]);
     CColSetMem set("");
     test::Fill(set, columns);
+    for (int32_t i = 0; k.premarked > 0 && i + 1 < set.GetStoredCount(); i += k.premarked) {
+      set.SetColKind(i, 1);
+      set.SetColValue(i, 3);
+      set.SetColKind(i + 1, 2);
+    }
     const test::Bytes slots = test::Slots(k.system);
     std::atomic<uint32_t> stop{0}, errors{0};
     ReductionParams params;
     params.cover = k.cover;
+    params.threshold = k.threshold;
+    params.step = k.step;
     CRiduzione r(set, slots.data(), params, stop, errors, k.copies);
     const uint32_t reduced = r.Reduce(k.flags);
     EXPECT_EQ(errors.load(), 0u);

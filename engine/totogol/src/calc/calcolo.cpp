@@ -291,6 +291,9 @@ uint32_t CCalcolo::Develop(bool emit) {
   // The composites are all made while the list loads.
   const bool tras = ctx_.traCount() > 0;
   const bool links = ctx_.linkCount() > 0;
+  // Nothing to ask and nothing to count: the last level takes every number
+  // left in the pool.
+  const bool plain = asked_.empty() && !tras && !links && statFlags == 0;
   uint32_t mask = 0;
   while (!Stopped()) {
     while (level_ > 0 && poolIndex_[level_] > poolSize_ - last - 1 + level_) {
@@ -300,6 +303,28 @@ uint32_t CCalcolo::Develop(bool emit) {
     }
     if (poolIndex_[0] > poolSize_ - last - 1)
       break;
+    if (plain && level_ == last) {
+      bool failed = false;
+      for (int p = poolIndex_[last]; p < poolSize_; ++p) {
+        ctx_.currentColumn[last] = pool_[p];
+        TotogolColRec record;
+        ClearCol(record);
+        SetColWord(record, mask | Bit(pool_[p]));
+        if (emit && !EmitColumn(record)) {
+          poolIndex_[last] = static_cast<int8_t>(p);
+          failed = true;
+          break;
+        }
+        accepted += columnWeight_;
+        examined += columnWeight_;
+      }
+      acceptedCount_.store(accepted, std::memory_order_relaxed);
+      examinedCount_.store(examined, std::memory_order_relaxed);
+      if (failed)
+        break;
+      poolIndex_[last] = static_cast<int8_t>(poolSize_);
+      continue;
+    }
     const uint8_t number = pool_[poolIndex_[level_]];
     ctx_.currentColumn[level_] = number;
     if (links)

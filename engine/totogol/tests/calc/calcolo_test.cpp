@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,6 +111,27 @@ TEST(DevelopTest, CountersOfPrunedAndRejectedBranches) {
     EXPECT_EQ(calc.examinedCount(), c.examined) << c.what;
     EXPECT_EQ(calc.acceptedCount(), c.accepted) << c.what;
     EXPECT_EQ(set.GetStoredCount(), static_cast<int32_t>(c.accepted)) << c.what;
+  }
+}
+
+TEST(DevelopTest, NoConditionStoresWhatAConditionTakingAllStores) {
+  for (const std::vector<uint8_t>& pool : {Pool(3, 17), Pool(1, 16), Pool(5, 12)}) {
+    PoolCalc plain(pool), probed(pool);
+    probed.conditions().Append(new ProbeCondition(probed.context(), nullptr, nullptr, false));
+    CColSetMem a, b;
+    ASSERT_EQ(plain.Run(&a, 0, kFlagKeep), 1);
+    ASSERT_EQ(probed.Run(&b, 0, kFlagKeep), 1);
+    EXPECT_EQ(plain.examinedCount(), probed.examinedCount());
+    EXPECT_EQ(plain.acceptedCount(), probed.acceptedCount());
+    const int size = static_cast<int>(pool.size());
+    ASSERT_EQ(a.GetStoredCount(), static_cast<int32_t>(Binomial(size, 8)));
+    ASSERT_EQ(a.GetStoredCount(), b.GetStoredCount());
+    for (int32_t i = 0; i < a.GetStoredCount(); ++i) {
+      TotogolColRec x, y;
+      ASSERT_TRUE(a.GetColRecord(x, i));
+      ASSERT_TRUE(b.GetColRecord(y, i));
+      ASSERT_EQ(std::memcmp(x.bytes, y.bytes, sizeof x.bytes), 0) << i;
+    }
   }
 }
 
