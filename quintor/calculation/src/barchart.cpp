@@ -5,7 +5,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPainter>
+#include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -23,20 +26,35 @@ BarChart::BarChart(QWidget* parent) : QWidget(parent) {
 }
 
 void BarChart::setData(const QStringList& labels, const std::vector<BarSet>& sets, const QString& bottomTitle,
-                       const QString& leftTitle) {
+                       const QString& leftTitle, const QStringList& pointLegends) {
   labels_ = labels;
   sets_ = sets;
+  bottomTitle_ = bottomTitle;
+  leftTitle_ = leftTitle;
+  pointLegends_ = sets.size() == 1 ? pointLegends : QStringList();
   auto* chart = new QChart;
   chart->setTitle(title_);
-  auto* series = new QBarSeries(chart);
   double top = 0;
-  for (const BarSet& s : sets) {
-    auto* set = new QBarSet(s.legend, series);
-    for (double v : s.values) {
-      *set << v;
-      top = std::max(top, v);
+  for (const BarSet& s : sets)
+    for (double v : s.values) top = std::max(top, v);
+  QAbstractBarSeries* series = nullptr;
+  if (!pointLegends_.isEmpty()) {
+    // One stacked set per point, empty elsewhere: each bar keeps its own
+    // place and colour, and the legend names the points.
+    series = new QStackedBarSeries(chart);
+    const std::vector<double>& values = sets[0].values;
+    for (size_t j = 0; j < values.size(); ++j) {
+      auto* set = new QBarSet(j < size_t(pointLegends_.size()) ? pointLegends_[qsizetype(j)] : QString(), series);
+      for (size_t k = 0; k < values.size(); ++k) *set << (k == j ? values[j] : 0.0);
+      series->append(set);
     }
-    series->append(set);
+  } else {
+    series = new QBarSeries(chart);
+    for (const BarSet& s : sets) {
+      auto* set = new QBarSet(s.legend, series);
+      for (double v : s.values) *set << v;
+      series->append(set);
+    }
   }
   chart->addSeries(series);
   auto* x = new QBarCategoryAxis(chart);
@@ -51,10 +69,30 @@ void BarChart::setData(const QStringList& labels, const std::vector<BarSet>& set
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(x);
   series->attachAxis(y);
-  chart->legend()->setVisible(sets.size() > 1 || (sets.size() == 1 && !sets[0].legend.isEmpty()));
+  QLegend* legend = chart->legend();
+  if (!pointLegends_.isEmpty()) {
+    legend->setAlignment(Qt::AlignRight);
+    QFont small = legend->font();
+    small.setPointSizeF(pointLegends_.size() > 12 ? 7 : 8);
+    legend->setFont(small);
+    // Points past the records have no legend.
+    for (QLegendMarker* m : legend->markers()) m->setVisible(!m->label().isEmpty());
+    legend->setVisible(true);
+  } else {
+    legend->setVisible(sets.size() > 1 || (sets.size() == 1 && !sets[0].legend.isEmpty()));
+  }
   QChart* old = view_->chart();
   view_->setChart(chart);
   delete old;
+}
+
+QStringList BarChart::shownLegends() const {
+  QStringList out;
+  const QLegend* legend = view_->chart()->legend();
+  if (!legend->isVisible()) return out;
+  for (QLegendMarker* m : legend->markers())
+    if (m->isVisible()) out << m->label();
+  return out;
 }
 
 void BarChart::setTitle(const QString& title) {

@@ -12,14 +12,17 @@
 #include "quintor/quote.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
+#include "shell/placement.h"
 #include "ui/prompt.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -89,6 +92,8 @@ ChartContent ScoreChart(const std::vector<StatRec>& records, const QString& name
     const StatRec r = j < records.size() ? records[j] : StatRec{};
     const bool given = j < records.size();
     c.labels << (given ? ScoreLabel(r) : QString());
+    c.legends << (given ? QStringLiteral("Pt. ") + ScoreLabel(r) + QStringLiteral(": ") + QString::number(r.frequency)
+                        : QString());
     set.values.push_back(r.frequency);
   }
   c.sets.push_back(set);
@@ -129,6 +134,7 @@ ChartContent BoxDistributionChart(const std::array<int32_t, 30>& values, const Q
   c.title = QStringLiteral("Distribuzione caselle: ") + name;
   c.labels = NumberLabels();
   c.sets.push_back({QString(), Values(values)});
+  for (int n = 1; n <= 30; ++n) c.legends << QString::number(n) + QStringLiteral(": ") + Str(values[size_t(n - 1)]);
   return c;
 }
 
@@ -293,6 +299,10 @@ FStatistiche::FStatistiche(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 bool FStatistiche::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+    forwardF5();
+    return true;
+  }
   if (event->type() == QEvent::ContextMenu) {
     auto* w = qobject_cast<QWidget*>(watched);
     popupBottom_ = w != nullptr && (w == Graph2 || Graph2->isAncestorOf(w));
@@ -301,6 +311,71 @@ bool FStatistiche::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void FStatistiche::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5) {
+    forwardF5();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FStatistiche::forwardF5() {
+  QWidget* target = shell::editorPlacement().currentEditor;
+  if (target == nullptr) {
+    QWidget* main = G().tree != nullptr ? G().tree->window() : parentWidget();
+    if (main == nullptr || !main->isEnabled()) return;
+    target = main;
+  }
+  // Sent where that window's focus is, so its own F5 handling answers.
+  target->activateWindow();
+  target->setFocus();
+  QWidget* receiver = target->focusWidget() != nullptr ? target->focusWidget() : target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &press);
+  QApplication::sendEvent(receiver, &release);
+}
+
+void FStatistiche::remember() {
+  const shell::TwipsRect r = shell::WindowTwips(this);
+  placement_.set = true;
+  placement_.left = r.left;
+  placement_.top = r.top;
+  placement_.size = size();
+  const QList<int> sizes = SSPanel1->sizes();
+  // Before its first layout the splitter has nothing to remember.
+  if (!Graph2->isHidden() && sizes.size() == 2 && sizes[0] + sizes[1] > 0) placement_.splitter = sizes[0];
+}
+
+void FStatistiche::applyRemembered() {
+  setWindowState(Qt::WindowNoState);
+  resize(placement_.size);
+  shell::PlaceForm(3, this, placement_.left, placement_.top);
+}
+
+void FStatistiche::setVisible(bool visible) {
+  const bool loading = visible && !isVisible();
+  if (loading && placement_.set) applyRemembered();
+  if (loading && !placement_.set) {
+    shell::PlaceForm(1, this);
+    remember();
+  }
+  QWidget::setVisible(visible);
+  // The bar goes back once the window's layout gave the splitter its height.
+  const QList<int> sizes = SSPanel1->sizes();
+  if (loading && placement_.splitter >= 0 && !Graph2->isHidden() && sizes.size() == 2) {
+    const int total = sizes[0] + sizes[1];
+    const int top = std::min(placement_.splitter, total);
+    SSPanel1->setSizes({top, total - top});
+  }
+}
+
+void FStatistiche::closeEvent(QCloseEvent* event) {
+  // A minimised or maximised window leaves the last normal placement.
+  if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) remember();
+  QWidget::closeEvent(event);
 }
 
 bool FStatistiche::init(const QString& elementPath, const QString& name, int16_t /*mode*/, int16_t tipo) {
@@ -322,7 +397,7 @@ void FStatistiche::enableDatiBMenu(bool on) {
 
 void FStatistiche::draw(BarChart* graph, const ChartContent& c) {
   graph->setTitle(c.title);
-  graph->setData(c.labels, c.sets, c.bottomTitle, c.leftTitle);
+  graph->setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
 }
 
 ChartContent FStatistiche::contentFor(bool bottom) const {
@@ -383,7 +458,7 @@ void FStatistiche::drawGraph(print::DrawTarget& t, bool bottom, bool colour) con
   BarChart copy;
   const ChartContent c = contentFor(bottom);
   copy.setTitle(c.title);
-  copy.setData(c.labels, c.sets, c.bottomTitle, c.leftTitle);
+  copy.setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
   const QSize pixels(2000, int(2000 * t.pageHeight() / std::max(t.pageWidth(), 1e-9)));
   copy.resize(pixels);
   QImage image = copy.render(pixels);

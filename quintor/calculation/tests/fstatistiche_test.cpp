@@ -9,13 +9,16 @@
 #include "quintor/fstatistiche.h"
 #include "quintor/quote.h"
 #include "shell/kinds.h"
+#include "shell/placement.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 
 namespace {
@@ -47,6 +50,10 @@ TEST_F(StatisticsTest, ScoresAndHistoricalShowTheStoredRecords) {
   EXPECT_EQ(w.Graph1->title(), QStringLiteral("Punteggi Somma"));
   EXPECT_EQ(w.Graph1->labels(), (QStringList{"3", "3-5", "6-8"}));
   EXPECT_EQ(values(w.Graph1, 0), (std::vector<double>{120, 7, 40}));
+  // Each point named in the legend the chart draws.
+  const QStringList legends{"Pt. 3: 120", "Pt. 3-5: 7", "Pt. 6-8: 40"};
+  EXPECT_EQ(w.Graph1->pointLegends(), legends);
+  EXPECT_EQ(w.Graph1->shownLegends(), legends);
   EXPECT_FALSE(w.Graph2->isVisibleTo(&w));
 
   // One range over the archive: two points, the second empty; the delays
@@ -57,6 +64,11 @@ TEST_F(StatisticsTest, ScoresAndHistoricalShowTheStoredRecords) {
   EXPECT_EQ(h.windowTitle(), QStringLiteral("Statistiche storiche"));
   EXPECT_EQ(values(h.Graph1, 0), (std::vector<double>{55, 0}));
   EXPECT_TRUE(h.Graph1->labels().at(0) == QStringLiteral("0-2"));
+  // The empty point past the records has no legend.
+  EXPECT_EQ(h.Graph1->pointLegends(), (QStringList{"Pt. 0-2: 55", ""}));
+  EXPECT_EQ(h.Graph1->shownLegends(), (QStringList{"Pt. 0-2: 55"}));
+  EXPECT_EQ(h.Graph2->shownLegends(), (QStringList{"Massimo", "Corrente"}));
+  EXPECT_TRUE(h.Graph2->pointLegends().isEmpty());
   EXPECT_EQ(h.Graph2->title(), QStringLiteral("Ritardi Somma"));
   EXPECT_EQ(h.Graph2->labels().at(0), QStringLiteral("0-2: 30/6"));
   EXPECT_EQ(h.Graph2->sets().at(0).legend, QStringLiteral("Massimo"));
@@ -115,6 +127,12 @@ TEST_F(StatisticsTest, BoxDistributionFromTheOddsEditorAndCopy) {
   }
   EXPECT_EQ(values(w->Graph1, 0), want);
   EXPECT_EQ(w->Graph1->labels().at(29), QStringLiteral("30"));
+  // "n: " and the value with the leading blank of a number's text.
+  const QStringList shown = w->Graph1->shownLegends();
+  ASSERT_EQ(shown.size(), 30);
+  EXPECT_EQ(shown[0], QStringLiteral("1:  1"));
+  EXPECT_EQ(shown[9], QStringLiteral("10:  12"));
+  EXPECT_EQ(shown[29], QStringLiteral("30:  38"));
 
   QApplication::clipboard()->clear();
   w->resize(500, 400);
@@ -137,6 +155,8 @@ TEST_F(StatisticsTest, OddsDistributionDataSheetAndPrint) {
   EXPECT_EQ(w.Graph1->sets()[0].legend, QStringLiteral("Quote"));
   EXPECT_EQ(w.Graph1->sets()[1].legend, QStringLiteral("Sistema"));
   EXPECT_EQ(values(w.Graph1, 1), std::vector<double>(v.begin(), v.end()));
+  // Two sets: the legend names the sets.
+  EXPECT_EQ(w.Graph1->shownLegends(), (QStringList{"Quote", "Sistema"}));
 
   FDatiNum sheet(v);
   EXPECT_EQ(sheet.Label2[0]->text(), QStringLiteral("-5 "));
@@ -163,6 +183,113 @@ TEST_F(StatisticsTest, OddsDistributionDataSheetAndPrint) {
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].x2, 21.0);
   EXPECT_EQ(images[0].y2, 29.7);
+}
+
+// The windows F5 reached, first receiver of each press.
+class F5Recorder : public QObject {
+ public:
+  explicit F5Recorder(const QWidget* ignored) : ignored_(ignored) { qApp->installEventFilter(this); }
+  ~F5Recorder() override { qApp->removeEventFilter(this); }
+  std::vector<QWidget*> windows;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 && w != nullptr &&
+        w->window() != ignored_ && (windows.empty() || windows.back() != w->window()))
+      windows.push_back(w->window());
+    return false;
+  }
+
+ private:
+  const QWidget* ignored_;
+};
+
+TEST_F(StatisticsTest, F5GoesToTheEditorOrTheMainWindow) {
+  FStatistiche w;
+  w.init(element(shell::kKindFileColonnari, QStringLiteral("Somma")), QStringLiteral("Somma"), 1, 2);
+  messages();
+  w.startStat(2);
+  w.QWidget::show();
+  QWidget editor;
+  editor.setObjectName(QStringLiteral("editor"));
+  QWidget* chartView = w.Graph1->findChild<QWidget*>(QStringLiteral("ChartView"));
+  ASSERT_NE(chartView, nullptr);
+  struct Case {
+    const char* what;
+    bool withEditor;
+    bool mainEnabled;
+    QWidget* pressedOn;
+    QWidget* expected;
+  } cases[] = {
+      {"an editor open", true, true, chartView, &editor},
+      {"an editor open, the main window disabled", true, false, &w, &editor},
+      {"no editor", false, true, chartView, tree_.get()},
+      {"no editor, the main window disabled", false, false, &w, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::editorPlacement().currentEditor = c.withEditor ? &editor : nullptr;
+    tree_->setEnabled(c.mainEnabled);
+    F5Recorder seen(&w);
+    QTest::keyClick(c.pressedOn, Qt::Key_F5);
+    if (c.expected == nullptr)
+      EXPECT_TRUE(seen.windows.empty());
+    else
+      EXPECT_EQ(seen.windows, std::vector<QWidget*>{c.expected});
+  }
+  shell::editorPlacement().currentEditor = nullptr;
+  tree_->setEnabled(true);
+}
+
+TEST_F(StatisticsTest, PlacementAndSplitterKeptBetweenLoads) {
+  const QString el = element(shell::kKindFileColonnari, QStringLiteral("Somma"));
+  writeStats(el, true, {{3, 3, 120, 9, 1}, {4, 5, 70, 12, 4}});
+  FStatistiche w;
+  w.init(el, QStringLiteral("Somma"), 1, 4);
+  w.startStat(4);
+  w.QWidget::show();
+  QTest::qWait(20);
+  // The first load keeps the window's own size, and its position.
+  EXPECT_EQ(w.size(), QSize(640, 480));
+  w.resize(600, 500);
+  w.move(40, 30);
+  QTest::qWait(20);
+  const int total = w.SSPanel1->sizes()[0] + w.SSPanel1->sizes()[1];
+  w.SSPanel1->setSizes({200, total - 200});
+  ASSERT_EQ(w.SSPanel1->sizes()[0], 200);
+
+  // Dragging the bar past the bottom leaves the lower graph its room.
+  QSplitterHandle* bar = w.SSPanel1->handle(1);
+  QTest::mousePress(bar, Qt::LeftButton, {}, bar->rect().center());
+  QTest::mouseMove(bar, bar->rect().center() + QPoint(0, 2000));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->rect().center() + QPoint(0, 2000));
+  EXPECT_GT(w.SSPanel1->sizes()[1], 0);
+  EXPECT_EQ(w.SSPanel1->sizes()[0] + w.SSPanel1->sizes()[1], total);
+  w.SSPanel1->setSizes({200, total - 200});
+
+  const QPoint at = w.pos();
+  w.close();
+  // Whatever happened while it was closed, the next load is where it was.
+  w.resize(300, 260);
+  w.move(400, 300);
+  w.SSPanel1->setSizes({400, 10});
+  w.QWidget::show();
+  QTest::qWait(20);
+  EXPECT_EQ(w.size(), QSize(600, 500));
+  EXPECT_EQ(w.pos(), at);
+  EXPECT_EQ(w.SSPanel1->sizes()[0], 200);
+
+  // Closed maximised: nothing remembered, the next load is normal.
+  w.showMaximized();
+  QTest::qWait(20);
+  w.close();
+  w.QWidget::show();
+  QTest::qWait(20);
+  EXPECT_FALSE(w.isMaximized());
+  EXPECT_EQ(w.size(), QSize(600, 500));
+  EXPECT_EQ(w.pos(), at);
+  EXPECT_EQ(w.SSPanel1->sizes()[0], 200);
 }
 
 TEST_F(StatisticsTest, Screenshot) {

@@ -54,6 +54,8 @@ struct ChartContent {
   QString leftTitle;
   QStringList labels;
   std::vector<BarSet> sets;
+  // One-set charts: each point's legend ("Pt. 3-5: 7"); empty past the records.
+  QStringList legends;
 };
 
 QString ScoreLabel(const StatRec& r);
@@ -119,9 +121,19 @@ class FStatistiche : public QWidget, public StatisticsWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
+  // Showing the window places it where it was last closed.
+  void setVisible(bool visible) override;
 
  private:
   void draw(BarChart* graph, const ChartContent& c);
+  // F5 is the calculation key of the editor in use, or of the main window.
+  void forwardF5();
+  void remember();
+  void applyRemembered();
   ChartContent contentFor(bool bottom) const;
 
   StatInfoRec info_;
@@ -131,6 +143,14 @@ class FStatistiche : public QWidget, public StatisticsWindow {
   bool popupBottom_ = false;
   std::array<int32_t, 30> values_{};
   std::array<int32_t, 30> expected_{};
+  // Where the window was last closed in its normal state, kept while this
+  // object lives.
+  struct Placement {
+    bool set = false;
+    double left = 0, top = 0;  // twips
+    QSize size;
+    int splitter = -1;  // the top graph's height, historical view only
+  } placement_;
 };
 
 // The two windows the shell keeps: the historical one, and the one shared
