@@ -400,7 +400,7 @@ void FStatistiche::draw(BarChart* graph, const ChartContent& c) {
   graph->setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
 }
 
-ChartContent FStatistiche::contentFor(bool bottom) const {
+ChartContent FStatistiche::printedContent(bool bottom) const {
   switch (viewKind_) {
     case kHistorical:
       // The top graph prints the scores without the range title.
@@ -456,7 +456,7 @@ void FStatistiche::copyGraph(bool bottom) {
 void FStatistiche::drawGraph(print::DrawTarget& t, bool bottom, bool colour) const {
   // A hidden copy sized to the page, drawn at its top-left corner.
   BarChart copy;
-  const ChartContent c = contentFor(bottom);
+  const ChartContent c = printedContent(bottom);
   copy.setTitle(c.title);
   copy.setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
   const QSize pixels(2000, int(2000 * t.pageHeight() / std::max(t.pageWidth(), 1e-9)));

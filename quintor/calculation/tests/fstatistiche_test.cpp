@@ -3,13 +3,19 @@
 #include "fixture.h"
 
 #include "print/target.h"
+#include "qcrecords/records.h"
+#include "qcrecords/store.h"
 #include "quintor/barchart.h"
+#include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/fquote.h"
 #include "quintor/fstatistiche.h"
 #include "quintor/quote.h"
+#include "quintor/statistics.h"
 #include "shell/kinds.h"
 #include "shell/placement.h"
+#include "shell/settings.h"
+#include "shell/text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,10 +27,15 @@
 #include <QSplitterHandle>
 #include <QTest>
 
+#include <functional>
+#include <numeric>
+#include <span>
+
 namespace {
 
 using namespace quintor;
 using ctest::CalcTest;
+namespace qc = quintcore::records;
 
 class StatisticsTest : public CalcTest {
  protected:
@@ -183,6 +194,141 @@ TEST_F(StatisticsTest, OddsDistributionDataSheetAndPrint) {
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].x2, 21.0);
   EXPECT_EQ(images[0].y2, 29.7);
+}
+
+// The statistics of one condition over the archive, counted draw by draw:
+// every class ages by one each draw; a draw the condition accepts counts in
+// each class holding its score and makes that class current again.
+struct ArchiveClass {
+  int from = 0, to = 0;
+  int frequency = 0, maxDelay = 0, curDelay = 0;
+};
+std::vector<ArchiveClass> BruteForceArchive(const std::vector<std::vector<int>>& draws,
+                                            std::vector<std::pair<int, int>> classes,
+                                            const std::function<int(const std::vector<int>&)>& score) {
+  std::vector<ArchiveClass> out;
+  for (auto [from, to] : classes) out.push_back({from, to});
+  for (const std::vector<int>& d : draws) {
+    for (ArchiveClass& c : out) {
+      c.maxDelay = std::max(c.maxDelay, c.curDelay);
+      ++c.curDelay;
+    }
+    const int s = score(d);
+    for (ArchiveClass& c : out)
+      if (c.from <= s && s <= c.to) {
+        ++c.frequency;
+        c.curDelay = 0;
+      }
+  }
+  for (ArchiveClass& c : out) c.maxDelay = std::max(c.maxDelay, c.curDelay);
+  return out;
+}
+
+class HistoricalRun : public StatisticsTest {
+ protected:
+  void SetUp() override {
+    StatisticsTest::SetUp();
+    draws_ = ctest::SomeColumns(180, 41);
+    shell::DirectoryRec dirs{};
+    shell::StringToBytes(ctest::WriteStorico(file(QStringLiteral("storico.qav")), draws_), dirs.storico);
+    ASSERT_TRUE(shell::WriteDirectorySettings(dirs));
+    SetStatisticsWindowFactory([](bool historical) -> StatisticsWindow* { return StatWindow(historical); });
+  }
+  void TearDown() override {
+    SetStatisticsWindowFactory(nullptr);
+    delete StatWindow(true);
+    StatisticsTest::TearDown();
+  }
+  QString somme(const std::vector<const char*>& ranges) {
+    const QString el = element(105, QStringLiteral("Somma"));
+    qc::SommeRec rec;
+    rec.rangeCount = int16_t(ranges.size());
+    std::vector<qc::RangeRec> recs(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      recs[i].code = uint8_t(i + 1);
+      EXPECT_TRUE(qc::SetFieldText(recs[i].text, ranges[i]));
+    }
+    EXPECT_TRUE(qc::WriteCondition(doc(), ItemPath(el), rec, std::span<const qc::RangeRec>(recs)));
+    return el;
+  }
+  QString pari(int from, int to) {
+    const QString el = element(108, QStringLiteral("Pari"));
+    qc::PariRec rec;
+    for (int k = from; k <= to; ++k) rec.scores[k] = 1;
+    EXPECT_TRUE(qc::WriteCondition(doc(), ItemPath(el), rec, std::span<const qc::PConsRec>()));
+    return el;
+  }
+  // What the window shows after the shell ran the element over the archive,
+  // against the count made here.
+  void expectWindow(const QString& el, const QString& name, const std::vector<ArchiveClass>& want,
+                    const QString& bottomTitle) {
+    ASSERT_TRUE(StatStoricoOfElement(el, name)) << messages().join('|').toStdString();
+    FStatistiche* w = StatWindow(true);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->viewKind(), FStatistiche::kHistorical);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistiche storiche"));
+    QStringList labels, legends, delayLabels;
+    std::vector<double> freq, maxDelay, curDelay;
+    for (const ArchiveClass& c : want) {
+      const QString label = c.from == c.to ? QString::number(c.from) : QStringLiteral("%1-%2").arg(c.from).arg(c.to);
+      labels << label;
+      legends << QStringLiteral("Pt. %1: %2").arg(label).arg(c.frequency);
+      delayLabels << QStringLiteral("%1: %2/%3").arg(label).arg(c.maxDelay).arg(c.curDelay);
+      freq.push_back(c.frequency);
+      maxDelay.push_back(c.maxDelay);
+      curDelay.push_back(c.curDelay);
+    }
+    EXPECT_EQ(w->Graph1->title(), QStringLiteral("Punteggi ") + name);
+    EXPECT_EQ(w->Graph1->bottomTitle(), bottomTitle);
+    EXPECT_EQ(w->Graph1->labels(), labels);
+    EXPECT_EQ(values(w->Graph1, 0), freq);
+    EXPECT_EQ(w->Graph1->shownLegends(), legends);
+    EXPECT_EQ(w->Graph2->title(), QStringLiteral("Ritardi ") + name);
+    EXPECT_EQ(w->Graph2->labels(), delayLabels);
+    EXPECT_EQ(values(w->Graph2, 0), maxDelay);
+    EXPECT_EQ(values(w->Graph2, 1), curDelay);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  }
+  static int sum(const std::vector<int>& d) { return std::accumulate(d.begin(), d.end(), 0); }
+  static int even(const std::vector<int>& d) {
+    return int(std::count_if(d.begin(), d.end(), [](int n) { return n % 2 == 0; }));
+  }
+  std::vector<std::vector<int>> draws_;
+};
+
+TEST_F(HistoricalRun, TheWholeArchive) {
+  const QString s = somme({"60-110", "111-130", "131-150"});
+  expectWindow(s, QStringLiteral("Somma"), BruteForceArchive(draws_, {{60, 110}, {111, 130}, {131, 150}}, sum),
+               QStringLiteral("Storico completo : colonne 180"));
+  // A table kind: one class per accepted score.
+  const QString p = pari(2, 5);
+  const std::vector<ArchiveClass> want = BruteForceArchive(draws_, {{2, 2}, {3, 3}, {4, 4}, {5, 5}}, even);
+  expectWindow(p, QStringLiteral("Pari"), want, QStringLiteral("Storico completo : colonne 180"));
+  // The same window each time.
+  EXPECT_EQ(StatWindow(true)->records().size(), 4u);
+  // Printing from the top graph leaves the range line out; from the bottom
+  // it prints the delays.
+  FStatistiche* w = StatWindow(true);
+  const ChartContent top = w->printedContent(false);
+  EXPECT_EQ(top.title, QStringLiteral("Punteggi Pari"));
+  EXPECT_TRUE(top.bottomTitle.isEmpty());
+  EXPECT_EQ(top.legends, w->Graph1->pointLegends());
+  EXPECT_EQ(top.sets.at(0).values, values(w->Graph1, 0));
+  const ChartContent bottom = w->printedContent(true);
+  EXPECT_EQ(bottom.title, QStringLiteral("Ritardi Pari"));
+  EXPECT_EQ(bottom.labels, w->Graph2->labels());
+  print::RecordingTarget page(21.0, 29.7);
+  w->drawGraph(page, false, true);
+  EXPECT_EQ(page.ops(print::RecordingTarget::Kind::Image).size(), 1u);
+}
+
+TEST_F(HistoricalRun, APartOfTheArchive) {
+  StoricoRangeRec range{1, 20, 2001, 120, 2001};
+  ASSERT_TRUE(WriteStoricoRange(doc(), range));
+  const QString s = somme({"36-100", "101-212"});
+  const std::vector<std::vector<int>> part(draws_.begin() + 19, draws_.begin() + 120);
+  expectWindow(s, QStringLiteral("Somma"), BruteForceArchive(part, {{36, 100}, {101, 212}}, sum),
+               QStringLiteral("Storico da C. 20/2001 a C. 120/2001 : colonne 101"));
 }
 
 // The windows F5 reached, first receiver of each press.

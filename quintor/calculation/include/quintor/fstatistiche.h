@@ -105,6 +105,8 @@ class FStatistiche : public QWidget, public StatisticsWindow {
   void printGraph(bool bottom, bool colour);
   // The chart printed from that graph, drawn on the target's page.
   void drawGraph(print::DrawTarget& t, bool bottom, bool colour) const;
+  // What that print shows: the historical scores without the range line.
+  ChartContent printedContent(bool bottom) const;
 
   int16_t viewKind() const { return viewKind_; }
   const std::vector<StatRec>& records() const { return records_; }
@@ -134,7 +136,6 @@ class FStatistiche : public QWidget, public StatisticsWindow {
   void forwardF5();
   void remember();
   void applyRemembered();
-  ChartContent contentFor(bool bottom) const;
 
   StatInfoRec info_;
   std::vector<StatRec> records_;
