@@ -452,6 +452,9 @@ TEST_F(StatisticsTest, Screenshot) {
   EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fstatistiche.png")));
   std::array<int32_t, 30> v{};
   for (int i = 0; i < 30; ++i) v[size_t(i)] = (i * 7) % 23;
+  w.startStatCaselle(QStringLiteral("Picchetto"), v, v);
+  QTest::qWait(200);
+  EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fstatistiche_caselle.png")));
   FDatiNum sheet(v);
   sheet.show();
   QTest::qWait(100);

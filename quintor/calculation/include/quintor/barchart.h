@@ -11,6 +11,7 @@
 #include <vector>
 
 class QChartView;
+class QGraphicsTextItem;
 
 namespace quintor {
 
@@ -48,6 +49,7 @@ class BarChart : public QWidget {
   QString bottomTitle_;
   QString leftTitle_;
   QStringList pointLegends_;
+  QGraphicsTextItem* pointLegend_ = nullptr;  // owned by the chart
 };
 
 }  // namespace quintor
