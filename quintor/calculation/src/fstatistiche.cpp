@@ -459,8 +459,14 @@ void FStatistiche::drawGraph(print::DrawTarget& t, bool bottom, bool colour) con
   const ChartContent c = printedContent(bottom);
   copy.setTitle(c.title);
   copy.setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
-  const QSize pixels(2000, int(2000 * t.pageHeight() / std::max(t.pageWidth(), 1e-9)));
+  // About a screen's width, so the texts keep their size beside the bars
+  // once the picture is stretched over the page.
+  const QSize pixels(900, int(900 * t.pageHeight() / std::max(t.pageWidth(), 1e-9)));
   copy.resize(pixels);
+  // Laid out off screen: a copy never shown keeps its first size.
+  copy.setAttribute(Qt::WA_DontShowOnScreen);
+  copy.show();
+  QApplication::sendPostedEvents();
   QImage image = copy.render(pixels);
   if (!colour) image = image.convertToFormat(QImage::Format_Grayscale8);
   t.drawImage(0, 0, t.pageWidth(), t.pageHeight(), image);

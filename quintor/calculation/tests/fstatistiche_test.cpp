@@ -2,6 +2,7 @@
 // the system: the charts' figures, the clipboard and the printed pages.
 #include "fixture.h"
 
+#include "print/printers.h"
 #include "print/target.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -455,6 +457,12 @@ TEST_F(StatisticsTest, Screenshot) {
   w.startStatCaselle(QStringLiteral("Picchetto"), v, v);
   QTest::qWait(200);
   EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fstatistiche_caselle.png")));
+  // The printed page, to look at as a PDF.
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder + QStringLiteral("/fstatistiche_caselle.pdf"));
+  w.printGraph(false, true);
+  printer.setOutputFileName(QString());
   FDatiNum sheet(v);
   sheet.show();
   QTest::qWait(100);
