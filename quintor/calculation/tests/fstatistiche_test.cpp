@@ -333,6 +333,28 @@ TEST_F(HistoricalRun, APartOfTheArchive) {
                QStringLiteral("Storico da C. 20/2001 a C. 120/2001 : colonne 101"));
 }
 
+TEST_F(HistoricalRun, Screenshot) {
+  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
+  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  ASSERT_TRUE(StatStoricoOfElement(pari(2, 6), QStringLiteral("Pari")));
+  FStatistiche* w = StatWindow(true);
+  w->resize(720, 620);
+  QTest::qWait(200);
+  EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/fstatistiche_storico.png")));
+}
+
+TEST_F(HistoricalRun, AMissingArchiveIsReportedAndNothingShown) {
+  shell::DirectoryRec dirs{};
+  shell::StringToBytes(file(QStringLiteral("via.qav")), dirs.storico);
+  ASSERT_TRUE(shell::WriteDirectorySettings(dirs));
+  const QString s = somme({"36-212"});
+  EXPECT_FALSE(StatStoricoOfElement(s, QStringLiteral("Somma")));
+  EXPECT_FALSE(StatWindow(true)->isVisible());
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("Archivio storico mancante"))) << messages()[0].toStdString();
+  EXPECT_EQ(item(s + QStringLiteral("\\HStatInfo")), QByteArray());
+}
+
 // The windows F5 reached, first receiver of each press.
 class F5Recorder : public QObject {
  public:
