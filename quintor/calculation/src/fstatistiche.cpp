@@ -52,6 +52,8 @@ std::vector<double> Values(const std::array<int32_t, 30>& a) { return {a.begin()
 // Graphs keep at least two points, the missing ones empty.
 size_t Points(const std::vector<StatRec>& records) { return std::max<size_t>(records.size(), 2); }
 
+constexpr Qt::WindowStates kOutOfNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
 }  // namespace
 
 bool ReadStatistics(uint32_t file, const QString& elementPath, int16_t tipo, StatInfoRec& info,
@@ -350,7 +352,6 @@ void FStatistiche::remember() {
 }
 
 void FStatistiche::applyRemembered() {
-  setWindowState(Qt::WindowNoState);
   resize(placement_.size);
   shell::PlaceForm(3, this, placement_.left, placement_.top);
 }
@@ -363,6 +364,11 @@ void FStatistiche::setVisible(bool visible) {
     remember();
   }
   QWidget::setVisible(visible);
+  if (!visible && closedOutOfNormal_) {
+    // Loaded again in the normal state, at the last normal placement.
+    closedOutOfNormal_ = false;
+    setWindowState(windowState() & ~kOutOfNormal);
+  }
   // The bar goes back once the window's layout gave the splitter its height.
   const QList<int> sizes = SSPanel1->sizes();
   if (loading && placement_.splitter >= 0 && !Graph2->isHidden() && sizes.size() == 2) {
@@ -374,7 +380,8 @@ void FStatistiche::setVisible(bool visible) {
 
 void FStatistiche::closeEvent(QCloseEvent* event) {
   // A minimised or maximised window leaves the last normal placement.
-  if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) remember();
+  closedOutOfNormal_ = (windowState() & kOutOfNormal) != 0;
+  if (!closedOutOfNormal_) remember();
   QWidget::closeEvent(event);
 }
 

@@ -460,6 +460,12 @@ TEST_F(StatisticsTest, PlacementAndSplitterKeptBetweenLoads) {
   EXPECT_EQ(w.size(), QSize(600, 500));
   EXPECT_EQ(w.pos(), at);
   EXPECT_EQ(w.SSPanel1->sizes()[0], 200);
+
+  // Asked for maximised from closed, it opens maximised.
+  w.close();
+  w.showMaximized();
+  QTest::qWait(20);
+  EXPECT_TRUE(w.isMaximized());
 }
 
 TEST_F(StatisticsTest, Screenshot) {

@@ -152,6 +152,7 @@ class FStatistiche : public QWidget, public StatisticsWindow {
     QSize size;
     int splitter = -1;  // the top graph's height, historical view only
   } placement_;
+  bool closedOutOfNormal_ = false;
 };
 
 // The two windows the shell keeps: the historical one, and the one shared
