@@ -473,7 +473,7 @@ void FStatistiche::drawGraph(print::DrawTarget& t, bool bottom, bool colour) con
   // Laid out off screen: a copy never shown keeps its first size.
   copy.setAttribute(Qt::WA_DontShowOnScreen);
   copy.show();
-  QApplication::sendPostedEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QImage image = copy.render(pixels);
   if (!colour) image = image.convertToFormat(QImage::Format_Grayscale8);
   t.drawImage(0, 0, t.pageWidth(), t.pageHeight(), image);
