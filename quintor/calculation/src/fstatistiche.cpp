@@ -12,14 +12,17 @@
 #include "quintor/quote.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
+#include "shell/placement.h"
 #include "ui/prompt.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -48,6 +51,8 @@ std::vector<double> Values(const std::array<int32_t, 30>& a) { return {a.begin()
 
 // Graphs keep at least two points, the missing ones empty.
 size_t Points(const std::vector<StatRec>& records) { return std::max<size_t>(records.size(), 2); }
+
+constexpr Qt::WindowStates kOutOfNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 }  // namespace
 
@@ -89,6 +94,8 @@ ChartContent ScoreChart(const std::vector<StatRec>& records, const QString& name
     const StatRec r = j < records.size() ? records[j] : StatRec{};
     const bool given = j < records.size();
     c.labels << (given ? ScoreLabel(r) : QString());
+    c.legends << (given ? QStringLiteral("Pt. ") + ScoreLabel(r) + QStringLiteral(": ") + QString::number(r.frequency)
+                        : QString());
     set.values.push_back(r.frequency);
   }
   c.sets.push_back(set);
@@ -129,6 +136,7 @@ ChartContent BoxDistributionChart(const std::array<int32_t, 30>& values, const Q
   c.title = QStringLiteral("Distribuzione caselle: ") + name;
   c.labels = NumberLabels();
   c.sets.push_back({QString(), Values(values)});
+  for (int n = 1; n <= 30; ++n) c.legends << QString::number(n) + QStringLiteral(": ") + Str(values[size_t(n - 1)]);
   return c;
 }
 
@@ -293,6 +301,10 @@ FStatistiche::FStatistiche(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 bool FStatistiche::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+    forwardF5();
+    return true;
+  }
   if (event->type() == QEvent::ContextMenu) {
     auto* w = qobject_cast<QWidget*>(watched);
     popupBottom_ = w != nullptr && (w == Graph2 || Graph2->isAncestorOf(w));
@@ -301,6 +313,76 @@ bool FStatistiche::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void FStatistiche::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5) {
+    forwardF5();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FStatistiche::forwardF5() {
+  QWidget* target = shell::editorPlacement().currentEditor;
+  if (target == nullptr) {
+    QWidget* main = G().tree != nullptr ? G().tree->window() : parentWidget();
+    if (main == nullptr || !main->isEnabled()) return;
+    target = main;
+  }
+  // Sent where that window's focus is, so its own F5 handling answers.
+  target->activateWindow();
+  target->setFocus();
+  QWidget* receiver = target->focusWidget() != nullptr ? target->focusWidget() : target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &press);
+  QApplication::sendEvent(receiver, &release);
+}
+
+void FStatistiche::remember() {
+  const shell::TwipsRect r = shell::WindowTwips(this);
+  placement_.set = true;
+  placement_.left = r.left;
+  placement_.top = r.top;
+  placement_.size = size();
+  const QList<int> sizes = SSPanel1->sizes();
+  // Before its first layout the splitter has nothing to remember.
+  if (!Graph2->isHidden() && sizes.size() == 2 && sizes[0] + sizes[1] > 0) placement_.splitter = sizes[0];
+}
+
+void FStatistiche::applyRemembered() {
+  resize(placement_.size);
+  shell::PlaceForm(3, this, placement_.left, placement_.top);
+}
+
+void FStatistiche::setVisible(bool visible) {
+  const bool loading = visible && !isVisible();
+  if (loading && placement_.set) applyRemembered();
+  if (loading && !placement_.set) {
+    shell::PlaceForm(1, this);
+    remember();
+  }
+  QWidget::setVisible(visible);
+  if (!visible && closedOutOfNormal_) {
+    // Loaded again in the normal state, at the last normal placement.
+    closedOutOfNormal_ = false;
+    setWindowState(windowState() & ~kOutOfNormal);
+  }
+  // The bar goes back once the window's layout gave the splitter its height.
+  const QList<int> sizes = SSPanel1->sizes();
+  if (loading && placement_.splitter >= 0 && !Graph2->isHidden() && sizes.size() == 2) {
+    const int total = sizes[0] + sizes[1];
+    const int top = std::min(placement_.splitter, total);
+    SSPanel1->setSizes({top, total - top});
+  }
+}
+
+void FStatistiche::closeEvent(QCloseEvent* event) {
+  // A minimised or maximised window leaves the last normal placement.
+  closedOutOfNormal_ = (windowState() & kOutOfNormal) != 0;
+  if (!closedOutOfNormal_) remember();
+  QWidget::closeEvent(event);
 }
 
 bool FStatistiche::init(const QString& elementPath, const QString& name, int16_t /*mode*/, int16_t tipo) {
@@ -322,10 +404,10 @@ void FStatistiche::enableDatiBMenu(bool on) {
 
 void FStatistiche::draw(BarChart* graph, const ChartContent& c) {
   graph->setTitle(c.title);
-  graph->setData(c.labels, c.sets, c.bottomTitle, c.leftTitle);
+  graph->setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
 }
 
-ChartContent FStatistiche::contentFor(bool bottom) const {
+ChartContent FStatistiche::printedContent(bool bottom) const {
   switch (viewKind_) {
     case kHistorical:
       // The top graph prints the scores without the range title.
@@ -381,11 +463,17 @@ void FStatistiche::copyGraph(bool bottom) {
 void FStatistiche::drawGraph(print::DrawTarget& t, bool bottom, bool colour) const {
   // A hidden copy sized to the page, drawn at its top-left corner.
   BarChart copy;
-  const ChartContent c = contentFor(bottom);
+  const ChartContent c = printedContent(bottom);
   copy.setTitle(c.title);
-  copy.setData(c.labels, c.sets, c.bottomTitle, c.leftTitle);
-  const QSize pixels(2000, int(2000 * t.pageHeight() / std::max(t.pageWidth(), 1e-9)));
+  copy.setData(c.labels, c.sets, c.bottomTitle, c.leftTitle, c.legends);
+  // About a screen's width, so the texts keep their size beside the bars
+  // once the picture is stretched over the page.
+  const QSize pixels(900, int(900 * t.pageHeight() / std::max(t.pageWidth(), 1e-9)));
   copy.resize(pixels);
+  // Laid out off screen: a copy never shown keeps its first size.
+  copy.setAttribute(Qt::WA_DontShowOnScreen);
+  copy.show();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QImage image = copy.render(pixels);
   if (!colour) image = image.convertToFormat(QImage::Format_Grayscale8);
   t.drawImage(0, 0, t.pageWidth(), t.pageHeight(), image);

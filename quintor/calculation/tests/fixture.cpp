@@ -20,12 +20,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace ctest {
 
 using namespace quintor;
+
+namespace {
+
+void Put32(QByteArray& b, int at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+}  // namespace
 
 std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r) {
   std::vector<uint8_t> b(128, 0);
@@ -69,6 +78,47 @@ QString MakeArchive(const QString& path, const std::vector<ReducerSpec>& reducer
   }
   ds.CloseXFile(f);
   return path;
+}
+
+QString WriteStorico(const QString& path, const std::vector<std::vector<int>>& draws) {
+  QByteArray b(128, '\0');
+  Put32(b, 0, 0xF010FFDE);
+  Put32(b, 4, 2);
+  Put32(b, 8, uint32_t(draws.size()));
+  Put32(b, 12, uint32_t(draws.size()));
+  for (size_t i = 0; i < draws.size(); ++i) {
+    QByteArray rec(14, '\0');
+    uint32_t mask = 0;
+    for (int n : draws[i]) mask |= 1u << (n - 1);
+    Put32(rec, 0, mask);
+    const uint16_t contest = uint16_t(i + 1), year = 2001;
+    std::memcpy(rec.data() + 8, &contest, 2);
+    std::memcpy(rec.data() + 10, &year, 2);
+    b += rec;
+  }
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(b);
+  return path;
+}
+
+std::vector<std::vector<int>> SomeColumns(int count, uint32_t seed) {
+  std::vector<std::vector<int>> out;
+  std::set<std::vector<int>> seen;
+  while (int(out.size()) < count) {
+    std::vector<int> c;
+    std::vector<int> pool(30);
+    std::iota(pool.begin(), pool.end(), 1);
+    for (int k = 0; k < 8; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t at = (seed >> 16) % pool.size();
+      c.push_back(pool[at]);
+      pool.erase(pool.begin() + long(at));
+    }
+    std::sort(c.begin(), c.end());
+    if (seen.insert(c).second) out.push_back(c);
+  }
+  return out;
 }
 
 void CalcTest::SetUp() {

@@ -36,6 +36,12 @@ std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r);
 // An archive with those reducers (and the magic given).
 QString MakeArchive(const QString& path, const std::vector<ReducerSpec>& reducers, uint32_t magic = 0xF010ACCA);
 
+// The historical archive: one 14-byte record per draw (the numbers' mask,
+// then contest and year at 8 and 10); draw i is contest i + 1 of 2001.
+QString WriteStorico(const QString& path, const std::vector<std::vector<int>>& draws);
+// Distinct 8-number columns, ascending, drawn from a fixed sequence.
+std::vector<std::vector<int>> SomeColumns(int count, uint32_t seed);
+
 class CalcTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -63,50 +63,6 @@ QString writeColumnFile(const QString& path, const std::vector<Column>& columns,
   return path;
 }
 
-// The historical archive: one 14-byte record per draw (the numbers' mask,
-// then contest and year at 8 and 10).
-QString writeStorico(const QString& path, const std::vector<Column>& draws) {
-  QByteArray b(128, '\0');
-  put32(b, 0, 0xF010FFDE);
-  put32(b, 4, 2);
-  put32(b, 8, uint32_t(draws.size()));
-  put32(b, 12, uint32_t(draws.size()));
-  for (size_t i = 0; i < draws.size(); ++i) {
-    QByteArray rec(14, '\0');
-    uint32_t mask = 0;
-    for (int n : draws[i]) mask |= 1u << (n - 1);
-    put32(rec, 0, mask);
-    const uint16_t contest = uint16_t(i + 1), year = 2001;
-    std::memcpy(rec.data() + 8, &contest, 2);
-    std::memcpy(rec.data() + 10, &year, 2);
-    b += rec;
-  }
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(b);
-  return path;
-}
-
-// Distinct 8-number columns drawn from a fixed sequence.
-std::vector<Column> someColumns(int count, uint32_t seed) {
-  std::vector<Column> out;
-  std::set<Column> seen;
-  while (int(out.size()) < count) {
-    Column c;
-    std::vector<int> pool(30);
-    std::iota(pool.begin(), pool.end(), 1);
-    for (int k = 0; k < 8; ++k) {
-      seed = seed * 1103515245u + 12345u;
-      const size_t at = (seed >> 16) % pool.size();
-      c.push_back(pool[at]);
-      pool.erase(pool.begin() + long(at));
-    }
-    std::sort(c.begin(), c.end());
-    if (seen.insert(c).second) out.push_back(c);
-  }
-  return out;
-}
-
 class PronFileTest : public CalcTest {
  protected:
   void SetUp() override {
@@ -143,11 +99,11 @@ class PronFileTest : public CalcTest {
 const QString kMsg31 = QStringLiteral("Specificare un file colonnare valido");
 
 TEST_F(PronFileTest, TheChecksOfTheRecord) {
-  const QString good = writeColumnFile(file(QStringLiteral("buone.qcf")), someColumns(5, 1), "Cinque colonne");
-  writeColumnFile(file(QStringLiteral("sette.qcf")), someColumns(3, 2), "Da sette", 0xF010F9AA, 7);
-  writeColumnFile(file(QStringLiteral("straniero.qcf")), someColumns(3, 3), "Altro", 0xF010ACCA);
+  const QString good = writeColumnFile(file(QStringLiteral("buone.qcf")), ctest::SomeColumns(5, 1), "Cinque colonne");
+  writeColumnFile(file(QStringLiteral("sette.qcf")), ctest::SomeColumns(3, 2), "Da sette", 0xF010F9AA, 7);
+  writeColumnFile(file(QStringLiteral("straniero.qcf")), ctest::SomeColumns(3, 3), "Altro", 0xF010ACCA);
   QFile(file(QStringLiteral("corto.qcf"))).open(QIODevice::WriteOnly);
-  writeStorico(file(QStringLiteral("storico.qav")), someColumns(4, 4));
+  ctest::WriteStorico(file(QStringLiteral("storico.qav")), ctest::SomeColumns(4, 4));
   QDir(dir_.path()).mkdir(QStringLiteral("cartella.qav"));
   const QString notFound = QStringLiteral("file non trovato");
   struct Case {
@@ -246,7 +202,7 @@ TEST_F(PronFileTest, AColumnFileChosenTypedAndSaved) {
   // A 32-character description: the note box keeps 31.
   const QByteArray description = "Colonne scelte per la prova 1234";
   ASSERT_EQ(description.size(), 32);
-  const QString path = writeColumnFile(file(QStringLiteral("scelte.qcf")), someColumns(7, 5), description);
+  const QString path = writeColumnFile(file(QStringLiteral("scelte.qcf")), ctest::SomeColumns(7, 5), description);
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);
   EXPECT_EQ(ed.windowTitle(), QStringLiteral("Pronostico da file"));
@@ -321,7 +277,7 @@ TEST_F(PronFileTest, AColumnFileChosenTypedAndSaved) {
 TEST_F(PronFileTest, TheArchiveChoice) {
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);
-  const QString path = writeColumnFile(file(QStringLiteral("c.qcf")), someColumns(3, 6), "tre");
+  const QString path = writeColumnFile(file(QStringLiteral("c.qcf")), ctest::SomeColumns(3, 6), "tre");
   enter(ed.TColonnare, path);
   // Without an archive configured: a beep and the warning, nothing else.
   QTest::mouseClick(ed.OptFileType[1], Qt::LeftButton);
@@ -335,7 +291,7 @@ TEST_F(PronFileTest, TheArchiveChoice) {
   EXPECT_EQ(ed.TColonnare->text(), path);
   EXPECT_TRUE(ed.ColonnPanel->isEnabled());
 
-  G().pathStorico = writeStorico(file(QStringLiteral("storico.qav")), someColumns(3, 7));
+  G().pathStorico = ctest::WriteStorico(file(QStringLiteral("storico.qav")), ctest::SomeColumns(3, 7));
   prompts_.clear();
   QTest::mouseClick(ed.OptFileType[1], Qt::LeftButton);
   EXPECT_TRUE(ed.OptFileType[1]->isChecked());
@@ -367,7 +323,7 @@ TEST_F(PronFileTest, TheArchiveChoice) {
 }
 
 TEST_F(PronFileTest, TheEnabledPrognosisReadOnlyAndTheHooks) {
-  const QString path = writeColumnFile(file(QStringLiteral("c.qcf")), someColumns(4, 8), "quattro");
+  const QString path = writeColumnFile(file(QStringLiteral("c.qcf")), ctest::SomeColumns(4, 8), "quattro");
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);
   enter(ed.TColonnare, path);
@@ -454,7 +410,7 @@ class PronFileEngine : public PronFileTest {
 };
 
 TEST_F(PronFileEngine, TheColumnFileFiltered) {
-  const std::vector<Column> columns = someColumns(300, 11);
+  const std::vector<Column> columns = ctest::SomeColumns(300, 11);
   writeColumnFile(file(QStringLiteral("trecento.qcf")), columns, "Trecento");
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);
@@ -470,8 +426,8 @@ TEST_F(PronFileEngine, TheColumnFileFiltered) {
 }
 
 TEST_F(PronFileEngine, TheArchiveFiltered) {
-  const std::vector<Column> draws = someColumns(250, 23);
-  G().pathStorico = writeStorico(file(QStringLiteral("storico.qav")), draws);
+  const std::vector<Column> draws = ctest::SomeColumns(250, 23);
+  G().pathStorico = ctest::WriteStorico(file(QStringLiteral("storico.qav")), draws);
   shell::DirectoryRec dirs{};
   shell::StringToBytes(G().pathStorico, dirs.storico);
   ASSERT_TRUE(shell::WriteDirectorySettings(dirs));
@@ -493,7 +449,7 @@ TEST_F(PronFileEngine, TheArchiveFiltered) {
 TEST_F(PronFileTest, Screenshot) {
   const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
   if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
-  writeColumnFile(file(QStringLiteral("sistema_base.qcf")), someColumns(120, 3), "Colonne del sistema base");
+  writeColumnFile(file(QStringLiteral("sistema_base.qcf")), ctest::SomeColumns(120, 3), "Colonne del sistema base");
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);
   enter(ed.TColonnare, QStringLiteral("sistema_base.qcf"));

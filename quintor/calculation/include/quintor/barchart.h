@@ -1,5 +1,6 @@
 // The bar chart the analysis windows share: one or two data sets over
-// labelled points, with titles, drawn by Qt Charts.
+// labelled points, with titles, drawn by Qt Charts. A chart of one set may
+// name each point in its legend instead of the set.
 #pragma once
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QChartView;
+class QGraphicsTextItem;
 
 namespace quintor {
 
@@ -25,12 +27,17 @@ class BarChart : public QWidget {
   explicit BarChart(QWidget* parent = nullptr);
 
   void setData(const QStringList& labels, const std::vector<BarSet>& sets, const QString& bottomTitle = QString(),
-               const QString& leftTitle = QString());
+               const QString& leftTitle = QString(), const QStringList& pointLegends = {});
   // Kept across setData.
   void setTitle(const QString& title);
   const QString& title() const { return title_; }
   const QStringList& labels() const { return labels_; }
   const std::vector<BarSet>& sets() const { return sets_; }
+  const QString& bottomTitle() const { return bottomTitle_; }
+  const QString& leftTitle() const { return leftTitle_; }
+  const QStringList& pointLegends() const { return pointLegends_; }
+  // The texts the drawn legend shows, in order.
+  QStringList shownLegends() const;
   // The chart drawn at that size, for printing and the clipboard.
   QImage render(const QSize& size) const;
 
@@ -39,6 +46,10 @@ class BarChart : public QWidget {
   QString title_;
   QStringList labels_;
   std::vector<BarSet> sets_;
+  QString bottomTitle_;
+  QString leftTitle_;
+  QStringList pointLegends_;
+  QGraphicsTextItem* pointLegend_ = nullptr;  // owned by the chart
 };
 
 }  // namespace quintor

@@ -54,6 +54,8 @@ struct ChartContent {
   QString leftTitle;
   QStringList labels;
   std::vector<BarSet> sets;
+  // One-set charts: each point's legend ("Pt. 3-5: 7"); empty past the records.
+  QStringList legends;
 };
 
 QString ScoreLabel(const StatRec& r);
@@ -103,6 +105,8 @@ class FStatistiche : public QWidget, public StatisticsWindow {
   void printGraph(bool bottom, bool colour);
   // The chart printed from that graph, drawn on the target's page.
   void drawGraph(print::DrawTarget& t, bool bottom, bool colour) const;
+  // What that print shows: the historical scores without the range line.
+  ChartContent printedContent(bool bottom) const;
 
   int16_t viewKind() const { return viewKind_; }
   const std::vector<StatRec>& records() const { return records_; }
@@ -119,10 +123,19 @@ class FStatistiche : public QWidget, public StatisticsWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
+  // Showing the window places it where it was last closed.
+  void setVisible(bool visible) override;
 
  private:
   void draw(BarChart* graph, const ChartContent& c);
-  ChartContent contentFor(bool bottom) const;
+  // F5 is the calculation key of the editor in use, or of the main window.
+  void forwardF5();
+  void remember();
+  void applyRemembered();
 
   StatInfoRec info_;
   std::vector<StatRec> records_;
@@ -131,6 +144,15 @@ class FStatistiche : public QWidget, public StatisticsWindow {
   bool popupBottom_ = false;
   std::array<int32_t, 30> values_{};
   std::array<int32_t, 30> expected_{};
+  // Where the window was last closed in its normal state, kept while this
+  // object lives.
+  struct Placement {
+    bool set = false;
+    double left = 0, top = 0;  // twips
+    QSize size;
+    int splitter = -1;  // the top graph's height, historical view only
+  } placement_;
+  bool closedOutOfNormal_ = false;
 };
 
 // The two windows the shell keeps: the historical one, and the one shared
