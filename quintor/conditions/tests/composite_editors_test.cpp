@@ -31,7 +31,9 @@ namespace {
 
 using namespace quintor;
 using namespace quintor::conditions;
+using ctest::Breaks;
 using ctest::Column;
+using ctest::Sum;
 namespace rec = quintcore::records;
 
 class CompositeTest : public ctest::EditorWindowTest {
@@ -89,13 +91,6 @@ class CompositeTest : public ctest::EditorWindowTest {
     return path;
   }
 };
-
-int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
-int Breaks(const Column& c) {
-  int n = 0;
-  for (size_t i = 1; i < c.size(); ++i) n += c[i] != c[i - 1] + 1 ? 1 : 0;
-  return n;
-}
 
 const std::vector<int> kPool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
 

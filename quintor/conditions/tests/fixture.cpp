@@ -23,6 +23,8 @@
 
 #include <dlfcn.h>
 
+#include <numeric>
+
 namespace ctest {
 
 void ConditionsTest::SetUp() {
@@ -165,6 +167,14 @@ std::vector<Column> Combinations(const std::vector<uint8_t>& pool, size_t k) {
     ++idx[i - 1];
     for (size_t j = i; j < k; ++j) idx[j] = idx[j - 1] + 1;
   }
+}
+
+int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
+
+int Breaks(const Column& c) {
+  int n = 0;
+  for (size_t i = 1; i < c.size(); ++i) n += c[i] != c[i - 1] + 1 ? 1 : 0;
+  return n;
 }
 
 void ConditionsTest::calculate(std::vector<Column>& columns) {

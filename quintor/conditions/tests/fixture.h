@@ -35,6 +35,9 @@ using Column = std::vector<uint8_t>;
 
 // The k-subsets of pool, in the engine's order of columns.
 std::vector<Column> Combinations(const std::vector<uint8_t>& pool, size_t k);
+// The sum of a column's numbers, and its breaks (neighbours not in a row).
+int Sum(const Column& c);
+int Breaks(const Column& c);
 
 class ConditionsTest : public ::testing::Test {
  protected:
