@@ -93,6 +93,11 @@ class EditorWindowTest : public ConditionsTest {
   QString caption();
   // The texts of a column of a list, in the order shown.
   QStringList texts(const QString& listName, int column = 0);
+  // The selection of one list dragged onto the middle of another, as a
+  // drag would deliver it; whether the target took the drop.
+  bool dragDrop(const QString& fromList, const QString& toList);
+  // A label edit of the list's item at row: typed, then Enter.
+  void renameItem(const QString& listName, int row, const QString& name);
   void save() { click(QStringLiteral("OkButton")); }
   void close() { click(QStringLiteral("AnnullButton")); }
 

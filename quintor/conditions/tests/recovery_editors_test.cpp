@@ -178,6 +178,34 @@ TEST_F(RecoveryEditorTest, XLinkMadeInTheEditorIsCalculatedByTheEngine) {
   EXPECT_EQ(got, wanted);
 }
 
+// Letters dragged from one list to the other move as the buttons move them,
+// the caption following; a drag back returns them.
+TEST_F(RecoveryEditorTest, DraggedLettersMoveBetweenTheLists) {
+  letteredSystem(false);
+  openNew(rec::kKindRecuperi);
+  auto* pool = control<QTreeWidget>(QStringLiteral("ListView1"));
+  auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  pool->clearSelection();
+  for (const char* l : {"A", "B", "Z"}) pool->findItems(QLatin1String(l), Qt::MatchExactly).at(0)->setSelected(true);
+  EXPECT_FALSE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView1")));
+  ASSERT_TRUE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView2")));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 23);
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
+  chosen->clearSelection();
+  chosen->findItems(QStringLiteral("Z"), Qt::MatchExactly).at(0)->setSelected(true);
+  ASSERT_TRUE(dragDrop(QStringLiteral("ListView2"), QStringLiteral("ListView1")));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
+  range(QStringLiteral("1"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  rec::RecuperiRec stored;
+  ASSERT_TRUE(ReadRecordItem(doc(), KindElements(doc(), QStringLiteral("Recuperi")).at(0), rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "AB");
+}
+
 TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {
   rec::RecuperiRec r;
   ASSERT_TRUE(rec::SetRecuperiLetters(r, "A["));
