@@ -16,6 +16,7 @@
 #include "shell/placement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,7 +392,8 @@ TEST_F(GeneratorTest, TheListWindowEntryGeneratesConditionsTheEngineCalculates) 
   addPrognosis(pool);
   const std::vector<Column> groups = {
       {1, 2, 3, 4, 20, 21, 22, 23}, {5, 6, 7, 8, 9, 25, 26, 27}, {1, 2, 10, 11, 12, 28, 29, 30}};
-  const QString path = columnFile(QStringLiteral("terne.qcf"), groups, "Terne");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("altri")));
+  const QString path = columnFile(QStringLiteral("altri/terne.qcf"), groups, "Terne");
   SetListWindowKind(list, shell::FindKindSlot(1, shell::kKindPronostici));
   auto* insert = list->findChild<QMenu*>(QStringLiteral("MInsert"));
   ASSERT_NE(insert, nullptr);
@@ -428,6 +430,20 @@ TEST_F(GeneratorTest, TheListWindowEntryGeneratesConditionsTheEngineCalculates) 
     for (uint8_t n : groups[i]) want.group[n - 1] = 1;
     EXPECT_EQ(got.at(QStringLiteral("terne_%1").arg(i + 1)), ctest::Bytes(want)) << i;
   }
+  // Opened again, the generator starts in the folder of the last file.
+  emit insert->aboutToShow();
+  entry->trigger();
+  ASSERT_EQ(shell::editorPlacement().currentEditor.data(), gen);
+  EXPECT_TRUE(gen->isVisible());
+  EXPECT_TRUE(gen->TCondName->text().isEmpty());
+  prompts_.answerPath(QString());
+  QTest::mouseClick(gen->BrowseButton, Qt::LeftButton);
+  ASSERT_FALSE(prompts_.records().empty());
+  EXPECT_EQ(prompts_.records().back().file.folder, dir_.filePath(QStringLiteral("altri")));
+  QTest::mouseClick(gen->AnnullButton, Qt::LeftButton);
+  EXPECT_FALSE(gen->isVisible());
+  EXPECT_TRUE(main_->isEnabled());
+  EXPECT_EQ(made().size(), 3u);
 
   std::vector<Column> calculated;
   calculate(calculated);
