@@ -3,6 +3,7 @@
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/fcomposite.h"
 #include "quintor/conditions/fconsec.h"
+#include "quintor/conditions/fgenergc.h"
 #include "quintor/conditions/fgrid.h"
 #include "quintor/conditions/fmultiple.h"
 #include "quintor/conditions/frange.h"
@@ -80,6 +81,20 @@ void unloadQuietly(ElementEditor* editor) {
   G().noAskUnload = 0;
 }
 
+// The generator stays loaded between uses, keeping the folder of the last
+// column file; an open editor is left first, as its close asks.
+void showGenerator(QWidget* lview, QWidget* caller) {
+  static QPointer<FGenerGC> generator;
+  if (generator != nullptr && generator->isVisible()) {
+    generator->activateWindow();
+    return;
+  }
+  if (ElementEditor* editor = CurrentElementEditor(); editor != nullptr && editor->isVisible() && !editor->close())
+    return;
+  if (generator == nullptr) generator = new FGenerGC(mainWindow());
+  generator->Fill(lview, caller);
+}
+
 // Before the current system is left: the open editor's changes are settled
 // in the system they belong to, as leaving the editor would.
 void settleOpenEditor() {
@@ -150,6 +165,7 @@ void InstallConditionEditors(ShellHooks& hooks) {
   };
   hooks.showToolRec = ShowToolRecWindow;
   hooks.checkSezioni = CheckSezioni;
+  hooks.importColonnare = showGenerator;
   hooks.resetToolRecs = [](uint32_t handle) {
     ResetToolRecs(handle);
     closeEditorOfOtherSystem();

@@ -93,6 +93,12 @@ FComposite::FComposite(int kindCode, QWidget* owner)
     connect(l, &QTreeWidget::itemDoubleClicked, this, [this, l](QTreeWidgetItem* item) {
       ShowElementEditor(ItemKey(item), item->text(0), KindOfPath(ItemKey(item)), l, this);
     });
+  for (QTreeWidget* l : {ListView1, ListView2}) RenameOnLabelEdit(l);
+  // Only Tra moves members by dragging them across.
+  if (!link()) {
+    MoveOnDrops(ListView2, ListView1, [this] { Include(); });
+    MoveOnDrops(ListView1, ListView2, [this] { Exclude(); });
+  }
   connect(include, &QPushButton::clicked, this, &FComposite::Include);
   connect(exclude, &QPushButton::clicked, this, &FComposite::Exclude);
   ListView1->installEventFilter(this);

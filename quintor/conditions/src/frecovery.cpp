@@ -79,6 +79,8 @@ FRecovery::FRecovery(int kindCode, QWidget* owner)
   Mss->setVisible(false);
   Mtool->setTitle(QStringLiteral("Strumenti"));
   setWindowTitle(xlink() ? QStringLiteral("X Link") : QStringLiteral("Recuperi"));
+  MoveOnDrops(ListView2, ListView1, [this] { Include(); });
+  MoveOnDrops(ListView1, ListView2, [this] { Exclude(); });
   connect(IncludeButton, &QPushButton::clicked, this, &FRecovery::Include);
   connect(ExcludeButton, &QPushButton::clicked, this, &FRecovery::Exclude);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

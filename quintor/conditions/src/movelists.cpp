@@ -1,15 +1,67 @@
 #include "quintor/conditions/movelists.h"
 
+#include "quintor/elements.h"
+
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeWidget>
 
 namespace quintor::conditions {
+namespace {
+
+// Which list a drag left, so that a drop knows where its items are.
+const QString kSourceFormat = QStringLiteral("application/x-quintor-movelist");
+
+QByteArray listId(const QTreeWidget* list) { return QByteArray::number(quintptr(list)); }
+
+class MoveList final : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  QStringList mimeTypes() const override { return QTreeWidget::mimeTypes() << kSourceFormat; }
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    QMimeData* data = QTreeWidget::mimeData(items);
+    if (data != nullptr) data->setData(kSourceFormat, listId(this));
+    return data;
+  }
+};
+
+class DropTaker final : public QObject {
+ public:
+  DropTaker(QTreeWidget* list, QTreeWidget* partner, std::function<void()> onDrop)
+      : QObject(list), partner_(partner), onDrop_(std::move(onDrop)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    if (data == nullptr || data->data(kSourceFormat) != listId(partner_)) {
+      drop->ignore();
+      return true;
+    }
+    // A copy as far as the drag knows: the move takes the items itself.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (t == QEvent::Drop) onDrop_();
+    return true;
+  }
+
+ private:
+  QTreeWidget* partner_;
+  std::function<void()> onDrop_;
+};
+
+}  // namespace
 
 QTreeWidget* MakeMoveList(const QString& name, const QStringList& headers, QWidget* parent) {
-  auto* list = new QTreeWidget(parent);
+  auto* list = new MoveList(parent);
   list->setObjectName(name);
   list->setHeaderLabels(headers);
   list->setRootIsDecorated(false);
@@ -64,6 +116,17 @@ bool MoveSelectedItems(QTreeWidget* from, QTreeWidget* to, const std::function<b
     next->setSelected(true);
   }
   return true;
+}
+
+void MoveOnDrops(QTreeWidget* list, QTreeWidget* partner, const std::function<void()>& onDrop) {
+  for (QTreeWidget* l : {list, partner}) l->setDragEnabled(true);
+  list->viewport()->setAcceptDrops(true);
+  list->viewport()->installEventFilter(new DropTaker(list, partner, onDrop));
+}
+
+void RenameOnLabelEdit(QTreeWidget* list) {
+  list->setItemDelegateForColumn(0, NewRenameDelegate(list));
+  list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
 bool InsertKeyMoves(QObject* watched, QEvent* event, QTreeWidget* left, QTreeWidget* right,

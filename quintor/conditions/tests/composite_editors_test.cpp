@@ -31,7 +31,9 @@ namespace {
 
 using namespace quintor;
 using namespace quintor::conditions;
+using ctest::Breaks;
 using ctest::Column;
+using ctest::Sum;
 namespace rec = quintcore::records;
 
 class CompositeTest : public ctest::EditorWindowTest {
@@ -47,12 +49,15 @@ class CompositeTest : public ctest::EditorWindowTest {
     for (int i = 0; i < l->topLevelItemCount(); ++i) out << ItemKey(l->topLevelItem(i));
     return out;
   }
-  // Selects the candidates of those keys and includes them.
-  void include(const QStringList& paths) {
-    auto* l = control<QTreeWidget>(QStringLiteral("ListView1"));
+  void select(const QString& listName, const QStringList& paths) {
+    auto* l = control<QTreeWidget>(listName);
     l->clearSelection();
     for (int i = 0; i < l->topLevelItemCount(); ++i)
       if (paths.contains(ItemKey(l->topLevelItem(i)))) l->topLevelItem(i)->setSelected(true);
+  }
+  // Selects the candidates of those keys and includes them.
+  void include(const QStringList& paths) {
+    select(QStringLiteral("ListView1"), paths);
     click(QStringLiteral("ButtonInclude"));
   }
   // The composite saved last (a new one: the only element of its folder).
@@ -89,13 +94,6 @@ class CompositeTest : public ctest::EditorWindowTest {
     return path;
   }
 };
-
-int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
-int Breaks(const Column& c) {
-  int n = 0;
-  for (size_t i = 1; i < c.size(); ++i) n += c[i] != c[i - 1] + 1 ? 1 : 0;
-  return n;
-}
 
 const std::vector<int> kPool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
 
@@ -234,6 +232,73 @@ TEST_F(CompositeTest, AStoredCompositeKeepsItsMembersUntilARealChange) {
   EXPECT_TRUE(KindElements(doc(), QStringLiteral("Link")).empty());
   close();
   takeMessages();
+}
+
+// The selection dragged across: Tra moves it as its buttons do, only from
+// the other list; Link takes no drop.
+TEST_F(CompositeTest, TraMovesDraggedMembersAndLinkTakesNoDrop) {
+  const QString a = cadenza(1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const QString b = resti(2, {0, 1, 2, 3});
+  const QString c = interruzioni(3, {0, 1, 2, 3, 4, 5, 6, 7});
+  openNew(rec::kKindLink);
+  select(QStringLiteral("ListView1"), {a, b});
+  EXPECT_FALSE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView2")));
+  EXPECT_TRUE(keys(QStringLiteral("ListView2")).isEmpty());
+  close();
+
+  openNew(rec::kKindTra);
+  QStringList order = keys(QStringLiteral("ListView1"));
+  select(QStringLiteral("ListView1"), {a, b, c});
+  // Onto the list it came from: nothing.
+  EXPECT_FALSE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView1")));
+  ASSERT_TRUE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView2")));
+  std::reverse(order.begin(), order.end());
+  EXPECT_EQ(keys(QStringLiteral("ListView2")), order);
+  EXPECT_TRUE(keys(QStringLiteral("ListView1")).isEmpty());
+  EXPECT_EQ(control<QLabel>(QStringLiteral("LNumCond"))->text(), QStringLiteral("(3)"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 19)"));
+  select(QStringLiteral("ListView2"), {c});
+  ASSERT_TRUE(dragDrop(QStringLiteral("ListView2"), QStringLiteral("ListView1")));
+  EXPECT_EQ(keys(QStringLiteral("ListView1")), QStringList{c});
+  EXPECT_EQ(control<QLabel>(QStringLiteral("LNumCond"))->text(), QStringLiteral("(2)"));
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 12)"));
+  range(QStringLiteral("3-9"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  QStringList stored;
+  ASSERT_TRUE(ReadCompositeMembers(doc(), onlyElement(rec::kKindTra), rec::kKindTra, 2, stored));
+  stored.sort();
+  EXPECT_EQ(stored, (QStringList{a, b}));
+}
+
+// A label edit in either list renames the element it shows; an empty name
+// is refused and leaves the old one.
+TEST_F(CompositeTest, ALabelEditRenamesTheElement) {
+  const QString a = cadenza(1, {1});
+  const QString b = resti(2, {1});
+  const QString tra = composite(rec::kKindTra, 10, {a});
+  const QByteArray members = item(tra + QStringLiteral("\\tra"));
+  open(tra, rec::kKindTra);
+  renameItem(QStringLiteral("ListView2"), 0, QStringLiteral("Cadenza bassa"));
+  InfoItemRec info;
+  ASSERT_TRUE(ReadInfoItem(doc(), a, info));
+  EXPECT_EQ(InfoName(info), QStringLiteral("Cadenza bassa"));
+  EXPECT_EQ(texts(QStringLiteral("ListView2")), QStringList{QStringLiteral("Cadenza bassa")});
+  const int row = int(keys(QStringLiteral("ListView1")).indexOf(b));
+  ASSERT_GE(row, 0);
+  renameItem(QStringLiteral("ListView1"), row, QStringLiteral("Resti pari"));
+  ASSERT_TRUE(ReadInfoItem(doc(), b, info));
+  EXPECT_EQ(InfoName(info), QStringLiteral("Resti pari"));
+  renameItem(QStringLiteral("ListView1"), row, QStringLiteral("   "));
+  EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(7)});
+  ASSERT_TRUE(ReadInfoItem(doc(), b, info));
+  EXPECT_EQ(InfoName(info), QStringLiteral("Resti pari"));
+  EXPECT_EQ(texts(QStringLiteral("ListView1")).at(row), QStringLiteral("Resti pari"));
+  // A rename is no change of the composite.
+  close();
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_EQ(item(tra + QStringLiteral("\\tra")), members);
 }
 
 TEST_F(CompositeTest, Screenshot) {

@@ -15,13 +15,18 @@
 #include "shell/messages.h"
 #include "shell/placement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <dlfcn.h>
+
+#include <numeric>
 
 namespace ctest {
 
@@ -137,6 +142,42 @@ void EditorWindowTest::range(const QString& text) {
   QTest::keyClicks(box, text);
 }
 
+bool EditorWindowTest::dragDrop(const QString& fromList, const QString& toList) {
+  auto* from = control<QTreeWidget>(fromList);
+  auto* to = control<QTreeWidget>(toList);
+  if (from == nullptr || to == nullptr) return false;
+  std::unique_ptr<QMimeData> data(from->model()->mimeData(from->selectionModel()->selectedIndexes()));
+  if (data == nullptr) return false;
+  const QPointF at = QRectF(to->viewport()->rect()).center();
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at.toPoint(), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(to->viewport(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(to->viewport(), &drop);
+  // What the source would do at the end of its drag.
+  return drop.isAccepted() && drop.dropAction() != Qt::MoveAction;
+}
+
+void EditorWindowTest::renameItem(const QString& listName, int row, const QString& name) {
+  auto* l = control<QTreeWidget>(listName);
+  ASSERT_NE(l, nullptr);
+  QTreeWidgetItem* item = l->topLevelItem(row);
+  ASSERT_NE(item, nullptr);
+  window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  l->setFocus();
+  l->setCurrentItem(item);
+  QTest::keyClick(l, Qt::Key_F2);
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(line, nullptr) << "no label edit";
+  line->selectAll();
+  QTest::keyClicks(line, name);
+  QTest::keyClick(line, Qt::Key_Return);
+  // The edit is committed from the event loop.
+  QCoreApplication::processEvents();
+}
+
 QString EditorWindowTest::caption() { return control<QGroupBox>(QStringLiteral("FramePunt"))->title(); }
 
 QStringList EditorWindowTest::texts(const QString& listName, int column) {
@@ -165,6 +206,14 @@ std::vector<Column> Combinations(const std::vector<uint8_t>& pool, size_t k) {
     ++idx[i - 1];
     for (size_t j = i; j < k; ++j) idx[j] = idx[j - 1] + 1;
   }
+}
+
+int Sum(const Column& c) { return std::accumulate(c.begin(), c.end(), 0); }
+
+int Breaks(const Column& c) {
+  int n = 0;
+  for (size_t i = 1; i < c.size(); ++i) n += c[i] != c[i - 1] + 1 ? 1 : 0;
+  return n;
 }
 
 void ConditionsTest::calculate(std::vector<Column>& columns) {

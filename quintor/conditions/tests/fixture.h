@@ -35,6 +35,9 @@ using Column = std::vector<uint8_t>;
 
 // The k-subsets of pool, in the engine's order of columns.
 std::vector<Column> Combinations(const std::vector<uint8_t>& pool, size_t k);
+// The sum of a column's numbers, and its breaks (neighbours not in a row).
+int Sum(const Column& c);
+int Breaks(const Column& c);
 
 class ConditionsTest : public ::testing::Test {
  protected:
@@ -90,6 +93,11 @@ class EditorWindowTest : public ConditionsTest {
   QString caption();
   // The texts of a column of a list, in the order shown.
   QStringList texts(const QString& listName, int column = 0);
+  // The selection of one list dragged onto the middle of another, as a
+  // drag would deliver it; whether the target took the drop.
+  bool dragDrop(const QString& fromList, const QString& toList);
+  // A label edit of the list's item at row: typed, then Enter.
+  void renameItem(const QString& listName, int row, const QString& name);
   void save() { click(QStringLiteral("OkButton")); }
   void close() { click(QStringLiteral("AnnullButton")); }
 

@@ -13,11 +13,14 @@
 #include "shell/kinds.h"
 #include "quintor/globals.h"
 #include "shell/messages.h"
+#include "shell/placement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -379,6 +382,84 @@ TEST_F(GeneratorWindowTest, EsciDuringARunClosesOnceTheRunStops) {
   press(QStringLiteral("OkButton"));
   EXPECT_FALSE(gen_->isVisible());
   EXPECT_EQ(made().size(), 10u);
+}
+
+// From the list window's "Importa da file colonnare": three columns become
+// three conditions in the Gruppi Condizionati list, which the engine then
+// calculates as three groups each holding two or three numbers.
+TEST_F(GeneratorTest, TheListWindowEntryGeneratesConditionsTheEngineCalculates) {
+  const std::vector<int> pool = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  addPrognosis(pool);
+  const std::vector<Column> groups = {
+      {1, 2, 3, 4, 20, 21, 22, 23}, {5, 6, 7, 8, 9, 25, 26, 27}, {1, 2, 10, 11, 12, 28, 29, 30}};
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("altri")));
+  const QString path = columnFile(QStringLiteral("altri/terne.qcf"), groups, "Terne");
+  SetListWindowKind(list, shell::FindKindSlot(1, shell::kKindPronostici));
+  auto* insert = list->findChild<QMenu*>(QStringLiteral("MInsert"));
+  ASSERT_NE(insert, nullptr);
+  emit insert->aboutToShow();
+  QAction* entry = list->findChild<QAction*>(QStringLiteral("MImportCC"));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->isEnabled());
+  entry->trigger();
+  auto* gen = qobject_cast<FGenerGC*>(shell::editorPlacement().currentEditor.data());
+  ASSERT_NE(gen, nullptr);
+  EXPECT_TRUE(gen->isVisible());
+  EXPECT_FALSE(main_->isEnabled());
+  EXPECT_EQ(list->tag(), QString::number(shell::FindKindSlot(1, rec::kKindGruppiCondizionati)));
+  gen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(gen));
+  gen->findChild<QWidget*>(QStringLiteral("LrecP_2"))->setFocus();
+  for (char k : {'*', '*'}) QTest::keyClick(QApplication::focusWidget(), k);
+  prompts_.answerPath(path);
+  QTest::mouseClick(gen->BrowseButton, Qt::LeftButton);
+  EXPECT_EQ(gen->TCondName->text(), QStringLiteral("terne"));
+  QTest::mouseClick(gen->OkButton, Qt::LeftButton);
+  EXPECT_TRUE(takeMessages().isEmpty());
+  EXPECT_FALSE(gen->isVisible());
+  EXPECT_TRUE(main_->isEnabled());
+  QStringList listed;
+  for (int i = 0; i < list->ListView1->topLevelItemCount(); ++i) listed << list->ListView1->topLevelItem(i)->text(0);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"terne_1", "terne_2", "terne_3"}));
+  const auto got = made();
+  ASSERT_EQ(got.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    rec::GruppiCondRec want;
+    want.scores[2] = want.scores[3] = 1;
+    for (uint8_t n : groups[i]) want.group[n - 1] = 1;
+    EXPECT_EQ(got.at(QStringLiteral("terne_%1").arg(i + 1)), ctest::Bytes(want)) << i;
+  }
+  // Opened again, the generator starts in the folder of the last file.
+  emit insert->aboutToShow();
+  entry->trigger();
+  ASSERT_EQ(shell::editorPlacement().currentEditor.data(), gen);
+  EXPECT_TRUE(gen->isVisible());
+  EXPECT_TRUE(gen->TCondName->text().isEmpty());
+  prompts_.answerPath(QString());
+  QTest::mouseClick(gen->BrowseButton, Qt::LeftButton);
+  ASSERT_FALSE(prompts_.records().empty());
+  EXPECT_EQ(prompts_.records().back().file.folder, dir_.filePath(QStringLiteral("altri")));
+  QTest::mouseClick(gen->AnnullButton, Qt::LeftButton);
+  EXPECT_FALSE(gen->isVisible());
+  EXPECT_TRUE(main_->isEnabled());
+  EXPECT_EQ(made().size(), 3u);
+
+  std::vector<Column> calculated;
+  calculate(calculated);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<Column> all = ctest::Combinations(std::vector<uint8_t>(pool.begin(), pool.end()), 8);
+  std::vector<Column> wanted;
+  for (const Column& c : all) {
+    const bool keep = std::all_of(groups.begin(), groups.end(), [&](const Column& g) {
+      const auto n = std::count_if(c.begin(), c.end(), [&](uint8_t v) { return std::count(g.begin(), g.end(), v) > 0; });
+      return n == 2 || n == 3;
+    });
+    if (keep) wanted.push_back(c);
+  }
+  ASSERT_GT(wanted.size(), 20u);
+  ASSERT_LT(wanted.size(), all.size());
+  EXPECT_EQ(calculated, wanted);
 }
 
 TEST_F(MultipleEditorTest, Screenshot) {

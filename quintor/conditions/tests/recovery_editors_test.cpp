@@ -1,9 +1,10 @@
 // The Recuperi and X-Link editors, driven through their named controls:
 // the letters they save, the reachable sums in their caption over a system
-// with letters of both families, and the engine calculating a Recuperi made
-// through the editor against a brute force of its rule.
+// with letters of both families, and the engine calculating a Recuperi and
+// an X-Link made through the editor against a brute force of their rules.
 #include "fixture.h"
 
+#include "quintor/conditions/composite.h"
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/frecovery.h"
@@ -25,7 +26,9 @@ namespace {
 
 using namespace quintor;
 using namespace quintor::conditions;
+using ctest::Breaks;
 using ctest::Column;
+using ctest::Sum;
 namespace rec = quintcore::records;
 
 class RecoveryEditorTest : public ctest::EditorWindowTest {
@@ -124,6 +127,83 @@ TEST_F(RecoveryEditorTest, XLinkSumsTheLinkLettersWithAnOpenBound) {
   rec::RecuperiRec stored;
   ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
   EXPECT_EQ(rec::RecuperiLetters(stored), "ab");
+}
+
+// A Link over Cadenza, Resti and Interruzioni that holds with two or three
+// of them, giving "a" from two and "b" at three; the X-Link counting a and b
+// once keeps the columns where exactly two members hold.
+TEST_F(RecoveryEditorTest, XLinkMadeInTheEditorIsCalculatedByTheEngine) {
+  const std::vector<int> pool = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16};
+  addPrognosis(pool);
+  rec::CadenzaRec cad;
+  for (int v : {3, 4, 5}) cad.scores[v] = 1;
+  rec::RestiRec resti;
+  resti.modIndex = 2;
+  resti.scores[1] = resti.scores[2] = 1;
+  rec::InterruzioniRec breaks;
+  breaks.scores[3] = breaks.scores[4] = 1;
+  const QStringList members = {addElement(rec::kKindCadenza, 1, QStringLiteral("Cad"), ctest::Bytes(cad)),
+                               addElement(rec::kKindResti, 2, QStringLiteral("Resti"), ctest::Bytes(resti)),
+                               addElement(rec::kKindInterruzioni, 3, QStringLiteral("Int"), ctest::Bytes(breaks))};
+  rec::LinkTraRec link;
+  link.memberCount = 3;
+  link.rangeCount = 2;
+  const QString linkPath = addElement(rec::kKindLink, 4, QStringLiteral("Link"), ctest::Bytes(link));
+  ASSERT_TRUE(WriteCompositeMembers(doc(), linkPath, rec::kKindLink, members));
+  ASSERT_TRUE(WriteRanges(doc(), linkPath, {RangeItem{QStringLiteral("a"), QStringLiteral("2-3")},
+                                            RangeItem{QStringLiteral("b"), QStringLiteral("3")}}));
+  openNew(rec::kKindXLink);
+  choose({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Blr"));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"a", "b"}));
+  range(QStringLiteral("1"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  const QString path = KindElements(doc(), QStringLiteral("X-Link")).at(0);
+  rec::RecuperiRec want;
+  ASSERT_TRUE(rec::SetRecuperiLetters(want, "ab"));
+  want.rangeCount = 1;
+  EXPECT_EQ(item(path + QStringLiteral("\\data")), ctest::Bytes(want));
+
+  std::vector<Column> got;
+  calculate(got);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<Column> wanted;
+  for (const Column& c : ctest::Combinations(std::vector<uint8_t>(pool.begin(), pool.end()), 8)) {
+    const int holding = int(Sum(c) % 10 >= 3 && Sum(c) % 10 <= 5) + int(Sum(c) % 4 == 1 || Sum(c) % 4 == 2) +
+                        int(Breaks(c) == 3 || Breaks(c) == 4);
+    if (holding == 2) wanted.push_back(c);
+  }
+  ASSERT_GT(wanted.size(), 20u);
+  EXPECT_EQ(got, wanted);
+}
+
+// Letters dragged from one list to the other move as the buttons move them,
+// the caption following; a drag back returns them.
+TEST_F(RecoveryEditorTest, DraggedLettersMoveBetweenTheLists) {
+  letteredSystem(false);
+  openNew(rec::kKindRecuperi);
+  auto* pool = control<QTreeWidget>(QStringLiteral("ListView1"));
+  auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  pool->clearSelection();
+  for (const char* l : {"A", "B", "Z"}) pool->findItems(QLatin1String(l), Qt::MatchExactly).at(0)->setSelected(true);
+  EXPECT_FALSE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView1")));
+  ASSERT_TRUE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView2")));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 23);
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
+  chosen->clearSelection();
+  chosen->findItems(QStringLiteral("Z"), Qt::MatchExactly).at(0)->setSelected(true);
+  ASSERT_TRUE(dragDrop(QStringLiteral("ListView2"), QStringLiteral("ListView1")));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
+  range(QStringLiteral("1"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  close();
+  rec::RecuperiRec stored;
+  ASSERT_TRUE(ReadRecordItem(doc(), KindElements(doc(), QStringLiteral("Recuperi")).at(0), rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "AB");
 }
 
 TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {

@@ -13,6 +13,8 @@
 #include "shell/text.h"
 #include "ui/pointer.h"
 
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <optional>
@@ -190,5 +192,31 @@ bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& tex
   CallHook(G().hooks.refreshViewer);
   return true;
 }
+
+namespace {
+
+// A name that cannot be stored leaves the old one.
+class RenameDelegate : public QStyledItemDelegate {
+ public:
+  explicit RenameDelegate(QTreeWidget* list) : QStyledItemDelegate(list), list_(list) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(30);
+    return editor;
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    QTreeWidgetItem* item = list_->topLevelItem(index.row());
+    if (line != nullptr && item != nullptr && index.column() == 0) RenameFromList(list_, item, line->text());
+  }
+
+ private:
+  QTreeWidget* list_;
+};
+
+}  // namespace
+
+QAbstractItemDelegate* NewRenameDelegate(QTreeWidget* list) { return new RenameDelegate(list); }
 
 }  // namespace quintor

@@ -70,6 +70,12 @@ void NewElementOfKind(int kindCode) {
   ShowElementEditor(QString(), QString(), kindCode, currentListView(), mainWindow());
 }
 
+void ImportColumnFile() {
+  constexpr int kKindGruppiCondizionati = 101;
+  if (SelectKindNode(CurrentListWindow(), kKindGruppiCondizionati) == 0) return;
+  CallHook(G().hooks.importColonnare, currentListView(), mainWindow());
+}
+
 int16_t SelectKindNode(FListView* window, int kindCode) {
   const CurrentSistema& s = G().sis;
   if (s.sisHandle == 0 || s.sisNode == nullptr) {

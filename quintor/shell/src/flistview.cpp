@@ -21,11 +21,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QListView>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,27 +59,6 @@ class IconListView : public QListView {
  public:
   using QListView::QListView;
   using QListView::setPositionForIndex;
-};
-
-// The label edit of an element: the new name is stored before the list
-// shows it, and a name that cannot be stored leaves the old one.
-class RenameDelegate : public QStyledItemDelegate {
- public:
-  explicit RenameDelegate(QTreeWidget* list) : QStyledItemDelegate(list), list_(list) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(30);
-    return editor;
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    QTreeWidgetItem* item = list_->topLevelItem(index.row());
-    if (line != nullptr && item != nullptr && index.column() == 0) RenameFromList(list_, item, line->text());
-  }
-
- private:
-  QTreeWidget* list_;
 };
 
 // What the entries of the Modifica menu and of the context menu may do for
@@ -214,9 +191,9 @@ FListView::FListView(QWidget* parent) : QWidget(parent) {
   FillHelpMenu(addMenu(QStringLiteral("&?"), "MHelp"), this);
 
   buildBackMenu();
-  ListView1->setItemDelegateForColumn(0, new RenameDelegate(ListView1));
+  ListView1->setItemDelegateForColumn(0, NewRenameDelegate(ListView1));
   ListView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  iconView_->setItemDelegate(new RenameDelegate(ListView1));
+  iconView_->setItemDelegate(NewRenameDelegate(ListView1));
   iconView_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   fitColumns();
   setView(view_);

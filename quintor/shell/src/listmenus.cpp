@@ -154,7 +154,8 @@ void FListView::buildInsertMenu() {
   }
   addHiddenItem(insert, "MImport123");
   EnableMenuEntry(insert, "MImport123", false);
-  AddMenuItem(insert, "MImportCC", QStringLiteral("&Importa da file colonnare "), nullptr)->setEnabled(false);
+  AddMenuItem(insert, "MImportCC", QStringLiteral("&Importa da file colonnare "), [] { ImportColumnFile(); })
+      ->setEnabled(false);
   insert->addSeparator();
   AddMenuItem(insert, "MQuote", QStringLiteral("&Numero quote"), [this] {
     FAskQuote ask(window());
@@ -166,7 +167,8 @@ void FListView::buildInsertMenu() {
 void FListView::updateInsertMenu() {
   const bool current = hasSistema();
   for (const char* name : {"MProno", "MPicch", "MCond", "MQuote"}) EnableMenuEntry(this, name, current);
-  for (const char* name : {"MImportCC", "MPronoAccopp", "MCorsaPiu"}) EnableMenuEntry(this, name, false);
+  EnableMenuEntry(this, "MImportCC", current && G().hooks.importColonnare != nullptr);
+  for (const char* name : {"MPronoAccopp", "MCorsaPiu"}) EnableMenuEntry(this, name, false);
 }
 
 void FListView::buildCalcMenu() {

@@ -1023,6 +1023,13 @@ class HookLog {
     h.unloadViewer = [this] { lines << QStringLiteral("viewer off"); };
     h.printerInstalled = [this] { return printer; };
     h.navigateEditor = [this](const QString& key) { lines << QStringLiteral("step ") + key; };
+    h.importColonnare = [this](QWidget* listView, QWidget* caller) {
+      const FListView* w = CurrentListWindow();
+      const bool fromList = w != nullptr && listView == w->ListView1 &&
+                            w->tag() == QString::number(shell::FindKindSlot(1, 101));
+      lines << QStringLiteral("import%1%2").arg(fromList ? QString() : QStringLiteral(" no list"),
+                                                caller == main_ ? QString() : QStringLiteral(" no caller"));
+    };
   }
   ~HookLog() {
     ShellHooks& h = G().hooks;
@@ -1040,6 +1047,7 @@ class HookLog {
     h.unloadViewer = nullptr;
     h.printerInstalled = nullptr;
     h.navigateEditor = nullptr;
+    h.importColonnare = nullptr;
   }
   QStringList take() { return std::exchange(lines, {}); }
 
@@ -1229,7 +1237,7 @@ TEST_F(EntriesTest, TheNewEntriesTakeTheirStatesWhenTheirMenuDropsDown) {
       {"MPicch", {false, true, true, true}},
       {"MCond", {false, true, true, true}},
       {"MQuote", {false, true, true, true}},
-      {"MImportCC", {false, false, false, false}},
+      {"MImportCC", {false, true, true, true}},
       {"MPronoAccopp", {false, false, false, false}},
       {"MCorsaPiu", {false, false, false, false}},
       {"MExec", {false, false, true, true}},
@@ -1306,7 +1314,7 @@ TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
       {"MDistr", QStringLiteral("distr ") + name}, {"MAnalisiCol", QStringLiteral("column analysis")},
       {"MValoreCol", QStringLiteral("column value")}, {"MRecGlob", QStringLiteral("rec")},
       {"MRecLink", QStringLiteral("rec link")}, {"MViewer", QStringLiteral("viewer")},
-      {"MViewer", QStringLiteral("viewer off")},
+      {"MViewer", QStringLiteral("viewer off")}, {"MImportCC", QStringLiteral("import")},
   };
   for (const Case& c : cases) {
     dropAll();

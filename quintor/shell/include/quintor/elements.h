@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class QAbstractItemDelegate;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -105,6 +106,9 @@ void SelectAllItems();
 void DeleteSelectedElements();
 // The label edit of a list item; false cancels the edit.
 bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& text);
+// The label editor of a list's element names (in any view over the list's
+// model): the new name is stored before the list shows it.
+QAbstractItemDelegate* NewRenameDelegate(QTreeWidget* list);
 // A state entry of a menu: the whole kind when the tree has the focus.
 void StateCommand(int16_t state);
 

@@ -28,6 +28,9 @@ void NewElementFromList();
 // A new element of the kind, after its folder of the current system is
 // selected; nothing without a current system (message 6).
 void NewElementOfKind(int kindCode);
+// The generator of Gruppi Condizionati from a column file, over the list of
+// that kind; nothing without a current system (message 6).
+void ImportColumnFile();
 // Selects the kind's folder of the current system and lets the window show
 // that kind: -1; without a current system, message 6 and 0.
 int16_t SelectKindNode(FListView* window, int kindCode);

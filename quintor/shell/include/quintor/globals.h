@@ -103,6 +103,9 @@ struct ShellHooks {
   std::function<void(const QString& caption)> showDistrQuote;
   std::function<void()> showAnalisiCol;
   std::function<void()> showValoreCol;
+  // The generator of Gruppi Condizionati conditions from a column file,
+  // adding to a list view; the caller stays disabled while it is open.
+  std::function<void(QWidget* listView, QWidget* caller)> importColonnare;
 };
 
 struct CurrentSistema {

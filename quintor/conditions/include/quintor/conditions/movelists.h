@@ -30,6 +30,14 @@ QHBoxLayout* LayMoveLists(QWidget* leftHead, QTreeWidget* left, QPushButton* inc
 bool MoveSelectedItems(QTreeWidget* from, QTreeWidget* to,
                        const std::function<bool(const QTreeWidgetItem*)>& accept = {});
 
+// A drag from partner dropped on list runs onDrop (the move of partner's
+// selection); the dragged items stay where they are until it moves them.
+// Both lists become drag sources.
+void MoveOnDrops(QTreeWidget* list, QTreeWidget* partner, const std::function<void()>& onDrop);
+
+// A label edit of an element's name renames the element itself.
+void RenameOnLabelEdit(QTreeWidget* list);
+
 // The Insert key in either list moves its selection to the other list.
 bool InsertKeyMoves(QObject* watched, QEvent* event, QTreeWidget* left, QTreeWidget* right,
                     const std::function<void()>& include, const std::function<void()>& exclude);
