@@ -230,7 +230,8 @@ TEST_F(ProgressEngine, StoppedHalfWayLeavesTheStoredResults) {
   // The engine reports the run from the moment it was started.
   EXPECT_EQ(Quintcore().runningCalc(), 1);
   prompts_.answerDialog([&](QDialog& d) {
-    QTest::qWait(600);
+    QTest::qWait(100);
+    EXPECT_EQ(Quintcore().runningCalc(), 1) << "the run ended before it could be stopped";
     EXPECT_EQ(Child<QPushButton>(d, QStringLiteral("AnnullButton"))->text(), QStringLiteral("Annulla"));
     Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
   });

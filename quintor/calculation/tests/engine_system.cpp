@@ -124,6 +124,16 @@ void EngineSystemTest::writeFullDevelopment() {
   std::vector<uint8_t> all;
   for (uint8_t m = 1; m <= 30; ++m) all.push_back(m);
   sis().pronPath = writePronostico(doc(), all);
+  // A sum every column passes: the engine asks it at every level, so the run
+  // stays long, where a bare development takes its fast path.
+  const QString somme = element(doc(), 105, QStringLiteral("Tutte"));
+  qc::SommeRec rec;
+  rec.state = 1;
+  rec.rangeCount = 1;
+  qc::RangeRec range;
+  range.code = 1;
+  ASSERT_TRUE(qc::SetFieldText(range.text, "36-212"));
+  ASSERT_TRUE(qc::WriteCondition(doc(), quintor::ItemPath(somme), rec, std::span<const qc::RangeRec>(&range, 1)));
 }
 
 void EngineSystemTest::writeSystem() {

@@ -43,8 +43,8 @@ class EngineSystemTest : public ::testing::Test {
 
   // Writes the prognosis and both conditions and enables the prognosis.
   void writeSystem();
-  // A prognosis developing all 30 numbers and no condition: a run long
-  // enough to be stopped.
+  // A prognosis developing all 30 numbers under a sum every column passes:
+  // a run long enough to be stopped.
   void writeFullDevelopment();
   QString file(const QString& name) const { return dir_.filePath(name); }
   QStringList messages() const;
