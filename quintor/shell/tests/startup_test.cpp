@@ -387,6 +387,19 @@ class TwoStartsTest : public ShellTest {
     return false;
   }
 
+  // The instance takes documents from later starts once its channel's
+  // socket is in place; it opens its command line just before that.
+  bool listeningWithin(int tries) const {
+    const QString socket =
+        dir_.filePath(QStringLiteral("tmp/") +
+                     ui::DdeServiceName(QFileInfo(QStringLiteral(QUINTOR_PROGRAM)).completeBaseName()));
+    for (int i = 0; i < tries; ++i) {
+      if (QFileInfo::exists(socket)) return true;
+      QThread::msleep(100);
+    }
+    return false;
+  }
+
   QProcessEnvironment env_;
   QProcess first_, second_;
 };
@@ -397,6 +410,7 @@ TEST_F(TwoStartsTest, TheSecondStartHandsItsDocumentToTheFirstAndEnds) {
   start(first_, {a});
   ASSERT_TRUE(first_.waitForStarted(10000));
   ASSERT_TRUE(heldWithin(first_, a, 300)) << "the command line's document is opened";
+  ASSERT_TRUE(listeningWithin(300)) << "the instance listens for later starts";
   start(second_, {b});
   ASSERT_TRUE(second_.waitForFinished(60000));
   EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
