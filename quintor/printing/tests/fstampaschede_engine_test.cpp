@@ -9,6 +9,7 @@
 #include "printing/fprintoptions.h"
 #include "printing/fstampaschede.h"
 #include "printing/slipdrivers.h"
+#include "slip_fixture.h"
 #include "quintor/bindings.h"
 #include "quintor/reports.h"
 
@@ -220,11 +221,8 @@ TEST_F(SlipWindowEngine, PrintOptionsChooseTheSlips) {
 // the slip window's status.
 TEST_F(SlipWindowEngine, SlipPrinterNameReadInItsCodePage) {
   writeSystem();
-  class Catalog final : public print::PrinterCatalog {
-   public:
-    QStringList names() override { return {QStringLiteral("Cassa \u20ac")}; }
-    bool pdfAvailable() override { return false; }
-  } catalog;
+  sliptest::Catalog catalog;
+  catalog.list = {QStringLiteral("Cassa \u20ac")};
   print::setPrinters(&catalog);
   QTemporaryDir registryDir;
   ASSERT_TRUE(registryDir.isValid());
