@@ -81,30 +81,98 @@ QLabel* Panel(const QString& name, QStatusBar* bar) {
   return l;
 }
 
-print::FontDesc SpecOf(const QFont& f) {
-  print::FontDesc s;
-  s.name = f.family();
-  s.size = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
-  s.bold = f.bold();
-  s.italic = f.italic();
-  return s;
-}
-
 // The printable area of the current printer, in centimetres.
 QSizeF PrinterArea() {
   const QRectF r = print::CurrentPrinter().pageLayout().paintRect(QPageLayout::Millimeter);
   return {r.width() / 10.0, r.height() / 10.0};
 }
 
-void Notice(const QString& text, const QString& title, QWidget* owner) {
+}  // namespace
+
+QToolButton* PreviewCommands::addButton(QWidget* parent, const QString& key, const QString& text, const QString& tip,
+                                        const std::function<void(const QString& key)>& command) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(key);
+  button->setText(text);
+  button->setToolTip(tip);
+  QObject::connect(button, &QToolButton::clicked, parent, [command, key] { command(key); });
+  buttons_.insert(key, button);
+  return button;
+}
+
+void PreviewCommands::setEnabled(const QString& key, bool enabled) {
+  if (QToolButton* b = buttons_.value(key)) b->setEnabled(enabled);
+  if (QAction* a = item(key)) a->setEnabled(enabled);
+}
+
+void PreviewCommands::enable(bool flag) {
+  for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) {
+    if (it.key() == QLatin1String("Kclose")) continue;
+    if (flag) {
+      it.value()->setEnabled(saved_.value(it.key(), true));
+    } else {
+      saved_.insert(it.key(), it.value()->isEnabled());
+      it.value()->setEnabled(false);
+    }
+  }
+  menus_.file->setEnabled(flag);
+  menus_.vista->setEnabled(flag);
+}
+
+QComboBox* AddZoomCombo(QWidget* parent) {
+  auto* zoom = new QComboBox(parent);
+  zoom->setObjectName(QStringLiteral("scalecombo"));
+  for (int z : {25, 50, 75, 100, 150}) zoom->addItem(QStringLiteral("%1%").arg(z), z);
+  zoom->hide();
+  return zoom;
+}
+
+double ZoomFactorOf(const QComboBox& zoom) { return zoom.currentData().toInt() / 100.0; }
+
+bool StepZoom(QComboBox& zoom, PreviewCommands& commands, int step) {
+  const int index = zoom.currentIndex() + step;
+  if (index < 0 || index >= zoom.count()) return false;
+  zoom.setCurrentIndex(index);
+  commands.setEnabled(QStringLiteral("Kzoomp"), index < zoom.count() - 1);
+  commands.setEnabled(QStringLiteral("Kzoomm"), index > 0);
+  return true;
+}
+
+print::FontDesc PreviewFontDesc(const QFont& font) {
+  return {font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : 10.0, font.bold(), font.italic()};
+}
+
+std::optional<QFont> ChoosePreviewFont(const QFont& current, QWidget* owner) {
+  ui::FontRequest request;
+  request.title = QStringLiteral("Carattere");
+  request.initial = current;
+  return ui::prompts().chooseFont(request, owner);
+}
+
+bool SetupPreviewPrinter(QWidget* owner) {
+  ui::PrintRequest request;
+  request.title = QStringLiteral("Imposta stampante");
+  return ui::prompts().setupPrinter(print::CurrentPrinter(), request, owner);
+}
+
+std::optional<int32_t> AskPreviewPage(const QString& title, const QString& label, QWidget* owner,
+                                      const QString& name) {
+  print::FPvwGoto chooser(owner);
+  if (!name.isEmpty()) chooser.setObjectName(name);
+  chooser.setWindowTitle(title);
+  chooser.setLabel(label);
+  ui::prompts().execDialog(chooser);
+  if (!chooser.ok()) return std::nullopt;
+  return chooser.value();
+}
+
+void PreviewNotice(const QString& text, const QString& title, QWidget* owner) {
   ui::Message m;
   m.text = text;
   m.title = title;
   m.icon = ui::Icon::Information;
   ui::prompts().message(m, owner);
 }
-
-}  // namespace
 
 PreviewMenus AddPreviewMenus(QMenuBar& bar, QWidget& window, const std::function<void(const QString& key)>& command,
                              const QStringList& keys) {
@@ -146,10 +214,7 @@ void FPreview::buildControls() {
   auto* menuBar = new QMenuBar(this);
   QStringList keys;
   for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
-  PreviewMenus menus = AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys);
-  fileMenu_ = menus.file;
-  vistaMenu_ = menus.vista;
-  items_ = menus.items;
+  commands_.setMenus(AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys));
 
   panel_ = new QWidget(this);
   panel_->setObjectName(QStringLiteral("SSPanel1"));
@@ -159,14 +224,9 @@ void FPreview::buildControls() {
   toolbar->setObjectName(QStringLiteral("Toolbar1"));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (const Button& b : kButtons) {
-    const QString key = QString::fromLatin1(b.key);
-    auto* button = new QToolButton(toolbar);
-    button->setObjectName(key);
-    button->setText(QString::fromUtf8(b.tip));
-    button->setToolTip(QString::fromUtf8(b.tip));
-    connect(button, &QToolButton::clicked, this, [this, key] { command(key); });
-    toolbar->addWidget(button);
-    buttons_.insert(key, button);
+    const QString tip = QString::fromUtf8(b.tip);
+    toolbar->addWidget(commands_.addButton(toolbar, QString::fromLatin1(b.key), tip, tip,
+                                           [this](const QString& key) { command(key); }));
   }
   top->addWidget(toolbar);
   top->addWidget(new QLabel(QStringLiteral("Colonne per scheda:"), panel_));
@@ -175,10 +235,7 @@ void FPreview::buildControls() {
   for (int i = 1; i <= 6; ++i) combo1_->addItem(QString::number(i));
   top->addWidget(combo1_);
   top->addStretch();
-  scaleCombo_ = new QComboBox(panel_);
-  scaleCombo_->setObjectName(QStringLiteral("scalecombo"));
-  for (int z : {25, 50, 75, 100, 150}) scaleCombo_->addItem(QStringLiteral("%1%").arg(z), z);
-  scaleCombo_->hide();
+  scaleCombo_ = AddZoomCombo(panel_);
   connect(combo1_, &QComboBox::activated, this, &FPreview::columnsChanged);
   connect(scaleCombo_, &QComboBox::currentIndexChanged, this, &FPreview::zoomChanged);
 
@@ -210,13 +267,9 @@ void FPreview::buildControls() {
   resize(900, 700);
 }
 
-double FPreview::zoomFactor() const { return scaleCombo_->currentData().toDouble() / 100.0; }
+double FPreview::zoomFactor() const { return ZoomFactorOf(*scaleCombo_); }
 
-void FPreview::setButton(const char* key, bool enabled) {
-  const QString k = QString::fromLatin1(key);
-  if (QToolButton* b = buttons_.value(k)) b->setEnabled(enabled);
-  if (QAction* a = items_.value(k)) a->setEnabled(enabled);
-}
+void FPreview::setButton(const char* key, bool enabled) { commands_.setEnabled(QString::fromLatin1(key), enabled); }
 
 void FPreview::init() {
   {
@@ -309,9 +362,9 @@ void FPreview::setfont() {
     // The picture is the printer's area at the zoom's resolution: the same
     // centimetres and the same text sizes as on paper.
     pictureTarget_ = std::make_unique<print::ImageTarget>(area.width(), area.height(), kScreenDpi * zoomFactor());
-    pictureTarget_->setFont(SpecOf(font_));
+    pictureTarget_->setFont(PreviewFontDesc(font_));
   }
-  if (testTarget_ != nullptr) testTarget_->setFont(SpecOf(font_));
+  if (testTarget_ != nullptr) testTarget_->setFont(PreviewFontDesc(font_));
 }
 
 void FPreview::screensetup() { page_->place(); }
@@ -368,19 +421,7 @@ void FPreview::showPicture() {
 
 void FPreview::enableMenu(bool flag) {
   if (toPrinter_) return;
-  for (const Button& b : kButtons) {
-    const QString key = QString::fromLatin1(b.key);
-    if (key == QLatin1String("Kclose")) continue;
-    QToolButton* button = buttons_.value(key);
-    if (flag) {
-      button->setEnabled(savedStates_.value(key, true));
-    } else {
-      savedStates_.insert(key, button->isEnabled());
-      button->setEnabled(false);
-    }
-  }
-  fileMenu_->setEnabled(flag);
-  vistaMenu_->setEnabled(flag);
+  commands_.enable(flag);
   combo1_->setEnabled(flag);
 }
 
@@ -436,10 +477,7 @@ void FPreview::command(const QString& key) {
   else if (key == QLatin1String("Kprint")) print();
   else if (key == QLatin1String("Kclose")) close();
   else if (key == QLatin1String("Kfont")) {
-    ui::FontRequest request;
-    request.title = QStringLiteral("Carattere");
-    request.initial = font_;
-    if (const std::optional<QFont> chosen = ui::prompts().chooseFont(request, this)) {
+    if (const std::optional<QFont> chosen = ChoosePreviewFont(font_, this)) {
       font_ = *chosen;
       initscreen();
       currentPage_ = 1;
@@ -447,9 +485,7 @@ void FPreview::command(const QString& key) {
       setButton("Kprev", false);
     }
   } else if (key == QLatin1String("Ksetup")) {
-    ui::PrintRequest request;
-    request.title = QStringLiteral("Imposta stampante");
-    if (ui::prompts().setupPrinter(print::CurrentPrinter(), request, this)) {
+    if (SetupPreviewPrinter(this)) {
       initscreen();
       drawPage(currentPage_);
     }
@@ -464,7 +500,7 @@ void FPreview::goNext() {
     setButton("Kprev", currentPage_ > 1);
     return;
   }
-  Notice(QStringLiteral("Pagina non esistente"), QStringLiteral("Errore pagina"), this);
+  PreviewNotice(QStringLiteral("Pagina non esistente"), QStringLiteral("Errore pagina"), this);
   currentPage_ = previous;
   drawPage(currentPage_);
 }
@@ -479,12 +515,11 @@ void FPreview::goPrev() {
 }
 
 void FPreview::goPage(bool slip) {
-  print::FPvwGoto chooser(this);
-  chooser.setWindowTitle(slip ? QStringLiteral("Seleziona scheda") : QStringLiteral("Seleziona Pagina"));
-  chooser.setLabel(slip ? QStringLiteral("Scheda:") : QStringLiteral("Pagina:"));
-  ui::prompts().execDialog(chooser);
-  if (!chooser.ok()) return;
-  const int32_t number = chooser.value();
+  const std::optional<int32_t> asked =
+      AskPreviewPage(slip ? QStringLiteral("Seleziona scheda") : QStringLiteral("Seleziona Pagina"),
+                     slip ? QStringLiteral("Scheda:") : QStringLiteral("Pagina:"), this);
+  if (!asked) return;
+  const int32_t number = *asked;
   const int32_t previous = currentPage_;
   if (number > 0) {
     int answer = 0;
@@ -502,7 +537,7 @@ void FPreview::goPage(bool slip) {
       answer = drawPage(currentPage_);
     }
     if (answer != -1) {
-      Notice(slip ? QStringLiteral("Scheda non esistente") : QStringLiteral("Pagina non esistente"),
+      PreviewNotice(slip ? QStringLiteral("Scheda non esistente") : QStringLiteral("Pagina non esistente"),
              slip ? QStringLiteral("Errore scheda") : QStringLiteral("Errore pagina"), this);
       currentPage_ = previous;
       drawPage(currentPage_);
@@ -513,12 +548,7 @@ void FPreview::goPage(bool slip) {
 }
 
 void FPreview::zoomStep(int step) {
-  const int index = scaleCombo_->currentIndex() + step;
-  if (index < 0 || index >= scaleCombo_->count()) return;
-  scaleCombo_->setCurrentIndex(index);
-  setButton("Kzoomp", index < scaleCombo_->count() - 1);
-  setButton("Kzoomm", index > 0);
-  drawPage(currentPage_);
+  if (StepZoom(*scaleCombo_, commands_, step)) drawPage(currentPage_);
 }
 
 void FPreview::zoomChanged() {
@@ -578,7 +608,7 @@ void FPreview::printLoop(int16_t from, int16_t to) {
     exitform();
   });
   print::DrawTarget& paper = job.target();
-  paper.setFont(SpecOf(font_));
+  paper.setFont(PreviewFontDesc(font_));
   TabulatoSurface surface;
   surface.target = &paper;
   surface.printer = true;

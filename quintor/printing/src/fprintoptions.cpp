@@ -91,8 +91,7 @@ FPrintOptions::FPrintOptions(int32_t current, std::function<void()> setup, QWidg
 }
 
 void FPrintOptions::ShowSlipPrinterName() {
-  const shell::StampanteRec& r = SlipConfig().current();
-  const QString device = QString::fromLatin1(r.stampante, int(strnlen(r.stampante, sizeof r.stampante)));
+  const QString device = SlipDeviceName(SlipConfig().current());
   const bool installed = !print::printers().names().isEmpty();
   printer_->setText(QStringLiteral("Stampante: ") +
                     (!installed || device.isEmpty() ? QStringLiteral("Non disponibile") : device));

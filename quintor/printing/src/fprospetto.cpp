@@ -3,7 +3,6 @@
 #include "printing/draft.h"
 #include "printing/fpreview.h"
 
-#include "print/fpvwgoto.h"
 #include "print/job.h"
 #include "print/printers.h"
 #include "quintor/calc.h"
@@ -49,15 +48,11 @@ const Button kButtons[] = {
     {"Kclose", "Chiudi", "Chiudi"},
 };
 
-print::FontDesc SpecOf(const QFont& f) {
-  return {f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 10.0, f.bold(), f.italic()};
-}
-
 }  // namespace
 
 FProspetto::FProspetto(QWidget* parent)
     : QDialog(parent),
-      scaleCombo_(new QComboBox(this)),
+      scaleCombo_(AddZoomCombo(this)),
       panelPag_(new QLabel),
       panelZoom_(new QLabel) {
   setObjectName(QStringLiteral("FProspetto"));
@@ -67,24 +62,12 @@ FProspetto::FProspetto(QWidget* parent)
   auto* menuBar = new QMenuBar(this);
   QStringList keys;
   for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
-  PreviewMenus menus = AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys);
-  fileMenu_ = menus.file;
-  vistaMenu_ = menus.vista;
-  items_ = menus.items;
-  items_[QStringLiteral("Kpage")]->setText(QStringLiteral("Pa&gina"));
+  commands_.setMenus(AddPreviewMenus(*menuBar, *this, [this](const QString& key) { command(key); }, keys));
+  commands_.item(QStringLiteral("Kpage"))->setText(QStringLiteral("Pa&gina"));
   auto* top = new QHBoxLayout;
-  for (const Button& b : kButtons) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(QString::fromLatin1(b.key));
-    button->setText(QString::fromUtf8(b.text));
-    button->setToolTip(QString::fromUtf8(b.tip));
-    connect(button, &QToolButton::clicked, this, [this, key = QString::fromLatin1(b.key)] { command(key); });
-    buttons_.insert(QString::fromLatin1(b.key), button);
-    top->addWidget(button);
-  }
-  scaleCombo_->setObjectName(QStringLiteral("scalecombo"));
-  for (int z : {25, 50, 75, 100, 150}) scaleCombo_->addItem(QStringLiteral("%1%").arg(z), z);
-  scaleCombo_->hide();
+  for (const Button& b : kButtons)
+    top->addWidget(commands_.addButton(this, QString::fromLatin1(b.key), QString::fromUtf8(b.text),
+                                       QString::fromUtf8(b.tip), [this](const QString& key) { command(key); }));
   top->addStretch();
 
   page_ = std::make_unique<PreviewPicture>(*this);
@@ -106,7 +89,7 @@ FProspetto::FProspetto(QWidget* parent)
 
 FProspetto::~FProspetto() { freeList(); }
 
-double FProspetto::zoomFactor() const { return scaleCombo_->currentData().toInt() / 100.0; }
+double FProspetto::zoomFactor() const { return ZoomFactorOf(*scaleCombo_); }
 
 void FProspetto::init() {
   const PrintLayoutRec& stored = G().sis.layoutProspetto;
@@ -146,7 +129,7 @@ int FProspetto::showPage() {
   QPrinter& printer = print::CurrentPrinter();
   const QRectF area = printer.pageRect(QPrinter::Millimeter);
   print::ImageTarget target(area.width() / 10, area.height() / 10, kScreenDpi * zoomFactor());
-  target.setFont(SpecOf(font_));
+  target.setFont(PreviewFontDesc(font_));
   layout_.zoom = zoomFactor();
   ProspettoSurface s;
   s.target = &target;
@@ -164,10 +147,7 @@ int FProspetto::showPage() {
   return answer;
 }
 
-void FProspetto::setButton(const QString& key, bool enabled) {
-  if (QToolButton* b = buttons_.value(key)) b->setEnabled(enabled);
-  if (QAction* a = items_.value(key)) a->setEnabled(enabled);
-}
+void FProspetto::setButton(const QString& key, bool enabled) { commands_.setEnabled(key, enabled); }
 
 void FProspetto::updateToolbar() {
   setButton(QStringLiteral("Kprev"), currentPage_ > 1);
@@ -175,19 +155,7 @@ void FProspetto::updateToolbar() {
 }
 
 void FProspetto::enableMenu(bool flag) {
-  for (const Button& b : kButtons) {
-    const QString key = QString::fromLatin1(b.key);
-    if (key == QLatin1String("Kclose")) continue;
-    QToolButton* button = buttons_.value(key);
-    if (flag) {
-      button->setEnabled(savedStates_.value(key, true));
-    } else {
-      savedStates_.insert(key, button->isEnabled());
-      button->setEnabled(false);
-    }
-  }
-  fileMenu_->setEnabled(flag);
-  vistaMenu_->setEnabled(flag);
+  commands_.enable(flag);
 }
 
 void FProspetto::command(const QString& key) {
@@ -212,17 +180,12 @@ void FProspetto::command(const QString& key) {
   } else if (key == QLatin1String("Kprint")) {
     print();
   } else if (key == QLatin1String("Kfont")) {
-    ui::FontRequest request;
-    request.title = QStringLiteral("Carattere");
-    request.initial = font_;
-    if (const std::optional<QFont> chosen = ui::prompts().chooseFont(request, this)) {
+    if (const std::optional<QFont> chosen = ChoosePreviewFont(font_, this)) {
       font_ = *chosen;
       restart();
     }
   } else if (key == QLatin1String("Ksetup")) {
-    ui::PrintRequest request;
-    request.title = QStringLiteral("Imposta stampante");
-    if (ui::prompts().setupPrinter(print::CurrentPrinter(), request, this)) restart();
+    if (SetupPreviewPrinter(this)) restart();
   }
 }
 
@@ -233,11 +196,7 @@ void FProspetto::restart() {
 }
 
 void FProspetto::zoomStep(int step) {
-  const int next = scaleCombo_->currentIndex() + step;
-  if (next < 0 || next >= scaleCombo_->count()) return;
-  scaleCombo_->setCurrentIndex(next);
-  setButton(QStringLiteral("Kzoomp"), next < scaleCombo_->count() - 1);
-  setButton(QStringLiteral("Kzoomm"), next > 0);
+  if (!StepZoom(*scaleCombo_, commands_, step)) return;
   layout_.resetPages();
   showPage();
 }
@@ -256,7 +215,7 @@ void FProspetto::print() {
   busy_ = true;
   QPrinter& printer = print::CurrentPrinter();
   print::GraphicJob job(printer, QStringLiteral("Prospetto"));
-  job.target().setFont(SpecOf(font_));
+  job.target().setFont(PreviewFontDesc(font_));
   const double zoom = layout_.zoom;
   layout_.zoom = 1;
   ProspettoSurface s;
@@ -297,21 +256,14 @@ void FProspetto::print() {
 }
 
 void FProspetto::goPage() {
-  print::FPvwGoto chooser(this);
-  chooser.setObjectName(QStringLiteral("FProspettoGoto"));
-  chooser.setWindowTitle(QStringLiteral("Seleziona Pagina"));
-  chooser.setLabel(QStringLiteral("Pagina:"));
-  ui::prompts().execDialog(chooser);
-  if (!chooser.ok()) return;
+  const std::optional<int32_t> asked = AskPreviewPage(QStringLiteral("Seleziona Pagina"), QStringLiteral("Pagina:"),
+                                                      this, QStringLiteral("FProspettoGoto"));
+  if (!asked) return;
   const int32_t previous = currentPage_;
   // Page 0 names no page: the current one is drawn again.
-  if (chooser.value() > 0) currentPage_ = chooser.value();
+  if (*asked > 0) currentPage_ = *asked;
   if (showPage() == 0 && layout_.legalPage(currentPage_) == 0) {
-    ui::Message m;
-    m.text = QStringLiteral("Pagina non esistente");
-    m.title = QStringLiteral("Errore pagina");
-    m.icon = ui::Icon::Information;
-    ui::prompts().message(m, this);
+    PreviewNotice(QStringLiteral("Pagina non esistente"), QStringLiteral("Errore pagina"), this);
     currentPage_ = previous;
     showPage();
   }

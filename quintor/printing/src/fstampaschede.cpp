@@ -426,7 +426,7 @@ bool FStampaSchede::LoadSched(int32_t scheda) {
 void FStampaSchede::UpdateSlipStatus() {
   panelScheda_->setText(SlipStatusText(curSched, slipCount_));
   const shell::StampanteRec& r = SlipConfig().current();
-  panelPrinter_->setText(QString::fromLatin1(r.stampante, int(strnlen(r.stampante, sizeof r.stampante))));
+  panelPrinter_->setText(SlipDeviceName(r));
   panelOrient_->setText(r.orientamento == 1 ? QStringLiteral("Verticale") : QStringLiteral("Orizzontale"));
 }
 

@@ -57,6 +57,10 @@ void setDevice(shell::StampanteRec& r, const QString& device) {
 
 }  // namespace
 
+QString SlipDeviceName(const shell::StampanteRec& r) {
+  return QString::fromStdString(text::cp1252ToUtf8(text::readField(r.stampante, sizeof r.stampante)));
+}
+
 QString SlipPrinterTypeName(int type) {
   static const char* const names[kSlipPrinterTypeCount] = {
       "Jet2000", "Jet1000/Epson 24 Aghi", "Jet600/Epson 9 Aghi prop.", "Brother",

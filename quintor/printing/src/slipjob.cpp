@@ -35,8 +35,7 @@ int64_t ColumnPrice() {
 QString BaseName() { return SystemBaseName(G().sis.sisPath); }
 
 QString Device() {
-  const shell::StampanteRec& r = SlipConfig().current();
-  return QString::fromStdString(text::cp1252ToUtf8(text::readField(r.stampante)));
+  return SlipDeviceName(SlipConfig().current());
 }
 
 }  // namespace

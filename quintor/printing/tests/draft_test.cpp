@@ -70,6 +70,19 @@ class DraftPrinter : public testing::Test {
   }
   QStringList Jobs() const { return folder.Jobs(); }
   QByteArray Job(const QString& name) const { return folder.Job(name); }
+  // The engine has produced count columns.
+  void produce(int count) {
+    columns.columns = qtest::FakeColumns::Make(count);
+    columns.available = columns.columns.size();
+  }
+  // Two slips of two columns a row.
+  static DraftTabulato TwoByTwo() {
+    DraftTabulato draft;
+    draft.gruppi = 2;
+    draft.col4group = 2;
+    draft.summary.sistemaName = QStringLiteral("a.qsy");
+    return draft;
+  }
 
   qtest::DraftFolder folder;
   qtest::FakeColumns columns;
@@ -77,17 +90,20 @@ class DraftPrinter : public testing::Test {
   ui::ScopedPrompts scoped{prompts};
 };
 
+// The draft's progress window, as the tabulato opens it.
+struct DraftStop : quintor::printing::DraftStopWindow {
+  DraftStop()
+      : DraftStopWindow(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
+                        QStringLiteral("Annulla"), QStringLiteral("lPageNum")) {}
+};
+
 // 3.2 x 4.75 inches at pitch 10: 32 characters, 39 lines, two slips of
 // two columns a row, one row a page; nine columns make three pages.
 TEST_F(DraftPrinter, SmallTabulatoExactText) {
-  columns.columns = qtest::FakeColumns::Make(9);
-  columns.available = columns.columns.size();
-  DraftTabulato draft;
-  draft.gruppi = 2;
-  draft.col4group = 2;
+  produce(9);
+  DraftTabulato draft = TwoByTwo();
   draft.title.shopLine = QStringLiteral("Ricevitoria Città");
   draft.title.contestLine = QStringLiteral("Concorso N. 7");
-  draft.summary.sistemaName = QStringLiteral("a.qsy");
   draft.summary.sourceFile = QStringLiteral("C:\\dati\\c.txt");
   draft.summary.colonne = 9;
   const auto m = ComputeDraftMetrics(3.2, 4.75, 10);
@@ -158,8 +174,7 @@ TEST_F(DraftPrinter, SmallTabulatoExactText) {
 }
 
 TEST_F(DraftPrinter, RefusedJobsLeaveNothing) {
-  columns.columns = qtest::FakeColumns::Make(4);
-  columns.available = 4;
+  produce(4);
   DraftTabulato draft;
   // No such printer.
   EXPECT_FALSE(draft.print(QStringLiteral("Nessuna"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1));
@@ -176,8 +191,7 @@ TEST_F(DraftPrinter, RefusedJobsLeaveNothing) {
   EXPECT_TRUE(Jobs().isEmpty());
   // A stop after the first page abandons the job.
   draft.summary.sistemaName = QStringLiteral("a.qsy");
-  columns.columns = qtest::FakeColumns::Make(400);
-  columns.available = 400;
+  produce(400);
   EXPECT_TRUE(draft.print(QStringLiteral("Aghi"), ComputeDraftMetrics(8.27, 11.69, 10), -1, -1, [] { return true; }));
   EXPECT_TRUE(Jobs().isEmpty());
 }
@@ -185,11 +199,9 @@ TEST_F(DraftPrinter, RefusedJobsLeaveNothing) {
 // "Annulla" in the progress window: the page in print is finished, then
 // the job is abandoned and nothing reaches the printer.
 TEST_F(DraftPrinter, CancelledFromItsWindow) {
-  columns.columns = qtest::FakeColumns::Make(400);
-  columns.available = 400;
+  produce(400);
   DraftTabulato draft;
-  quintor::printing::DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
-                                          QStringLiteral("Annulla"), QStringLiteral("lPageNum"));
+  DraftStop stop;
   draft.processEvents = stop.events();
   draft.pageStarts = stop.page();
   int clicked = 0;
@@ -212,14 +224,9 @@ TEST_F(DraftPrinter, CancelledFromItsWindow) {
 // The progress window shows the page in print, without a leading blank,
 // from the first page of a range to its last.
 TEST_F(DraftPrinter, ThePageInPrintInItsWindow) {
-  columns.columns = qtest::FakeColumns::Make(9);
-  columns.available = columns.columns.size();
-  DraftTabulato draft;
-  draft.gruppi = 2;
-  draft.col4group = 2;
-  draft.summary.sistemaName = QStringLiteral("a.qsy");
-  quintor::printing::DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
-                                          QStringLiteral("Annulla"), QStringLiteral("lPageNum"));
+  produce(9);
+  DraftTabulato draft = TwoByTwo();
+  DraftStop stop;
   QWidget* window = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->objectName() == QStringLiteral("FDraftPrintStop")) window = top;

@@ -5,9 +5,11 @@
 #include "engine_system.h"
 #include "fake_columns.h"
 #include "test_contest.h"
+#include "print/printers.h"
 #include "printing/fprintoptions.h"
 #include "printing/fstampaschede.h"
 #include "printing/slipdrivers.h"
+#include "slip_fixture.h"
 #include "quintor/bindings.h"
 #include "quintor/reports.h"
 
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -210,6 +213,52 @@ TEST_F(SlipWindowEngine, PrintOptionsChooseTheSlips) {
     } else {
       EXPECT_EQ(messages(), QStringList{QStringLiteral("Intervallo di stampa non valido.")}) << c.range;
     }
+  }
+}
+
+// The slip printer's name is kept in the 8-bit code page: a character the
+// code page holds in 0x80-0x9F comes back as itself, in the options and in
+// the slip window's status.
+TEST_F(SlipWindowEngine, SlipPrinterNameReadInItsCodePage) {
+  writeSystem();
+  sliptest::Catalog catalog;
+  catalog.list = {QStringLiteral("Cassa \u20ac")};
+  print::setPrinters(&catalog);
+  QTemporaryDir registryDir;
+  ASSERT_TRUE(registryDir.isValid());
+  const bool hadRegistry = qEnvironmentVariableIsSet("QUINTOR_REGISTRY_DIR");
+  const QByteArray previousRegistry = qgetenv("QUINTOR_REGISTRY_DIR");
+  qputenv("QUINTOR_REGISTRY_DIR", registryDir.path().toLocal8Bit());
+  const printing::SlipPrinterConfig kept = printing::SlipConfig();
+  printing::SlipConfig() = printing::DefaultSlipPrinterConfig(QStringLiteral("Cassa \u20ac"));
+  // The slip window loads the stored configuration.
+  ASSERT_TRUE(printing::SaveSlipPrinterConfig());
+  const shell::StampanteRec& r = printing::SlipConfig().current();
+  EXPECT_EQ(std::string(r.stampante, 7), std::string("Cassa \x80", 7));
+  EXPECT_EQ(printing::SlipDeviceName(r), QStringLiteral("Cassa \u20ac"));
+  {
+    printing::FPrintOptions options(0);
+    EXPECT_EQ(Child<QLabel>(options, QStringLiteral("LCurrentPrinter"))->text(),
+              QStringLiteral("Stampante: Cassa \u20ac"));
+  }
+  PrintMode() = 1;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    EXPECT_EQ(Child<QLabel>(w, QStringLiteral("Printer"))->text(), QStringLiteral("Cassa \u20ac"));
+    trigger(w, "FileExit");
+  });
+  {
+    printing::FStampaSchede window;
+    window.init();
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  printing::SlipConfig() = kept;
+  print::setPrinters(nullptr);
+  if (hadRegistry) {
+    qputenv("QUINTOR_REGISTRY_DIR", previousRegistry);
+  } else {
+    qunsetenv("QUINTOR_REGISTRY_DIR");
   }
 }
 

@@ -2,63 +2,26 @@
 // registry values, the raw jobs a folder printer receives, the messages.
 #pragma once
 
-#include "print/printers.h"
-#include "printing/slipdrivers.h"
-#include "registry/registry.h"
-#include "ui/prompt.h"
+#include "slip_fixture.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace ftaratest {
 
-class Catalog final : public print::PrinterCatalog {
- public:
-  QStringList list;
-  QStringList names() override { return list; }
-  bool pdfAvailable() override { return true; }
-};
-
-class SlipSetupFixture : public ::testing::Test {
+class SlipSetupFixture : public sliptest::SlipFolderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previousRegistry_ = qgetenv("QUINTOR_REGISTRY_DIR");
-    qputenv("QUINTOR_REGISTRY_DIR", dir_.path().toLocal8Bit());
-    folder_ = dir_.path() + "/stampe";
-    ASSERT_TRUE(QDir().mkpath(folder_));
+    sliptest::SlipFolderFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(QDir().mkpath(dir_.path() + "/ufficio"));
-    ASSERT_EQ(registry::setFolderPrinter("Cartella", folder_.toStdString()), registry::kOk);
     ASSERT_EQ(registry::setFolderPrinter("Ufficio", (dir_.path() + "/ufficio").toStdString()), registry::kOk);
-    catalog_.list = {QStringLiteral("Cartella"), QStringLiteral("Ufficio")};
-    print::setPrinters(&catalog_);
-    quintor::printing::SlipConfig() = quintor::printing::DefaultSlipPrinterConfig(QStringLiteral("Cartella"));
+    catalog_.list << QStringLiteral("Ufficio");
   }
   void TearDown() override {
     quintor::printing::SetSlipCalcStarter(nullptr);
-    print::setPrinters(nullptr);
-    qputenv("QUINTOR_REGISTRY_DIR", previousRegistry_);
-  }
-
-  QStringList jobs() const {
-    QStringList out = QDir(folder_).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    out.removeAll(QStringLiteral(".qs-jobs"));
-    return out;
-  }
-  // The only job in the folder, taken away.
-  std::string onlyJob() const {
-    const QStringList all = jobs();
-    EXPECT_EQ(all.size(), 1) << all.join(',').toStdString();
-    if (all.isEmpty()) return {};
-    QFile f(folder_ + "/" + all.first());
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    f.remove();
-    return data.toStdString();
+    sliptest::SlipFolderFixture::TearDown();
   }
 
   // A stored value of the slip printers' settings: its type and bytes.
@@ -77,13 +40,6 @@ class SlipSetupFixture : public ::testing::Test {
     ASSERT_NE(a, nullptr) << name;
     a->trigger();
   }
-
-  QTemporaryDir dir_;
-  QByteArray previousRegistry_;
-  QString folder_;
-  Catalog catalog_;
-  ui::ScriptedPrompts prompts_;
-  ui::ScopedPrompts scoped_{prompts_};
 };
 
 }  // namespace ftaratest

@@ -9,9 +9,9 @@
 #include "printing/prospetto.h"
 #include "shell/text.h"
 #include "ui/prompt.h"
+#include "pdf_printer.h"
 
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -270,11 +270,9 @@ TEST_F(Prospetto, GapsAreMeasuredOnThePrinter) {
 // Printed to PDF: as many pages as the layout has, each with its captions,
 // page 1 with the summary.
 TEST_F(Prospetto, PrintedIntoAPdf) {
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("prospetto.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
+  qtest::PdfPrinter out(QStringLiteral("prospetto.pdf"));
+  const QString& pdf = out.path;
+  QPrinter& printer = out.printer;
   printer.setPageSize(QPageSize(QPageSize::A4));
 
   // Keeps what the job's target draws.

@@ -1,6 +1,7 @@
 // The slip printers' configuration and the bytes their raw jobs carry, as
 // a folder printer receives them.
 #include "printing/slipdrivers.h"
+#include "slip_fixture.h"
 
 #include "print/printers.h"
 #include "registry/registry.h"
@@ -19,7 +20,6 @@ namespace {
 namespace printing = quintor::printing;
 
 using printing::SlipConfig;
-using ui::ScriptedPrompts;
 
 constexpr int ESC = 27;
 
@@ -40,29 +40,11 @@ std::string lineSp(int n) { return B({ESC, '3', n}); }
 const std::string condOn = B({15}), condOff = B({18});
 const std::string expOn = B({14, ESC, 'G'}), expOff = B({20, ESC, 'H'});
 
-class Catalog final : public print::PrinterCatalog {
- public:
-  QStringList list;
-  QStringList names() override { return list; }
-  bool pdfAvailable() override { return false; }
-};
-
-class SlipDrivers : public ::testing::Test {
+class SlipDrivers : public sliptest::SlipFolderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(registryDir_.isValid());
-    previousRegistry_ = qgetenv("QUINTOR_REGISTRY_DIR");
-    qputenv("QUINTOR_REGISTRY_DIR", registryDir_.path().toLocal8Bit());
-    folder_ = registryDir_.path() + "/stampe";
-    ASSERT_TRUE(QDir().mkpath(folder_));
-    ASSERT_EQ(registry::setFolderPrinter("Cartella", folder_.toStdString()), registry::kOk);
-    catalog_.list = {QStringLiteral("Cartella")};
-    print::setPrinters(&catalog_);
-    SlipConfig() = printing::DefaultSlipPrinterConfig(QStringLiteral("Cartella"));
-  }
-  void TearDown() override {
-    print::setPrinters(nullptr);
-    qputenv("QUINTOR_REGISTRY_DIR", previousRegistry_);
+    catalog_.pdf = false;
+    sliptest::SlipFolderFixture::SetUp();
   }
 
   void useType(int type, int orientation, printing::Taratura t) {
@@ -73,22 +55,6 @@ class SlipDrivers : public ::testing::Test {
     printing::SetTaratura(r, orientation, t);
   }
 
-  QStringList jobs() const {
-    QStringList out = QDir(folder_).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    out.removeAll(QStringLiteral(".qs-jobs"));
-    return out;
-  }
-  // The only job in the folder.
-  std::string onlyJob() const {
-    const QStringList all = jobs();
-    EXPECT_EQ(all.size(), 1) << all.join(',').toStdString();
-    if (all.isEmpty()) return {};
-    QFile f(folder_ + "/" + all.first());
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    f.remove();
-    return data.toStdString();
-  }
   // The bytes body writes inside one raw job.
   std::string job(const std::function<void(spooler::Handle)>& body) {
     spooler::Handle h = 0;
@@ -99,13 +65,6 @@ class SlipDrivers : public ::testing::Test {
     spooler::closePrinter(h);
     return onlyJob();
   }
-
-  QTemporaryDir registryDir_;
-  QByteArray previousRegistry_;
-  QString folder_;
-  Catalog catalog_;
-  ScriptedPrompts prompts_;
-  ui::ScopedPrompts scoped_{prompts_};
 };
 
 TEST_F(SlipDrivers, PrimitivesSendTheirBytesAndClampToAByte) {

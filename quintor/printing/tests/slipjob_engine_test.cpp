@@ -12,6 +12,7 @@
 #include "printing/fstampaschede.h"
 #include "printing/slipdrivers.h"
 #include "printing/slipjob.h"
+#include "slip_fixture.h"
 #include "quintor/bindings.h"
 #include "quintor/reports.h"
 #include "registry/registry.h"
@@ -36,14 +37,6 @@ using namespace quintor;
 using qtest::Child;
 using qtest::Column;
 using Kind = print::RecordingTarget::Kind;
-
-class Catalog final : public print::PrinterCatalog {
- public:
-  QStringList list;
-  bool pdf = true;
-  QStringList names() override { return list; }
-  bool pdfAvailable() override { return pdf; }
-};
 
 constexpr int kPrice = 800;  // the fixture's column price
 
@@ -75,11 +68,7 @@ class SlipPrintEngine : public qtest::EngineSystemTest {
     printing::SlipConfig() = c;
     ASSERT_TRUE(printing::SaveSlipPrinterConfig());
   }
-  QStringList jobs() const {
-    QStringList out = QDir(folder_).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    out.removeAll(QStringLiteral(".qs-jobs"));
-    return out;
-  }
+  QStringList jobs() const { return sliptest::FolderJobs(folder_); }
   // The print options confirmed for all slips with "Inserisci in spoglio"
   // unticked, as a prognosis developed below 8 leaves it; then progress
   // runs until the job is done, cancelled by cancelAt once it reaches
@@ -106,7 +95,7 @@ class SlipPrintEngine : public qtest::EngineSystemTest {
     window.init();
   }
 
-  Catalog catalog_;
+  sliptest::Catalog catalog_;
   QString folder_;
   int32_t slipsAtCancel_ = -1;
 };

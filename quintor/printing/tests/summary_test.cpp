@@ -3,9 +3,9 @@
 #include "print/job.h"
 #include "printing/condbox.h"
 #include "printing/summary.h"
+#include "pdf_printer.h"
 
 #include <QPrinter>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -167,11 +167,9 @@ TEST(SummaryBox, Geometry) {
 // box goes on the current page when it fits under the previous one, else
 // on a new page.
 TEST(SummaryBox, SummaryAndConditionListIntoAPdf) {
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("prospetto.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
+  qtest::PdfPrinter out(QStringLiteral("prospetto.pdf"));
+  const QString& pdf = out.path;
+  QPrinter& printer = out.printer;
   printer.setPageSize(QPageSize(QPageSize::A4));
 
   qtest::FakeCondLists lists;

@@ -7,10 +7,10 @@
 #include "print/job.h"
 #include "printing/tabulato.h"
 #include "ui/prompt.h"
+#include "pdf_printer.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -226,11 +226,9 @@ TEST_F(Tabulato, SheetTooSmall) {
 }
 
 TEST_F(Tabulato, PrintedToPdfWithoutATrailingBlankPage) {
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("tabulato.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
+  qtest::PdfPrinter out(QStringLiteral("tabulato.pdf"));
+  const QString& pdf = out.path;
+  QPrinter& printer = out.printer;
   layout.col4group = 2;
   fill(300);
   print::GraphicJob job(printer, QStringLiteral("Tabulato"));

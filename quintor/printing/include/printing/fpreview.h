@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -65,6 +66,45 @@ class PreviewPicture {
   QScrollBar* hScroll_;
   QScrollBar* vScroll_;
 };
+
+// The toolbar buttons, menus and menu items of a preview window, by key; a
+// key's button and item are enabled together.
+class PreviewCommands {
+ public:
+  // A button named key, pressing command(key).
+  QToolButton* addButton(QWidget* parent, const QString& key, const QString& text, const QString& tip,
+                         const std::function<void(const QString& key)>& command);
+  void setMenus(const PreviewMenus& menus) { menus_ = menus; }
+  QAction* item(const QString& key) const { return menus_.items.value(key); }
+  void setEnabled(const QString& key, bool enabled);
+  // With false every button but "Kclose" and the menus are disabled, the
+  // buttons' states kept; with true each gets the kept state back.
+  void enable(bool flag);
+
+ private:
+  QMap<QString, QToolButton*> buttons_;
+  PreviewMenus menus_;
+  QMap<QString, bool> saved_;
+};
+
+// The hidden zoom choice of a preview window ("scalecombo", 25% to 150%).
+QComboBox* AddZoomCombo(QWidget* parent);
+double ZoomFactorOf(const QComboBox& zoom);
+// One zoom step up or down, the zoom buttons enabled while there is a
+// further step; false past either end.
+bool StepZoom(QComboBox& zoom, PreviewCommands& commands, int step);
+
+// The page drawing's font.
+print::FontDesc PreviewFontDesc(const QFont& font);
+// "Carattere" and "Imposta stampante" of a preview window.
+std::optional<QFont> ChoosePreviewFont(const QFont& current, QWidget* owner);
+bool SetupPreviewPrinter(QWidget* owner);
+// The page number asked for ("Pagina:" or "Scheda:"); nothing when the
+// chooser is cancelled.
+std::optional<int32_t> AskPreviewPage(const QString& title, const QString& label, QWidget* owner,
+                                      const QString& name = QString());
+// An information box ("Pagina non esistente", "Errore pagina").
+void PreviewNotice(const QString& text, const QString& title, QWidget* owner);
 
 // Ends a graphic job; when its output could not be made, written or sent,
 // says why ("Errore stampa").
@@ -133,7 +173,6 @@ class FPreview final : public QDialog {
   bool toPrinter_ = false;
   CalcInfoRec calcInfo_;
   QFont font_;
-  QMap<QString, bool> savedStates_;
   print::DrawTarget* testTarget_ = nullptr;
   std::unique_ptr<print::ImageTarget> pictureTarget_;
   QImage image_;
@@ -143,10 +182,7 @@ class FPreview final : public QDialog {
   QWidget* panel_;
   QComboBox* combo1_;
   QComboBox* scaleCombo_;
-  QMap<QString, QToolButton*> buttons_;
-  QMap<QString, QAction*> items_;
-  QMenu* fileMenu_;
-  QMenu* vistaMenu_;
+  PreviewCommands commands_;
   QLabel* panelInt_;
   QLabel* panelCol_;
   QLabel* panelRid_;

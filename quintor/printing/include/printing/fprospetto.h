@@ -73,11 +73,7 @@ class FProspetto final : public QDialog {
   QComboBox* scaleCombo_;
   QLabel* panelPag_;
   QLabel* panelZoom_;
-  QMap<QString, QToolButton*> buttons_;
-  QMap<QString, QAction*> items_;
-  QMap<QString, bool> savedStates_;
-  QMenu* fileMenu_;
-  QMenu* vistaMenu_;
+  PreviewCommands commands_;
 };
 
 }  // namespace quintor::printing

@@ -66,6 +66,10 @@ struct SlipPrinterConfig {
 // The configuration in use by the slip window and its jobs.
 SlipPrinterConfig& SlipConfig();
 
+// The device name a record holds, read from the 8-bit code page it is
+// written in.
+QString SlipDeviceName(const shell::StampanteRec& r);
+
 // The built-in configuration, every device name set to device.
 SlipPrinterConfig DefaultSlipPrinterConfig(const QString& device);
 
