@@ -5,6 +5,7 @@
 #include "print/printers.h"
 #include "print/target.h"
 #include "quintor/calc.h"
+#include "quintor/conditions/movelists.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/globals.h"
@@ -132,6 +133,8 @@ FDebug::FDebug(QWidget* owner)
   ListView1->setProperty("Tag", QStringLiteral("-1"));
   ListView1->setSortingEnabled(false);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The name is stored before the list shows it, as in the list window.
+  conditions::RenameOnLabelEdit(ListView1);
   outer->addWidget(ListView1, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -174,9 +177,6 @@ FDebug::FDebug(QWidget* owner)
   connect(MBackEnable, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 1); });
   connect(MBackDisable, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 0); });
   connect(MBackStatistico, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 2); });
-  connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-    if (column == 0 && !testBusy_) RenameFromList(ListView1, item, item->text(0));
-  });
   connect(OkButton, &QPushButton::clicked, this, [this] { runTest(); });
   connect(PrintButton, &QPushButton::clicked, this, [this] {
     if (print::CheckPrinter() != -1) return;
