@@ -324,20 +324,7 @@ void FStatistiche::keyPressEvent(QKeyEvent* event) {
 }
 
 void FStatistiche::forwardF5() {
-  QWidget* target = shell::editorPlacement().currentEditor;
-  if (target == nullptr) {
-    QWidget* main = G().tree != nullptr ? G().tree->window() : parentWidget();
-    if (main == nullptr || !main->isEnabled()) return;
-    target = main;
-  }
-  // Sent where that window's focus is, so its own F5 handling answers.
-  target->activateWindow();
-  target->setFocus();
-  QWidget* receiver = target->focusWidget() != nullptr ? target->focusWidget() : target;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
-  QApplication::sendEvent(receiver, &press);
-  QApplication::sendEvent(receiver, &release);
+  shell::SendF5(shell::F5Target(G().tree != nullptr ? G().tree->window() : parentWidget()));
 }
 
 void FStatistiche::remember() {
