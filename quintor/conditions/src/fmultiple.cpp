@@ -37,7 +37,7 @@ int32_t countOf(const QLabel* label) {
 
 }  // namespace
 
-FCCMultiple::FCCMultiple(QWidget* owner) : ElementEditor(rec::kKindGrupCondMultipli, QStringLiteral("FCCMultiple"), owner) {
+FCCMultiple::FCCMultiple(QWidget* owner) : RecordEditor(rec::kKindGrupCondMultipli, QStringLiteral("FCCMultiple"), owner) {
   setWindowTitle(QStringLiteral("Gruppi Condizionati Multipli"));
   ChkStatist->hide();
   Mss->setVisible(false);

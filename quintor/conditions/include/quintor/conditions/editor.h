@@ -120,4 +120,19 @@ class ElementEditor : public QWidget, public EditorSteps {
   QVBoxLayout* body_ = nullptr;
 };
 
+// An editor of one record with a state: the record as stored, the one the
+// controls hold, and the state the list commands change in the stored one.
+template <class Rec>
+class RecordEditor : public ElementEditor {
+ public:
+  using ElementEditor::ElementEditor;
+
+ protected:
+  int16_t storedState() const override { return stored_.state; }
+  void setStoredState(int16_t state) override { stored_.state = state; }
+
+  Rec stored_{};
+  Rec edit_{};
+};
+
 }  // namespace quintor::conditions

@@ -20,7 +20,7 @@ namespace quintor::conditions {
 
 class ScoreGridWidget;
 
-class FCCMultiple final : public ElementEditor {
+class FCCMultiple final : public RecordEditor<rec::GrupCondMultRec> {
   Q_OBJECT
 
  public:
@@ -48,8 +48,6 @@ class FCCMultiple final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   void fillRecoveryCombo() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,7 +62,6 @@ class FCCMultiple final : public ElementEditor {
   ScoreGridWidget* gridWidget_ = nullptr;
   QString focusText_;
   bool checking_ = false;
-  rec::GrupCondMultRec stored_, edit_;
   std::vector<rec::PConsRec> storedRows_, editRows_;
 };
 
