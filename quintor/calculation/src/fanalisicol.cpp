@@ -137,8 +137,7 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
 }
 
 void FAnalisiCol::prepare() {
-  const uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) TPron[size_t(i)]->setText(QString::number(column[i]));
+  ShowTestColumn(TPron);
   ChkGraphMode->setChecked(false);
   ListView1->clear();
   data_.fill(0);
@@ -169,7 +168,7 @@ bool FAnalisiCol::runAnalysis() {
   // Letters or a negative number read as 0 and are refused below.
   std::array<QString, 8> boxes;
   for (int i = 0; i < 8; ++i) boxes[size_t(i)] = TPron[size_t(i)]->text();
-  keepColumn();
+  KeepTestColumn(TPron);
   if (!IsValidTestColumn(boxes)) {
     shell::ShowError(14);
     return false;
@@ -198,34 +197,15 @@ bool FAnalisiCol::runAnalysis() {
   return true;
 }
 
-void FAnalisiCol::keepColumn() {
-  uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
-}
-
 void FAnalisiCol::done(int r) {
   FinishCalc();
-  keepColumn();
+  KeepTestColumn(TPron);
   QDialog::done(r);
 }
 
 bool FAnalisiCol::eventFilter(QObject* watched, QEvent* event) {
-  const auto at = std::find(TPron.begin(), TPron.end(), watched);
-  if (at == TPron.end()) return QDialog::eventFilter(watched, event);
-  QLineEdit* box = *at;
-  const int index = int(at - TPron.begin());
-  if (event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    return false;
-  }
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(event);
-  if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-    const int target = index + (k->key() == Qt::Key_Up ? -1 : 1);
-    if (target >= 0 && target < 8) TPron[size_t(target)]->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return false;
+  if (const std::optional<bool> taken = TestBoxEvent(TPron, watched, event, {})) return *taken;
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace quintor

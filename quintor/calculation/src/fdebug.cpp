@@ -193,11 +193,8 @@ FDebug::FDebug(QWidget* owner)
 void FDebug::ShowUp(QWidget* caller) {
   if (caller != nullptr) caller->setEnabled(false);
   caller_ = caller;
-  const uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) {
-    TPron[size_t(i)]->setText(QString::number(column[i]));
-    TPron[size_t(i)]->setStyleSheet(QString());
-  }
+  ShowTestColumn(TPron);
+  for (QLineEdit* box : TPron) box->setStyleSheet(QString());
   OptDebug[0]->setChecked(true);
   ListView1->clear();
   show();
@@ -217,8 +214,8 @@ bool FDebug::runTest() {
   PronCodes codes{};
   ReadPronostico(s.sisHandle, s.pronPath, development, &codes);
   std::array<uint8_t, 8> numbers{};
-  uint8_t(&kept)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) numbers[size_t(i)] = kept[i] = TextToByte(TPron[size_t(i)]->text());
+  KeepTestColumn(TPron);
+  std::copy_n(SharedTestColumn(), 8, numbers.begin());
   const TestColumnCheck check = PrepareTestColumn(numbers, codes);
   if (!check.valid) {
     shell::ShowError(14);
@@ -281,14 +278,9 @@ void FDebug::openSelected() {
   CallHook(G().hooks.showElementEditor, r);
 }
 
-void FDebug::keepColumn() {
-  uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
-}
-
 void FDebug::closeEvent(QCloseEvent* e) {
   FinishCalc();
-  keepColumn();
+  KeepTestColumn(TPron);
   if (caller_ != nullptr) {
     caller_->setEnabled(true);
     caller_->activateWindow();
@@ -297,38 +289,9 @@ void FDebug::closeEvent(QCloseEvent* e) {
 }
 
 bool FDebug::eventFilter(QObject* watched, QEvent* event) {
-  const auto at = std::find(TPron.begin(), TPron.end(), watched);
-  if (at == TPron.end()) return QWidget::eventFilter(watched, event);
-  QLineEdit* box = *at;
-  const int index = int(at - TPron.begin());
-  if (event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    return false;
-  }
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(event);
-  switch (k->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      if (index < 7) TPron[size_t(index + 1)]->setFocus(Qt::OtherFocusReason);
-      return true;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      if (index > 0) TPron[size_t(index - 1)]->setFocus(Qt::OtherFocusReason);
-      return true;
-    default:
-      break;
-  }
-  if (k->key() == Qt::Key_Backspace || k->text() == QLatin1String(".")) {
-    box->clear();
-    return true;
-  }
-  const QString t = k->text();
-  if (t.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape)
-    return false;
-  return !(t[0].isDigit() && t[0].unicode() < 128);
+  if (const std::optional<bool> taken = TestBoxEvent(TPron, watched, event, {.sideways = true, .digitsOnly = true}))
+    return *taken;
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quintor
