@@ -22,6 +22,10 @@ class QRadioButton;
 
 namespace quintor {
 
+namespace conditions {
+class ColumnFileBox;
+}
+
 class FPronFile : public PronEditor {
   Q_OBJECT
 
@@ -55,7 +59,6 @@ class FPronFile : public PronEditor {
   QMenu* Mtool;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
@@ -66,18 +69,13 @@ class FPronFile : public PronEditor {
   PronFileState BuildPronFile() const;
   PronFileSource choice() const;
   void chooseSource(PronFileSource source);
-  void showColumnFile(const QString& path, const ColonnareHeaderRec& header);
-  void clearColumnFile(bool path);
-  void colonnareLeft();
-  void browse();
   void save();
   void newElement();
 
   PronEditorState st_;
   PronFileState loaded_;
-  QString focusText_;  // TColonnare's text when it got the focus, lower case
+  conditions::ColumnFileBox* columnFile_ = nullptr;
   bool readOnlyMode_ = false;
-  bool checking_ = false;
 };
 
 }  // namespace quintor

@@ -18,6 +18,7 @@ namespace quintor {
 
 namespace quintor::conditions {
 
+class ColumnFileBox;
 class ScoreGridWidget;
 
 class FCCMultiple final : public RecordEditor<rec::GrupCondMultRec> {
@@ -49,19 +50,13 @@ class FCCMultiple final : public RecordEditor<rec::GrupCondMultRec> {
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
   void fillRecoveryCombo() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildPanel();
-  void colonnareLeft();
-  void browse();
-  void showColumnFile(const QString& path, const quintor::ColonnareHeaderRec& header);
-  void clearInfo(bool withPath);
 
   ScoreGrid grid_{kGridScores, 0, true};
   ScoreGridWidget* gridWidget_ = nullptr;
-  QString focusText_;
-  bool checking_ = false;
+  ColumnFileBox* columnFile_ = nullptr;
   std::vector<rec::PConsRec> storedRows_, editRows_;
 };
 
