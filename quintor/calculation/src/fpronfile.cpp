@@ -36,7 +36,7 @@ QString numberOrEmpty(const QString& path, int32_t n) {
 
 }  // namespace
 
-FPronFile::FPronFile(QWidget* parent) : PronEditor(parent) {
+FPronFile::FPronFile(QWidget* parent) : PronEditorWindow(parent) {
   setObjectName(QStringLiteral("FPronFile"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Pronostico da file"));
@@ -107,45 +107,13 @@ void FPronFile::build() {
   outer->addWidget(ColonnPanel);
   columnFile_ = new conditions::ColumnFileBox({TColonnare, BrowseButton, TColNum, TSviluppo, TColDescr}, this);
 
-  auto* nameRow = new QHBoxLayout;
-  TCondName = new QLineEdit(this);
-  TCondName->setObjectName(QStringLiteral("TCondName"));
-  TCondName->setMaxLength(30);
-  ChkEnabled = new QCheckBox(QStringLiteral("Abilitato"), this);
-  ChkEnabled->setObjectName(QStringLiteral("ChkEnabled"));
-  nameRow->addWidget(new QLabel(QStringLiteral("Nome"), this));
-  nameRow->addWidget(TCondName, 1);
-  nameRow->addWidget(ChkEnabled);
-  outer->addLayout(nameRow);
-
-  auto* buttons = new QHBoxLayout;
-  NewButton = new QPushButton(QStringLiteral("Nuova"), this);
-  NewButton->setObjectName(QStringLiteral("NewButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  OkButton = new QPushButton(QStringLiteral("Salva"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  for (QPushButton* b : {NewButton, AnnullButton, OkButton}) buttons->addWidget(b);
-  outer->addLayout(buttons);
+  buildNameAndButtons(outer, this, QStringLiteral("Nome"), QStringLiteral("Nuova"));
   outer->addStretch();
 
-  Mtool = new QMenu(QStringLiteral("Strumenti"), this);
-  Mtool->setObjectName(QStringLiteral("Mtool"));
-  QAction* nav = Mtool->addAction(QStringLiteral("Barra di navigazione"), this, [] { ShowNavigateBar(); });
-  nav->setObjectName(QStringLiteral("Mnav"));
-  QAction* viewer = Mtool->addAction(QStringLiteral("Riepilogo"), this, [] { CallHook(G().hooks.showViewer); });
-  viewer->setObjectName(QStringLiteral("MViewer"));
-  QAction* calcAction = Mtool->addAction(QStringLiteral("Calcolo"), this, [this] {
-    PronEditorCalc(readOnlyMode_, [this] { return Update(0); },
-                   [this] { Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm); });
-  });
-  calcAction->setObjectName(QStringLiteral("MCalc"));
+  buildToolMenu();
 
   connect(OptFileType[0], &QRadioButton::clicked, this, [this] { chooseSource(PronFileSource::ColumnFile); });
   connect(OptFileType[1], &QRadioButton::clicked, this, [this] { chooseSource(PronFileSource::Storico); });
-  connect(OkButton, &QPushButton::clicked, this, [this] { save(); });
-  connect(NewButton, &QPushButton::clicked, this, [this] { newElement(); });
-  connect(AnnullButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void FPronFile::Enable(bool flag) {
@@ -250,38 +218,6 @@ bool FPronFile::Update(int saveMode) {
   };
   steps.write = [&] { return WritePronFile(G().sis.sisHandle, st_.itemKey, built.rec); };
   return SavePronElement(st_, name, built.rec.enabled, saveMode, steps);
-}
-
-void FPronFile::save() {
-  if (Update(-1)) Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm);
-}
-
-void FPronFile::newElement() {
-  (void)Update(0);
-  Fill(QString(), QString(), st_.currLview, st_.callingForm);
-}
-
-
-void FPronFile::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F5) {
-    for (QAction* a : Mtool->actions())
-      if (a->objectName() == QStringLiteral("MCalc")) a->trigger();
-    return;
-  }
-  if (e->key() == Qt::Key_Escape) {
-    AnnullButton->click();
-    return;
-  }
-  PronEditor::keyPressEvent(e);
-}
-
-void FPronFile::contextMenuEvent(QContextMenuEvent* e) { Mtool->popup(e->globalPos()); }
-
-void FPronFile::closeEvent(QCloseEvent* e) {
-  if (PronEditorMayClose(this, readOnlyMode_, [this] { return Update(0); }))
-    e->accept();
-  else
-    e->ignore();
 }
 
 }  // namespace quintor

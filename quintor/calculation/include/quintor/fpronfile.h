@@ -5,8 +5,7 @@
 #pragma once
 
 #include "quintor/pronfile.h"
-#include "quintor/pronflow.h"
-#include "quintor/pronostico.h"
+#include "quintor/proneditorwindow.h"
 
 #include <QString>
 
@@ -26,7 +25,7 @@ namespace conditions {
 class ColumnFileBox;
 }
 
-class FPronFile : public PronEditor {
+class FPronFile : public PronEditorWindow {
   Q_OBJECT
 
  public:
@@ -34,13 +33,8 @@ class FPronFile : public PronEditor {
   ~FPronFile() override;
 
   void Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller) override;
-  // saveMode -1 saves without asking, 0 lets the confirmation decide. True
-  // when the window may go on.
-  bool Update(int saveMode);
+  bool Update(int saveMode) override;
   void Enable(bool flag);
-
-  const PronEditorState& state() const { return st_; }
-  bool isNewCond() const { return st_.isNewCond; }
 
   QGroupBox* ChoicePanel;
   std::array<QRadioButton*, 2> OptFileType;
@@ -51,17 +45,8 @@ class FPronFile : public PronEditor {
   QLabel* TSviluppo;
   QLineEdit* TColDescr;
   QPushButton* EditButton;
-  QLineEdit* TCondName;
-  QCheckBox* ChkEnabled;
-  QPushButton* NewButton;
-  QPushButton* AnnullButton;
-  QPushButton* OkButton;
-  QMenu* Mtool;
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void build();
@@ -69,13 +54,9 @@ class FPronFile : public PronEditor {
   PronFileState BuildPronFile() const;
   PronFileSource choice() const;
   void chooseSource(PronFileSource source);
-  void save();
-  void newElement();
 
-  PronEditorState st_;
   PronFileState loaded_;
   conditions::ColumnFileBox* columnFile_ = nullptr;
-  bool readOnlyMode_ = false;
 };
 
 }  // namespace quintor
