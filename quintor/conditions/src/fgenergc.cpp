@@ -42,15 +42,7 @@ FGenerGC::FGenerGC(QWidget* owner) : QWidget(nullptr) {
   setWindowTitle(QStringLiteral("Genera gruppi condizionati"));
   MakeOwnedWindow(this, owner);
   auto* outer = new QVBoxLayout(this);
-  auto* nameRow = new QHBoxLayout;
-  auto* nameLabel = new QLabel(QStringLiteral("Nome:"), this);
-  nameLabel->setObjectName(QStringLiteral("Label2"));
-  TCondName = new QLineEdit(this);
-  TCondName->setObjectName(QStringLiteral("TCondName"));
-  TCondName->setMaxLength(30);
-  nameRow->addWidget(nameLabel);
-  nameRow->addWidget(TCondName, 1);
-  outer->addLayout(nameRow);
+  outer->addLayout(BuildNameRow(this, TCondName));
 
   auto* panel = new QGroupBox(QStringLiteral("File colonnare"), this);
   panel->setObjectName(QStringLiteral("ColonnPanel"));

@@ -28,6 +28,8 @@ namespace quintor::conditions {
 void MakeOwnedWindow(QWidget* window, QWidget* owner);
 // Before the first show: the platform window learns its owner.
 void ShowOwned(QWidget* window);
+// "Nome:" and the name box (TCondName) in a row.
+QHBoxLayout* BuildNameRow(QWidget* owner, QLineEdit*& name);
 // "Abilitato" and "Statistico" in a row; ticking the first clears and
 // locks the second.
 QHBoxLayout* BuildStateBoxes(QWidget* owner, QCheckBox*& enabled, QCheckBox*& statistical);
