@@ -4,6 +4,7 @@
 #include "engine_system.h"
 #include "fixture.h"
 
+#include "labeledit.h"
 #include "pdftext.h"
 #include "print/target.h"
 #include "qcrecords/records.h"
@@ -22,7 +23,6 @@
 #include "quintor/systest.h"
 #include "shell/settings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QPainter>
@@ -351,19 +351,7 @@ TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
   ASSERT_GE(w.ListView1->topLevelItemCount(), 1);
   QTreeWidgetItem* row = w.ListView1->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);
   ASSERT_NE(row, nullptr);
-  const auto rename = [&](const QString& name) {
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.ListView1->setFocus();
-    w.ListView1->setCurrentItem(row);
-    QTest::keyClick(w.ListView1, Qt::Key_F2);
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(line, nullptr) << "no label edit";
-    line->selectAll();
-    QTest::keyClicks(line, name);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-  };
+  const auto rename = [&](const QString& name) { qtest::EditLabel(&w, w.ListView1, row, name); };
   const auto stored = [&] {
     InfoItemRec info;
     return ReadInfoItem(G().sis.sisHandle, paths_[0], info) ? InfoName(info) : QString();
