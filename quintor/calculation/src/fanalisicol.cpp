@@ -7,6 +7,7 @@
 #include "quintor/barchart.h"
 #include "quintor/calc.h"
 #include "quintor/globals.h"
+#include "quintor/graphicprint.h"
 #include "quintor/quote.h"
 #include "quintor/reports.h"
 #include "shell/messages.h"
@@ -125,14 +126,10 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   connect(OkButton, &QPushButton::clicked, this, [this] { runAnalysis(); });
   connect(AnnullButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(PrintButton, &QPushButton::clicked, this, [this] {
-    if (print::CheckPrinter() != -1) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Analisi colonna"));
-    DrawColumnAnalysis(job.target(), G().sis.sisPath, SharedTestColumn(), data_,
-                       ChkGraphMode->isChecked() ? Graph1 : nullptr);
-    const bool ok = job.end();
-    QApplication::restoreOverrideCursor();
-    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+    PrintGraphic(QStringLiteral("Analisi colonna"), [this](print::GraphicJob& job) {
+      DrawColumnAnalysis(job.target(), G().sis.sisPath, SharedTestColumn(), data_,
+                         ChkGraphMode->isChecked() ? Graph1 : nullptr);
+    });
   });
 }
 

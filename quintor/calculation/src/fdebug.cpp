@@ -9,6 +9,7 @@
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/globals.h"
+#include "quintor/graphicprint.h"
 #include "quintor/reports.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
@@ -179,13 +180,10 @@ FDebug::FDebug(QWidget* owner)
   connect(MBackStatistico, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 2); });
   connect(OkButton, &QPushButton::clicked, this, [this] { runTest(); });
   connect(PrintButton, &QPushButton::clicked, this, [this] {
-    if (print::CheckPrinter() != -1) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Test sistema"));
-    DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(), [&job] { job.newPage(); });
-    const bool ok = job.end();
-    QApplication::restoreOverrideCursor();
-    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+    PrintGraphic(QStringLiteral("Test sistema"), [this](print::GraphicJob& job) {
+      DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(),
+                    [&job] { job.newPage(); });
+    });
   });
   connect(AnnullButton, &QPushButton::clicked, this, &QWidget::close);
 }
