@@ -6,6 +6,7 @@
 #include "print/target.h"
 #include "quintor/barchart.h"
 #include "quintor/calc.h"
+#include "quintor/conditions/editor.h"
 #include "quintor/globals.h"
 #include "quintor/graphicprint.h"
 #include "quintor/quote.h"
@@ -109,16 +110,9 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   ChkGraphMode->setObjectName(QStringLiteral("ChkGraphMode"));
   buttons->addWidget(ChkGraphMode);
   buttons->addStretch(1);
-  OkButton = new QPushButton(QStringLiteral("Test"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  PrintButton = new QPushButton(QStringLiteral("Stampa"), this);
-  PrintButton->setObjectName(QStringLiteral("PrintButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, PrintButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = conditions::AddRowButton(buttons, this, "OkButton", QStringLiteral("Test"));
+  PrintButton = conditions::AddRowButton(buttons, this, "PrintButton", QStringLiteral("Stampa"));
+  AnnullButton = conditions::AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
   resize(520, 440);
 

@@ -5,6 +5,7 @@
 #include "print/printers.h"
 #include "print/target.h"
 #include "quintor/calc.h"
+#include "quintor/conditions/editor.h"
 #include "quintor/conditions/movelists.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
@@ -140,16 +141,9 @@ FDebug::FDebug(QWidget* owner)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  OkButton = new QPushButton(QStringLiteral("Test"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  PrintButton = new QPushButton(QStringLiteral("Stampa"), this);
-  PrintButton->setObjectName(QStringLiteral("PrintButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, PrintButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = conditions::AddRowButton(buttons, this, "OkButton", QStringLiteral("Test"));
+  PrintButton = conditions::AddRowButton(buttons, this, "PrintButton", QStringLiteral("Stampa"));
+  AnnullButton = conditions::AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
   resize(620, 420);
 

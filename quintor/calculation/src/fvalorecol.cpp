@@ -1,6 +1,7 @@
 #include "quintor/testboxes.h"
 #include "quintor/fvalorecol.h"
 
+#include "quintor/conditions/editor.h"
 #include "quintor/globals.h"
 #include "quintor/oddsgrid.h"
 #include "quintor/pronostico.h"
@@ -68,14 +69,8 @@ FValoreCol::FValoreCol(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
   outer->addLayout(row);
 
   auto* buttons = new QHBoxLayout;
-  OkButton = new QPushButton(QStringLiteral("Calcola"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = conditions::AddRowButton(buttons, this, "OkButton", QStringLiteral("Calcola"));
+  AnnullButton = conditions::AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
 
   connect(OkButton, &QPushButton::clicked, this, [this] {

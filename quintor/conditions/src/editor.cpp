@@ -165,6 +165,14 @@ void ElementEditor::buildCommon() {
   });
 }
 
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, owner);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  row->addWidget(b);
+  return b;
+}
+
 QHBoxLayout* BuildNameRow(QWidget* owner, QLineEdit*& name) {
   auto* row = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("Nome:"), owner);

@@ -82,14 +82,8 @@ FGenerGC::FGenerGC(QWidget* owner) : QWidget(nullptr) {
   outer->addLayout(BuildStateBoxes(this, ChkEnabled, ChkStatist));
 
   auto* buttons = new QHBoxLayout;
-  OkButton = new QPushButton(QStringLiteral("Genera"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = AddRowButton(buttons, this, "OkButton", QStringLiteral("Genera"));
+  AnnullButton = AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
   auto* progress = new QHBoxLayout;
   Label7 = new QLabel(QStringLiteral("colonne importate"), this);

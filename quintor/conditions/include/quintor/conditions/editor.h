@@ -14,6 +14,7 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -28,6 +29,8 @@ namespace quintor::conditions {
 void MakeOwnedWindow(QWidget* window, QWidget* owner);
 // Before the first show: the platform window learns its owner.
 void ShowOwned(QWidget* window);
+// A button (object name, caption) at the end of row that Return does not press.
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& caption);
 // "Nome:" and the name box (TCondName) in a row.
 QHBoxLayout* BuildNameRow(QWidget* owner, QLineEdit*& name);
 // "Abilitato" and "Statistico" in a row; ticking the first clears and
