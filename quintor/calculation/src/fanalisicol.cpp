@@ -67,17 +67,7 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   setWindowTitle(QStringLiteral("Analisi colonna"));
   setModal(true);
   auto* outer = new QVBoxLayout(this);
-  auto* frame1 = new QGroupBox(QStringLiteral("Test"), this);
-  frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* g = new QGridLayout(frame1);
-  for (int i = 0; i < 8; ++i) {
-    auto* l = new QLabel(QString::number(i + 1), frame1);
-    l->setAlignment(Qt::AlignCenter);
-    QLineEdit* b = MakeTestBox(frame1, i, Qt::AlignRight, this);
-    TPron[size_t(i)] = b;
-    g->addWidget(l, 0, i);
-    g->addWidget(b, 1, i);
-  }
+  QGroupBox* frame1 = MakeNumberedTestBoxes(this, QStringLiteral("Test"), Qt::AlignRight, this, TPron);
   auto* top = new QHBoxLayout;
   top->addWidget(frame1);
   top->addStretch(1);

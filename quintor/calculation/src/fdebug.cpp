@@ -100,17 +100,7 @@ FDebug::FDebug(QWidget* owner)
   setWindowTitle(QStringLiteral("Test Sistema"));
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  auto* frame1 = new QGroupBox(QStringLiteral("Combinazione Test"), this);
-  frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* g = new QGridLayout(frame1);
-  for (int i = 0; i < 8; ++i) {
-    auto* l = new QLabel(QString::number(i + 1), frame1);
-    l->setAlignment(Qt::AlignCenter);
-    QLineEdit* b = MakeTestBox(frame1, i, Qt::AlignCenter, this);
-    TPron[size_t(i)] = b;
-    g->addWidget(l, 0, i);
-    g->addWidget(b, 1, i);
-  }
+  QGroupBox* frame1 = MakeNumberedTestBoxes(this, QStringLiteral("Combinazione Test"), Qt::AlignCenter, this, TPron);
   top->addWidget(frame1);
   auto* frame2 = new QGroupBox(QStringLiteral("Condizioni"), this);
   frame2->setObjectName(QStringLiteral("Frame2"));

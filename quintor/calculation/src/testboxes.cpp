@@ -3,7 +3,10 @@
 #include "quintor/pronostico.h"
 #include "quintor/reports.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +21,21 @@ QLineEdit* MakeTestBox(QWidget* parent, int index, Qt::Alignment alignment, QObj
   b->setAlignment(alignment);
   b->installEventFilter(filter);
   return b;
+}
+
+QGroupBox* MakeNumberedTestBoxes(QWidget* parent, const QString& title, Qt::Alignment alignment, QObject* filter,
+                                 TestBoxes& boxes) {
+  auto* frame = new QGroupBox(title, parent);
+  frame->setObjectName(QStringLiteral("Frame1"));
+  auto* g = new QGridLayout(frame);
+  for (int i = 0; i < int(boxes.size()); ++i) {
+    auto* l = new QLabel(QString::number(i + 1), frame);
+    l->setAlignment(Qt::AlignCenter);
+    boxes[size_t(i)] = MakeTestBox(frame, i, alignment, filter);
+    g->addWidget(l, 0, i);
+    g->addWidget(boxes[size_t(i)], 1, i);
+  }
+  return frame;
 }
 
 void ShowTestColumn(const TestBoxes& boxes) {

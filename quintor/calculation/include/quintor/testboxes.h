@@ -8,6 +8,7 @@
 #include <optional>
 
 class QEvent;
+class QGroupBox;
 
 namespace quintor {
 
@@ -15,6 +16,10 @@ using TestBoxes = std::array<QLineEdit*, 8>;
 
 // Makes box index (named "TPron_<index>") with filter watching its keys.
 QLineEdit* MakeTestBox(QWidget* parent, int index, Qt::Alignment alignment, QObject* filter);
+
+// The frame "Frame1" titled title: the eight boxes, each under its number.
+QGroupBox* MakeNumberedTestBoxes(QWidget* parent, const QString& title, Qt::Alignment alignment, QObject* filter,
+                                 TestBoxes& boxes);
 
 // The kept combination into the boxes, and back from them.
 void ShowTestColumn(const TestBoxes& boxes);
