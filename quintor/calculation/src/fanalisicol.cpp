@@ -6,7 +6,9 @@
 #include "print/target.h"
 #include "quintor/barchart.h"
 #include "quintor/calc.h"
+#include "quintor/conditions/editor.h"
 #include "quintor/globals.h"
+#include "quintor/graphicprint.h"
 #include "quintor/quote.h"
 #include "quintor/reports.h"
 #include "shell/messages.h"
@@ -65,17 +67,7 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   setWindowTitle(QStringLiteral("Analisi colonna"));
   setModal(true);
   auto* outer = new QVBoxLayout(this);
-  auto* frame1 = new QGroupBox(QStringLiteral("Test"), this);
-  frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* g = new QGridLayout(frame1);
-  for (int i = 0; i < 8; ++i) {
-    auto* l = new QLabel(QString::number(i + 1), frame1);
-    l->setAlignment(Qt::AlignCenter);
-    QLineEdit* b = MakeTestBox(frame1, i, Qt::AlignRight, this);
-    TPron[size_t(i)] = b;
-    g->addWidget(l, 0, i);
-    g->addWidget(b, 1, i);
-  }
+  QGroupBox* frame1 = MakeNumberedTestBoxes(this, QStringLiteral("Test"), Qt::AlignRight, this, TPron);
   auto* top = new QHBoxLayout;
   top->addWidget(frame1);
   top->addStretch(1);
@@ -108,16 +100,9 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   ChkGraphMode->setObjectName(QStringLiteral("ChkGraphMode"));
   buttons->addWidget(ChkGraphMode);
   buttons->addStretch(1);
-  OkButton = new QPushButton(QStringLiteral("Test"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  PrintButton = new QPushButton(QStringLiteral("Stampa"), this);
-  PrintButton->setObjectName(QStringLiteral("PrintButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, PrintButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = conditions::AddRowButton(buttons, this, "OkButton", QStringLiteral("Test"));
+  PrintButton = conditions::AddRowButton(buttons, this, "PrintButton", QStringLiteral("Stampa"));
+  AnnullButton = conditions::AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
   resize(520, 440);
 
@@ -125,20 +110,15 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   connect(OkButton, &QPushButton::clicked, this, [this] { runAnalysis(); });
   connect(AnnullButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(PrintButton, &QPushButton::clicked, this, [this] {
-    if (print::CheckPrinter() != -1) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Analisi colonna"));
-    DrawColumnAnalysis(job.target(), G().sis.sisPath, SharedTestColumn(), data_,
-                       ChkGraphMode->isChecked() ? Graph1 : nullptr);
-    const bool ok = job.end();
-    QApplication::restoreOverrideCursor();
-    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+    PrintGraphic(QStringLiteral("Analisi colonna"), [this](print::GraphicJob& job) {
+      DrawColumnAnalysis(job.target(), G().sis.sisPath, SharedTestColumn(), data_,
+                         ChkGraphMode->isChecked() ? Graph1 : nullptr);
+    });
   });
 }
 
 void FAnalisiCol::prepare() {
-  const uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) TPron[size_t(i)]->setText(QString::number(column[i]));
+  ShowTestColumn(TPron);
   ChkGraphMode->setChecked(false);
   ListView1->clear();
   data_.fill(0);
@@ -169,7 +149,7 @@ bool FAnalisiCol::runAnalysis() {
   // Letters or a negative number read as 0 and are refused below.
   std::array<QString, 8> boxes;
   for (int i = 0; i < 8; ++i) boxes[size_t(i)] = TPron[size_t(i)]->text();
-  keepColumn();
+  KeepTestColumn(TPron);
   if (!IsValidTestColumn(boxes)) {
     shell::ShowError(14);
     return false;
@@ -198,34 +178,15 @@ bool FAnalisiCol::runAnalysis() {
   return true;
 }
 
-void FAnalisiCol::keepColumn() {
-  uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
-}
-
 void FAnalisiCol::done(int r) {
   FinishCalc();
-  keepColumn();
+  KeepTestColumn(TPron);
   QDialog::done(r);
 }
 
 bool FAnalisiCol::eventFilter(QObject* watched, QEvent* event) {
-  const auto at = std::find(TPron.begin(), TPron.end(), watched);
-  if (at == TPron.end()) return QDialog::eventFilter(watched, event);
-  QLineEdit* box = *at;
-  const int index = int(at - TPron.begin());
-  if (event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    return false;
-  }
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(event);
-  if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-    const int target = index + (k->key() == Qt::Key_Up ? -1 : 1);
-    if (target >= 0 && target < 8) TPron[size_t(target)]->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return false;
+  if (const std::optional<bool> taken = TestBoxEvent(TPron, watched, event, {})) return *taken;
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace quintor

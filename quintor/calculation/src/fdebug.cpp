@@ -5,9 +5,12 @@
 #include "print/printers.h"
 #include "print/target.h"
 #include "quintor/calc.h"
+#include "quintor/conditions/editor.h"
+#include "quintor/conditions/movelists.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/globals.h"
+#include "quintor/graphicprint.h"
 #include "quintor/reports.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
@@ -97,17 +100,7 @@ FDebug::FDebug(QWidget* owner)
   setWindowTitle(QStringLiteral("Test Sistema"));
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  auto* frame1 = new QGroupBox(QStringLiteral("Combinazione Test"), this);
-  frame1->setObjectName(QStringLiteral("Frame1"));
-  auto* g = new QGridLayout(frame1);
-  for (int i = 0; i < 8; ++i) {
-    auto* l = new QLabel(QString::number(i + 1), frame1);
-    l->setAlignment(Qt::AlignCenter);
-    QLineEdit* b = MakeTestBox(frame1, i, Qt::AlignCenter, this);
-    TPron[size_t(i)] = b;
-    g->addWidget(l, 0, i);
-    g->addWidget(b, 1, i);
-  }
+  QGroupBox* frame1 = MakeNumberedTestBoxes(this, QStringLiteral("Combinazione Test"), Qt::AlignCenter, this, TPron);
   top->addWidget(frame1);
   auto* frame2 = new QGroupBox(QStringLiteral("Condizioni"), this);
   frame2->setObjectName(QStringLiteral("Frame2"));
@@ -132,20 +125,15 @@ FDebug::FDebug(QWidget* owner)
   ListView1->setProperty("Tag", QStringLiteral("-1"));
   ListView1->setSortingEnabled(false);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The name is stored before the list shows it, as in the list window.
+  conditions::RenameOnLabelEdit(ListView1);
   outer->addWidget(ListView1, 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  OkButton = new QPushButton(QStringLiteral("Test"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  PrintButton = new QPushButton(QStringLiteral("Stampa"), this);
-  PrintButton->setObjectName(QStringLiteral("PrintButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, PrintButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = conditions::AddRowButton(buttons, this, "OkButton", QStringLiteral("Test"));
+  PrintButton = conditions::AddRowButton(buttons, this, "PrintButton", QStringLiteral("Stampa"));
+  AnnullButton = conditions::AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
   resize(620, 420);
 
@@ -174,18 +162,12 @@ FDebug::FDebug(QWidget* owner)
   connect(MBackEnable, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 1); });
   connect(MBackDisable, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 0); });
   connect(MBackStatistico, &QAction::triggered, this, [this] { SetSelectedState(ListView1, 2); });
-  connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-    if (column == 0 && !testBusy_) RenameFromList(ListView1, item, item->text(0));
-  });
   connect(OkButton, &QPushButton::clicked, this, [this] { runTest(); });
   connect(PrintButton, &QPushButton::clicked, this, [this] {
-    if (print::CheckPrinter() != -1) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Test sistema"));
-    DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(), [&job] { job.newPage(); });
-    const bool ok = job.end();
-    QApplication::restoreOverrideCursor();
-    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+    PrintGraphic(QStringLiteral("Test sistema"), [this](print::GraphicJob& job) {
+      DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(),
+                    [&job] { job.newPage(); });
+    });
   });
   connect(AnnullButton, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -193,11 +175,8 @@ FDebug::FDebug(QWidget* owner)
 void FDebug::ShowUp(QWidget* caller) {
   if (caller != nullptr) caller->setEnabled(false);
   caller_ = caller;
-  const uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) {
-    TPron[size_t(i)]->setText(QString::number(column[i]));
-    TPron[size_t(i)]->setStyleSheet(QString());
-  }
+  ShowTestColumn(TPron);
+  for (QLineEdit* box : TPron) box->setStyleSheet(QString());
   OptDebug[0]->setChecked(true);
   ListView1->clear();
   show();
@@ -217,8 +196,8 @@ bool FDebug::runTest() {
   PronCodes codes{};
   ReadPronostico(s.sisHandle, s.pronPath, development, &codes);
   std::array<uint8_t, 8> numbers{};
-  uint8_t(&kept)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) numbers[size_t(i)] = kept[i] = TextToByte(TPron[size_t(i)]->text());
+  KeepTestColumn(TPron);
+  std::copy_n(SharedTestColumn(), 8, numbers.begin());
   const TestColumnCheck check = PrepareTestColumn(numbers, codes);
   if (!check.valid) {
     shell::ShowError(14);
@@ -281,14 +260,9 @@ void FDebug::openSelected() {
   CallHook(G().hooks.showElementEditor, r);
 }
 
-void FDebug::keepColumn() {
-  uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
-}
-
 void FDebug::closeEvent(QCloseEvent* e) {
   FinishCalc();
-  keepColumn();
+  KeepTestColumn(TPron);
   if (caller_ != nullptr) {
     caller_->setEnabled(true);
     caller_->activateWindow();
@@ -297,38 +271,9 @@ void FDebug::closeEvent(QCloseEvent* e) {
 }
 
 bool FDebug::eventFilter(QObject* watched, QEvent* event) {
-  const auto at = std::find(TPron.begin(), TPron.end(), watched);
-  if (at == TPron.end()) return QWidget::eventFilter(watched, event);
-  QLineEdit* box = *at;
-  const int index = int(at - TPron.begin());
-  if (event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    return false;
-  }
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(event);
-  switch (k->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      if (index < 7) TPron[size_t(index + 1)]->setFocus(Qt::OtherFocusReason);
-      return true;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      if (index > 0) TPron[size_t(index - 1)]->setFocus(Qt::OtherFocusReason);
-      return true;
-    default:
-      break;
-  }
-  if (k->key() == Qt::Key_Backspace || k->text() == QLatin1String(".")) {
-    box->clear();
-    return true;
-  }
-  const QString t = k->text();
-  if (t.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape)
-    return false;
-  return !(t[0].isDigit() && t[0].unicode() < 128);
+  if (const std::optional<bool> taken = TestBoxEvent(TPron, watched, event, {.sideways = true, .digitsOnly = true}))
+    return *taken;
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quintor

@@ -1,5 +1,6 @@
 #include "quintor/fpronfile.h"
 
+#include "quintor/conditions/columnfilebox.h"
 #include "quintor/document.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
@@ -35,7 +36,7 @@ QString numberOrEmpty(const QString& path, int32_t n) {
 
 }  // namespace
 
-FPronFile::FPronFile(QWidget* parent) : PronEditor(parent) {
+FPronFile::FPronFile(QWidget* parent) : PronEditorWindow(parent) {
   setObjectName(QStringLiteral("FPronFile"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Pronostico da file"));
@@ -73,7 +74,6 @@ void FPronFile::build() {
   TColonnare = new QLineEdit(ColonnPanel);
   TColonnare->setObjectName(QStringLiteral("TColonnare"));
   TColonnare->setMaxLength(kPathField - 1);
-  TColonnare->installEventFilter(this);
   BrowseButton = new QPushButton(QStringLiteral("Sfoglia..."), ColonnPanel);
   BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
   col->addWidget(new QLabel(QStringLiteral("File"), ColonnPanel), 0, 0);
@@ -105,47 +105,15 @@ void FPronFile::build() {
   col->addWidget(new QLabel(QStringLiteral("note"), ColonnPanel), 2, 0);
   col->addWidget(TColDescr, 2, 1, 1, 2);
   outer->addWidget(ColonnPanel);
+  columnFile_ = new conditions::ColumnFileBox({TColonnare, BrowseButton, TColNum, TSviluppo, TColDescr}, this);
 
-  auto* nameRow = new QHBoxLayout;
-  TCondName = new QLineEdit(this);
-  TCondName->setObjectName(QStringLiteral("TCondName"));
-  TCondName->setMaxLength(30);
-  ChkEnabled = new QCheckBox(QStringLiteral("Abilitato"), this);
-  ChkEnabled->setObjectName(QStringLiteral("ChkEnabled"));
-  nameRow->addWidget(new QLabel(QStringLiteral("Nome"), this));
-  nameRow->addWidget(TCondName, 1);
-  nameRow->addWidget(ChkEnabled);
-  outer->addLayout(nameRow);
-
-  auto* buttons = new QHBoxLayout;
-  NewButton = new QPushButton(QStringLiteral("Nuova"), this);
-  NewButton->setObjectName(QStringLiteral("NewButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  OkButton = new QPushButton(QStringLiteral("Salva"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  for (QPushButton* b : {NewButton, AnnullButton, OkButton}) buttons->addWidget(b);
-  outer->addLayout(buttons);
+  buildNameAndButtons(outer, this, QStringLiteral("Nome"), QStringLiteral("Nuova"));
   outer->addStretch();
 
-  Mtool = new QMenu(QStringLiteral("Strumenti"), this);
-  Mtool->setObjectName(QStringLiteral("Mtool"));
-  QAction* nav = Mtool->addAction(QStringLiteral("Barra di navigazione"), this, [] { ShowNavigateBar(); });
-  nav->setObjectName(QStringLiteral("Mnav"));
-  QAction* viewer = Mtool->addAction(QStringLiteral("Riepilogo"), this, [] { CallHook(G().hooks.showViewer); });
-  viewer->setObjectName(QStringLiteral("MViewer"));
-  QAction* calcAction = Mtool->addAction(QStringLiteral("Calcolo"), this, [this] {
-    PronEditorCalc(readOnlyMode_, [this] { return Update(0); },
-                   [this] { Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm); });
-  });
-  calcAction->setObjectName(QStringLiteral("MCalc"));
+  buildToolMenu();
 
   connect(OptFileType[0], &QRadioButton::clicked, this, [this] { chooseSource(PronFileSource::ColumnFile); });
   connect(OptFileType[1], &QRadioButton::clicked, this, [this] { chooseSource(PronFileSource::Storico); });
-  connect(BrowseButton, &QPushButton::clicked, this, [this] { browse(); });
-  connect(OkButton, &QPushButton::clicked, this, [this] { save(); });
-  connect(NewButton, &QPushButton::clicked, this, [this] { newElement(); });
-  connect(AnnullButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void FPronFile::Enable(bool flag) {
@@ -230,51 +198,9 @@ void FPronFile::chooseSource(PronFileSource source) {
     OptFileType[0]->setChecked(true);
     return;
   }
-  clearColumnFile(true);
+  columnFile_->clear(true);
   ColonnPanel->setEnabled(!storico);
   EditButton->setEnabled(storico);
-}
-
-void FPronFile::clearColumnFile(bool path) {
-  if (path) TColonnare->clear();
-  TColNum->clear();
-  TSviluppo->clear();
-  TColDescr->clear();
-}
-
-void FPronFile::showColumnFile(const QString& path, const ColonnareHeaderRec& header) {
-  TColonnare->setText(path);
-  TColDescr->setText(shell::BytesToString(header.description, sizeof header.description));
-  TColNum->setText(QString::number(header.count));
-  TSviluppo->setText(QString::number(header.numbers));
-  focusText_ = shell::TrimBlanks(path).toLower();
-}
-
-void FPronFile::colonnareLeft() {
-  if (checking_) return;
-  const QString text = shell::TrimBlanks(TColonnare->text());
-  if (text.isEmpty()) {
-    clearColumnFile(false);
-  } else if (text.toLower() != focusText_) {
-    checking_ = true;
-    ColonnareHeaderRec header;
-    const QString full = ResolveColumnFile(G().dirColonne, text, header);
-    if (full.isEmpty())
-      clearColumnFile(true);
-    else
-      showColumnFile(full, header);
-    checking_ = false;
-  }
-  focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
-}
-
-void FPronFile::browse() {
-  const QString chosen = ChooseColumnFile(false, QStringLiteral("Seleziona file colonnare"), G().dirColonne,
-                                          shell::TrimBlanks(TColonnare->text()));
-  if (chosen.isEmpty()) return;
-  ColonnareHeaderRec header;
-  const QString full = ResolveColumnFile(G().dirColonne, chosen, header);
-  if (!full.isEmpty()) showColumnFile(full, header);
 }
 
 bool FPronFile::Update(int saveMode) {
@@ -284,7 +210,7 @@ bool FPronFile::Update(int saveMode) {
   steps.changed = !SamePronFile(built, loaded_);
   steps.check = [&] {
     if (!CheckPronFile(built, G().dirColonne, G().pathStorico)) {
-      clearColumnFile(true);
+      columnFile_->clear(true);
       return false;
     }
     TSviluppo->setText(QString::number(built.rec.development));
@@ -292,52 +218,6 @@ bool FPronFile::Update(int saveMode) {
   };
   steps.write = [&] { return WritePronFile(G().sis.sisHandle, st_.itemKey, built.rec); };
   return SavePronElement(st_, name, built.rec.enabled, saveMode, steps);
-}
-
-void FPronFile::save() {
-  if (Update(-1)) Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm);
-}
-
-void FPronFile::newElement() {
-  (void)Update(0);
-  Fill(QString(), QString(), st_.currLview, st_.callingForm);
-}
-
-bool FPronFile::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == TColonnare) {
-    if (e->type() == QEvent::FocusIn) focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
-    if (e->type() == QEvent::FocusOut) colonnareLeft();
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        colonnareLeft();
-        return true;
-      }
-    }
-  }
-  return PronEditor::eventFilter(watched, e);
-}
-
-void FPronFile::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F5) {
-    for (QAction* a : Mtool->actions())
-      if (a->objectName() == QStringLiteral("MCalc")) a->trigger();
-    return;
-  }
-  if (e->key() == Qt::Key_Escape) {
-    AnnullButton->click();
-    return;
-  }
-  PronEditor::keyPressEvent(e);
-}
-
-void FPronFile::contextMenuEvent(QContextMenuEvent* e) { Mtool->popup(e->globalPos()); }
-
-void FPronFile::closeEvent(QCloseEvent* e) {
-  if (PronEditorMayClose(this, readOnlyMode_, [this] { return Update(0); }))
-    e->accept();
-  else
-    e->ignore();
 }
 
 }  // namespace quintor

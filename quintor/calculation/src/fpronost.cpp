@@ -61,7 +61,7 @@ QString FormatContestHeader(int number, const QString& date) {
   return QStringLiteral("Concorso n. ") + n + QStringLiteral(" del ") + shown;
 }
 
-FPronost::FPronost(QWidget* parent) : PronEditor(parent) {
+FPronost::FPronost(QWidget* parent) : PronEditorWindow(parent) {
   setObjectName(QStringLiteral("FPronost"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Pronostico"));
@@ -116,27 +116,7 @@ void FPronost::build() {
   buttons1->addWidget(AllButton);
   buttons1->addWidget(Command1);
   left->addLayout(buttons1);
-  auto* nameRow = new QHBoxLayout;
-  TCondName = new QLineEdit(PronostPanel);
-  TCondName->setObjectName(QStringLiteral("TCondName"));
-  TCondName->setMaxLength(30);
-  ChkEnabled = new QCheckBox(QStringLiteral("Abilitato"), PronostPanel);
-  ChkEnabled->setObjectName(QStringLiteral("ChkEnabled"));
-  nameRow->addWidget(new QLabel(QStringLiteral("Nome:"), PronostPanel));
-  nameRow->addWidget(TCondName, 1);
-  nameRow->addWidget(ChkEnabled);
-  left->addLayout(nameRow);
-  auto* buttons = new QHBoxLayout;
-  NewButton = new QPushButton(QStringLiteral("Nuovo"), PronostPanel);
-  NewButton->setObjectName(QStringLiteral("NewButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), PronostPanel);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  OkButton = new QPushButton(QStringLiteral("Salva"), PronostPanel);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  buttons->addWidget(NewButton);
-  buttons->addWidget(AnnullButton);
-  buttons->addWidget(OkButton);
-  left->addLayout(buttons);
+  buildNameAndButtons(left, PronostPanel, QStringLiteral("Nome:"), QStringLiteral("Nuovo"));
   outer->addWidget(PronostPanel);
 
   SezPanel = new QGroupBox(QStringLiteral("Sezioni"), this);
@@ -208,14 +188,7 @@ void FPronost::build() {
   outer->addWidget(SezPanel);
   SezPanel->hide();
 
-  Mtool = new QMenu(QStringLiteral("Strumenti"), this);
-  Mtool->setObjectName(QStringLiteral("Mtool"));
-  QAction* nav = Mtool->addAction(QStringLiteral("Barra di navigazione"), this, [] { ShowNavigateBar(); });
-  nav->setObjectName(QStringLiteral("Mnav"));
-  QAction* viewer = Mtool->addAction(QStringLiteral("Riepilogo"), this, [] { CallHook(G().hooks.showViewer); });
-  viewer->setObjectName(QStringLiteral("MViewer"));
-  QAction* calcAction = Mtool->addAction(QStringLiteral("Calcolo"), this, [this] { calc(); });
-  calcAction->setObjectName(QStringLiteral("MCalc"));
+  buildToolMenu();
 
   connect(AllButton, &QPushButton::clicked, this, [this] {
     for (int m = 0; m < 30; ++m)
@@ -225,9 +198,6 @@ void FPronost::build() {
   connect(CloseSezButton, &QPushButton::clicked, this, [this] { showSections(false); });
   connect(RiduttButton, &QPushButton::clicked, this, [this] { ChooseReducer(0); });
   connect(RiduttButton2, &QPushButton::clicked, this, [this] { ChooseReducer(1); });
-  connect(OkButton, &QPushButton::clicked, this, [this] { save(); });
-  connect(NewButton, &QPushButton::clicked, this, [this] { newElement(); });
-  connect(AnnullButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void FPronost::showSections(bool on) {
@@ -520,41 +490,6 @@ bool FPronost::Update(int saveMode) {
   PronosticoRec built = BuildPronostico();
   const QString name = shell::TrimBlanks(TCondName->text());
   return UpdatePronostico(st_, built, name, loaded_, chosen_, saveMode);
-}
-
-void FPronost::save() {
-  if (Update(-1)) Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm);
-}
-
-void FPronost::newElement() {
-  (void)Update(0);
-  Fill(QString(), QString(), st_.currLview, st_.callingForm);
-}
-
-void FPronost::calc() {
-  PronEditorCalc(readOnlyMode_, [this] { return Update(0); },
-                 [this] { Fill(st_.itemKey, st_.name, st_.currLview, st_.callingForm); });
-}
-
-void FPronost::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F5) {
-    calc();
-    return;
-  }
-  if (e->key() == Qt::Key_Escape) {
-    AnnullButton->click();
-    return;
-  }
-  PronEditor::keyPressEvent(e);
-}
-
-void FPronost::contextMenuEvent(QContextMenuEvent* e) { Mtool->popup(e->globalPos()); }
-
-void FPronost::closeEvent(QCloseEvent* e) {
-  if (PronEditorMayClose(this, readOnlyMode_, [this] { return Update(0); }))
-    e->accept();
-  else
-    e->ignore();
 }
 
 }  // namespace quintor

@@ -9,6 +9,7 @@
 #include "quintor/calc.h"
 #include "quintor/document.h"
 #include "quintor/globals.h"
+#include "quintor/graphicprint.h"
 #include "quintor/quote.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
@@ -233,13 +234,8 @@ FDatiNum::FDatiNum(const std::array<int32_t, 30>& values, QWidget* parent) : QDi
   outer->addLayout(buttons);
   connect(ExitCmd, &QPushButton::clicked, this, &QDialog::accept);
   connect(printCmd, &QPushButton::clicked, this, [this] {
-    if (print::CheckPrinter() != -1) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Statistiche - Dati"));
-    DrawDatiNum(job.target(), G().sis.sisPath, values_);
-    const bool ok = job.end();
-    QApplication::restoreOverrideCursor();
-    if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+    PrintGraphic(QStringLiteral("Statistiche - Dati"),
+                 [this](print::GraphicJob& job) { DrawDatiNum(job.target(), G().sis.sisPath, values_); });
   });
   // The sheet's own popup offers "Stampa" but does nothing with it.
   setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -324,20 +320,7 @@ void FStatistiche::keyPressEvent(QKeyEvent* event) {
 }
 
 void FStatistiche::forwardF5() {
-  QWidget* target = shell::editorPlacement().currentEditor;
-  if (target == nullptr) {
-    QWidget* main = G().tree != nullptr ? G().tree->window() : parentWidget();
-    if (main == nullptr || !main->isEnabled()) return;
-    target = main;
-  }
-  // Sent where that window's focus is, so its own F5 handling answers.
-  target->activateWindow();
-  target->setFocus();
-  QWidget* receiver = target->focusWidget() != nullptr ? target->focusWidget() : target;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
-  QApplication::sendEvent(receiver, &press);
-  QApplication::sendEvent(receiver, &release);
+  shell::SendF5(shell::F5Target(G().tree != nullptr ? G().tree->window() : parentWidget()));
 }
 
 void FStatistiche::remember() {
@@ -480,13 +463,7 @@ void FStatistiche::drawGraph(print::DrawTarget& t, bool bottom, bool colour) con
 }
 
 void FStatistiche::printGraph(bool bottom, bool colour) {
-  if (print::CheckPrinter() != -1) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  print::GraphicJob job(print::CurrentPrinter(), windowTitle());
-  drawGraph(job.target(), bottom, colour);
-  const bool ok = job.end();
-  QApplication::restoreOverrideCursor();
-  if (!ok) ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+  PrintGraphic(windowTitle(), [&](print::GraphicJob& job) { drawGraph(job.target(), bottom, colour); });
 }
 
 FStatistiche* StatWindow(bool historical) {

@@ -1,6 +1,7 @@
 #include "quintor/testboxes.h"
 #include "quintor/fvalorecol.h"
 
+#include "quintor/conditions/editor.h"
 #include "quintor/globals.h"
 #include "quintor/oddsgrid.h"
 #include "quintor/pronostico.h"
@@ -68,14 +69,8 @@ FValoreCol::FValoreCol(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
   outer->addLayout(row);
 
   auto* buttons = new QHBoxLayout;
-  OkButton = new QPushButton(QStringLiteral("Calcola"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = conditions::AddRowButton(buttons, this, "OkButton", QStringLiteral("Calcola"));
+  AnnullButton = conditions::AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
 
   connect(OkButton, &QPushButton::clicked, this, [this] {
@@ -87,8 +82,7 @@ FValoreCol::FValoreCol(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
 }
 
 void FValoreCol::prepare() {
-  const uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) TPron[size_t(i)]->setText(QString::number(column[i]));
+  ShowTestColumn(TPron);
   grid->show(odds_, false);
   FillQuoteSources(Combo1, List1, G().sis.sisHandle);
   LblVal->clear();
@@ -120,8 +114,7 @@ bool FValoreCol::valid(bool withMessage) const {
 }
 
 void FValoreCol::keep() {
-  uint8_t(&column)[8] = SharedTestColumn();
-  for (int i = 0; i < 8; ++i) column[i] = TextToByte(TPron[size_t(i)]->text());
+  KeepTestColumn(TPron);
   odds_ = grid->read();
 }
 
@@ -139,30 +132,8 @@ void FValoreCol::done(int r) {
 }
 
 bool FValoreCol::eventFilter(QObject* watched, QEvent* event) {
-  const auto at = std::find(TPron.begin(), TPron.end(), watched);
-  if (at == TPron.end()) return QDialog::eventFilter(watched, event);
-  QLineEdit* box = *at;
-  const int index = int(at - TPron.begin());
-  if (event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    return false;
-  }
-  if (event->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(event);
-  if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-    const int target = index + (k->key() == Qt::Key_Up ? -1 : 1);
-    if (target >= 0 && target < 8) TPron[size_t(target)]->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Period || k->text() == QLatin1String(".")) {
-    box->clear();
-    return true;
-  }
-  const QString t = k->text();
-  if (t.size() != 1 || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape ||
-      k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-    return false;
-  return !(t[0].isDigit() && t[0].unicode() < 128);
+  if (const std::optional<bool> taken = TestBoxEvent(TPron, watched, event, {.digitsOnly = true})) return *taken;
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace quintor

@@ -15,8 +15,6 @@
 #include "shell/placement.h"
 #include "shell/text.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QTreeWidget>
 
 namespace quintor {
@@ -151,12 +149,7 @@ void PronEditorCalc(bool readOnly, const std::function<bool()>& update, const st
     refill();
     return;
   }
-  QWidget* target = shell::editorPlacement().currentEditor;
-  if (target == nullptr) target = G().tree != nullptr ? G().tree->window() : nullptr;
-  if (target == nullptr || !target->isEnabled()) return;
-  target->setFocus();
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &press);
+  shell::SendF5(shell::F5Target(G().tree != nullptr ? G().tree->window() : nullptr));
 }
 
 bool PronEditorMayClose(PronEditor* editor, bool readOnly, const std::function<bool()>& update) {

@@ -4,6 +4,7 @@
 #include "print/printers.h"
 #include "print/target.h"
 #include "printing/tabulato.h"
+#include "quintor/graphicprint.h"
 #include "quintor/riduttori.h"
 #include "shell/text.h"
 #include "ui/prompt.h"
@@ -62,11 +63,12 @@ int DrawReducerList(print::DrawTarget& t, uint32_t archive, const QString& archi
 }
 
 void PrintReducerListOnPrinter(uint32_t archive, const QString& archivePath) {
-  if (print::CheckPrinter() != -1) return;
-  print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Riduttori"));
-  DrawReducerList(job.target(), archive, archivePath, ShopLine(), [&job] { job.newPage(); });
-  if (!job.end())
-    ui::prompts().message({job.error(), QStringLiteral("Errore stampa"), ui::Icon::Critical}, nullptr);
+  PrintGraphic(
+      QStringLiteral("Riduttori"),
+      [&](print::GraphicJob& job) {
+        DrawReducerList(job.target(), archive, archivePath, ShopLine(), [&job] { job.newPage(); });
+      },
+      false);
 }
 
 }  // namespace quintor

@@ -4,6 +4,7 @@
 #include "engine_system.h"
 #include "fixture.h"
 
+#include "labeledit.h"
 #include "pdftext.h"
 #include "print/target.h"
 #include "qcrecords/records.h"
@@ -11,6 +12,7 @@
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
 #include "quintor/document.h"
+#include "quintor/elements.h"
 #include "quintor/barchart.h"
 #include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
@@ -334,6 +336,35 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   w.OkButton->click();
   EXPECT_EQ(names(), QStringList{"Dispari"});
   EXPECT_EQ(messages(), QStringList{QStringLiteral("Operazione conclusa")});
+  w.close();
+}
+
+// A label edit in the list stores the new name; a blank one keeps the old.
+TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
+  const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
+  writeConditions({{QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60}});
+  std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);  // sum 36: fails
+  FDebug w;
+  w.ShowUp(nullptr);
+  w.OkButton->click();
+  ASSERT_GE(w.ListView1->topLevelItemCount(), 1);
+  QTreeWidgetItem* row = w.ListView1->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);
+  ASSERT_NE(row, nullptr);
+  const auto rename = [&](const QString& name) { qtest::EditLabel(&w, w.ListView1, row, name); };
+  const auto stored = [&] {
+    InfoItemRec info;
+    return ReadInfoItem(G().sis.sisHandle, paths_[0], info) ? InfoName(info) : QString();
+  };
+  rename(QStringLiteral("Somma alta"));
+  EXPECT_EQ(stored(), QStringLiteral("Somma alta"));
+  EXPECT_EQ(row->text(0), QStringLiteral("Somma alta"));
+
+  prompts_.clear();
+  rename(QStringLiteral("   "));
+  EXPECT_EQ(stored(), QStringLiteral("Somma alta"));
+  EXPECT_EQ(row->text(0), QStringLiteral("Somma alta"));
+  EXPECT_EQ(messages().size(), 1);
   w.close();
 }
 

@@ -94,15 +94,7 @@ ElementEditor::~ElementEditor() {
 
 void ElementEditor::buildCommon() {
   auto* outer = new QVBoxLayout(this);
-  auto* nameRow = new QHBoxLayout;
-  auto* nameLabel = new QLabel(QStringLiteral("Nome:"), this);
-  nameLabel->setObjectName(QStringLiteral("Label2"));
-  TCondName = new QLineEdit(this);
-  TCondName->setObjectName(QStringLiteral("TCondName"));
-  TCondName->setMaxLength(30);
-  nameRow->addWidget(nameLabel);
-  nameRow->addWidget(TCondName, 1);
-  outer->addLayout(nameRow);
+  outer->addLayout(BuildNameRow(this, TCondName));
 
   body_ = new QVBoxLayout;
   outer->addLayout(body_);
@@ -171,6 +163,26 @@ void ElementEditor::buildCommon() {
   connect(Mstat, &QAction::triggered, this, [this] {
     if (scoreStatistics()) scoreStatistics()(itemPath_, name_);
   });
+}
+
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, owner);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  row->addWidget(b);
+  return b;
+}
+
+QHBoxLayout* BuildNameRow(QWidget* owner, QLineEdit*& name) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("Nome:"), owner);
+  label->setObjectName(QStringLiteral("Label2"));
+  name = new QLineEdit(owner);
+  name->setObjectName(QStringLiteral("TCondName"));
+  name->setMaxLength(30);
+  row->addWidget(label);
+  row->addWidget(name, 1);
+  return row;
 }
 
 QHBoxLayout* BuildStateBoxes(QWidget* owner, QCheckBox*& enabled, QCheckBox*& statistical) {

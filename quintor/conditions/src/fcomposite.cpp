@@ -43,7 +43,7 @@ bool active(const QTreeWidgetItem* item) { return ItemState(item) == 1; }
 }  // namespace
 
 FComposite::FComposite(int kindCode, QWidget* owner)
-    : ElementEditor(kindCode, kindCode == rec::kKindLink ? QStringLiteral("FLink") : QStringLiteral("FTra"), owner) {
+    : RecordEditor(kindCode, kindCode == rec::kKindLink ? QStringLiteral("FLink") : QStringLiteral("FTra"), owner) {
   setAttribute(Qt::WA_DeleteOnClose, true);
   LVName1 = new QComboBox(this);
   LVName1->setObjectName(QStringLiteral("LVName1"));

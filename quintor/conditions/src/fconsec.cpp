@@ -9,7 +9,7 @@
 
 namespace quintor::conditions {
 
-FConsec::FConsec(QWidget* owner) : ElementEditor(rec::kKindConsecutivi, QStringLiteral("FConsec"), owner) {
+FConsec::FConsec(QWidget* owner) : RecordEditor(rec::kKindConsecutivi, QStringLiteral("FConsec"), owner) {
   gridWidget_ = new ScoreGridWidget(grid_, true, this);
   body()->addWidget(gridWidget_);
   setWindowTitle(QStringLiteral("Consecutivi"));

@@ -42,15 +42,7 @@ FGenerGC::FGenerGC(QWidget* owner) : QWidget(nullptr) {
   setWindowTitle(QStringLiteral("Genera gruppi condizionati"));
   MakeOwnedWindow(this, owner);
   auto* outer = new QVBoxLayout(this);
-  auto* nameRow = new QHBoxLayout;
-  auto* nameLabel = new QLabel(QStringLiteral("Nome:"), this);
-  nameLabel->setObjectName(QStringLiteral("Label2"));
-  TCondName = new QLineEdit(this);
-  TCondName->setObjectName(QStringLiteral("TCondName"));
-  TCondName->setMaxLength(30);
-  nameRow->addWidget(nameLabel);
-  nameRow->addWidget(TCondName, 1);
-  outer->addLayout(nameRow);
+  outer->addLayout(BuildNameRow(this, TCondName));
 
   auto* panel = new QGroupBox(QStringLiteral("File colonnare"), this);
   panel->setObjectName(QStringLiteral("ColonnPanel"));
@@ -90,14 +82,8 @@ FGenerGC::FGenerGC(QWidget* owner) : QWidget(nullptr) {
   outer->addLayout(BuildStateBoxes(this, ChkEnabled, ChkStatist));
 
   auto* buttons = new QHBoxLayout;
-  OkButton = new QPushButton(QStringLiteral("Genera"), this);
-  OkButton->setObjectName(QStringLiteral("OkButton"));
-  AnnullButton = new QPushButton(QStringLiteral("Esci"), this);
-  AnnullButton->setObjectName(QStringLiteral("AnnullButton"));
-  for (QPushButton* b : {OkButton, AnnullButton}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  OkButton = AddRowButton(buttons, this, "OkButton", QStringLiteral("Genera"));
+  AnnullButton = AddRowButton(buttons, this, "AnnullButton", QStringLiteral("Esci"));
   outer->addLayout(buttons);
   auto* progress = new QHBoxLayout;
   Label7 = new QLabel(QStringLiteral("colonne importate"), this);

@@ -74,7 +74,7 @@ QString GridEditorClass(int kindCode) {
 }
 
 FGridEditor::FGridEditor(int kindCode, QWidget* owner)
-    : ElementEditor(kindCode, QLatin1String(textsOf(kindCode).className), owner),
+    : RecordEditor(kindCode, QLatin1String(textsOf(kindCode).className), owner),
       kind_(kindOf(kindCode)),
       grid_(kind_.cells, 0, false) {
   buildParameter();

@@ -1,5 +1,6 @@
 #include "quintor/conditions/fmultiple.h"
 
+#include "quintor/conditions/columnfilebox.h"
 #include "quintor/conditions/ftoolrec.h"
 #include "quintor/conditions/itemio.h"
 #include "quintor/conditions/kinds.h"
@@ -37,7 +38,7 @@ int32_t countOf(const QLabel* label) {
 
 }  // namespace
 
-FCCMultiple::FCCMultiple(QWidget* owner) : ElementEditor(rec::kKindGrupCondMultipli, QStringLiteral("FCCMultiple"), owner) {
+FCCMultiple::FCCMultiple(QWidget* owner) : RecordEditor(rec::kKindGrupCondMultipli, QStringLiteral("FCCMultiple"), owner) {
   setWindowTitle(QStringLiteral("Gruppi Condizionati Multipli"));
   ChkStatist->hide();
   Mss->setVisible(false);
@@ -60,7 +61,6 @@ void FCCMultiple::buildPanel() {
   // The stored field keeps a terminator.
   TColonnare->setMaxLength(int(rec::GrupCondMultRec::kPathLength));
   TColonnare->setMinimumWidth(260);
-  TColonnare->installEventFilter(this);
   BrowseButton = new QPushButton(QStringLiteral("Sfoglia..."), ColonnPanel);
   BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
   BrowseButton->setAutoDefault(false);
@@ -102,68 +102,7 @@ void FCCMultiple::buildPanel() {
   col->addWidget(info, 1, 0, 1, 2);
   col->addWidget(EditButton, 1, 2, Qt::AlignBottom);
   body()->addWidget(ColonnPanel);
-  connect(BrowseButton, &QPushButton::clicked, this, [this] { browse(); });
-}
-
-bool FCCMultiple::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TColonnare) {
-    if (event->type() == QEvent::FocusIn) focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
-    if (event->type() == QEvent::FocusOut) colonnareLeft();
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        colonnareLeft();
-        return true;
-      }
-    }
-  }
-  return ElementEditor::eventFilter(watched, event);
-}
-
-void FCCMultiple::clearInfo(bool withPath) {
-  if (withPath) TColonnare->clear();
-  TColNum->clear();
-  TSviluppo->clear();
-  TColDescr->clear();
-}
-
-void FCCMultiple::showColumnFile(const QString& path, const ColonnareHeaderRec& header) {
-  TColonnare->setText(path);
-  TColDescr->setText(shell::BytesToString(header.description));
-  TColNum->setText(QString::number(header.count));
-  TSviluppo->setText(QString::number(header.numbers));
-}
-
-void FCCMultiple::colonnareLeft() {
-  // The message boxes below take the focus away again.
-  if (checking_) return;
-  const QString text = shell::TrimBlanks(TColonnare->text());
-  if (text.isEmpty()) {
-    clearInfo(false);
-  } else if (text.toLower() != focusText_) {
-    checking_ = true;
-    ColonnareHeaderRec header;
-    const QString full = ResolveColumnFile(G().dirColonne, text, header);
-    if (full.isEmpty())
-      clearInfo(true);
-    else
-      showColumnFile(full, header);
-    checking_ = false;
-  }
-  focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
-}
-
-void FCCMultiple::browse() {
-  const QString chosen = ChooseColumnFile(false, QStringLiteral("Seleziona file colonnare"), G().dirColonne,
-                                          shell::TrimBlanks(TColonnare->text()));
-  if (chosen.isEmpty()) return;
-  ColonnareHeaderRec header;
-  checking_ = true;
-  const QString full = ResolveColumnFile(G().dirColonne, chosen, header);
-  checking_ = false;
-  if (full.isEmpty()) return;
-  showColumnFile(full, header);
-  focusText_ = shell::TrimBlanks(full).toLower();
+  columnFile_ = new ColumnFileBox({TColonnare, BrowseButton, TColNum, TSviluppo, TColDescr}, this);
 }
 
 void FCCMultiple::resetRecord() {
@@ -194,7 +133,7 @@ void FCCMultiple::showRecord() {
   TColNum->setText(countText(stored_.columns));
   TSviluppo->setText(countText(stored_.development));
   TColDescr->setText(shell::BytesToString(stored_.note));
-  focusText_ = shell::TrimBlanks(TColonnare->text()).toLower();
+  columnFile_->takeAsChecked();
 }
 
 void FCCMultiple::readControls() {
@@ -224,10 +163,7 @@ bool FCCMultiple::checkRecord() {
     return false;
   }
   ColonnareHeaderRec header;
-  checking_ = true;
-  const QString full =
-      ResolveColumnFile(G().dirColonne, shell::BytesToString(edit_.columnFile), header);
-  checking_ = false;
+  const QString full = columnFile_->resolve(shell::BytesToString(edit_.columnFile), header);
   // An empty path is refused like a missing file.
   if (full.isEmpty() && edit_.columnFile[0] == '\0') shell::ShowError(31);
   return !full.isEmpty();

@@ -234,17 +234,15 @@ void FToolRec::keyPressEvent(QKeyEvent* e) {
 }
 
 void FToolRec::forwardF5() {
-  QWidget* target = shell::editorPlacement().currentEditor;
-  if (target == nullptr || !target->isEnabled()) target = mainWindow();
-  if (target == nullptr || !target->isEnabled()) return;
-  target->activateWindow();
-  target->setFocus();
-  if (auto* editor = qobject_cast<ElementEditor*>(target)) {
-    editor->CalcFromEditor();
+  QWidget* target = shell::F5Target(mainWindow(), true);
+  auto* editor = qobject_cast<ElementEditor*>(target);
+  if (editor == nullptr) {
+    shell::SendF5(target);
     return;
   }
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  QApplication::sendEvent(target, &press);
+  editor->activateWindow();
+  editor->setFocus();
+  editor->CalcFromEditor();
 }
 
 FToolRec* ToolRec(bool link) {

@@ -9,46 +9,13 @@
 namespace quintor::conditions {
 namespace {
 
-// The parser's view of one text: characters of the trimmed text and the
-// place reached.
-struct Cursor {
-  const QString& s;
-  int pos = 0;
-  void skipSpaces() {
-    while (pos < s.size() && s[pos] == QLatin1Char(' ')) ++pos;
-  }
-  bool at(char c) const { return pos < s.size() && s[pos] == QLatin1Char(c); }
-  // Blanks, digits, blanks; false without a digit or beyond 32 bits.
-  bool number(int64_t& value) {
-    skipSpaces();
-    const int start = pos;
-    value = 0;
-    bool fits = true;
-    while (pos < s.size() && s[pos] >= QLatin1Char('0') && s[pos] <= QLatin1Char('9')) {
-      if (fits) {
-        value = value * 10 + (s[pos].unicode() - '0');
-        if (value > std::numeric_limits<int32_t>::max()) fits = false;
-      }
-      ++pos;
-    }
-    if (pos == start || !fits) return false;
-    skipSpaces();
-    return true;
-  }
-};
-
 // Walks the items of a trimmed text; each item is given to take(from, to).
 template <typename Take>
 bool walkItems(const QString& trimmed, int& position, Take take) {
-  Cursor c{trimmed};
+  RangeCursor c{trimmed};
   for (;;) {
-    int64_t from = 0;
-    if (!c.number(from)) break;
-    int64_t to = from;
-    if (c.at('-')) {
-      ++c.pos;
-      if (!c.number(to) || to < from) break;
-    }
+    int64_t from = 0, to = 0;
+    if (!c.item(from, to) || to < from) break;
     take(from, to);
     if (c.pos == trimmed.size()) {
       position = c.pos;
@@ -76,6 +43,35 @@ bool isRangeKindCode(int code) {
 }
 
 }  // namespace
+
+void RangeCursor::skipSpaces() {
+  while (pos < text.size() && text[pos] == QLatin1Char(' ')) ++pos;
+}
+
+bool RangeCursor::number(int64_t& value) {
+  skipSpaces();
+  const int start = pos;
+  value = 0;
+  bool fits = true;
+  while (pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9')) {
+    if (fits) {
+      value = value * 10 + (text[pos].unicode() - '0');
+      if (value > std::numeric_limits<int32_t>::max()) fits = false;
+    }
+    ++pos;
+  }
+  if (pos == start || !fits) return false;
+  skipSpaces();
+  return true;
+}
+
+bool RangeCursor::item(int64_t& from, int64_t& to) {
+  if (!number(from)) return false;
+  to = from;
+  if (!at('-')) return true;
+  ++pos;
+  return number(to);
+}
 
 bool ParseRanges(const QString& text, int& position, int& count) {
   const QString trimmed = shell::TrimBlanks(text);

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "labeledit.h"
 #include "quintor/bindings.h"
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/editor.h"
@@ -164,18 +165,7 @@ void EditorWindowTest::renameItem(const QString& listName, int row, const QStrin
   ASSERT_NE(l, nullptr);
   QTreeWidgetItem* item = l->topLevelItem(row);
   ASSERT_NE(item, nullptr);
-  window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-  l->setFocus();
-  l->setCurrentItem(item);
-  QTest::keyClick(l, Qt::Key_F2);
-  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_NE(line, nullptr) << "no label edit";
-  line->selectAll();
-  QTest::keyClicks(line, name);
-  QTest::keyClick(line, Qt::Key_Return);
-  // The edit is committed from the event loop.
-  QCoreApplication::processEvents();
+  qtest::EditLabel(window(), l, item, name);
 }
 
 QString EditorWindowTest::caption() { return control<QGroupBox>(QStringLiteral("FramePunt"))->title(); }

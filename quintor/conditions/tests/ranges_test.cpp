@@ -76,6 +76,42 @@ TEST(RangeGrammar, StopPositionShowsWhereTheTextWentWrong) {
   EXPECT_EQ(count, 4);
 }
 
+// The cursor other readers of range texts take items with: blanks around
+// the numbers, 32-bit bounds, the order of a pair left to the reader.
+TEST(RangeGrammar, CursorTakesOneItemAtATime) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<int64_t, int64_t>> items;  // read before the end or a failure
+    bool toTheEnd;
+  };
+  const Case cases[] = {
+      {" 3 - 5 ,7", {{3, 5}, {7, 7}}, true},
+      {"5-3", {{5, 3}}, true},
+      {"2147483647", {{2147483647, 2147483647}}, true},
+      {"2147483648", {}, false},
+      {"1,12-", {{1, 1}}, false},
+      {"-4", {}, false},
+      {"", {}, false},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromLatin1(c.text);
+    RangeCursor cursor{text};
+    std::vector<std::pair<int64_t, int64_t>> got;
+    bool end = false;
+    for (int64_t from = 0, to = 0; cursor.item(from, to);) {
+      got.emplace_back(from, to);
+      if (cursor.atEnd()) {
+        end = true;
+        break;
+      }
+      if (!cursor.at(',')) break;
+      ++cursor.pos;
+    }
+    EXPECT_EQ(got, c.items) << c.text;
+    EXPECT_EQ(end, c.toTheEnd) << c.text;
+  }
+}
+
 class RangeCheckTest : public ConditionsTest {};
 
 TEST_F(RangeCheckTest, MessagesBeforeASave) {

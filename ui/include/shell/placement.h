@@ -19,6 +19,15 @@ struct EditorPlacement {
 };
 EditorPlacement& editorPlacement();
 
+// F5 pressed in a tool window belongs to the window it serves: the open
+// element editor, else mainWindow. Null when the one chosen is disabled;
+// with skipDisabledEditor a disabled editor gives way to mainWindow.
+QWidget* F5Target(QWidget* mainWindow, bool skipDisabledEditor = false);
+// F5 pressed and released in target's window where its focus is (target
+// itself when focus gives it the focus first), so that the window's own
+// shortcuts and key handlers answer as if it had been pressed there.
+void SendF5(QWidget* target, bool focus = true);
+
 struct TwipsRect {
   double left = 0, top = 0, width = 0, height = 0;
 };

@@ -217,21 +217,8 @@ void FNavigate::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void FNavigate::forwardF5() {
-  QWidget* target = editorPlacement().currentEditor;
-  if (target == nullptr) {
-    if (mainWindow_ == nullptr || !mainWindow_->isEnabled()) return;
-    target = mainWindow_;
-  }
-  // The key goes where that window's focus is, so that its shortcuts and
-  // key handlers answer it as if it had been pressed there.
-  target->activateWindow();
-  QWidget* receiver = target->focusWidget() != nullptr ? target->focusWidget() : target;
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
-  QApplication::sendEvent(receiver, &press);
-  QApplication::sendEvent(receiver, &release);
-}
+// The key stays where that window's focus is.
+void FNavigate::forwardF5() { SendF5(F5Target(mainWindow_), false); }
 
 void FNavigate::closeEvent(QCloseEvent* e) {
   const TwipsRect self = WindowTwips(this);

@@ -2,7 +2,9 @@
 
 #include "ui/scaling.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,6 +21,23 @@ double centredLeft(const TwipsRect& form, const PlaceContext& c) { return (c.scr
 EditorPlacement& editorPlacement() {
   static EditorPlacement state;
   return state;
+}
+
+QWidget* F5Target(QWidget* mainWindow, bool skipDisabledEditor) {
+  QWidget* target = editorPlacement().currentEditor;
+  if (target == nullptr || (skipDisabledEditor && !target->isEnabled())) target = mainWindow;
+  return target != nullptr && target->isEnabled() ? target : nullptr;
+}
+
+void SendF5(QWidget* target, bool focus) {
+  if (target == nullptr) return;
+  target->activateWindow();
+  if (focus) target->setFocus();
+  QWidget* receiver = target->focusWidget() != nullptr ? target->focusWidget() : target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+  QApplication::sendEvent(receiver, &press);
+  QApplication::sendEvent(receiver, &release);
 }
 
 TwipsRect PlacePosition(int mode, const TwipsRect& form, const PlaceContext& c, std::optional<double> left,

@@ -54,7 +54,6 @@ class FAnalisiCol : public QDialog {
 
  private:
   void showGraph(bool on);
-  void keepColumn();
 
   AnalysisData data_{};
   bool testBusy_ = false;

@@ -66,7 +66,6 @@ class FDebug : public QWidget {
  private:
   void addItem(const DebugItem& item);
   void openSelected();
-  void keepColumn();
 
   QPointer<QWidget> caller_;
   bool testBusy_ = false;

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "quintor/pronfile.h"
-#include "quintor/pronflow.h"
-#include "quintor/pronostico.h"
+#include "quintor/proneditorwindow.h"
 
 #include <QString>
 
@@ -22,7 +21,11 @@ class QRadioButton;
 
 namespace quintor {
 
-class FPronFile : public PronEditor {
+namespace conditions {
+class ColumnFileBox;
+}
+
+class FPronFile : public PronEditorWindow {
   Q_OBJECT
 
  public:
@@ -30,13 +33,8 @@ class FPronFile : public PronEditor {
   ~FPronFile() override;
 
   void Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller) override;
-  // saveMode -1 saves without asking, 0 lets the confirmation decide. True
-  // when the window may go on.
-  bool Update(int saveMode);
+  bool Update(int saveMode) override;
   void Enable(bool flag);
-
-  const PronEditorState& state() const { return st_; }
-  bool isNewCond() const { return st_.isNewCond; }
 
   QGroupBox* ChoicePanel;
   std::array<QRadioButton*, 2> OptFileType;
@@ -47,18 +45,8 @@ class FPronFile : public PronEditor {
   QLabel* TSviluppo;
   QLineEdit* TColDescr;
   QPushButton* EditButton;
-  QLineEdit* TCondName;
-  QCheckBox* ChkEnabled;
-  QPushButton* NewButton;
-  QPushButton* AnnullButton;
-  QPushButton* OkButton;
-  QMenu* Mtool;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void build();
@@ -66,18 +54,9 @@ class FPronFile : public PronEditor {
   PronFileState BuildPronFile() const;
   PronFileSource choice() const;
   void chooseSource(PronFileSource source);
-  void showColumnFile(const QString& path, const ColonnareHeaderRec& header);
-  void clearColumnFile(bool path);
-  void colonnareLeft();
-  void browse();
-  void save();
-  void newElement();
 
-  PronEditorState st_;
   PronFileState loaded_;
-  QString focusText_;  // TColonnare's text when it got the focus, lower case
-  bool readOnlyMode_ = false;
-  bool checking_ = false;
+  conditions::ColumnFileBox* columnFile_ = nullptr;
 };
 
 }  // namespace quintor

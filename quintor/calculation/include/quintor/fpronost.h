@@ -4,8 +4,7 @@
 // record and builds it back from its controls.
 #pragma once
 
-#include "quintor/pronflow.h"
-#include "quintor/pronostico.h"
+#include "quintor/proneditorwindow.h"
 
 #include <QString>
 
@@ -25,7 +24,7 @@ namespace quintor {
 // date ("DD-MM-YYYY") in the medium date form of the locale.
 QString FormatContestHeader(int number, const QString& date);
 
-class FPronost : public PronEditor {
+class FPronost : public PronEditorWindow {
   Q_OBJECT
 
  public:
@@ -33,13 +32,8 @@ class FPronost : public PronEditor {
   ~FPronost() override;
 
   void Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller) override;
-  // saveMode -1 saves without asking, 0 lets the confirmation decide. True
-  // when the window may go on.
-  bool Update(int saveMode);
+  bool Update(int saveMode) override;
   void Enable(bool flag);
-
-  const PronEditorState& state() const { return st_; }
-  bool isNewCond() const { return st_.isNewCond; }
 
   QGroupBox* PronostPanel;
   std::array<QLineEdit*, 30> TPron;
@@ -54,11 +48,6 @@ class FPronost : public PronEditor {
   QLabel* LPronHeader;
   QPushButton* AllButton;
   QPushButton* Command1;
-  QLineEdit* TCondName;
-  QCheckBox* ChkEnabled;
-  QPushButton* NewButton;
-  QPushButton* AnnullButton;
-  QPushButton* OkButton;
   QGroupBox* SezPanel;
   QPushButton* CloseSezButton;
   std::array<QLineEdit*, 2> TRid;
@@ -66,13 +55,9 @@ class FPronost : public PronEditor {
   std::array<QLabel*, 2> LSvil;
   QPushButton* RiduttButton;
   QPushButton* RiduttButton2;
-  QMenu* Mtool;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void build();
@@ -89,16 +74,11 @@ class FPronost : public PronEditor {
   void moveAdatFocus(int s, int match, int step);
   void ChooseReducer(int s);
   void showSections(bool on);
-  void calc();
-  void save();
-  void newElement();
 
-  PronEditorState st_;
   PronosticoRec loaded_;
   ChosenReducers chosen_;
   std::array<uint8_t, 30> codes_{};
   int inPlay_ = 0;
-  bool readOnlyMode_ = false;
 };
 
 }  // namespace quintor

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -28,6 +29,10 @@ namespace quintor::conditions {
 void MakeOwnedWindow(QWidget* window, QWidget* owner);
 // Before the first show: the platform window learns its owner.
 void ShowOwned(QWidget* window);
+// A button (object name, caption) at the end of row that Return does not press.
+QPushButton* AddRowButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& caption);
+// "Nome:" and the name box (TCondName) in a row.
+QHBoxLayout* BuildNameRow(QWidget* owner, QLineEdit*& name);
 // "Abilitato" and "Statistico" in a row; ticking the first clears and
 // locks the second.
 QHBoxLayout* BuildStateBoxes(QWidget* owner, QCheckBox*& enabled, QCheckBox*& statistical);
@@ -118,6 +123,21 @@ class ElementEditor : public QWidget, public EditorSteps {
   int development_ = 8;
   std::array<uint8_t, 30> pronCodes_{};
   QVBoxLayout* body_ = nullptr;
+};
+
+// An editor of one record with a state: the record as stored, the one the
+// controls hold, and the state the list commands change in the stored one.
+template <class Rec>
+class RecordEditor : public ElementEditor {
+ public:
+  using ElementEditor::ElementEditor;
+
+ protected:
+  int16_t storedState() const override { return stored_.state; }
+  void setStoredState(int16_t state) override { stored_.state = state; }
+
+  Rec stored_{};
+  Rec edit_{};
 };
 
 }  // namespace quintor::conditions

@@ -19,7 +19,7 @@ namespace quintor::conditions {
 
 class RangeListWidget;
 
-class FComposite final : public ElementEditor {
+class FComposite final : public RecordEditor<rec::LinkTraRec> {
   Q_OBJECT
 
  public:
@@ -48,8 +48,6 @@ class FComposite final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   void fillRecoveryCombo() override;
   bool linkRecoveries() const override { return link(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,7 +61,6 @@ class FComposite final : public ElementEditor {
   QStringList memberPaths() const;
 
   RangeListWidget* ranges_ = nullptr;
-  rec::LinkTraRec stored_, edit_;
   QStringList storedMembers_, editMembers_;
   std::vector<RangeItem> storedRanges_, editRanges_;
 };

@@ -10,7 +10,7 @@ namespace quintor::conditions {
 
 class ScoreGridWidget;
 
-class FConsec final : public ElementEditor {
+class FConsec final : public RecordEditor<rec::ConsecutiviRec> {
   Q_OBJECT
 
  public:
@@ -30,15 +30,11 @@ class FConsec final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   void fillRecoveryCombo() override;
 
  private:
   ScoreGrid grid_{ConsecutiviLogic::kCells, ConsecutiviLogic::kFirstScore, false};
   ScoreGridWidget* gridWidget_ = nullptr;
-  rec::ConsecutiviRec stored_;
-  rec::ConsecutiviRec edit_;
 };
 
 }  // namespace quintor::conditions

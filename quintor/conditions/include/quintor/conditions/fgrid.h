@@ -19,7 +19,7 @@ namespace quintor::conditions {
 
 class ScoreGridWidget;
 
-class FGridEditor final : public ElementEditor {
+class FGridEditor final : public RecordEditor<GridRecord> {
   Q_OBJECT
 
  public:
@@ -44,8 +44,6 @@ class FGridEditor final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   void fillRecoveryCombo() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,8 +57,6 @@ class FGridEditor final : public ElementEditor {
   ScoreGrid grid_;
   ScoreGridWidget* gridWidget_ = nullptr;
   QButtonGroup* options_ = nullptr;
-  GridRecord stored_;
-  GridRecord edit_;
 };
 
 // The class name of a fixed-grid kind's window; empty for other kinds.

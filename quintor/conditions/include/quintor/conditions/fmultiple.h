@@ -18,9 +18,10 @@ namespace quintor {
 
 namespace quintor::conditions {
 
+class ColumnFileBox;
 class ScoreGridWidget;
 
-class FCCMultiple final : public ElementEditor {
+class FCCMultiple final : public RecordEditor<rec::GrupCondMultRec> {
   Q_OBJECT
 
  public:
@@ -48,23 +49,14 @@ class FCCMultiple final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   void fillRecoveryCombo() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildPanel();
-  void colonnareLeft();
-  void browse();
-  void showColumnFile(const QString& path, const quintor::ColonnareHeaderRec& header);
-  void clearInfo(bool withPath);
 
   ScoreGrid grid_{kGridScores, 0, true};
   ScoreGridWidget* gridWidget_ = nullptr;
-  QString focusText_;
-  bool checking_ = false;
-  rec::GrupCondMultRec stored_, edit_;
+  ColumnFileBox* columnFile_ = nullptr;
   std::vector<rec::PConsRec> storedRows_, editRows_;
 };
 

@@ -16,7 +16,7 @@ namespace quintor::conditions {
 
 class ScoreGridWidget;
 
-class FPosiz final : public ElementEditor {
+class FPosiz final : public RecordEditor<rec::PosizioniRec> {
   Q_OBJECT
 
  public:
@@ -37,8 +37,6 @@ class FPosiz final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   void fillRecoveryCombo() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,8 +50,6 @@ class FPosiz final : public ElementEditor {
                                       ScoreGrid{30, 1, false}, ScoreGrid{30, 1, false}, ScoreGrid{30, 1, false},
                                       ScoreGrid{30, 1, false}, ScoreGrid{30, 1, false}};
   ScoreGridWidget* gridWidget_ = nullptr;
-  rec::PosizioniRec stored_;
-  rec::PosizioniRec edit_;
   bool explicitSave_ = false;
 };
 

@@ -21,7 +21,7 @@ class RangeListWidget;
 // The caption of the score frame from the bounds of the chosen letters.
 QString RecoveryCaption(bool xlink, int64_t lowest, int64_t highest, bool closed);
 
-class FRecovery final : public ElementEditor {
+class FRecovery final : public RecordEditor<rec::RecuperiRec> {
   Q_OBJECT
 
  public:
@@ -47,8 +47,6 @@ class FRecovery final : public ElementEditor {
   bool sameRecord() const override;
   bool checkRecord() override;
   bool writeRecord(uint32_t file, const QString& path, int16_t state) override;
-  int16_t storedState() const override { return stored_.state; }
-  void setStoredState(int16_t state) override { stored_.state = state; }
   bool linkRecoveries() const override { return xlink(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
@@ -60,7 +58,6 @@ class FRecovery final : public ElementEditor {
   void refreshCaption();
 
   RangeListWidget* ranges_ = nullptr;
-  rec::RecuperiRec stored_, edit_;
   std::vector<RangeItem> storedRanges_, editRanges_;
 };
 

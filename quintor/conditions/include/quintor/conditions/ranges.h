@@ -37,6 +37,23 @@ struct RangeTriple {
   bool operator==(const RangeTriple&) const = default;
 };
 
+// The reader of one range text, item by item, for every reader of range
+// texts (the check before a save, the printed and the calculated ranges),
+// so that a text cannot check one way and be taken another.
+struct RangeCursor {
+  const QString& text;
+  int pos = 0;
+
+  void skipSpaces();
+  bool at(char c) const { return pos < text.size() && text[pos] == QLatin1Char(c); }
+  bool atEnd() const { return pos >= text.size(); }
+  // Blanks, digits, blanks; false without a digit or beyond 32 bits.
+  bool number(int64_t& value);
+  // "n" or "a-b" (to is from for "n"); false when a number is missing. The
+  // order of the two is the caller's to check.
+  bool item(int64_t& from, int64_t& to);
+};
+
 // True when the text (trimmed of blanks) follows the grammar. position is
 // where the parser stopped in the trimmed text; count grows by the items
 // read (it is not reset, so several texts can be counted together).
