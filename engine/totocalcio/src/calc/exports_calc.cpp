@@ -1,8 +1,7 @@
 // The exported calculation routines: each hands its work to the controller.
 #include <cstddef>
 
-#include "calc_global.h"
-#include "calc_manager.h"
+#include "engine_app.h"
 #include "ternacore.h"
 
 using ternacore::TheCalcManager;
