@@ -121,13 +121,13 @@ TERNACORE_API int32_t ridGetNextRendim(int32_t a);
 /* setCalc's params, 50 bytes, little-endian. */
 #pragma pack(push, 1)
 typedef struct TotocalcioCalcParamsRec {
-  int16_t threshold;      /* reduction: the points of a win */
+  int16_t threshold; /* reduction: the points of a win */
   int16_t firstSwitch;
   int32_t step;
   uint32_t cover;
   uint8_t testColumn[13]; /* analysis: the test column's sign masks */
   uint8_t reserved[15];
-  int16_t storico[5];     /* statistics: partial, from contest and year, to contest and year */
+  int16_t storico[5]; /* statistics: partial, from contest and year, to contest and year */
 } TotocalcioCalcParamsRec;
 #pragma pack(pop)
 

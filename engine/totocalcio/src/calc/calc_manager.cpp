@@ -212,8 +212,8 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
 
 bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   if (!e || !(n.mode & kModeReuse)) return false;
-  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.name, e->name) != 0 || e->info[kInfoStopped] ||
-      e->info[kInfoErrors])
+  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.name, e->name) != 0 ||
+      e->info[kInfoStopped] || e->info[kInfoErrors])
     return false;
   switch (n.kind) {
     case kKindSystem:
@@ -244,7 +244,8 @@ bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   if (eg && er) {
     if (!ng || !sameReduction) return false;
     stages = kStagesAll | analysis;
-  } else if ((eg || !er) && !nr && ((e->flags ^ n.flags) & ~(kFlagAnalysis | kFlagKeep | kFlagsStat)) == 0) {
+  } else if ((eg || !er) && !nr &&
+             ((e->flags ^ n.flags) & ~(kFlagAnalysis | kFlagKeep | kFlagsStat)) == 0) {
     stages = kStagesAll | analysis;
   } else if (!eg && !ng) {
     if (sameReduction) {

@@ -195,8 +195,8 @@ void CCalcolo::FillCalcInfo(int32_t* info) const {
   info[kInfoExamined] = static_cast<int32_t>(Examined());
   info[kInfoReduced] = reduced ? static_cast<int32_t>(reduced_) : 0;
   info[kInfoFinal] = static_cast<int32_t>(flags & kFlagGroup ? grouped_.load()
-                                 : reduced          ? reduced_.load()
-                                                    : accepted);
+                                          : reduced          ? reduced_.load()
+                                                             : accepted);
   info[kInfoTotal] = static_cast<int32_t>(GetTotal());
   info[kInfoFlags] = static_cast<int32_t>(flags);
   info[kInfoErrors] = static_cast<int32_t>(ErrorBits());

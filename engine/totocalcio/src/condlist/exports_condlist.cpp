@@ -1,8 +1,7 @@
 // The exported routines of the condition list for display and of the
 // condition handles.
-#include "ternacore.h"
-
 #include "engine_app.h"
+#include "ternacore.h"
 
 namespace {
 
@@ -33,7 +32,9 @@ uint32_t GetPron(CondListRec* list) { return ternacore::App().display.GetPron(li
 uint32_t GetCondAt(CondListRec* list, const CondIndexRec* index) {
   return ternacore::App().display.GetCondAt(list, index);
 }
-void GetNextIndex(CondListRec* list, CondIndexRec* index) { ternacore::App().display.GetNextIndex(list, index); }
+void GetNextIndex(CondListRec* list, CondIndexRec* index) {
+  ternacore::App().display.GetNextIndex(list, index);
+}
 int32_t GetCondBoxInfo(CondListRec* list, void* buffer) {
   return ternacore::App().display.GetCondBoxInfo(list, buffer);
 }

@@ -1,7 +1,6 @@
 // The exported routines of the results-check export.
-#include "ternacore.h"
-
 #include "engine_app.h"
+#include "ternacore.h"
 
 extern "C" {
 
@@ -10,7 +9,9 @@ int32_t SpoglioExport(uint32_t fileHandle, const char* selection, const char* ou
 }
 int32_t SpoglioIsRunning(void) { return ternacore::App().spoglio.IsRunning(); }
 void SpoglioEnd(void) { ternacore::App().spoglio.End(); }
-void SpoglioGetCurrents(char* folder, char* system) { ternacore::App().spoglio.GetCurrents(folder, system); }
+void SpoglioGetCurrents(char* folder, char* system) {
+  ternacore::App().spoglio.GetCurrents(folder, system);
+}
 int32_t SpoglioSuccess(void) { return ternacore::App().spoglio.Success(); }
 
 }  // extern "C"
