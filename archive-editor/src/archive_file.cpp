@@ -194,9 +194,8 @@ StoricoWorkRec ArchiveToWorkRec(const TotogolStoricoRec& a, bool* overfull) {
   w.year = a.year;
   uint8_t column[7] = {};
   std::memcpy(column, &a.mask, 4);
-  // decodeCol has no bound: room for all 30 numbers and the 0 after them.
   uint8_t numbers[31] = {};
-  Engine().decodeCol(column, numbers);
+  totogol::Decode(column, numbers);
   size_t n = 0;
   while (n < sizeof numbers && numbers[n] != 0) ++n;
   // More than eight numbers cannot be a winning column; rather than keep
@@ -213,7 +212,7 @@ StoricoWorkRec ArchiveToWorkRec(const TotogolStoricoRec& a, bool* overfull) {
 TotogolStoricoRec WorkToArchiveRec(const StoricoWorkRec& w) {
   TotogolStoricoRec a{};
   uint8_t column[7] = {};
-  Engine().encodeColLen(w.numbers, column, 8);
+  totogol::Encode(w.numbers, column);
   std::memcpy(&a.mask, column, 4);
   a.contest = w.contest;
   a.year = w.year;
@@ -319,7 +318,7 @@ QByteArray BuildColumnFile(const QByteArray& work, int* saved, int* notSaved) {
         continue;
       }
       uint8_t column[7] = {};
-      Engine().encodeColLen(w.numbers, column, 8);
+      totogol::Encode(w.numbers, column);
       out.append(reinterpret_cast<const char*>(column), 4);
       out.append('\0');
     } else {
@@ -332,7 +331,7 @@ QByteArray BuildColumnFile(const QByteArray& work, int* saved, int* notSaved) {
         continue;
       }
       uint8_t column[6] = {};
-      Engine().encodeSigns(masks, column);
+      totocalcio::EncodeSigns(masks, column);
       out.append(reinterpret_cast<const char*>(column), sizeof column);
     }
     ++written;

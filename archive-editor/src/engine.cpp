@@ -6,19 +6,22 @@
 
 namespace archive {
 
-EngineApi::EngineApi(const char* libraryName) : library(libraryName) {}
+ui::Library& EngineLibrary() { return IsTotogol() ? totogol::Library() : totocalcio::Library(); }
 
-EngineApi& Engine() {
-  // Both engines stay loaded for the life of the process: the program may
-  // call them while other objects are destroyed at exit.
-  static EngineApi* quintcore = new EngineApi(kQuintarch.engineLibrary);
-  static EngineApi* ternacore = new EngineApi(kTernarch.engineLibrary);
-  return IsTotogol() ? *quintcore : *ternacore;
+bool BindEngine() { return IsTotogol() ? totogol::Bind() : totocalcio::Bind(); }
+
+void SetEngineTempDir(const char* folder) {
+  if (IsTotogol())
+    totogol::SetTempDir(folder);
+  else
+    totocalcio::SetTempDir(folder);
 }
 
 std::string WorkFileName() {
   char buffer[1024] = {};
-  if (Engine().tempFileName("edt", buffer) <= 0) return std::string();
+  const int32_t answer =
+      IsTotogol() ? totogol::TempFileName("edt", buffer) : totocalcio::TempFileName("edt", buffer);
+  if (answer <= 0) return std::string();
   return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 

@@ -189,17 +189,16 @@ bool FrmMdi::Load() {
                           shell::kRegisterOpen | shell::kRegisterNew, shell::ProgramPath(), Product());
 
   // The editor cannot run without its engine: it names the work files.
-  EngineApi& engine = Engine();
-  if (!engine.library.load() || !engine.setTempDir.bind() || !engine.tempFileName.bind()) {
+  if (!BindEngine()) {
     ui::prompts().message({QStringLiteral("Impossibile caricare la libreria %1:\n%2")
-                               .arg(QString::fromStdString(engine.library.path()),
-                                    QString::fromStdString(engine.library.lastError())),
+                               .arg(QString::fromStdString(EngineLibrary().path()),
+                                    QString::fromStdString(EngineLibrary().lastError())),
                            QStringLiteral("Errore"), ui::Icon::Critical, ui::Buttons::Ok, 0},
                           nullptr);
     return false;
   }
   tempFolder_ = WorkFolder(QString::fromStdString(ui::ProgramFolder()));
-  engine.setTempDir(shell::ToAnsiZ(tempFolder_).c_str());
+  SetEngineTempDir(shell::ToAnsiZ(tempFolder_).c_str());
   show();
   return true;
 }

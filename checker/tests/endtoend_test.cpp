@@ -2,6 +2,7 @@
 // with the real engine, stored in a results-check file by the engine's
 // writer, opened by the checker and searched against a winning column.
 #include "checker/bindings.h"
+#include "checker/quintcore_api.h"
 #include "checker/fmain.h"
 #include "checker/fsearch.h"
 #include "fixture.h"
@@ -65,11 +66,10 @@ TEST(EndToEnd, ASystemCalculatedByQuintorIsCheckedByQuintally) {
   const uint8_t test[8] = {};
   ASSERT_EQ(quintor::LaunchCalc(flags, 0, test, grid), 1) << script.messages().size();
   ui::Library& engine = Quintcore().library;
-  ui::Routine<int32_t()> waitCalc(engine, "waitCalc");
-  ui::Routine<int32_t()> initColLoop(engine, "initColLoop");
-  ui::Routine<int32_t(int32_t, uint8_t*)> getColAt(engine, "getColAt");
-  ui::Routine<int32_t(const char*, const char*, const char*, const SpoglioHeaderRec*)> saveAsPrintFile(
-      engine, "saveAsPrintFile");
+  ui::Routine<decltype(::waitCalc)> waitCalc(engine, "waitCalc");
+  ui::Routine<decltype(::initColLoop)> initColLoop(engine, "initColLoop");
+  ui::Routine<decltype(::getColAt)> getColAt(engine, "getColAt");
+  ui::Routine<decltype(::saveAsPrintFile)> saveAsPrintFile(engine, "saveAsPrintFile");
   ASSERT_EQ(waitCalc(), 1);
 
   // The engine's columns, and the results-check file they go into.

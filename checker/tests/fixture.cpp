@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "checker/bindings.h"
+#include "checker/quintcore_api.h"
 #include "docstore.h"
 
 #include <QDir>
@@ -39,9 +39,9 @@ std::vector<uint8_t> RecordOf(const checker::Game& game, const Col& c) {
     if (c.values.size() <= 14) {
       std::vector<uint8_t> list = c.values;
       list.push_back(0);
-      uint8_t col[7] = {};
-      checker::Quintcore().encodeCol(list.data(), col);
-      std::memcpy(r.data(), col, 5);
+      TotogolColRec col{};
+      checker::Quintcore().encodeCol(list.data(), &col);
+      std::memcpy(r.data(), col.bytes, 5);
     } else {
       // More numbers than the engine's encoder takes: a damaged record.
       uint32_t mask = 0;
@@ -51,9 +51,7 @@ std::vector<uint8_t> RecordOf(const checker::Game& game, const Col& c) {
   } else {
     uint8_t signs[13] = {};
     for (size_t m = 0; m < 13 && m < c.values.size(); ++m) signs[m] = c.values[m];
-    uint8_t col[6] = {};
-    checker::Ternacore().encodeCol(signs, col);
-    std::memcpy(r.data(), col, 6);
+    game.encodeWinning(signs, r.data());
   }
   if (c.annulled) game.setAnnulled(r.data(), true);
   return r;

@@ -1,5 +1,8 @@
 // The game's engine, bound at run time from the program's folder: the
 // temporary folder and names of the work files, and the column codecs.
+// Each engine's routines are bound with the types its header declares; the
+// two headers cannot meet in one file (the engines export the same names
+// with other types), so each engine has a source of its own.
 #pragma once
 
 #include "ui/binder.h"
@@ -9,24 +12,31 @@
 
 namespace archive {
 
-struct EngineApi {
-  explicit EngineApi(const char* libraryName);
+namespace totogol {
+ui::Library& Library();
+bool Bind();
+void SetTempDir(const char* folder);
+int32_t TempFileName(const char* prefix, char* name);
+// A 7-byte column into its numbers: room for all 30 and the 0 after them.
+void Decode(const uint8_t* column, uint8_t (&numbers)[31]);
+// Up to eight numbers (a 0 ends them) into a 7-byte column.
+void Encode(const uint8_t* numbers, uint8_t* column);
+}  // namespace totogol
 
-  ui::Library library;
-  // Quintcore answers the bytes kept (0: nothing kept); Ternacore answers
-  // nothing and keeps nothing.
-  ui::Routine<int32_t(const char*)> setTempDir{library, "setTempDir"};
-  ui::Routine<int32_t(const char*, char*)> tempFileName{library, "tempFileName"};
-  // Totogol: numbers (bytes 1..30, a 0 ends them) into a 7-byte record.
-  ui::Routine<int32_t(const uint8_t*, uint8_t*, int32_t)> encodeColLen{library, "encodeColLen"};
-  ui::Routine<int32_t(const uint8_t*, uint8_t*)> decodeCol{library, "decodeCol"};
-  // Totocalcio: 13 sign masks into a 6-byte record (the routine answers
-  // nothing; the binder's failure value stands for "not bound").
-  ui::Routine<void(const uint8_t*, uint8_t*)> encodeSigns{library, "encodeCol"};
-};
+namespace totocalcio {
+ui::Library& Library();
+bool Bind();
+void SetTempDir(const char* folder);
+int32_t TempFileName(const char* prefix, char* name);
+// 13 sign masks into a 6-byte column.
+void EncodeSigns(const uint8_t (&masks)[13], uint8_t* column);
+}  // namespace totocalcio
 
 // The running game's engine.
-EngineApi& Engine();
+ui::Library& EngineLibrary();
+// Loads the engine and binds what the editor cannot run without.
+bool BindEngine();
+void SetEngineTempDir(const char* folder);
 
 // A new work-file name from the engine ("edt" prefix), empty when the
 // engine gives none.

@@ -70,7 +70,88 @@ TERNACORE_API int32_t ridCalcRendim(int32_t a, int32_t b);
 TERNACORE_API int32_t ridInitRendimLoop(void);
 TERNACORE_API int32_t ridGetNextRendim(int32_t a);
 
-/* Calculation. params: 50 bytes; info: 8 words. */
+/* Calculation.
+ *
+ * setCalc(systemPath, fileHandle, name, params, flags, kind, mode) prepares
+ * a request; startCalc runs it on the library's worker; runningCalc answers
+ * 1 while it runs, waitCalc waits for it, stopCalc asks it to stop, endCalc
+ * stops and waits. Each answers 1, or 0 when there is no request.
+ *   systemPath  the system document (at most 259 bytes);
+ *   fileHandle  its open Docstore handle, or 0 to have the library open it;
+ *   name        the element calculated;
+ *   params      a TotocalcioCalcParamsRec, read at setCalc; null refused;
+ *   flags       TC_CALC_FLAG_... bits;
+ *   kind        TC_CALC_KIND_...; 5 and above are refused (answer 0);
+ *   mode        TC_CALC_MODE_... bits; the others are not read. */
+#define TC_CALC_KIND_SYSTEM 0
+#define TC_CALC_KIND_STATISTICS 1
+#define TC_CALC_KIND_FILTER 2
+#define TC_CALC_KIND_ANALYSIS 3
+#define TC_CALC_KIND_COLUMNS 4 /* accepted, keeps columns, calculates nothing */
+
+#define TC_CALC_MODE_REUSE 0x01u  /* an earlier calculation of the document may serve */
+#define TC_CALC_MODE_FILE 0x02u   /* keep the result columns (served from memory) */
+#define TC_CALC_MODE_MEMORY 0x04u /* keep the result columns in memory */
+
+#define TC_CALC_FLAG_ANALYSISKIND 0x01u /* what the analysis kind runs under */
+#define TC_CALC_FLAG_STATSYSTEM 0x02u   /* statistics of the system's conditions */
+#define TC_CALC_FLAG_STATARCHIVE 0x04u  /* statistics over the archive */
+#define TC_CALC_FLAG_KEEP 0x08u         /* keep the result columns */
+#define TC_CALC_FLAG_GROUP 0x10u        /* group the columns */
+#define TC_CALC_FLAG_REDUCE1 0x20u      /* reduce at one point less */
+#define TC_CALC_FLAG_REDUCE2 0x40u      /* reduce at two points less */
+#define TC_CALC_FLAG_ANALYSIS 0x80u     /* the column analysis of a system */
+
+/* getCalcError's word and the info block's error word. */
+#define TC_CALC_ERR_SYSTEMFILE 0x01u
+#define TC_CALC_ERR_PROGNOSIS 0x02u
+#define TC_CALC_ERR_CONDITION 0x04u
+#define TC_CALC_ERR_ARCHIVE 0x08u
+#define TC_CALC_ERR_STATISTICS 0x10u
+#define TC_CALC_ERR_SECTION 0x40u
+#define TC_CALC_ERR_MEMORY 0x80u
+
+/* Answers of initColLoop (else the count), getNextCol and getColAt (else
+ * the count of columns; the 13-byte buffer holds the column's sign
+ * masks). */
+#define TC_COL_BUSY (-1)     /* a run is rewriting the columns: ask again */
+#define TC_COL_NOTTHERE (-2) /* no column at that place */
+#define TC_COL_NOSET (-3)    /* the request keeps no result columns */
+
+/* setCalc's params, 50 bytes, little-endian. */
+#pragma pack(push, 1)
+typedef struct TotocalcioCalcParamsRec {
+  int16_t threshold; /* reduction: the points of a win */
+  int16_t firstSwitch;
+  int32_t step;
+  uint32_t cover;
+  uint8_t testColumn[13]; /* analysis: the test column's sign masks */
+  uint8_t reserved[15];
+  int16_t storico[5]; /* statistics: partial, from contest and year, to contest and year */
+} TotocalcioCalcParamsRec;
+#pragma pack(pop)
+
+/* getCalcInfo's eight words. */
+typedef struct TotocalcioCalcInfoRec {
+  int32_t accepted;   /* columns the conditions accepted */
+  int32_t examined;   /* columns developed */
+  int32_t reduced;    /* columns the reduction kept; 0 without one */
+  int32_t finalCount; /* columns of the result: grouped, reduced or accepted */
+  int32_t total;      /* columns of the development */
+  int32_t flags;      /* the request's flags as the library ran them */
+  int32_t errors;     /* TC_CALC_ERR_... */
+  int32_t stopped;    /* non-zero: the run was stopped */
+} TotocalcioCalcInfoRec;
+
+#ifdef __cplusplus
+static_assert(sizeof(TotocalcioCalcParamsRec) == 50 &&
+                  offsetof(TotocalcioCalcParamsRec, testColumn) == 12 &&
+                  offsetof(TotocalcioCalcParamsRec, storico) == 40,
+              "TotocalcioCalcParamsRec is 50 bytes");
+static_assert(sizeof(TotocalcioCalcInfoRec) == 32 && offsetof(TotocalcioCalcInfoRec, errors) == 24,
+              "TotocalcioCalcInfoRec is eight words");
+#endif
+
 TERNACORE_API int32_t setCalc(const char* systemPath, uint32_t fileHandle, const char* name,
                               const void* params, int32_t flags, int32_t kind, int32_t mode);
 TERNACORE_API int32_t startCalc(void);
@@ -79,17 +160,29 @@ TERNACORE_API int32_t waitCalc(void);
 TERNACORE_API int32_t stopCalc(void);
 TERNACORE_API int32_t endCalc(void);
 TERNACORE_API int32_t quit(void);
+/* info: a TotocalcioCalcInfoRec. 1, or 0 (untouched) without a request. */
 TERNACORE_API int32_t getCalcInfo(int32_t* info);
+/* error: one word, TC_CALC_ERR_... of the request, or of the last one
+ * freed. Answers 1. */
 TERNACORE_API int32_t getCalcError(int32_t* error);
+/* The document whose kept calculation ended without errors or a stop,
+ * into a 260-byte buffer: 1, or 0 when there is none. */
 TERNACORE_API int32_t pendingCalc(char* path);
+/* Drops the kept results of the document (fileHandle as in setCalc). */
 TERNACORE_API int32_t invalidateCalc(const char* systemPath, uint32_t fileHandle);
+/* The kept calculation follows its document's new name: 1 when one did. */
 TERNACORE_API int32_t changeCalcName(const char* oldPath, const char* newPath);
+/* The result columns, each into a 13-byte buffer (TC_COL_... above). */
 TERNACORE_API int32_t initColLoop(void);
 TERNACORE_API int32_t getNextCol(uint8_t* signs);
 TERNACORE_API int32_t getColAt(int32_t index, uint8_t* signs);
+/* data: the points distribution of the column analysis; 0 without one. */
 TERNACORE_API int32_t getAnalysisData(int32_t* data);
+/* The conditions of the analysis, an item a call; which picks one of its
+ * two lists (0 or non-zero). Answer 0 when there are no more. */
 TERNACORE_API int32_t initDebugLoop(int32_t which);
 TERNACORE_API int32_t getNextDebugItem(void* buffer);
+/* The yield table of the reduction, 16 bytes a row, once the run ended. */
 TERNACORE_API int32_t initRendimLoop(void);
 TERNACORE_API int32_t getNextRendim(void* record);
 

@@ -36,12 +36,12 @@ int32_t CColSet::FetchNextSigns(uint8_t* signs) {
 
 int32_t CColSet::FetchColAt(int32_t index, uint8_t* signs) {
   const int32_t n = GetCount();
-  if (index < 0 || n <= index) return kFetchNone;
+  if (index < 0 || n <= index) return kColNotThere;
   const int32_t r = FetchSigns(index, signs);
   if (r < 0) return r;
   // A column that could not be read is not there: a host loop stops
   // instead of taking the unfilled buffer as a column.
-  if (r == 0) return kFetchNone;
+  if (r == 0) return kColNotThere;
   return n;
 }
 

@@ -15,10 +15,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "enginecommon/calc_words.h"
+
 namespace ternacore {
 
-constexpr int32_t kFetchBusy = -1;
-constexpr int32_t kFetchNone = -2;
+using enginecommon::calc::kColBusy;
+using enginecommon::calc::kColNoSet;
+using enginecommon::calc::kColNotThere;
 
 class CColSet {
  public:
@@ -39,7 +42,7 @@ class CColSet {
   virtual bool AddCol(const TotocalcioColRec& rec) = 0;
   // 13 masks, match 1 first; every other field of the column is 0.
   virtual bool AddColSigns(const uint8_t* signs) = 0;
-  // The column's 13 masks and the stored count, kFetchBusy, kFetchNone, or
+  // The column's 13 masks and the stored count, kColBusy, kColNotThere, or
   // 0 when the column could not be read.
   virtual int32_t FetchSigns(int32_t index, uint8_t* signs) = 0;
   int32_t FetchNextSigns(uint8_t* signs);

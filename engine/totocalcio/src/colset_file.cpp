@@ -130,9 +130,9 @@ bool CColSetFile::WriteCol(int32_t index, const TotocalcioColRec& rec) {
 }
 
 int32_t CColSetFile::FetchSigns(int32_t index, uint8_t* signs) {
-  if (!file_) return kFetchNone;
-  if (guard_.Busy()) return kFetchBusy;
-  if (index < 0 || index >= GetStoredCount()) return kFetchNone;
+  if (!file_) return kColNotThere;
+  if (guard_.Busy()) return kColBusy;
+  if (index < 0 || index >= GetStoredCount()) return kColNotThere;
   TotocalcioColRec c;
   if (!ReadCol(index, c)) return 0;
   UnpackSigns(c, signs);

@@ -48,8 +48,8 @@ int32_t CColSetMem::FetchSigns(int32_t index, uint8_t* signs) {
   TotocalcioColRec c;
   {
     auto lock = guard_.ReadLock();
-    if (guard_.Busy()) return kFetchBusy;
-    if (index < 0 || index >= guard_.Count()) return kFetchNone;
+    if (guard_.Busy()) return kColBusy;
+    if (index < 0 || index >= guard_.Count()) return kColNotThere;
     c = Records()[index];
   }
   UnpackSigns(c, signs);

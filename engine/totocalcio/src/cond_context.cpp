@@ -33,7 +33,7 @@ CondContext::CondContext() { std::memset(levelSigns_, kNoSign, sizeof levelSigns
 void CondContext::SetCalcContext(const uint8_t* mask, uint32_t calcFlags) {
   if (mask) std::memcpy(mask_, mask, sizeof mask_);
   else std::memset(mask_, 0, sizeof mask_);
-  analysis_ = (calcFlags & kCalcAnalysis) != 0;
+  analysis_ = (calcFlags & kFlagAnalysisKind) != 0;
 }
 
 void CondContext::SetLevelSign(int level, int sign) {

@@ -37,7 +37,7 @@ bool ListComposites(uint32_t file, int32_t code, std::vector<CompositeName>& out
   EnumContext ectx{};
   ElementStatusRec scratch{};
   if (EnumStart(file, KindName(code), &ectx, &scratch) != 1) {
-    errorBits |= kErrSystem;
+    errorBits |= kErrSystemFile;
     return false;
   }
   bool ok = true;
@@ -46,7 +46,7 @@ bool ListComposites(uint32_t file, int32_t code, std::vector<CompositeName>& out
     const uint32_t r = EnumGetNext(&ectx, &scratch, &info);
     if (r == DS_S_FALSE) break;
     if (r != DS_S_OK) {
-      errorBits |= kErrSystem;
+      errorBits |= kErrSystemFile;
       ok = false;
       break;
     }

@@ -7,7 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "enginecommon/calc_words.h"
+
 namespace ternacore {
+
+// The request words, the info block and the column answers.
+using namespace enginecommon::calc;
+using namespace enginecommon::calc::totocalcio;
 
 static_assert(std::endian::native == std::endian::little,
               "condition records are kept in their little-endian item layout");
@@ -24,20 +30,10 @@ constexpr uint8_t kCodeRefused = 255;
 constexpr uint8_t kCodePlain = 26;
 constexpr int kRecoveryCodes = 27;
 
-// CalcErrorBits that loading sets.
-constexpr uint32_t kErrSystem = 0x01;
-constexpr uint32_t kErrCondition = 0x04;
-constexpr uint32_t kErrMemory = 0x80;
-
 // CondListFlags.
 constexpr uint32_t kListDisabled = 0x01;
 constexpr uint32_t kListStatistical = 0x02;
 constexpr uint32_t kListReadStat = 0x100;
-
-// CalcFlags the conditions look at.
-constexpr uint32_t kCalcAnalysis = 0x01;
-constexpr uint32_t kCalcStatSystem = 0x02;
-constexpr uint32_t kCalcStatMask = 0x06;
 
 // CondState bits.
 constexpr uint16_t kStateEnabled = 0x01;

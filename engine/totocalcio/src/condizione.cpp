@@ -222,14 +222,14 @@ bool CCondizione::ReadInfo(uint32_t file, EnumContext* ectx) {
 bool CCondizione::WriteStat(uint32_t file, uint32_t calcFlags) {
   const char* path = GetPath();
   if (!path || file == 0) return false;
-  const bool system = (calcFlags & kCalcStatSystem) != 0;
+  const bool system = (calcFlags & kFlagStatSystem) != 0;
   char infoPath[kMaxPath], statPath[kMaxPath];
   const int a = std::snprintf(infoPath, sizeof infoPath, system ? "%s\\StatInfo" : "%s\\HStatInfo",
                               path);
   const int b = std::snprintf(statPath, sizeof statPath, system ? "%s\\Stat" : "%s\\HStat", path);
   if (a <= 0 || b <= 0 || size_t(a) >= kMaxPath || size_t(b) >= kMaxPath) return false;
   const StatClasses classes = GetStatClasses();
-  const StatInfoRec info{static_cast<uint32_t>(classes.count), calcFlags & kCalcStatMask};
+  const StatInfoRec info{static_cast<uint32_t>(classes.count), calcFlags & kFlagsStat};
   if (CreateItem(file, infoPath, &info, sizeof info, nullptr) != 1) return false;
   if (classes.count == 0) return true;
   return CreateItem(file, statPath, classes.recs, uint32_t(classes.count) * sizeof(StatRec),

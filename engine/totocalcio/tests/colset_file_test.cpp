@@ -70,7 +70,7 @@ TEST_F(ColSetFileTest, AKeptFileIsTakenUpAsItStands) {
   uint8_t signs[kMatches];
   EXPECT_EQ(set.FetchColAt(1, signs), 2);
   EXPECT_EQ(test::SingleIndex(signs), 1);
-  EXPECT_EQ(set.FetchColAt(2, signs), kFetchNone);
+  EXPECT_EQ(set.FetchColAt(2, signs), kColNotThere);
   EXPECT_EQ(set.FindCol(test::NthSingle(2), -1), 2);
   EXPECT_EQ(set.FindCol(test::NthSingle(2), 2), -1);
   EXPECT_EQ(set.FindCol(test::NthSingle(7), -1), -1);
@@ -126,10 +126,10 @@ TEST_F(ColSetFileTest, BusyAnswersBeforeTheCountIsLookedAt) {
   AddThree(set);
   uint8_t signs[kMatches];
   set.SetBusy();
-  EXPECT_EQ(set.FetchSigns(0, signs), kFetchBusy);
-  EXPECT_EQ(set.FetchSigns(50, signs), kFetchBusy);
+  EXPECT_EQ(set.FetchSigns(0, signs), kColBusy);
+  EXPECT_EQ(set.FetchSigns(50, signs), kColBusy);
   set.ClearBusy();
-  EXPECT_EQ(set.FetchSigns(50, signs), kFetchNone);
+  EXPECT_EQ(set.FetchSigns(50, signs), kColNotThere);
 }
 
 TEST_F(ColSetFileTest, ClearSetStartsTheFileAnew) {
@@ -177,7 +177,7 @@ TEST_F(ColSetFileTest, DamagedOrForgedResultFilesAreRefused) {
     ASSERT_TRUE(set.CreateStore(1));
     EXPECT_FALSE(set.BeginRun()) << k.what;
     uint8_t signs[kMatches];
-    EXPECT_EQ(set.FetchColAt(0, signs), kFetchNone) << k.what;
+    EXPECT_EQ(set.FetchColAt(0, signs), kColNotThere) << k.what;
     EXPECT_FALSE(set.AddColSigns(signs)) << k.what;
   }
 }
@@ -193,7 +193,7 @@ TEST_F(ColSetFileTest, AColumnThatCannotBeReadIsNotDelivered) {
   uint8_t signs[kMatches] = {};
   EXPECT_EQ(set.FetchColAt(0, signs), 3);
   EXPECT_EQ(set.FetchSigns(2, signs), 0);
-  EXPECT_EQ(set.FetchColAt(2, signs), kFetchNone);
+  EXPECT_EQ(set.FetchColAt(2, signs), kColNotThere);
 }
 
 }  // namespace

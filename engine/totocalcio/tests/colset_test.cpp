@@ -46,8 +46,8 @@ TYPED_TEST(ColSetTest, NewSetIsEmpty) {
   uint8_t signs[kMatches];
   EXPECT_EQ(set->GetCount(), 0);
   EXPECT_EQ(set->GetTotalCount(), 0);
-  EXPECT_EQ(set->FetchColAt(0, signs), kFetchNone);
-  EXPECT_EQ(set->FetchNextCol(signs), kFetchNone);
+  EXPECT_EQ(set->FetchColAt(0, signs), kColNotThere);
+  EXPECT_EQ(set->FetchNextCol(signs), kColNotThere);
   EXPECT_STREQ(set->GetName(), this->dir_.File("set.res").c_str());
 }
 
@@ -59,11 +59,11 @@ TYPED_TEST(ColSetTest, VisibleAndTotalCounts) {
   EXPECT_EQ(set->GetStoredCount(), 5);
   EXPECT_EQ(set->GetCount(), 3);
   EXPECT_EQ(set->GetTotalCount(), 3);
-  EXPECT_EQ(set->FetchColAt(3, signs), kFetchNone);
+  EXPECT_EQ(set->FetchColAt(3, signs), kColNotThere);
   EXPECT_EQ(set->FetchColAt(2, signs), 3);
   EXPECT_EQ(test::SingleIndex(signs), 200);
   EXPECT_EQ(set->FetchSigns(4, signs), 5);
-  EXPECT_EQ(set->FetchSigns(5, signs), kFetchNone);
+  EXPECT_EQ(set->FetchSigns(5, signs), kColNotThere);
   set->SetTotalCount(7);
   EXPECT_EQ(set->GetTotalCount(), 7);
   set->SetCount(-1);
@@ -75,13 +75,13 @@ TYPED_TEST(ColSetTest, BusyAndOutOfRangeAnswers) {
   this->AddFive(*set);
   uint8_t signs[kMatches];
   set->SetBusy();
-  EXPECT_EQ(set->FetchColAt(0, signs), kFetchBusy);
-  EXPECT_EQ(set->FetchColAt(9, signs), kFetchNone);
-  EXPECT_EQ(set->FetchNextSigns(signs), kFetchBusy);
+  EXPECT_EQ(set->FetchColAt(0, signs), kColBusy);
+  EXPECT_EQ(set->FetchColAt(9, signs), kColNotThere);
+  EXPECT_EQ(set->FetchNextSigns(signs), kColBusy);
   set->ClearBusy();
   for (int32_t index : {-1, -6, INT32_MIN}) {
-    EXPECT_EQ(set->FetchColAt(index, signs), kFetchNone) << index;
-    EXPECT_EQ(set->FetchSigns(index, signs), kFetchNone) << index;
+    EXPECT_EQ(set->FetchColAt(index, signs), kColNotThere) << index;
+    EXPECT_EQ(set->FetchSigns(index, signs), kColNotThere) << index;
   }
 }
 
@@ -93,7 +93,7 @@ TYPED_TEST(ColSetTest, CursorMovesWhateverTheAnswer) {
   EXPECT_EQ(set->GetColCursor(), 0);
   EXPECT_EQ(set->FetchNextCol(signs), 5);
   set->SetBusy();
-  EXPECT_EQ(set->FetchNextCol(signs), kFetchBusy);
+  EXPECT_EQ(set->FetchNextCol(signs), kColBusy);
   set->ClearBusy();
   EXPECT_EQ(set->GetColCursor(), 2);
   EXPECT_EQ(set->FetchNextCol(signs), 5);
@@ -101,7 +101,7 @@ TYPED_TEST(ColSetTest, CursorMovesWhateverTheAnswer) {
   // FetchNextSigns moves only when it delivered.
   set->SetColCursor(4);
   EXPECT_EQ(set->FetchNextSigns(signs), 5);
-  EXPECT_EQ(set->FetchNextSigns(signs), kFetchNone);
+  EXPECT_EQ(set->FetchNextSigns(signs), kColNotThere);
   EXPECT_EQ(set->GetColCursor(), 5);
 }
 

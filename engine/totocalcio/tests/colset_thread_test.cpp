@@ -35,11 +35,11 @@ void ReadWhileWriting(Set& set, int32_t columns, bool rearrange) {
   uint8_t signs[kMatches];
   while (!done.load() || next < written.load()) {
     const int32_t r = set.FetchColAt(next, signs);
-    if (r == kFetchBusy) {
+    if (r == kColBusy) {
       ++busy;
       continue;
     }
-    if (r == kFetchNone) {
+    if (r == kColNotThere) {
       ASSERT_GE(next, 0);
       continue;
     }

@@ -374,7 +374,7 @@ TEST(BruteForce, LevelStepsAgreeWithCompleteColumns) {
       }
     }
 
-    for (uint32_t calcFlags : {0u, kCalcAnalysis}) {
+    for (uint32_t calcFlags : {0u, kFlagAnalysisKind}) {
       test::Loaded l(doc, kListStatistical, mask, calcFlags);
       ASSERT_TRUE(l.ok) << seed << " " << l.list.ErrorBits();
       int columns = 0;
@@ -383,7 +383,7 @@ TEST(BruteForce, LevelStepsAgreeWithCompleteColumns) {
         ++columns;
         std::string text;
         for (int m = 0; m < 13; ++m) text += "1X2"[c[m]];
-        if (calcFlags & kCalcAnalysis) {
+        if (calcFlags & kFlagAnalysisKind) {
           ASSERT_TRUE(got) << seed << " " << text;
           for (size_t i = 0; i < model.rules.size(); ++i) {
             const Rule& s = model.rules[i];

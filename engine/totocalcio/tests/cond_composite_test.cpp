@@ -166,7 +166,7 @@ TEST_F(CompositeTest, TraSumsTheScoresOfAcceptingMembers) {
   // Six X: the second member is no Link member, so it prunes by itself.
   EXPECT_EQ(Develop(l.list, "11111XXXXXX22").prunedAt, 13);
   // With the analysis flag a refused member's score is summed too.
-  Loaded a(doc_, kListStatistical, nullptr, kCalcAnalysis);
+  Loaded a(doc_, kListStatistical, nullptr, kFlagAnalysisKind);
   ASSERT_TRUE(a.ok);
   EXPECT_TRUE(Develop(a.list, "11111XXXXXX22").accepted);
   EXPECT_EQ(Find(a.list, "20.112")->GetScore(), 11);

@@ -100,7 +100,7 @@ TEST_F(KindTest, ConditionedColumnVariants) {
   doc_.Element("Colonne Condizionate", "2.101", test::Data101(1, -1, "...**.........", column));
   doc_.Element("Colonne Condizionate", "3.101", test::Data101(1, 1, "...**.........", column));
   doc_.Item("Colonne Condizionate\\3.101\\PCons", PCons(4, "*"));
-  Loaded l(doc_, kListStatistical, nullptr, kCalcAnalysis);
+  Loaded l(doc_, kListStatistical, nullptr, kFlagAnalysisKind);
   ASSERT_TRUE(l.ok);
   ASSERT_EQ(l.list.Count(), 3);
   auto variant = [&](int i) {

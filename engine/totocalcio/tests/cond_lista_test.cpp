@@ -114,7 +114,7 @@ TEST_F(ListTest, MissingFoldersAndUnknownElements) {
     doc.Item("Tra\\2.112\\Range", test::RangeItem({{'*', "1"}}));
     Loaded l(doc);
     EXPECT_FALSE(l.ok);
-    EXPECT_EQ(l.list.ErrorBits(), kErrSystem);
+    EXPECT_EQ(l.list.ErrorBits(), kErrSystemFile);
     EXPECT_EQ(Names(l.list), std::vector<std::string>{"1.102"});
   }
   struct Case {
@@ -237,7 +237,7 @@ TEST_F(ListTest, StatisticsItems) {
     c->StatCountResetDelay();
     c->StatAdvanceDelay();
   }
-  ASSERT_TRUE(c->WriteStat(doc_.handle(), kCalcStatSystem));
+  ASSERT_TRUE(c->WriteStat(doc_.handle(), kFlagStatSystem));
   const test::Bytes info = doc_.Read("Segni\\1.102\\StatInfo");
   ASSERT_EQ(info.size(), 8u);
   EXPECT_EQ(test::Le32(info, 0), 3u);  // scores 1, 2 and 4

@@ -58,7 +58,7 @@ TEST_F(GenerateTest, WritesOneConditionPerColumn) {
   EXPECT_EQ(match(c, 12), (Bytes{0, 0, 0}));  // no sign: the match is left out
 
   // They load as conditions that accept every score.
-  test::Loaded l(doc_, kListStatistical, nullptr, kCalcAnalysis);
+  test::Loaded l(doc_, kListStatistical, nullptr, kFlagAnalysisKind);
   ASSERT_TRUE(l.ok);
   ASSERT_EQ(l.list.Count(), 3);
   EXPECT_TRUE(test::Develop(l.list, "1X21111111111").accepted);

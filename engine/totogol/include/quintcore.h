@@ -197,8 +197,109 @@ typedef int32_t (*QuintcorePrinterDialogFn)(void* context, PrinterDlgRec* dialog
                                             DevModeRec* devMode);
 QUINTCORE_API void SetPrinterDialogProvider(QuintcorePrinterDialogFn provider, void* context);
 
-/* Calculations. info: nine words; error: one word; column buffers: 16
- * bytes of numbers ending with 0. */
+/* Calculations.
+ *
+ * setCalc(systemPath, file, element, params, flags, kind, mode) prepares a
+ * request; startCalc runs it on the engine's worker; runningCalc answers 1
+ * while it runs, waitCalc waits for it, stopCalc asks it to stop, endCalc
+ * stops and waits. Each answers 1, or 0 when there is no request.
+ *   systemPath  the system document (at most 259 bytes);
+ *   file        its open Docstore handle, or 0 to have the engine open it;
+ *   element     the element calculated (the system, the statistics or the
+ *               filter element);
+ *   params      a CalcParamsRec, read at setCalc; null for zeros;
+ *   flags       QC_CALC_FLAG_... bits;
+ *   kind        QC_CALC_KIND_...: 4 and 5 are refused (answer 0);
+ *   mode        QC_CALC_MODE_... bits. */
+#define QC_CALC_KIND_SYSTEM 0
+#define QC_CALC_KIND_STATISTICS 1
+#define QC_CALC_KIND_FILTER 2
+#define QC_CALC_KIND_ANALYSIS 3
+
+#define QC_CALC_MODE_REUSE 0x01u  /* an earlier calculation of the document may serve */
+#define QC_CALC_MODE_FILE 0x02u   /* keep the result columns (served from memory) */
+#define QC_CALC_MODE_MEMORY 0x04u /* keep the result columns in memory */
+
+#define QC_CALC_FLAG_ANALYSIS 0x01u     /* the column analysis */
+#define QC_CALC_FLAG_STATSYSTEM 0x02u   /* statistics of the system's conditions */
+#define QC_CALC_FLAG_STATARCHIVE 0x04u  /* statistics over the archive */
+#define QC_CALC_FLAG_KEEP 0x08u         /* keep the result columns */
+#define QC_CALC_FLAG_GROUP 0x10u        /* group the columns */
+#define QC_CALC_FLAG_REDUCE1 0x20u      /* reduce at one point less */
+#define QC_CALC_FLAG_REDUCE2 0x40u      /* reduce at two points less */
+#define QC_CALC_FLAG_YIELD 0x80u        /* the yield table of the reduction */
+#define QC_CALC_FLAG_OPTIMISED 0x0800u  /* the optimised reduction */
+#define QC_CALC_FLAG_ORTHOGONAL 0x1000u /* the orthogonal reduction */
+#define QC_CALC_FLAG_INCREMENTAL 0x2000u
+
+/* getCalcError's word and CalcInfoRec.errors. */
+#define QC_CALC_ERR_SYSTEMFILE 0x01u
+#define QC_CALC_ERR_PROGNOSIS 0x02u
+#define QC_CALC_ERR_CONDITION 0x04u
+#define QC_CALC_ERR_ARCHIVE 0x08u
+#define QC_CALC_ERR_STATISTICS 0x10u
+#define QC_CALC_ERR_COLUMNFILE 0x40u
+#define QC_CALC_ERR_MEMORY 0x80u
+
+/* Answers of initColLoop (else the count), getNextCol and getColAt (else
+ * the count of columns; the 16-byte buffer holds the column's numbers,
+ * ending with 0). */
+#define QC_COL_BUSY (-1)     /* a run is rewriting the columns: ask again */
+#define QC_COL_NOTTHERE (-2) /* no column at that place */
+#define QC_COL_NOSET (-3)    /* the request keeps no result columns */
+
+/* C++ hosts get the records zeroed when they make one. */
+#ifdef __cplusplus
+#define QC_ZERO = 0
+#define QC_ZEROS = {}
+#else
+#define QC_ZERO
+#define QC_ZEROS
+#endif
+
+/* The archive range of a statistics calculation, 10 bytes. */
+typedef struct StoricoRangeRec {
+  int16_t partial QC_ZERO; /* non-zero: only the contests below */
+  int16_t fromContest QC_ZERO;
+  int16_t fromYear QC_ZERO;
+  int16_t toContest QC_ZERO;
+  int16_t toYear QC_ZERO;
+} StoricoRangeRec;
+
+/* setCalc's params, 36 bytes, little-endian. */
+typedef struct CalcParamsRec {
+  uint32_t limit QC_ZERO;      /* reduction: the column limit */
+  uint32_t limitSteps QC_ZERO; /* limit over the step, rounded up */
+  uint32_t vincite QC_ZERO;    /* reduction: the wins counted */
+  uint8_t testColumn[8] QC_ZEROS; /* analysis: the test column's numbers */
+  StoricoRangeRec storico;
+  uint16_t zero QC_ZERO;
+  uint32_t groupLimit QC_ZERO; /* grouping: the most columns in a group */
+} CalcParamsRec;
+
+/* getCalcInfo's nine words. */
+typedef struct CalcInfoRec {
+  uint32_t accepted QC_ZERO;   /* columns the conditions accepted */
+  uint32_t examined QC_ZERO;   /* columns developed */
+  uint32_t reduced QC_ZERO;    /* columns the reduction kept; 0 without one */
+  uint32_t finalCount QC_ZERO; /* columns of the result: grouped, reduced or accepted */
+  uint32_t total QC_ZERO;      /* columns of the development */
+  uint32_t flags QC_ZERO;      /* the request's flags as the engine ran them */
+  uint32_t errors QC_ZERO;     /* QC_CALC_ERR_... */
+  uint32_t stopped QC_ZERO;    /* non-zero: the run was stopped */
+  uint32_t numbers QC_ZERO;    /* numbers of the developed columns */
+} CalcInfoRec;
+
+#ifdef __cplusplus
+static_assert(sizeof(StoricoRangeRec) == 10, "StoricoRangeRec is 10 bytes");
+static_assert(sizeof(CalcParamsRec) == 36 && offsetof(CalcParamsRec, testColumn) == 12 &&
+                  offsetof(CalcParamsRec, storico) == 20 && offsetof(CalcParamsRec, groupLimit) == 32,
+              "CalcParamsRec is 36 bytes");
+static_assert(sizeof(CalcInfoRec) == 36 && offsetof(CalcInfoRec, errors) == 24 &&
+                  offsetof(CalcInfoRec, numbers) == 32,
+              "CalcInfoRec is nine words");
+#endif
+
 QUINTCORE_API int32_t setCalc(const char* systemPath, uint32_t file, const char* element,
                               const void* params, uint32_t flags, int32_t kind, uint32_t mode);
 QUINTCORE_API int32_t startCalc(void);
@@ -206,18 +307,30 @@ QUINTCORE_API int32_t runningCalc(void);
 QUINTCORE_API int32_t waitCalc(void);
 QUINTCORE_API int32_t stopCalc(void);
 QUINTCORE_API int32_t endCalc(void);
+/* info: a CalcInfoRec. 1, or 0 (untouched) without a request. */
 QUINTCORE_API int32_t getCalcInfo(uint32_t* info);
+/* error: one word, QC_CALC_ERR_... of the request, or of the refused
+ * setCalc before it. Answers 1. */
 QUINTCORE_API int32_t getCalcError(uint32_t* error);
+/* data: the points distribution of the column analysis; 0 without one. */
 QUINTCORE_API int32_t getAnalysisData(void* data);
+/* The result columns, each into a 16-byte buffer (QC_COL_... above). */
 QUINTCORE_API int32_t initColLoop(void);
 QUINTCORE_API int32_t getNextCol(uint8_t* numbers);
 QUINTCORE_API int32_t getColAt(int32_t index, uint8_t* numbers);
+/* The conditions of the analysis, 264 bytes an item: passed non-zero for
+ * those the test column passes. Answer 0 when there are no more. */
 QUINTCORE_API int32_t initDebugLoop(int32_t passed);
 QUINTCORE_API int32_t getNextDebugItem(void* item);
+/* The yield table of the reduction, 16 bytes a row, once the run ended. */
 QUINTCORE_API int32_t initRendimLoop(void);
 QUINTCORE_API int32_t getNextRendim(void* row);
+/* The document whose kept calculation ended without errors or a stop,
+ * into a 260-byte buffer: 1, or 0 when there is none. */
 QUINTCORE_API int32_t pendingCalc(char* systemPath);
+/* Drops the kept results of the document (file as in setCalc). */
 QUINTCORE_API int32_t invalidateCalc(const char* systemPath, uint32_t file);
+/* The kept calculation follows its document's new name: 1 when one did. */
 QUINTCORE_API int32_t changeCalcName(const char* oldPath, const char* newPath);
 QUINTCORE_API int32_t saveAsPrintFile(const char* spoglioPath, const char* itemPath,
                                       const char* description, const SpoglioHeaderRec* header);

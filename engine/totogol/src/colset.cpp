@@ -126,7 +126,7 @@ int32_t CColSet::GetColumns() const {
 int32_t CColSet::FetchColAt(int32_t index, uint8_t* buffer) {
   const int32_t count = GetCount();
   if (index < 0 || index >= count)
-    return -2;
+    return kColNotThere;
   const int32_t answer = GetNumbersAt(index, buffer);
   return answer < 0 ? answer : count;
 }
@@ -314,10 +314,10 @@ int32_t CColSetMem::AddRecord(const TotogolColRec& record) {
 int32_t CColSetMem::GetNumbersAt(int32_t index, uint8_t* buffer) {
   auto lock = guard_.ReadLock();
   if (guard_.Busy())
-    return -1;
+    return kColBusy;
   const int32_t stored = GetStoredCount();
   if (index < 0 || index >= stored)
-    return -2;
+    return kColNotThere;
   DecodeForReader(ColWord(Records()[index]), buffer);
   return stored;
 }
@@ -628,17 +628,17 @@ bool CColSetFile::ReadRecordLocked(int32_t i, TotogolColRec& record) {
 int32_t CColSetFile::GetNumbersAt(int32_t index, uint8_t* buffer) {
   auto lock = guard_.ReadLock();
   if (!file_->isOpen())
-    return -2;
+    return kColNotThere;
   if (guard_.Busy())
-    return -1;
+    return kColBusy;
   const int32_t stored = GetStoredCount();
   if (index < 0 || index >= stored)
-    return -2;
+    return kColNotThere;
   // A record that cannot be read will not become readable by asking again:
   // past the end, not busy.
   TotogolColRec record;
   if (!ReadRecordLocked(index, record))
-    return -2;
+    return kColNotThere;
   DecodeForReader(ColWord(record), buffer);
   return stored;
 }

@@ -19,9 +19,14 @@
 #include "colmodel.h"
 #include "colonnare.h"
 #include "enginecommon/reserved_block.h"
+#include "enginecommon/calc_words.h"
 #include "enginecommon/result_guard.h"
 
 namespace quintcore {
+
+using enginecommon::calc::kColBusy;
+using enginecommon::calc::kColNoSet;
+using enginecommon::calc::kColNotThere;
 
 // C(30, 8) rounded up to whole steps of 1024 records.
 constexpr size_t kResultReserve = 5853184;

@@ -33,13 +33,13 @@ class EngineCondLists final : public CondListSource {
 
  private:
   ui::Library library_{"libquintcore.so"};
-  ui::Routine<int32_t(uint32_t, CondListRec*, uint32_t)> getCondList_{library_, "GetCondList"};
-  ui::Routine<uint32_t(CondListRec*)> getPron_{library_, "GetPron"};
-  ui::Routine<uint32_t(CondListRec*, CondIndexRec*)> getCondAt_{library_, "GetCondAt"};
-  ui::Routine<void(CondListRec*, CondIndexRec*)> getNextIndex_{library_, "GetNextIndex"};
-  ui::Routine<int32_t(CondListRec*, void*)> getCondBoxInfo_{library_, "GetCondBoxInfo"};
-  ui::Routine<int32_t(CondListRec*, void*, int32_t)> getCondBox_{library_, "GetCondBox"};
-  ui::Routine<int32_t(CondListRec*)> deleteCondList_{library_, "DeleteCondList"};
+  ui::Routine<decltype(::GetCondList)> getCondList_{library_, "GetCondList"};
+  ui::Routine<decltype(::GetPron)> getPron_{library_, "GetPron"};
+  ui::Routine<decltype(::GetCondAt)> getCondAt_{library_, "GetCondAt"};
+  ui::Routine<decltype(::GetNextIndex)> getNextIndex_{library_, "GetNextIndex"};
+  ui::Routine<decltype(::GetCondBoxInfo)> getCondBoxInfo_{library_, "GetCondBoxInfo"};
+  ui::Routine<decltype(::GetCondBox)> getCondBox_{library_, "GetCondBox"};
+  ui::Routine<decltype(::DeleteCondList)> deleteCondList_{library_, "DeleteCondList"};
 };
 
 CondListSource* g_source = nullptr;

@@ -22,8 +22,7 @@ namespace {
 
 struct SpoglioEngine {
   ui::Library library{"libquintcore.so"};
-  ui::Routine<int32_t(const char*, const char*, const char*, const SpoglioHeaderRec*)> saveAsPrintFile{
-      library, "saveAsPrintFile"};
+  ui::Routine<decltype(::saveAsPrintFile)> saveAsPrintFile{library, "saveAsPrintFile"};
 };
 
 SpoglioEngine& engine() {

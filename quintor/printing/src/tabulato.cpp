@@ -30,9 +30,9 @@ class EngineColumns final : public ResultColumns {
 
  private:
   ui::Library library_{"libquintcore.so"};
-  ui::Routine<int32_t()> running_{library_, "runningCalc"};
-  ui::Routine<int32_t()> initColLoop_{library_, "initColLoop", kColNoSet};
-  ui::Routine<int32_t(int32_t, uint8_t*)> getColAt_{library_, "getColAt", kColNoSet};
+  ui::Routine<decltype(::runningCalc)> running_{library_, "runningCalc"};
+  ui::Routine<decltype(::initColLoop)> initColLoop_{library_, "initColLoop", kColNoSet};
+  ui::Routine<decltype(::getColAt)> getColAt_{library_, "getColAt", kColNoSet};
 };
 
 ResultColumns*& installedColumns() {

@@ -28,6 +28,11 @@ using enginecommon::LoadLE32;
 constexpr size_t kStatusSize = 590;
 constexpr uint32_t kStagesAll = kStageDevelop | kStageReduce | kStageGroup | kStagePicchetti;
 
+// The kinds whose request may keep its result columns.
+bool KeepsColumns(uint32_t kind) {
+  return kind == kKindSystem || kind == kKindFilter || kind == kKindColumns;
+}
+
 // No path of this system is longer than kMaxPath - 1 characters.
 bool CopyText(char* out, const char* text) {
   return enginecommon::CopyWholeText(out, kMaxPath, text);
@@ -91,22 +96,22 @@ bool IsResultFile(const char* path) {
 std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
   CCalcolo* calc = nullptr;
   switch (r.kind) {
-    case 0:
+    case kKindSystem:
       calc =
           new (std::nothrow) CCalcoloSistema(r.systemPath, r.fileHandle, r.name, r.flags, r.params);
       break;
-    case 1:
+    case kKindStatistics:
       calc = new (std::nothrow) CCalcoloStatistiche(r.systemPath, r.fileHandle, r.name, r.params);
       break;
-    case 2:
+    case kKindFilter:
       calc =
           new (std::nothrow) CCalcoloFiltro(r.systemPath, r.fileHandle, r.name, r.flags, r.params);
       break;
-    case 3:
+    case kKindAnalysis:
       calc = new (std::nothrow) CCalcoloAnalisi(r.systemPath, r.fileHandle, r.params);
       break;
     default:
-      // Kind 4 passes the request check, but no calculation exists for it.
+      // kKindColumns passes the request check, but no calculation exists for it.
       break;
   }
   return std::unique_ptr<CCalcolo>(calc);
@@ -141,7 +146,7 @@ void CCalcManager::Forget(CalcRequest& r) {
 CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
                                  const uint8_t* params, uint32_t flags, uint32_t kind,
                                  uint32_t mode) {
-  if (kind >= 5) return nullptr;
+  if (kind >= kKindLimit) return nullptr;
   CalcRequest* r = new (std::nothrow) CalcRequest();
   if (!r) return nullptr;
   if (!CopyText(r->systemPath, systemPath) || !CopyText(r->name, name)) {
@@ -151,13 +156,13 @@ CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, co
   r->fileHandle = fileHandle;
   r->kind = kind;
   uint32_t given = flags;
-  if (kind == 0 || kind == 2 || kind == 4) {
+  if (KeepsColumns(kind)) {
     if (flags & kFlagsNeedKeep) {
-      mode = (mode & ~2u) | 4u;
+      mode = (mode & ~kModeFile) | kModeMemory;
       flags |= kFlagKeep;
       given = flags;
     }
-    r->store = flags & kFlagKeep ? mode & 6u : 0;
+    r->store = flags & kFlagKeep ? mode & kModeStore : kStoreNone;
     if (r->store) {
       r->pending = kPendingNewSet;
     } else {
@@ -166,12 +171,12 @@ CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, co
     }
     r->keepsColumns = 1;
   } else {
-    flags = kind == 1 ? 0x04 : 0x01;
-    mode &= ~6u;
+    flags = kind == kKindStatistics ? kFlagStatArchive : kFlagAnalysisKind;
+    mode &= ~kModeStore;
   }
   r->flags = flags;
   r->mode = mode;
-  r->info[5] = static_cast<int32_t>(given);
+  r->info[kInfoFlags] = static_cast<int32_t>(given);
   std::memcpy(r->params, params, kCalcParamsSize);
   return r;
 }
@@ -192,7 +197,7 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
     r->store = kStoreFile;
     r->pending = kPendingNewSet | kPendingLoad;
   }
-  r->keepsColumns = r->kind == 0 || r->kind == 2 || r->kind == 4;
+  r->keepsColumns = KeepsColumns(r->kind);
   std::memcpy(r->params, items.status + 540, kCalcParamsSize);
   std::memcpy(r->info, items.info, sizeof r->info);
   if (FileExists(r->resultPath)) r->calc = CreateCalc(*r);
@@ -206,27 +211,27 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
 }
 
 bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
-  if (!e || !(n.mode & 1)) return false;
-  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.name, e->name) != 0 || e->info[7] ||
-      e->info[6])
+  if (!e || !(n.mode & kModeReuse)) return false;
+  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.name, e->name) != 0 ||
+      e->info[kInfoStopped] || e->info[kInfoErrors])
     return false;
   switch (n.kind) {
-    case 0:
-    case 2:
+    case kKindSystem:
+    case kKindFilter:
       break;
-    case 1:
+    case kKindStatistics:
       if (!SameBytes(n, *e, 40, 10)) return false;
       break;
-    case 3:
+    case kKindAnalysis:
       if (!SameBytes(n, *e, 12, 13)) return false;
       break;
     default:
       return false;
   }
   if (!e->store && n.store) return false;
-  if ((n.flags & (kFlagStats | kFlagArchiveStats)) & ~e->flags) return false;
+  if ((n.flags & kFlagsStat) & ~e->flags) return false;
 
-  const uint32_t reduceBits = kFlagReduce1 | kFlagReduce2;
+  const uint32_t reduceBits = kFlagsReduce;
   const uint32_t er = e->flags & reduceBits, nr = n.flags & reduceBits;
   const bool eg = (e->flags & kFlagGroup) != 0, ng = (n.flags & kFlagGroup) != 0;
   const bool sameReduction = (!er && !nr) || (er == nr && er != reduceBits &&
@@ -239,19 +244,20 @@ bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   if (eg && er) {
     if (!ng || !sameReduction) return false;
     stages = kStagesAll | analysis;
-  } else if ((eg || !er) && !nr && ((e->flags ^ n.flags) & ~0x8Eu) == 0) {
+  } else if ((eg || !er) && !nr &&
+             ((e->flags ^ n.flags) & ~(kFlagAnalysis | kFlagKeep | kFlagsStat)) == 0) {
     stages = kStagesAll | analysis;
   } else if (!eg && !ng) {
     if (sameReduction) {
       stages = kStageDevelop | kStageReduce | kStagePicchetti | analysis;
     } else {
       stages = kStageDevelop;
-      pending |= kPendingCompact;
+      pending |= kPendingClearMarks;
     }
   } else {
     stages = kStageDevelop;
     if (eg) pending |= kPendingExpand;
-    if (er) pending |= kPendingCompact;
+    if (er) pending |= kPendingClearMarks;
   }
   n.mode |= stages;
   n.pending = pending;
@@ -262,7 +268,7 @@ bool CCalcManager::Prepare(CalcRequest*& r, CalcRequest* e, bool reuse) {
   if (reuse) {
     r->calc = std::move(e->calc);
     std::memcpy(r->info, e->info, sizeof r->info);
-    if (r->pending & kPendingCompact) r->info[2] = r->info[3] = 0;
+    if (r->pending & kPendingClearMarks) r->info[kInfoReduced] = r->info[kInfoFinal] = 0;
     std::memcpy(r->resultPath, e->resultPath, sizeof r->resultPath);
     r->ownsFile = e->ownsFile;
     e->ownsFile = false;
@@ -315,11 +321,11 @@ bool CCalcManager::Prepare(CalcRequest*& r, CalcRequest* e, bool reuse) {
   }
   if (r->pending & kPendingExpand) {
     r->set->ExpandToSingles();
-    r->pending &= ~(kPendingExpand | kPendingCompact);
+    r->pending &= ~(kPendingExpand | kPendingClearMarks);
   }
-  if (r->pending & kPendingCompact) {
+  if (r->pending & kPendingClearMarks) {
     r->set->ClearMarks();
-    r->pending &= ~kPendingCompact;
+    r->pending &= ~kPendingClearMarks;
   }
   return true;
 }
@@ -329,19 +335,19 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
   End();
   lastError_ = 0;
   if (!params || kind < 0) return 0;
-  uint32_t m = static_cast<uint32_t>(mode) & 7u;
-  if (m & 2u) m = (m & ~2u) | 4u;
+  uint32_t m = static_cast<uint32_t>(mode) & kModeGiven;
+  if (m & kModeFile) m = (m & ~kModeFile) | kModeMemory;
   CalcRequest* r = Build(systemPath, fileHandle, name, static_cast<const uint8_t*>(params),
                          static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
   if (!r) return 0;
-  if (r->kind == 1 || r->kind == 3) {
+  if (!r->keepsColumns) {
     const bool reuse = Reuse(*r, Current());
     if (!Prepare(r, Current(), reuse)) return 0;
     if (Current() != Kept()) FreeCurrent();
     requests_.SetCurrent(r);
     return 1;
   }
-  if ((r->mode & 1) && !(Kept() && SameDocument(*Kept(), *r))) {
+  if ((r->mode & kModeReuse) && !(Kept() && SameDocument(*Kept(), *r))) {
     FreeKept();
     requests_.SetKept(LoadKept(r->systemPath, r->fileHandle));
   }
@@ -357,7 +363,7 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
 void CCalcManager::Work(CalcRequest* r) {
   CCalcolo* calc = r->calc.get();
   CColSet* set = r->set.get();
-  if (calc->Prepare()) calc->Run(set, r->mode & ~7u, r->flags);
+  if (calc->Prepare()) calc->Run(set, r->mode & ~kModeGiven, r->flags);
   calc->Finish();
   int32_t info[kCalcInfoWords];
   calc->FillCalcInfo(info);
@@ -378,7 +384,7 @@ int32_t CCalcManager::StartCalc() {
   // host slips in before the run has begun.
   if (CColSet* set = r->set.get()) {
     set->BeginRun();
-    if (r->flags & (kFlagGroup | kFlagReduce1 | kFlagReduce2)) set->SetBusy();
+    if (r->flags & (kFlagGroup | kFlagsReduce)) set->SetBusy();
   }
   if (!requests_.Start([this, r] { Work(r); })) {
     if (r->set) r->set->ClearBusy();
@@ -416,7 +422,7 @@ int32_t CCalcManager::Quit() {
 int32_t CCalcManager::GetCalcInfo(int32_t* info) {
   if (!info || !Current() || !Current()->calc) return 0;
   Current()->calc->FillCalcInfo(info);
-  lastError_ = info[6];
+  lastError_ = info[kInfoErrors];
   return 1;
 }
 
@@ -435,7 +441,7 @@ int32_t CCalcManager::PendingCalc(char* path) {
   if (!path || !Kept() || !Kept()->calc || !Kept()->set) return 0;
   int32_t info[kCalcInfoWords];
   CopyInfo(*Kept(), info);
-  if (info[6] || info[7]) return 0;
+  if (info[kInfoErrors] || info[kInfoStopped]) return 0;
   std::memcpy(path, Kept()->systemPath, std::strlen(Kept()->systemPath) + 1);
   return 1;
 }
@@ -480,18 +486,18 @@ int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
 }
 
 int32_t CCalcManager::InitColLoop() {
-  if (!Current() || !Current()->set) return -3;
+  if (!Current() || !Current()->set) return kColNoSet;
   Current()->set->SetColCursor(0);
   return Current()->set->GetCount();
 }
 
 int32_t CCalcManager::GetNextCol(uint8_t* signs) {
-  if (!signs || !Current() || !Current()->set) return -3;
+  if (!signs || !Current() || !Current()->set) return kColNoSet;
   return Current()->set->FetchNextCol(signs);
 }
 
 int32_t CCalcManager::GetColAt(int32_t index, uint8_t* signs) {
-  if (!signs || !Current() || !Current()->set) return -3;
+  if (!signs || !Current() || !Current()->set) return kColNoSet;
   return Current()->set->FetchColAt(index, signs);
 }
 

@@ -15,15 +15,6 @@
 
 namespace ternacore {
 
-// Pending set-up bits of a request's result set.
-constexpr uint32_t kPendingCompact = 0x400;
-constexpr uint32_t kPendingExpand = 0x800;
-constexpr uint32_t kPendingNewSet = 0x1000;
-constexpr uint32_t kPendingLoad = 0x2000;
-
-constexpr uint32_t kStoreMemory = 4;
-constexpr uint32_t kStoreFile = 2;
-
 struct CalcRequest {
   char systemPath[kMaxPath] = {};
   char name[kMaxPath] = {};

@@ -57,7 +57,7 @@ void CCalcolo::CloseSystemFile(uint32_t file) {
 bool CCalcolo::LoadConditions() {
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
   list_.Load(file, false, kListStatistical);
@@ -69,7 +69,7 @@ bool CCalcolo::LoadConditions() {
 bool CCalcolo::Run(CColSet* set, uint32_t stage, uint32_t flags) {
   set_ = set;
   if (!Drive(stage, flags)) return false;
-  const bool stats = (flags & (kFlagStats | kFlagArchiveStats)) != 0;
+  const bool stats = (flags & (kFlagStatSystem | kFlagStatArchive)) != 0;
   if (stats && !Stopped() && !(stage & kStageDevelop)) WriteConditionStats();
   if (stats && !Stopped() && !(stage & kStagePicchetti)) WritePicchetti();
   return ErrorBits() == 0;
@@ -89,11 +89,11 @@ bool CCalcolo::Drive(uint32_t stage, uint32_t flags) {
       const uint8_t* group = NextGroup();
       if (!group || Stopped() || ErrorBits()) break;
       ResetWalk(group);
-      if (flags & kFlagArchiveStats)
+      if (flags & kFlagStatArchive)
         for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatAdvanceDelay();
       Develop(emit);
     }
-    if (flags & kFlagArchiveStats)
+    if (flags & kFlagStatArchive)
       for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatCloseDelay();
     list_.Context().ReleaseCompositeArrays();
     if (sectionCount_ && emit && set_) set_->SetTotalCount(static_cast<int32_t>(Accepted()));
@@ -102,7 +102,7 @@ bool CCalcolo::Drive(uint32_t stage, uint32_t flags) {
   if (!Stopped() && !(stage & kStageReduce) && (flags & (kFlagReduce1 | kFlagReduce2)))
     reduced_ = Reduce();
   if (!Stopped() && !(stage & kStageReduce) && (flags & (kFlagReduce1 | kFlagReduce2)) &&
-      (flags & kFlagStats))
+      (flags & kFlagStatSystem))
     ReducedSetStats();
   if (ErrorBits()) return false;
   if (!Stopped() && !(stage & kStageGroup) && (flags & kFlagGroup)) grouped_ = Group();
@@ -129,8 +129,8 @@ uint32_t CCalcolo::Develop(bool emit) {
   uint32_t accepted = Accepted();
   uint8_t column[13] = {};
   uint8_t pos[14] = {};
-  const bool stats = (flags_ & kFlagStats) != 0;
-  const bool delays = (flags_ & kFlagArchiveStats) != 0;
+  const bool stats = (flags_ & kFlagStatSystem) != 0;
+  const bool delays = (flags_ & kFlagStatArchive) != 0;
   int level = 1;
   for (;;) {
     for (;;) {
@@ -191,28 +191,28 @@ void CCalcolo::FillCalcInfo(int32_t* info) const {
   const uint32_t accepted = Accepted();
   const uint32_t flags = flags_;
   const bool reduced = (flags & (kFlagReduce1 | kFlagReduce2)) != 0;
-  info[0] = static_cast<int32_t>(accepted);
-  info[1] = static_cast<int32_t>(Examined());
-  info[2] = reduced ? static_cast<int32_t>(reduced_) : 0;
-  info[3] = static_cast<int32_t>(flags & kFlagGroup ? grouped_.load()
-                                 : reduced          ? reduced_.load()
-                                                    : accepted);
-  info[4] = static_cast<int32_t>(GetTotal());
-  info[5] = static_cast<int32_t>(flags);
-  info[6] = static_cast<int32_t>(ErrorBits());
-  info[7] = static_cast<int32_t>(stop_.load(std::memory_order_relaxed));
+  info[kInfoAccepted] = static_cast<int32_t>(accepted);
+  info[kInfoExamined] = static_cast<int32_t>(Examined());
+  info[kInfoReduced] = reduced ? static_cast<int32_t>(reduced_) : 0;
+  info[kInfoFinal] = static_cast<int32_t>(flags & kFlagGroup ? grouped_.load()
+                                          : reduced          ? reduced_.load()
+                                                             : accepted);
+  info[kInfoTotal] = static_cast<int32_t>(GetTotal());
+  info[kInfoFlags] = static_cast<int32_t>(flags);
+  info[kInfoErrors] = static_cast<int32_t>(ErrorBits());
+  info[kInfoStopped] = static_cast<int32_t>(stop_.load(std::memory_order_relaxed));
 }
 
 uint32_t CCalcolo::RestoreCalcInfo(const int32_t* info) {
-  accepted_.store(static_cast<uint32_t>(info[0]), std::memory_order_relaxed);
-  examined_.store(static_cast<uint32_t>(info[1]), std::memory_order_relaxed);
+  accepted_.store(static_cast<uint32_t>(info[kInfoAccepted]), std::memory_order_relaxed);
+  examined_.store(static_cast<uint32_t>(info[kInfoExamined]), std::memory_order_relaxed);
   reduced_ = 0;
   grouped_ = 0;
-  if (flags_ & kFlagGroup) grouped_ = static_cast<uint32_t>(info[3]);
-  if (flags_ & (kFlagReduce1 | kFlagReduce2)) reduced_ = static_cast<uint32_t>(info[2]);
-  flags_ = static_cast<uint32_t>(info[5]);
-  errors_.store(static_cast<uint32_t>(info[6]), std::memory_order_relaxed);
-  stop_.store(static_cast<uint32_t>(info[7]), std::memory_order_relaxed);
+  if (flags_ & kFlagGroup) grouped_ = static_cast<uint32_t>(info[kInfoFinal]);
+  if (flags_ & (kFlagReduce1 | kFlagReduce2)) reduced_ = static_cast<uint32_t>(info[kInfoReduced]);
+  flags_ = static_cast<uint32_t>(info[kInfoFlags]);
+  errors_.store(static_cast<uint32_t>(info[kInfoErrors]), std::memory_order_relaxed);
+  stop_.store(static_cast<uint32_t>(info[kInfoStopped]), std::memory_order_relaxed);
   return flags_;
 }
 

@@ -15,32 +15,6 @@
 
 namespace ternacore {
 
-// Calculation error bits besides those the conditions share.
-constexpr uint32_t kErrPronostico = 0x02;
-constexpr uint32_t kErrArchive = 0x08;
-constexpr uint32_t kErrStatWrite = 0x10;
-constexpr uint32_t kErrSection = 0x40;
-
-// CalcFlags.
-constexpr uint32_t kFlagStats = 0x02;
-constexpr uint32_t kFlagArchiveStats = 0x04;
-constexpr uint32_t kFlagKeep = 0x08;
-constexpr uint32_t kFlagGroup = 0x10;
-constexpr uint32_t kFlagReduce1 = 0x20;
-constexpr uint32_t kFlagReduce2 = 0x40;
-constexpr uint32_t kFlagAnalysis = 0x80;
-constexpr uint32_t kFlagsNeedKeep = kFlagGroup | kFlagReduce1 | kFlagReduce2 | kFlagAnalysis;
-
-// Stage bits: the passes a reused request skips.
-constexpr uint32_t kStageDevelop = 0x08;
-constexpr uint32_t kStageReduce = 0x10;
-constexpr uint32_t kStageGroup = 0x20;
-constexpr uint32_t kStageAnalysis = 0x40;
-constexpr uint32_t kStagePicchetti = 0x80;
-
-constexpr size_t kCalcParamsSize = 50;
-constexpr int kCalcInfoWords = 8;
-
 class CCalcolo {
  public:
   CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags, const uint8_t* params);

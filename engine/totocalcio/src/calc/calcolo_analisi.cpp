@@ -25,7 +25,7 @@ constexpr size_t kCaptionSize = 31;
 }  // namespace
 
 CCalcoloAnalisi::CCalcoloAnalisi(const char* systemPath, uint32_t fileHandle, const uint8_t* params)
-    : CCalcolo(systemPath, fileHandle, kCalcAnalysis, params) {
+    : CCalcolo(systemPath, fileHandle, kFlagAnalysisKind, params) {
   CCalcoloAnalisi::SetCalcParams(params);
 }
 
@@ -39,7 +39,7 @@ void CCalcoloAnalisi::SetCalcParams(const uint8_t* params) {
 bool CCalcoloAnalisi::ReadPronostico() {
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
   char item[kMaxPath];
@@ -73,7 +73,7 @@ bool CCalcoloAnalisi::ReadPronostico() {
       ok = false;
     }
   }
-  if (!ok) AddError(kErrPronostico);
+  if (!ok) AddError(kErrPrognosis);
   CloseSystemFile(file);
   return ErrorBits() == 0;
 }
@@ -81,7 +81,7 @@ bool CCalcoloAnalisi::ReadPronostico() {
 bool CCalcoloAnalisi::ReadSections() {
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
   sectionCount_ = 0;

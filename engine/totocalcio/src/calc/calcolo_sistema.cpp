@@ -29,7 +29,7 @@ CCalcoloSistema::CCalcoloSistema(const char* systemPath, uint32_t fileHandle, co
 int CCalcoloSistema::ReadOwnItem(const char* item, void* buffer, uint32_t size) {
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return kNoDocument;
   }
   char path[kMaxPath];
@@ -43,7 +43,7 @@ bool CCalcoloSistema::ReadPronostico() {
   const int got = ReadOwnItem("Pronostico", pronostico_, sizeof pronostico_);
   if (got == kNoDocument) return false;
   if (got == kItemMissing) {
-    AddError(kErrPronostico);
+    AddError(kErrPrognosis);
     return false;
   }
   for (int m = 0; m < 13; ++m) {
@@ -51,7 +51,7 @@ bool CCalcoloSistema::ReadPronostico() {
     for (int s = 0; s < 3; ++s) {
       const uint8_t v = pronostico_[3 * m + s];
       if (v != 0 && v != 1 && v != 2 && v != 4) {
-        AddError(kErrPronostico);
+        AddError(kErrPrognosis);
         return false;
       }
     }
@@ -85,7 +85,7 @@ bool CCalcoloSistema::BuildReducer() {
   if (!sectionCount_) return true;
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
   sectionCount_ = 0;

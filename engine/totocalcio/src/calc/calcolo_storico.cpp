@@ -19,7 +19,7 @@ constexpr size_t kRangeOffset = 40;
 
 CCalcoloStatistiche::CCalcoloStatistiche(const char* systemPath, uint32_t fileHandle,
                                          const char* elementName, const uint8_t* params)
-    : CCalcolo(systemPath, fileHandle, kFlagArchiveStats, params) {
+    : CCalcolo(systemPath, fileHandle, kFlagStatArchive, params) {
   enginecommon::CopyCutText(element_, kMaxPath, elementName);
   CCalcoloStatistiche::SetCalcParams(params);
 }
@@ -50,7 +50,7 @@ bool CCalcoloStatistiche::InitGlobals() {
   list_.Context().SetCalcContext(nullptr, flags_);
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
   std::unique_ptr<CCondizione> c = CreateCondition(list_.Context(), element_, file, nullptr);

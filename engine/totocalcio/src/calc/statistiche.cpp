@@ -75,14 +75,14 @@ int32_t CCalcolo::GetAnalysisData(int32_t* data) {
 bool CCalcolo::WriteConditionStats() {
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
-  const uint32_t which = flags_ & (kFlagStats | kFlagArchiveStats);
+  const uint32_t which = flags_ & (kFlagStatSystem | kFlagStatArchive);
   bool all = true;
   for (int32_t i = 0; i < list_.Count(); ++i) {
     if (!list_.At(i)->WriteStat(file, which)) {
-      AddError(kErrStatWrite);
+      AddError(kErrStatistics);
       all = false;
     }
   }
@@ -97,15 +97,15 @@ bool CCalcolo::WritePicchetti() {
   const uint32_t* formulas = reduced ? redOnesDraws_ : onesDraws_;
   const uint32_t file = OpenSystemFile();
   if (!file) {
-    AddError(kErrSystem);
+    AddError(kErrSystemFile);
     return false;
   }
   bool all = true;
-  if (flags & kFlagStats) {
+  if (flags & kFlagStatSystem) {
     uint8_t segni[kStatSegniSize];
     for (int k = 0; k < 39; ++k) StoreLE32(segni + 4 * k, signs[k]);
     if (CreateItem(file, "Picchetti\\StatSegni", segni, sizeof segni, nullptr) != 1) {
-      AddError(kErrStatWrite);
+      AddError(kErrStatistics);
       all = false;
     }
   }
@@ -126,7 +126,7 @@ bool CCalcolo::WritePicchetti() {
   }
   StoreLE32(formule + 4, entries);
   if (CreateItem(file, "Picchetti\\StatFormule", formule, sizeof formule, nullptr) != 1) {
-    AddError(kErrStatWrite);
+    AddError(kErrStatistics);
     all = false;
   }
   CloseSystemFile(file);

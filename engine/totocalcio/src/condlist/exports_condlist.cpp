@@ -1,12 +1,9 @@
 // The exported routines of the condition list for display and of the
 // condition handles.
+#include "engine_app.h"
 #include "ternacore.h"
 
-#include "condlist/cond_display.h"
-
 namespace {
-
-ternacore::CondDisplay gDisplay;
 
 constexpr CondIndexRec kNull = {-1, -1};
 constexpr CondIndexRec kLast = {0x7FFFFFFF, 0x7FFFFFFF};
@@ -29,30 +26,32 @@ int32_t IsLastIndex(const CondIndexRec* index) {
 }
 
 int32_t GetCondList(uint32_t file, CondListRec* list, int32_t flags) {
-  return gDisplay.GetCondList(file, list, flags);
+  return ternacore::App().display.GetCondList(file, list, flags);
 }
-uint32_t GetPron(CondListRec* list) { return gDisplay.GetPron(list); }
+uint32_t GetPron(CondListRec* list) { return ternacore::App().display.GetPron(list); }
 uint32_t GetCondAt(CondListRec* list, const CondIndexRec* index) {
-  return gDisplay.GetCondAt(list, index);
+  return ternacore::App().display.GetCondAt(list, index);
 }
-void GetNextIndex(CondListRec* list, CondIndexRec* index) { gDisplay.GetNextIndex(list, index); }
+void GetNextIndex(CondListRec* list, CondIndexRec* index) {
+  ternacore::App().display.GetNextIndex(list, index);
+}
 int32_t GetCondBoxInfo(CondListRec* list, void* buffer) {
-  return gDisplay.GetCondBoxInfo(list, buffer);
+  return ternacore::App().display.GetCondBoxInfo(list, buffer);
 }
 int32_t GetCondBox(CondListRec* list, void* buffer, int32_t row) {
-  return gDisplay.GetCondBox(list, buffer, row);
+  return ternacore::App().display.GetCondBox(list, buffer, row);
 }
-int32_t DeleteCondList(CondListRec* list) { return gDisplay.DeleteCondList(list); }
+int32_t DeleteCondList(CondListRec* list) { return ternacore::App().display.DeleteCondList(list); }
 
 uint32_t GetCondHandle(uint32_t file, const char* elementName) {
-  return gDisplay.GetCondHandle(file, elementName);
+  return ternacore::App().display.GetCondHandle(file, elementName);
 }
 int32_t GetCondBoxInfoByHandle(uint32_t cond, void* buffer, int32_t page) {
-  return gDisplay.GetCondBoxInfoByHandle(cond, buffer, page);
+  return ternacore::App().display.GetCondBoxInfoByHandle(cond, buffer, page);
 }
 int32_t GetCondBoxByHandle(uint32_t cond, void* buffer, int32_t row, int32_t page) {
-  return gDisplay.GetCondBoxByHandle(cond, buffer, row, page);
+  return ternacore::App().display.GetCondBoxByHandle(cond, buffer, row, page);
 }
-void ReleaseCondHandle(uint32_t cond) { gDisplay.ReleaseCondHandle(cond); }
+void ReleaseCondHandle(uint32_t cond) { ternacore::App().display.ReleaseCondHandle(cond); }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // The exported routines that store the kept calculation's columns in a
 // results-check file.
-#include "calc/calc_global.h"
+#include "engine_app.h"
 #include "passes/spoglio_save.h"
 #include "ternacore.h"
 

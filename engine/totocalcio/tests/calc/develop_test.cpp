@@ -96,7 +96,7 @@ TEST_F(DevelopTest, PrunedDevelopmentEqualsTheDirectFilter) {
   ASSERT_GT(expected.size(), 10u);
   ASSERT_LT(expected.size(), all.size() / 2);
 
-  for (uint32_t flags : {kFlagKeep, kFlagKeep | kFlagStats, 0u}) {
+  for (uint32_t flags : {kFlagKeep, kFlagKeep | kFlagStatSystem, 0u}) {
     SCOPED_TRACE(flags);
     const Outcome o = Calculate(flags);
     ASSERT_TRUE(o.init) << o.errors;
@@ -213,8 +213,8 @@ TEST_P(DevelopFailureTest, SetsTheErrorBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DevelopFailureTest,
-                         ::testing::Values(FailureCase{"no prognosis", kErrPronostico},
-                                           FailureCase{"bad slot", kErrPronostico},
+                         ::testing::Values(FailureCase{"no prognosis", kErrPrognosis},
+                                           FailureCase{"bad slot", kErrPrognosis},
                                            FailureCase{"bad condition", kErrCondition},
                                            FailureCase{"no reducer", kErrSection},
                                            FailureCase{"foreign reducer", kErrSection},
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DevelopFailureTest,
 TEST_F(DevelopTest, AMissingDocumentIsASystemError) {
   const Outcome o = Calculate();
   EXPECT_FALSE(o.init);
-  EXPECT_EQ(o.errors, kErrSystem);
+  EXPECT_EQ(o.errors, kErrSystemFile);
 }
 
 }  // namespace

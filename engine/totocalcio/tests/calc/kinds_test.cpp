@@ -131,7 +131,7 @@ TEST_F(FilterTest, AReductionKeepsOneOfEqualColumnsAndCoversTheRest) {
     }
     for (const Signs& c : test::Singles(masks)) developed.push_back(c);
   }
-  for (uint32_t flags : {kFlagReduce1, kFlagReduce1 | kFlagStats}) {
+  for (uint32_t flags : {kFlagReduce1, kFlagReduce1 | kFlagStatSystem}) {
     SCOPED_TRACE(flags);
     ASSERT_EQ(Set(kKindFilter, Source(), flags), 1);
     RunToEnd();
@@ -222,7 +222,7 @@ TEST_F(FilterTest, RefusedSourcesSetTheirBit) {
   }
   // No system document at all.
   EXPECT_EQ(m_->SetCalc(dir_.File("none.tcs").c_str(), 0, Source().c_str(), params_, 8, 2, 4), 0);
-  EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystem));
+  EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystemFile));
 }
 
 #ifdef TERNACORE_HAVE_REGISTRY
@@ -280,7 +280,7 @@ TEST_F(ArchiveStatsTest, CountsAndDelaysOverTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Range(c.range[0], c.range[1], c.range[2], c.range[3], c.range[4]);
-    ASSERT_EQ(Set(kKindStatistics, "1.102", kFlagStats | kFlagKeep | kFlagReduce1), 1);
+    ASSERT_EQ(Set(kKindStatistics, "1.102", kFlagStatSystem | kFlagKeep | kFlagReduce1), 1);
     RunToEnd();
     const auto info = Info();
     EXPECT_EQ(info[5], 4);
@@ -346,7 +346,7 @@ TEST_F(ArchiveStatsTest, RefusedRequestsSetTheirBit) {
   }
   test::SetStoricoPath(Archive());
   EXPECT_EQ(m_->SetCalc(dir_.File("none.tcs").c_str(), 0, "1.102", params_, 4, 1, 0), 0);
-  EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystem));
+  EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystemFile));
 }
 
 TEST_F(KindsTest, ArchiveStatisticsNeedTheArchivePath) {
@@ -399,7 +399,7 @@ class AnalysisTest : public KindsTest {
   }
   void Analyse(const std::string& column) {
     TestColumn(column);
-    ASSERT_EQ(Set(kKindAnalysis, "ignored", kFlagStats | kFlagKeep), 1) << Error();
+    ASSERT_EQ(Set(kKindAnalysis, "ignored", kFlagStatSystem | kFlagKeep), 1) << Error();
     RunToEnd();
     EXPECT_EQ(Info()[5], 1);
   }
@@ -525,14 +525,14 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
     uint32_t bit;
   };
   const Case cases[] = {
-      {"no root item", kErrPronostico},
-      {"no Info", kErrPronostico},
-      {"short Info", kErrPronostico},
-      {"no Pronostico", kErrPronostico},
-      {"no Sezioni", kErrPronostico},
-      {"short Sezioni", kErrPronostico},
-      {"row 4", kErrPronostico},
-      {"row 3 without Data", kErrPronostico},
+      {"no root item", kErrPrognosis},
+      {"no Info", kErrPrognosis},
+      {"short Info", kErrPrognosis},
+      {"no Pronostico", kErrPrognosis},
+      {"no Sezioni", kErrPrognosis},
+      {"short Sezioni", kErrPrognosis},
+      {"row 4", kErrPrognosis},
+      {"row 3 without Data", kErrPrognosis},
       {"section without Adat", kErrSection},
   };
   const std::string dir = kElement;
@@ -558,7 +558,7 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
     EXPECT_EQ(Error(), static_cast<int32_t>(c.bit));
   }
   EXPECT_EQ(m_->SetCalc(dir_.File("none.tcs").c_str(), 0, "", params_, 1, 3, 0), 0);
-  EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystem));
+  EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystemFile));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(ManagerTest, RunsAndHandsOutTheColumns) {
   EXPECT_EQ(m_->StartCalc(), 0);
   Signs s;
   EXPECT_EQ(m_->GetColAt(3, s.data()), 4);
-  EXPECT_EQ(m_->GetColAt(4, s.data()), kFetchNone);
+  EXPECT_EQ(m_->GetColAt(4, s.data()), kColNotThere);
   ASSERT_EQ(m_->EndCalc(), 1);
   char path[260];
   ASSERT_EQ(m_->PendingCalc(path), 1);
@@ -79,7 +79,7 @@ TEST_F(ManagerTest, RequestsThatAreRefused) {
   int32_t error = -1;
   EXPECT_EQ(Set(kFlagKeep, 0, 4, "9.112"), 0);
   m_->GetCalcError(&error);
-  EXPECT_EQ(error, static_cast<int32_t>(kErrPronostico));
+  EXPECT_EQ(error, static_cast<int32_t>(kErrPrognosis));
 
   ASSERT_EQ(Set(), 1);
   RunToEnd();
@@ -171,7 +171,7 @@ TEST_F(BigManagerTest, TheHostPollsWhileTheWorkerRuns) {
     last = static_cast<uint32_t>(info[1]);
     // Columns can be read while they are produced.
     const int32_t r = m_->GetColAt(0, s.data());
-    EXPECT_TRUE(r == kFetchNone || r > 0) << r;
+    EXPECT_TRUE(r == kColNotThere || r > 0) << r;
   }
   ASSERT_EQ(m_->WaitCalc(), 1);
   EXPECT_EQ(Info()[1], 1594323);

@@ -154,7 +154,7 @@ class StatisticsTest : public ::testing::Test {
 
 TEST_F(StatisticsTest, OneColumnGivesOneSignPerMatchAndOneFormula) {
   Write("1 X 2 1 X 2 1 X 2 1 X 2 1", Draws("**************"));
-  const Outcome o = Calculate(kFlagStats);
+  const Outcome o = Calculate(kFlagStatSystem);
   ASSERT_TRUE(o.run) << o.errors;
   Bytes segni(156, 0);
   for (int m = 0; m < 13; ++m) segni[4 * (3 * m + m % 3)] = 1;
@@ -174,10 +174,10 @@ TEST_F(StatisticsTest, ItemsCountTheDevelopedOrTheKeptColumns) {
     uint32_t flags;
   };
   const Case cases[] = {
-      {"1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1", "..****........", kFlagStats},
-      {"1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1", "..****........", kFlagStats | kFlagKeep},
-      {"1X2 1X2 1X2 1X2 1 1 1 1 1 1 1 1 1", "**............", kFlagStats | kFlagReduce1},
-      {"1X2 1X2 1X2 1X2 1 1 1 1 1 1 1 1 1", "*.*...........", kFlagStats | kFlagReduce2},
+      {"1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1", "..****........", kFlagStatSystem},
+      {"1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1", "..****........", kFlagStatSystem | kFlagKeep},
+      {"1X2 1X2 1X2 1X2 1 1 1 1 1 1 1 1 1", "**............", kFlagStatSystem | kFlagReduce1},
+      {"1X2 1X2 1X2 1X2 1 1 1 1 1 1 1 1 1", "*.*...........", kFlagStatSystem | kFlagReduce2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.groups) + " " + c.codes + " " + std::to_string(c.flags));
@@ -197,7 +197,7 @@ TEST_F(StatisticsTest, ItemsCountTheDevelopedOrTheKeptColumns) {
     // Offset 0 is the development's count whatever was kept.
     EXPECT_EQ(Item("Picchetti\\StatFormule"), ExpectedFormule(o.info[0], counted));
     // The conditions count every developed column.
-    const auto [info, stat] = ExpectedStat102(rule, accepted, kFlagStats);
+    const auto [info, stat] = ExpectedStat102(rule, accepted, kFlagStatSystem);
     EXPECT_EQ(Item(StatPath("StatInfo")), info);
     EXPECT_EQ(Item(StatPath("Stat")), stat);
   }
@@ -206,13 +206,13 @@ TEST_F(StatisticsTest, ItemsCountTheDevelopedOrTheKeptColumns) {
 TEST_F(StatisticsTest, AMissingPicchettiFolderFailsOnlyItsItems) {
   const Rule rule = Draws("..****........");
   const std::vector<Signs> accepted = Write("1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1", rule, false);
-  const Outcome o = Calculate(kFlagStats);
+  const Outcome o = Calculate(kFlagStatSystem);
   EXPECT_FALSE(o.run);
-  EXPECT_EQ(o.errors, kErrStatWrite);
-  EXPECT_EQ(o.info[6], static_cast<int32_t>(kErrStatWrite));
+  EXPECT_EQ(o.errors, kErrStatistics);
+  EXPECT_EQ(o.info[6], static_cast<int32_t>(kErrStatistics));
   EXPECT_FALSE(test::DocHasItem(Path(), "Picchetti\\StatSegni"));
   EXPECT_FALSE(test::DocHasItem(Path(), "Picchetti\\StatFormule"));
-  const auto [info, stat] = ExpectedStat102(rule, accepted, kFlagStats);
+  const auto [info, stat] = ExpectedStat102(rule, accepted, kFlagStatSystem);
   EXPECT_EQ(Item(StatPath("StatInfo")), info);
   EXPECT_EQ(Item(StatPath("Stat")), stat);
 }
@@ -227,8 +227,8 @@ TEST_F(StatisticsTest, StageBitsAndTheFlagsChooseWhatIsWritten) {
   };
   const Case cases[] = {
       {kFlagKeep, 0, false, false, false},
-      {kFlagStats, kStagePicchetti, true, false, false},
-      {kFlagStats | kFlagKeep, kStageDevelop, false, true, true},
+      {kFlagStatSystem, kStagePicchetti, true, false, false},
+      {kFlagStatSystem | kFlagKeep, kStageDevelop, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flags) + " " + std::to_string(c.stage));
@@ -270,7 +270,7 @@ TEST_F(StatisticsTest, AnalysisCountsThePointsOfEveryVisibleColumn) {
 
 TEST_F(StatisticsTest, AStoppedRunHasNoAnalysisAndWritesNothing) {
   Write("1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1", Draws("**************"));
-  CCalcoloSistema calc(Path().c_str(), 0, "1.112", kFlagAnalysis | kFlagStats, nullptr);
+  CCalcoloSistema calc(Path().c_str(), 0, "1.112", kFlagAnalysis | kFlagStatSystem, nullptr);
   ASSERT_TRUE(calc.InitGlobals());
   CColSetMem set(nullptr);
   set.CreateStore(1);

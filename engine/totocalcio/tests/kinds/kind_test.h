@@ -45,7 +45,7 @@ class KindTest : public ::testing::Test {
     Loaded run(doc_, kListStatistical, mask);
     ASSERT_TRUE(run.ok) << run.list.ErrorBits();
     ASSERT_EQ(run.list.Count(), 1);
-    Loaded analysis(doc_, kListStatistical, mask, kCalcAnalysis);
+    Loaded analysis(doc_, kListStatistical, mask, kFlagAnalysisKind);
     ASSERT_TRUE(analysis.ok);
     for (const Row& r : rows) {
       const Outcome o = Develop(run.list, r.column);
@@ -67,7 +67,7 @@ class KindTest : public ::testing::Test {
                   const uint8_t* mask = nullptr, const char* name = nullptr) {
     Loaded run(doc_, kListStatistical, mask);
     ASSERT_TRUE(run.ok) << run.list.ErrorBits();
-    Loaded analysis(doc_, kListStatistical, mask, kCalcAnalysis);
+    Loaded analysis(doc_, kListStatistical, mask, kFlagAnalysisKind);
     ASSERT_TRUE(analysis.ok);
     int total = 1;
     for (int i = 0; i < free; ++i) total *= 3;

@@ -45,8 +45,8 @@ void View(const CalcRequest& r, bool asksForSet, ReuseWords& out) {
   out.view.stopped = static_cast<int32_t>(r.info[kInfoStopped]);
   // A calculation read back from a document has its set still to be made
   // from its result file: that is a result set all the same.
-  const bool setFromFile = r.setType != kSetNone && (r.pending & kPendingLoadSet);
-  out.view.resultSet = asksForSet ? r.setType != kSetNone : r.set != nullptr || setFromFile;
+  const bool setFromFile = r.setType != kStoreNone && (r.pending & kPendingLoad);
+  out.view.resultSet = asksForSet ? r.setType != kStoreNone : r.set != nullptr || setFromFile;
 }
 
 // Whether the earlier request serves the new one again; on reuse the new
@@ -70,7 +70,7 @@ bool TestReuse(CalcRequest& r, const CalcRequest* earlier) {
 std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileHandle,
                                           const char* elementName, const CalcParams& params,
                                           uint32_t flags, int32_t kind, uint32_t mode) {
-  if (kind < 0 || kind == 4 || kind == 5 || kind >= 8)
+  if (kind < 0 || kind == 4 || kind == 5 || static_cast<uint32_t>(kind) >= kKindLimit)
     return nullptr;
   std::unique_ptr<CalcRequest> r(new (std::nothrow) CalcRequest());
   if (!r || !CopyText(r->systemPath, systemPath) || !CopyText(r->elementName, elementName))
@@ -81,12 +81,12 @@ std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileH
   if (KindWithColumns(r->kind)) {
     if (flags & kFlagsNeedKeep) {
       flags |= kFlagKeep;
-      mode = (mode & ~0x02u) | kModeMemory;
+      mode = (mode & ~kModeFile) | kModeMemory;
     }
     if (flags & kFlagKeep)
-      r->setType = mode & 0x06u;
-    if (r->setType != kSetNone) {
-      r->pending = kPendingCreateSet;
+      r->setType = mode & kModeStore;
+    if (r->setType != kStoreNone) {
+      r->pending = kPendingNewSet;
     } else {
       r->pending = 0;
       flags &= ~kFlagKeep;
@@ -94,8 +94,8 @@ std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileH
     r->info[kInfoFlags] = flags;
   } else {
     flags = r->kind == kKindAnalysis ? kFlagAnalysis : kFlagStatArchive;
-    mode &= ~0x06u;
-    r->setType = kSetNone;
+    mode &= ~kModeStore;
+    r->setType = kStoreNone;
     r->info[kInfoFlags] = given;
   }
   r->flags = flags;
@@ -175,8 +175,8 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
   if (kept.status.setType) {
     if (!passes::IsEngineResultFile(r->resultName))
       return nullptr;
-    r->setType = kSetFile;
-    r->pending = kPendingCreateSet | kPendingLoadSet;
+    r->setType = kStoreFile;
+    r->pending = kPendingNewSet | kPendingLoad;
   }
   for (int i = 0; i < kCalcInfoWords; ++i) {
     enginecommon::StoreLE32(r->params.bytes + 4 * i, kept.status.params[i]);
@@ -191,12 +191,12 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
 }
 
 bool CCalcManager::PrepareSet(CalcRequest& r) {
-  if (r.setType == kSetNone)
+  if (r.setType == kStoreNone)
     return true;
-  if (r.pending & kPendingCreateSet) {
+  if (r.pending & kPendingNewSet) {
     r.set.reset();
     const char* name = r.resultName[0] ? r.resultName : nullptr;
-    if (r.setType == kSetFile)
+    if (r.setType == kStoreFile)
       r.set.reset(new (std::nothrow) CColSetFile(name));
     else
       r.set.reset(new (std::nothrow) CColSetMem(name));
@@ -206,22 +206,22 @@ bool CCalcManager::PrepareSet(CalcRequest& r) {
       CopyText(r.resultName, made);
     if (!r.set->Init(1))
       return false;
-    r.pending &= ~kPendingCreateSet;
+    r.pending &= ~kPendingNewSet;
   }
   if (!r.set)
     return false;
-  if (r.pending & kPendingLoadSet) {
+  if (r.pending & kPendingLoad) {
     if (!r.set->Load())
       return false;
-    r.pending &= ~kPendingLoadSet;
+    r.pending &= ~kPendingLoad;
   }
   if (r.pending & kPendingExpand) {
     r.set->Expand(r.engine->GetNumbers());
-    r.pending &= ~(kPendingExpand | kPendingResetMarks);
+    r.pending &= ~(kPendingExpand | kPendingClearMarks);
   }
-  if (r.pending & kPendingResetMarks) {
+  if (r.pending & kPendingClearMarks) {
     r.set->ResetColMarks();
-    r.pending &= ~kPendingResetMarks;
+    r.pending &= ~kPendingClearMarks;
   }
   return true;
 }
@@ -233,10 +233,10 @@ bool CCalcManager::Apply(std::unique_ptr<CalcRequest>& owned, CalcRequest* earli
     r.set = std::move(earlier->set);
     std::memcpy(r.info, earlier->info, sizeof r.info);
     std::memcpy(r.resultName, earlier->resultName, sizeof r.resultName);
-    if (r.setType == kSetNone)
+    if (r.setType == kStoreNone)
       r.setType = earlier->setType;
-    else if (earlier->setType != kSetNone && r.setType != earlier->setType)
-      r.pending |= kPendingCreateSet | kPendingLoadSet;  // in memory, from the kept file
+    else if (earlier->setType != kStoreNone && r.setType != earlier->setType)
+      r.pending |= kPendingNewSet | kPendingLoad;  // in memory, from the kept file
     r.engine->RestoreCalcInfo(r.info);
   } else {
     r.engine = CreateEngine(r);
@@ -246,7 +246,7 @@ bool CCalcManager::Apply(std::unique_ptr<CalcRequest>& owned, CalcRequest* earli
       Free(raw);
       return false;
     }
-    r.pending &= ~kPendingLoadSet;
+    r.pending &= ~kPendingLoad;
   }
   if (!PrepareSet(r)) {
     refusal_ = kErrMemory;
@@ -263,8 +263,8 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
   lastError_ = 0;
   refusal_ = 0;
   refused_ = true;
-  if (mode & 0x02u)
-    mode = (mode & ~0x02u) | kModeMemory;
+  if (mode & kModeFile)
+    mode = (mode & ~kModeFile) | kModeMemory;
   CalcParams words;
   if (params)
     std::memcpy(words.bytes, params, kCalcParamsSize);
@@ -390,14 +390,14 @@ void CCalcManager::CopyInfo(const CalcRequest& r, uint32_t* info) {
 
 int32_t CCalcManager::InitColLoop() {
   if (!current() || !current()->set)
-    return -3;
+    return kColNoSet;
   current()->set->SetColCursor(0);
   return current()->set->GetCount();
 }
 
 int32_t CCalcManager::GetNextCol(uint8_t* numbers) {
   if (!numbers || !current() || !current()->set)
-    return -3;
+    return kColNoSet;
   return current()->set->FetchNextCol(numbers);
 }
 
@@ -405,7 +405,7 @@ int32_t CCalcManager::GetColAt(int32_t index, uint8_t* numbers) {
   if (numbers)
     std::memset(numbers, 0, kColumnBufferSize);
   if (!numbers || !current() || !current()->set)
-    return -3;
+    return kColNoSet;
   return current()->set->FetchColAt(index, numbers);
 }
 

@@ -26,7 +26,7 @@ struct CalcRequest {
   uint32_t flags = 0;
   uint32_t kind = 0;
   uint32_t mode = 0;
-  uint32_t setType = kSetNone;
+  uint32_t setType = kStoreNone;
   uint32_t pending = 0;
   uint32_t info[kCalcInfoWords] = {};
   CalcParams params;

@@ -48,7 +48,7 @@ int WriteRunStatistics(CalcRun& run) {
     return 1;
   // A reused development wrote its conditions' items already; a reused
   // reduction its per-number table too.
-  const bool conditions = !(run.stages & kStageSkipDevelop);
+  const bool conditions = !(run.stages & kStageDevelop);
   const bool caselle = !(run.stages & kStageSkipCaselle);
   if (!conditions && !caselle)
     return 1;

@@ -195,7 +195,7 @@ int CCalcolo::Drive(uint32_t stages, uint32_t flags) {
   // The stop flag was cleared when the run was started: a stop asked for
   // between the start and this point still counts.
   calcFlags_.store(flags, std::memory_order_relaxed);
-  if (!(stages & kStageSkipDevelop)) {
+  if (!(stages & kStageDevelop)) {
     maxNumbers_.store(GetNumbers(), std::memory_order_relaxed);
     std::memset(numberCounts_, 0, sizeof numberCounts_);
     std::memset(reducedNumberCounts_, 0, sizeof reducedNumberCounts_);

@@ -219,7 +219,7 @@ ReuseAnswer TestReuse(const ReuseView& n, const ReuseView* earlier) {
   ReuseAnswer everything;
   everything.reuse = true;
   everything.pending = e.pending;
-  everything.stages = kStageSkipDevelop | kStageSkipPost | kStageSkipCaselle |
+  everything.stages = kStageDevelop | kStageSkipPost | kStageSkipCaselle |
                       (sameTest ? kStageSkipYield : 0u);
 
   if (!nReduce && !eReduce) {
@@ -228,17 +228,17 @@ ReuseAnswer TestReuse(const ReuseView& n, const ReuseView* earlier) {
   }
   ReuseAnswer develop;
   develop.reuse = true;
-  develop.stages = kStageSkipDevelop;
+  develop.stages = kStageDevelop;
   if (!nGrouped && !eGrouped) {
     if (nReduce == eReduce && Words(n.params, e.params, 0, 3))
       return everything;
     if (eReduce & kFlagOrthogonal)
       return no;
-    develop.pending = e.pending | kPendingResetMarks;
+    develop.pending = e.pending | kPendingClearMarks;
     return develop;
   }
   develop.pending = e.pending | (eGrouped ? kPendingExpand : 0u) |
-                    (eReduce ? kPendingResetMarks : 0u);
+                    (eReduce ? kPendingClearMarks : 0u);
   return develop;
 }
 

@@ -266,7 +266,7 @@ struct ReuseCase {
   uint32_t pending;
 };
 
-constexpr uint32_t kAll = kStageSkipDevelop | kStageSkipPost | kStageSkipCaselle;
+constexpr uint32_t kAll = kStageDevelop | kStageSkipPost | kStageSkipCaselle;
 
 const ReuseCase kReuseCases[] = {
     {"Equal", [](Request&) {}, [](Request& e) { e.pending = 0x2000; }, true, kAll | kStageSkipYield,
@@ -302,21 +302,21 @@ const ReuseCase kReuseCases[] = {
     {"GroupedSame", [](Request& n) { n.flags |= 0x10; }, [](Request& e) { e.flags |= 0x10; }, true,
      kAll | kStageSkipYield, 0},
     {"GroupedLimitDiffers", [](Request& n) { n.flags |= 0x10, n.params[8] = 2; },
-     [](Request& e) { e.flags |= 0x10; }, true, kStageSkipDevelop, kPendingExpand},
-    {"GroupedAdded", [](Request& n) { n.flags |= 0x10; }, [](Request&) {}, true, kStageSkipDevelop,
+     [](Request& e) { e.flags |= 0x10; }, true, kStageDevelop, kPendingExpand},
+    {"GroupedAdded", [](Request& n) { n.flags |= 0x10; }, [](Request&) {}, true, kStageDevelop,
      0},
     {"GroupedAfterReduction", [](Request& n) { n.flags |= 0x10; },
-     [](Request& e) { e.flags |= 0x20; }, true, kStageSkipDevelop, kPendingResetMarks},
+     [](Request& e) { e.flags |= 0x20; }, true, kStageDevelop, kPendingClearMarks},
     {"ReductionSame", [](Request& n) { n.flags |= 0x20; }, [](Request& e) { e.flags |= 0x20; }, true,
      kAll | kStageSkipYield, 0},
     {"ReductionAdded", [](Request& n) { n.flags |= 0x20; }, [](Request& e) { e.pending = 0x2000; },
-     true, kStageSkipDevelop, 0x2000 | kPendingResetMarks},
+     true, kStageDevelop, 0x2000 | kPendingClearMarks},
     {"ReductionParams", [](Request& n) { n.flags |= 0x20, n.params[2] = 2; },
-     [](Request& e) { e.flags |= 0x20; }, true, kStageSkipDevelop, kPendingResetMarks},
+     [](Request& e) { e.flags |= 0x20; }, true, kStageDevelop, kPendingClearMarks},
     {"AfterOrthogonal", [](Request& n) { n.flags |= 0x20; },
      [](Request& e) { e.flags |= 0x1020; }, false, 0, 0},
     {"ReductionDropped", [](Request&) {}, [](Request& e) { e.flags |= 0x40; }, true,
-     kStageSkipDevelop, kPendingResetMarks},
+     kStageDevelop, kPendingClearMarks},
 };
 
 TEST(Reuse, Table) {

@@ -73,9 +73,9 @@ class ResultColumns {
   // -3 no result set.
   virtual int32_t columnAt(int32_t index, uint8_t (&numbers)[16]) = 0;
 };
-inline constexpr int32_t kColBusy = -1;
-inline constexpr int32_t kColNotThere = -2;
-inline constexpr int32_t kColNoSet = -3;
+inline constexpr int32_t kColBusy = QC_COL_BUSY;
+inline constexpr int32_t kColNotThere = QC_COL_NOTTHERE;
+inline constexpr int32_t kColNoSet = QC_COL_NOSET;
 
 // Quintcore's routines, bound at their first call; tests install theirs.
 ResultColumns& resultColumns();

@@ -2,6 +2,7 @@
 // bound at their first call from the libraries in the program's folder.
 #pragma once
 
+#include "quintcore.h"
 #include "shell/docstore_api.h"
 #include "ui/binder.h"
 
@@ -11,23 +12,23 @@ namespace quintor {
 
 using DocstoreApi = shell::DocstoreApi;
 
+// Each routine has the type the engine's header declares.
 struct QuintcoreApi {
   ui::Library library{"libquintcore.so"};
-  ui::Routine<int32_t()> init{library, "init"};
-  ui::Routine<void()> initIntegrali{library, "initIntegrali"};
-  ui::Routine<int32_t(const char*)> setTempDir{library, "setTempDir"};
-  ui::Routine<int32_t()> quit{library, "quit"};
-  ui::Routine<int32_t(const char*, uint32_t, const char*, const void*, uint32_t, int32_t, uint32_t)> setCalc{
-      library, "setCalc"};
-  ui::Routine<int32_t()> startCalc{library, "startCalc"};
-  ui::Routine<int32_t()> runningCalc{library, "runningCalc"};
-  ui::Routine<int32_t()> waitCalc{library, "waitCalc"};
-  ui::Routine<int32_t()> stopCalc{library, "stopCalc"};
-  ui::Routine<int32_t()> endCalc{library, "endCalc"};
-  ui::Routine<int32_t(uint32_t*)> getCalcInfo{library, "getCalcInfo"};
-  ui::Routine<int32_t(uint32_t*)> getCalcError{library, "getCalcError"};
-  ui::Routine<int32_t(const char*, uint32_t)> invalidateCalc{library, "invalidateCalc"};
-  ui::Routine<int32_t(const char*, const char*)> changeCalcName{library, "changeCalcName"};
+  ui::Routine<decltype(::init)> init{library, "init"};
+  ui::Routine<decltype(::initIntegrali)> initIntegrali{library, "initIntegrali"};
+  ui::Routine<decltype(::setTempDir)> setTempDir{library, "setTempDir"};
+  ui::Routine<decltype(::quit)> quit{library, "quit"};
+  ui::Routine<decltype(::setCalc)> setCalc{library, "setCalc"};
+  ui::Routine<decltype(::startCalc)> startCalc{library, "startCalc"};
+  ui::Routine<decltype(::runningCalc)> runningCalc{library, "runningCalc"};
+  ui::Routine<decltype(::waitCalc)> waitCalc{library, "waitCalc"};
+  ui::Routine<decltype(::stopCalc)> stopCalc{library, "stopCalc"};
+  ui::Routine<decltype(::endCalc)> endCalc{library, "endCalc"};
+  ui::Routine<decltype(::getCalcInfo)> getCalcInfo{library, "getCalcInfo"};
+  ui::Routine<decltype(::getCalcError)> getCalcError{library, "getCalcError"};
+  ui::Routine<decltype(::invalidateCalc)> invalidateCalc{library, "invalidateCalc"};
+  ui::Routine<decltype(::changeCalcName)> changeCalcName{library, "changeCalcName"};
 };
 
 DocstoreApi& Docstore();

@@ -1,10 +1,12 @@
-// Records of the system document and of the calculation request, as they
-// are stored in items and handed to the engine: packed, little-endian.
+// Records of the system document, as they are stored in items: packed,
+// little-endian. The engine's records come from its header.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#include "quintcore.h"
 
 namespace quintor {
 
@@ -62,41 +64,10 @@ struct CalcRidConfigRec {
 static_assert(sizeof(CalcRidConfigRec) == 48);
 static_assert(offsetof(CalcRidConfigRec, limit) == 32 && offsetof(CalcRidConfigRec, flags) == 44);
 
-struct StoricoRangeRec {
-  int16_t partial = 0;
-  int16_t fromContest = 0;
-  int16_t fromYear = 0;
-  int16_t toContest = 0;
-  int16_t toYear = 0;
-};
-static_assert(sizeof(StoricoRangeRec) == 10);
-
-struct CalcParamsRec {
-  uint32_t limit = 0;
-  uint32_t limitSteps = 0;  // limit over delta, rounded up
-  uint32_t vincite = 0;
-  uint8_t testColumn[8] = {};
-  StoricoRangeRec storico;
-  uint16_t zero = 0;
-  uint32_t groupLimit = 0;
-};
-static_assert(sizeof(CalcParamsRec) == 36);
-static_assert(offsetof(CalcParamsRec, testColumn) == 12 && offsetof(CalcParamsRec, storico) == 20 &&
-              offsetof(CalcParamsRec, groupLimit) == 32);
-
-// The engine's figures of a calculation, nine words.
-struct CalcInfoRec {
-  uint32_t accepted = 0;
-  uint32_t examined = 0;
-  uint32_t reduced = 0;
-  uint32_t finalCount = 0;
-  uint32_t total = 0;
-  uint32_t flags = 0;
-  uint32_t errors = 0;
-  uint32_t stopped = 0;
-  uint32_t numbers = 0;
-};
-static_assert(sizeof(CalcInfoRec) == 36);
+// The calculation request and its figures are the engine's records.
+using ::CalcInfoRec;
+using ::CalcParamsRec;
+using ::StoricoRangeRec;
 
 // An element's "info" item.
 struct InfoItemRec {
