@@ -16,6 +16,7 @@
 
 #include "checker/bindings.h"
 #include "checker/game.h"
+#include "checker/quintcore_api.h"
 #include "checker/search.h"
 #include "checker/spoglio.h"
 
@@ -108,7 +109,8 @@ void BM_WinSearchFloor(benchmark::State& state) {
   for (auto _ : state) {
     uint64_t sum = 0;
     for (int i = 0; i < kColumns; ++i) {
-      engine.GetColPoints(&r[size_t(i) * 5], win, counters);
+      engine.GetColPoints(reinterpret_cast<const TotogolColRec*>(&r[size_t(i) * 5]),
+                          reinterpret_cast<const TotogolColRec*>(win), counters);
       sum += counters[8];
     }
     benchmark::DoNotOptimize(sum);
