@@ -31,8 +31,6 @@ using PrinterHandOver = printer::HandOver<PrinterDlgRec, DevModeRec>;
 static_assert(std::is_same_v<PrinterHandOver::Provider, QuintcorePrinterDialogFn>,
               "the provider's type");
 
-PrinterHandOver& ThePrinterHandOver();
-
 }  // namespace quintcore
 
 #endif
