@@ -7,6 +7,7 @@
 #include "calc/calc_manager.h"
 #include "export/spoglio_export.h"
 #include "operations/operazioni.h"
+#include "printer/printer_handover.h"
 
 namespace quintcore {
 
@@ -16,6 +17,7 @@ struct CEngineApp {
   // manager and the export object each hold their thread as their last
   // member and stop and join it when they are destroyed; so does the
   // calculation manager, after stopping its run.
+  PrinterHandOver printer;
   CCalcManager calculations;
   COperazioni operations;
   CSpoglioExport spoglio;

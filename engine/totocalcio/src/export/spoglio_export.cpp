@@ -3,19 +3,12 @@
 #include "ops/column_io.h"
 
 #include <docstore.h>
-#include <enginecommon/bounded_text.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace ternacore {
-
-namespace {
-
-void CopyName(char* to, const char* from) { enginecommon::CopyCutText(to, kMaxPath, from); }
-
-}  // namespace
 
 // One export, from the worker's start to its end.
 class CSpoglioExport::Run {
@@ -136,8 +129,8 @@ int32_t CSpoglioExport::Export(uint32_t file, const char* selection, const char*
   if (!output || !output[0] || std::strlen(output) >= kMaxPath) return 0;
   if (selection && std::strlen(selection) >= kMaxPath) return 0;
   std::lock_guard<std::mutex> lock(control_);
-  if (thread_.running()) return 0;
-  thread_.Join();
+  if (worker_.running()) return 0;
+  worker_.Join();
   try {
     job_ = std::make_unique<Job>();
     job_->file = file;
@@ -147,21 +140,14 @@ int32_t CSpoglioExport::Export(uint32_t file, const char* selection, const char*
     job_.reset();
     return 0;
   }
-  job_->stop = StopSignal(&stop_);
+  job_->stop = StopSignal(worker_.stopFlag());
   job_->stop.SetProbe(probe_, probeContext_);
   SetFolder("\\");
   SetSystem("");
-  stop_.store(0, std::memory_order_release);
-  success_.store(1, std::memory_order_release);
   Job* job = job_.get();
-  const bool started = thread_.Start([this, job] {
-    Run run(*this, *job);
-    const bool ok = run.Execute();
-    success_.store(ok ? 1 : 0, std::memory_order_release);
-  });
-  if (!started) {
+  if (!worker_.Start([this, job] { return Run(*this, *job).Execute(); })) {
     job_.reset();
-    success_.store(0, std::memory_order_release);
+    worker_.SetSuccess(0);
     return 0;
   }
   return 1;
@@ -169,26 +155,14 @@ int32_t CSpoglioExport::Export(uint32_t file, const char* selection, const char*
 
 void CSpoglioExport::End() {
   std::lock_guard<std::mutex> lock(control_);
-  if (!thread_.started()) return;
+  if (!worker_.started()) return;
   RequestStop();
-  thread_.Join();
+  worker_.Join();
   job_.reset();
 }
 
 void CSpoglioExport::GetCurrents(char* folder, char* system) const {
-  std::lock_guard<std::mutex> lock(names_);
-  if (folder) CopyName(folder, folder_);
-  if (system) CopyName(system, system_);
-}
-
-void CSpoglioExport::SetFolder(const char* name) {
-  std::lock_guard<std::mutex> lock(names_);
-  CopyName(folder_, name);
-}
-
-void CSpoglioExport::SetSystem(const char* name) {
-  std::lock_guard<std::mutex> lock(names_);
-  CopyName(system_, name);
+  worker_.GetNames(folder, system, /*asText=*/true);
 }
 
 void CSpoglioExport::SetProbe(StopSignal::Probe probe, void* context) {

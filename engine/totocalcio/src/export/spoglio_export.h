@@ -5,7 +5,7 @@
 // stream (a name without a backslash is a system at the root).
 //
 // Threads: the host calls Export, End and the readers; the worker writes
-// the progress names under names_, the success flag at its end, and looks
+// the progress names, the success flag at its end, and looks
 // at the stop flag before every element and every record. The worker uses
 // the host's open document handle; the host leaves the document alone until
 // the export has ended.
@@ -16,7 +16,7 @@
 #include "ops/stop_signal.h"
 #include "temp_name.h"
 
-#include <enginecommon/worker_thread.h>
+#include <enginecommon/background_job.h>
 
 #include <atomic>
 #include <cstdint>
@@ -26,9 +26,11 @@
 
 namespace ternacore {
 
+static_assert(enginecommon::BackgroundJob::kNameSize == kMaxPath, "the progress names' buffers");
+
 class CSpoglioExport {
  public:
-  CSpoglioExport() = default;
+  CSpoglioExport() { worker_.SetName(0, "\\"); }
   // Stops and waits for a running export, as End does.
   ~CSpoglioExport();
   CSpoglioExport(const CSpoglioExport&) = delete;
@@ -40,9 +42,9 @@ class CSpoglioExport {
   // or more, or when no thread can be made. An earlier export that has
   // ended is ended here first.
   int32_t Export(uint32_t file, const char* selection, const char* output);
-  int32_t IsRunning() const { return thread_.running() ? 1 : 0; }
+  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
   // Asks a running export to stop and does not wait.
-  void RequestStop() { stop_.store(1, std::memory_order_release); }
+  void RequestStop() { worker_.RequestStop(); }
   // Stops a running export, waits for it and forgets it; nothing without one.
   void End();
   // The folder and the system being copied, whole, into buffers of
@@ -50,7 +52,7 @@ class CSpoglioExport {
   void GetCurrents(char* folder, char* system) const;
   // 1 when the last export ended without a stop and copied every system
   // stream it found whole.
-  int32_t Success() const { return success_.load(std::memory_order_acquire); }
+  int32_t Success() const { return worker_.success(); }
 
   // For tests: called at every stop check of the exports started later.
   void SetProbe(StopSignal::Probe probe, void* context);
@@ -64,20 +66,15 @@ class CSpoglioExport {
   };
   class Run;
 
-  void SetFolder(const char* name);
-  void SetSystem(const char* name);
+  void SetFolder(const char* name) { worker_.SetName(0, name); }
+  void SetSystem(const char* name) { worker_.SetName(1, name); }
 
   std::mutex control_;  // Export and End
-  mutable std::mutex names_;
-  char folder_[kMaxPath] = {'\\'};
-  char system_[kMaxPath] = {};
   StopSignal::Probe probe_ = nullptr;
   void* probeContext_ = nullptr;
   std::unique_ptr<Job> job_;
-  std::atomic<int32_t> stop_{0};
-  std::atomic<int32_t> success_{0};
   // Last: joined before the members it uses go away.
-  enginecommon::WorkerThread thread_;
+  enginecommon::BackgroundJob worker_;
 };
 
 }  // namespace ternacore

@@ -1,5 +1,7 @@
 #include "ops/column_io.h"
 
+#include <enginecommon/staged_file.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -120,11 +122,7 @@ bool StagedOutput::Create() {
 
 bool StagedOutput::Publish() {
   if (path_.empty()) return false;
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  if (!synced || std::rename(path_.c_str(), destination_.c_str()) != 0) return false;
+  if (!enginecommon::SyncAndRename(path_.c_str(), destination_.c_str())) return false;
   path_.clear();
   return true;
 }

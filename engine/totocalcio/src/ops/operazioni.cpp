@@ -27,47 +27,45 @@ void COperazioni::ClearFiles() {
 int32_t COperazioni::Start(OperationKind kind, const char* output, const int32_t* points) {
   if (!output || !output[0] || std::strlen(output) >= kMaxPath) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (thread_.running()) return 0;
+  if (worker_.running()) return 0;
   EndLocked();
   try {
     OperationRequest request;
     request.kind = kind;
     request.inputs = inputs_;
     if (points) std::memcpy(request.points.data(), points, sizeof request.points);
-    job_ = std::make_unique<Job>(std::move(request), output, &stopped_);
+    job_ = std::make_unique<Job>(std::move(request), output, worker_.stopFlag());
     job_->stop.SetProbe(probe_, probeContext_);
   } catch (...) {
-    success_.store(0, std::memory_order_release);
+    worker_.SetSuccess(0);
     return 0;
   }
   {
     std::lock_guard<std::mutex> outcome(outcome_);
     decided_ = false;
   }
-  stopped_.store(0, std::memory_order_release);
-  success_.store(1, std::memory_order_release);
   Job* job = job_.get();
-  if (!thread_.Start([this, job] { Work(*job); })) {
+  if (!worker_.Start([this, job] { return Work(*job); })) {
     job_.reset();
-    success_.store(0, std::memory_order_release);
+    worker_.SetSuccess(0);
     return 0;
   }
   return 1;
 }
 
-void COperazioni::Work(Job& job) {
+bool COperazioni::Work(Job& job) {
   const bool done =
       job.output.Create() && RunOperation(job.request, job.output.path().c_str(), job.stop);
   std::lock_guard<std::mutex> lock(outcome_);
   decided_ = true;
-  const bool ok = done && stopped_.load(std::memory_order_acquire) == 0 && job.output.Publish();
+  const bool ok = done && worker_.stopped() == 0 && job.output.Publish();
   if (!ok) job.output.Discard();
-  success_.store(ok ? 1 : 0, std::memory_order_release);
+  return ok;
 }
 
 void COperazioni::RequestStop() {
   std::lock_guard<std::mutex> lock(outcome_);
-  if (thread_.running() && !decided_) stopped_.store(1, std::memory_order_release);
+  if (worker_.running() && !decided_) worker_.RequestStop();
 }
 
 void COperazioni::End() {
@@ -76,9 +74,9 @@ void COperazioni::End() {
 }
 
 void COperazioni::EndLocked() {
-  if (!thread_.started()) return;
+  if (!worker_.started()) return;
   RequestStop();
-  thread_.Join();
+  worker_.Join();
   // A staged file that was not renamed over the target goes with the job.
   job_.reset();
 }

@@ -14,7 +14,7 @@
 #include "ops/operations.h"
 #include "ops/stop_signal.h"
 
-#include <enginecommon/worker_thread.h>
+#include <enginecommon/background_job.h>
 
 #include <atomic>
 #include <cstdint>
@@ -45,9 +45,9 @@ class COperazioni {
   // kPoints only.
   int32_t Start(OperationKind kind, const char* output, const int32_t* points = nullptr);
 
-  int32_t IsRunning() const { return thread_.running() ? 1 : 0; }
-  int32_t Successfull() const { return success_.load(std::memory_order_acquire); }
-  int32_t Stopped() const { return stopped_.load(std::memory_order_acquire); }
+  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
+  int32_t Successfull() const { return worker_.success(); }
+  int32_t Stopped() const { return worker_.stopped(); }
 
   // Asks a running operation to stop, unless it has already decided its
   // outcome, and does not wait.
@@ -68,7 +68,7 @@ class COperazioni {
     StopSignal stop;
   };
 
-  void Work(Job& job);
+  bool Work(Job& job);
   void EndLocked();
 
   std::mutex mutex_;  // the list and the control calls
@@ -84,10 +84,8 @@ class COperazioni {
   // always goes with Successfull() 0.
   std::mutex outcome_;
   bool decided_ = false;
-  std::atomic<int32_t> stopped_{0};
-  std::atomic<int32_t> success_{1};
   // Last: joined before the members it uses go away.
-  enginecommon::WorkerThread thread_;
+  enginecommon::BackgroundJob worker_{1};
 };
 
 }  // namespace ternacore

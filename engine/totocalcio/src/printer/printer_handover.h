@@ -1,39 +1,42 @@
-// The print dialog hand-over. The library shows no windows: the host
-// registers a provider that shows its own print dialog and fills the dialog
-// record and a device record. The device record goes back to the caller as
-// the id of a block the library holds, where the dialog would hand over a
-// memory handle; only the block of the last OK is kept, since callers have
-// no way to free the ones they were given.
+// The print dialog hand-over on Ternacore's records.
 #ifndef TERNACORE_PRINTER_PRINTER_HANDOVER_H
 #define TERNACORE_PRINTER_PRINTER_HANDOVER_H
 
 #include "ternacore.h"
 
-#include <enginecommon/handle_table.h>
+#include <enginecommon/printer_handover.h>
 
-#include <array>
-#include <cstdint>
-#include <mutex>
+#include <cstddef>
+#include <type_traits>
 
 namespace ternacore {
 
-class PrinterHandOver {
- public:
-  void SetProvider(TernacorePrinterDialogFn provider, void* context);
-  // record: sizeof(PrinterDlgRec) bytes, changed only when the answer is 1.
-  int32_t ShowPrinter(uint8_t* record);
-  // devMode: sizeof(DevModeRec) bytes, untouched unless the answer is 1.
-  int32_t GetDevMode(const uint8_t* record, uint8_t* devMode) const;
+namespace printer = enginecommon::printer;
 
- private:
-  using Block = std::array<uint8_t, sizeof(DevModeRec)>;
+static_assert(printer::kDialogSize == sizeof(PrinterDlgRec) &&
+                  printer::kDevModeSize == sizeof(DevModeRec),
+              "the records' sizes");
+static_assert(printer::kDlgSize == offsetof(PrinterDlgRec, structSize) &&
+                  printer::kDlgOwner == offsetof(PrinterDlgRec, owner) &&
+                  printer::kDlgDevMode == offsetof(PrinterDlgRec, devMode) &&
+                  printer::kDlgDevNames == offsetof(PrinterDlgRec, devNames) &&
+                  printer::kDlgDc == offsetof(PrinterDlgRec, dc) &&
+                  printer::kDlgFlags == offsetof(PrinterDlgRec, flags) &&
+                  printer::kDlgFromPage == offsetof(PrinterDlgRec, fromPage) &&
+                  printer::kDlgToPage == offsetof(PrinterDlgRec, toPage) &&
+                  printer::kDlgMinPage == offsetof(PrinterDlgRec, minPage) &&
+                  printer::kDlgMaxPage == offsetof(PrinterDlgRec, maxPage) &&
+                  printer::kDlgCopies == offsetof(PrinterDlgRec, copies),
+              "the dialog record's offsets");
+static_assert(printer::kPdPageNums == TC_PD_PAGENUMS &&
+                  printer::kPdNoSelection == TC_PD_NOSELECTION &&
+                  printer::kPdUseDevModeCopiesAndCollate == TC_PD_USEDEVMODECOPIESANDCOLLATE &&
+                  printer::kPdHidePrintToFile == TC_PD_HIDEPRINTTOFILE,
+              "the dialog flags");
 
-  mutable std::mutex mutex_;
-  TernacorePrinterDialogFn provider_ = nullptr;
-  void* context_ = nullptr;
-  uint32_t current_ = 0;  // the block of the last OK
-  enginecommon::HandleTable<Block> blocks_;
-};
+using PrinterHandOver = printer::HandOver<PrinterDlgRec, DevModeRec>;
+static_assert(std::is_same_v<PrinterHandOver::Provider, TernacorePrinterDialogFn>,
+              "the provider's type");
 
 }  // namespace ternacore
 

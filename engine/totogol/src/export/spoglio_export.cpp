@@ -32,12 +32,6 @@ uint32_t EnumeratedFolder(const EnumContext& ctx) {
   return ctx.count >= 1 && ctx.count <= DS_MAX_CHAIN ? ctx.chain[ctx.count - 1] : 0;
 }
 
-void CopyName(char (&to)[kMaxPath], const char* from) {
-  std::memset(to, 0, sizeof to);
-  if (from)
-    std::memcpy(to, from, strnlen(from, kMaxPath - 1));
-}
-
 }  // namespace
 
 // One export, on the worker thread.
@@ -193,13 +187,10 @@ int32_t CSpoglioExport::Export(uint32_t file, const char* source, const char* ou
   output_.assign(valid ? output : "", valid ? outputLength : 0);
   SetContest("");
   SetSystem("");
-  stop_.store(0, std::memory_order_release);
-  success_.store(1, std::memory_order_release);
-  if (!valid || !thread_.Start([this] {
-        Run run(*this);
-        success_.store(run.Execute() ? 1 : 0, std::memory_order_release);
-      }))
-    success_.store(0, std::memory_order_release);
+  if (!valid || !worker_.Start([this] { return Run(*this).Execute(); })) {
+    worker_.SetStopped(0);
+    worker_.SetSuccess(0);
+  }
   return 1;
 }
 
@@ -209,28 +200,14 @@ void CSpoglioExport::End() {
 }
 
 void CSpoglioExport::EndLocked() {
-  if (!thread_.started())
+  if (!worker_.started())
     return;
-  stop_.store(1, std::memory_order_release);
-  thread_.Join();
+  worker_.RequestStop();
+  worker_.Join();
 }
 
 void CSpoglioExport::GetCurrents(char* contest, char* system) const {
-  std::lock_guard<std::mutex> lock(names_);
-  if (contest)
-    std::memcpy(contest, currentContest_, kMaxPath);
-  if (system)
-    std::memcpy(system, currentSystem_, kMaxPath);
-}
-
-void CSpoglioExport::SetContest(const char* name) {
-  std::lock_guard<std::mutex> lock(names_);
-  CopyName(currentContest_, name);
-}
-
-void CSpoglioExport::SetSystem(const char* name) {
-  std::lock_guard<std::mutex> lock(names_);
-  CopyName(currentSystem_, name);
+  worker_.GetNames(contest, system);
 }
 
 }  // namespace quintcore

@@ -6,21 +6,22 @@
 // other, one system item from the root.
 //
 // Threads: the host calls Export, End and the readers; the worker writes
-// the two progress names under names_ and the success flag, and polls the
+// the two progress names and the success flag, and polls the
 // stop flag at every contest, item and record. The host does not use the
 // file handle it gave until the export has ended.
 #ifndef QUINTCORE_EXPORT_SPOGLIO_EXPORT_H
 #define QUINTCORE_EXPORT_SPOGLIO_EXPORT_H
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
-#include "enginecommon/worker_thread.h"
+#include "enginecommon/background_job.h"
 #include "frame.h"
 
 namespace quintcore {
+
+static_assert(enginecommon::BackgroundJob::kNameSize == kMaxPath, "the progress names' buffers");
 
 class CSpoglioExport {
  public:
@@ -32,33 +33,28 @@ class CSpoglioExport {
   // Ends an earlier export first (stop and join), then starts this one.
   // Answers 1; a failure to start shows in Success as for every other.
   int32_t Export(uint32_t file, const char* source, const char* output);
-  int32_t IsRunning() const { return thread_.running() ? 1 : 0; }
+  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
   // Stops a running export and joins it; nothing without one.
   void End();
   // Both names, whole, into 260-byte buffers (either may be null).
   void GetCurrents(char* contest, char* system) const;
-  int32_t Success() const { return success_.load(std::memory_order_acquire); }
+  int32_t Success() const { return worker_.success(); }
 
  private:
   class Run;
 
   void EndLocked();
-  void SetContest(const char* name);
-  void SetSystem(const char* name);
-  bool stopRequested() const { return stop_.load(std::memory_order_acquire) != 0; }
+  void SetContest(const char* name) { worker_.SetName(0, name); }
+  void SetSystem(const char* name) { worker_.SetName(1, name); }
+  bool stopRequested() const { return worker_.stopped() != 0; }
 
   std::mutex control_;  // Export and End
-  mutable std::mutex names_;
-  char currentContest_[kMaxPath] = {};
-  char currentSystem_[kMaxPath] = {};
   // Written by Export while no worker runs; read by the worker.
   uint32_t file_ = 0;
   std::string source_;
   std::string output_;
-  std::atomic<int32_t> stop_{0};
-  std::atomic<int32_t> success_{0};
   // Last: joined before the members it uses go away.
-  enginecommon::WorkerThread thread_;
+  enginecommon::BackgroundJob worker_;
 };
 
 }  // namespace quintcore

@@ -34,31 +34,28 @@ int32_t COperazioni::ClearFiles() {
 
 int32_t COperazioni::Start(OperationKind kind, const char* output) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (thread_.started() || !output || !*output || strnlen(output, kMaxPath) >= kMaxPath)
+  if (worker_.started() || !output || !*output || strnlen(output, kMaxPath) >= kMaxPath)
     return 0;
   auto job = std::make_unique<Job>(kind, inputs_, static_cast<int32_t>(k_), output);
-  const int32_t oldSuccess = success_.load(std::memory_order_relaxed);
-  const int32_t oldStopped = stopped_.load(std::memory_order_relaxed);
-  success_.store(1, std::memory_order_release);
-  stopped_.store(0, std::memory_order_release);
+  // A job that cannot start leaves the flags of the one before.
+  const int32_t oldSuccess = worker_.success();
+  const int32_t oldStopped = worker_.stopped();
   Job* work = job.get();
-  if (!thread_.Start([this, work] { Work(*work); })) {
-    success_.store(oldSuccess, std::memory_order_release);
-    stopped_.store(oldStopped, std::memory_order_release);
+  if (!worker_.Start([this, work] { return Work(*work); })) {
+    worker_.SetSuccess(oldSuccess);
+    worker_.SetStopped(oldStopped);
     return 0;
   }
   job_ = std::move(job);
   return 1;
 }
 
-void COperazioni::Work(Job& job) {
-  const OperationArgs args{job.inputs, job.k, &stopped_};
+bool COperazioni::Work(Job& job) {
+  const OperationArgs args{job.inputs, job.k, worker_.stopFlag()};
   const int32_t result = RunOperation(job.kind, args, job.output);
   // A stop seen here cancels the result; one that comes after the rename
   // is too late to undo it, and the operation counts as done.
-  const bool done = result == 1 && stopped_.load(std::memory_order_acquire) == 0 &&
-                    job.output.Publish();
-  success_.store(done ? 1 : 0, std::memory_order_release);
+  return result == 1 && worker_.stopped() == 0 && job.output.Publish();
 }
 
 int32_t COperazioni::End() {
@@ -67,13 +64,13 @@ int32_t COperazioni::End() {
 }
 
 int32_t COperazioni::EndLocked() {
-  if (!thread_.started())
+  if (!worker_.started())
     return 0;
-  if (thread_.running())
-    stopped_.store(1, std::memory_order_release);
-  thread_.Join();
+  if (worker_.running())
+    worker_.RequestStop();
+  worker_.Join();
   std::unique_ptr<Job> job = std::move(job_);
-  if (success_.load(std::memory_order_acquire) == 1)
+  if (worker_.success() == 1)
     return 1;
   return job ? job->output.Discard() : -1;
 }

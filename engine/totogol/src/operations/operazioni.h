@@ -5,18 +5,17 @@
 // Lifecycle: idle -> running (Start) -> ended (the work has returned) ->
 // idle (End). The worker takes its own copy of the inputs and k, so the
 // list may change while it runs. The calls come from the host's threads;
-// the flags are atomics, read without the lock.
+// the flags are read without the lock.
 #ifndef QUINTCORE_OPERATIONS_OPERAZIONI_H
 #define QUINTCORE_OPERATIONS_OPERAZIONI_H
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "enginecommon/worker_thread.h"
+#include "enginecommon/background_job.h"
 #include "operations/operations.h"
 #include "operations/staged_output.h"
 
@@ -41,9 +40,9 @@ class COperazioni {
   // characters or more, or when the thread cannot be made.
   int32_t Start(OperationKind kind, const char* output);
 
-  int32_t IsRunning() const { return thread_.running() ? 1 : 0; }
-  int32_t Successfull() const { return success_.load(std::memory_order_acquire); }
-  int32_t Stopped() const { return stopped_.load(std::memory_order_acquire); }
+  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
+  int32_t Successfull() const { return worker_.success(); }
+  int32_t Stopped() const { return worker_.stopped(); }
   // 0 when no operation was started; otherwise stops a running one, waits
   // for it, and answers 1 when it succeeded, else deletes the output it
   // made and answers 0, or -1 when it made none or it cannot be deleted.
@@ -61,7 +60,7 @@ class COperazioni {
     StagedOutput output;
   };
 
-  void Work(Job& job);
+  bool Work(Job& job);
   int32_t EndLocked();
 
   mutable std::mutex mutex_;
@@ -70,10 +69,8 @@ class COperazioni {
   // The operation started last, until End; the worker uses it while it
   // runs, the controlling calls only after joining.
   std::unique_ptr<Job> job_;
-  std::atomic<int32_t> stopped_{0};
-  std::atomic<int32_t> success_{1};
   // Last: joined before the members it uses go away.
-  enginecommon::WorkerThread thread_;
+  enginecommon::BackgroundJob worker_{1};
 };
 
 }  // namespace quintcore

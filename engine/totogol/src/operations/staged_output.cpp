@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "enginecommon/staged_file.h"
 #include "frame.h"
 
 namespace quintcore {
@@ -44,14 +45,7 @@ bool StagedOutput::Create() {
 bool StagedOutput::Publish() {
   if (path_.empty())
     return false;
-  // The data must be on the disk before the new name replaces the old
-  // file, or a crash could leave the target empty.
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  if (!synced || std::rename(path_.c_str(), target_.c_str()) != 0)
+  if (!enginecommon::SyncAndRename(path_.c_str(), target_.c_str()))
     return false;
   path_.clear();
   return true;

@@ -1,5 +1,5 @@
 // Exported routines of the printer dialog hand-over.
-#include "printer/printer_handover.h"
+#include "engine_app.h"
 #include "quintcore.h"
 
 using namespace quintcore;
@@ -7,16 +7,16 @@ using namespace quintcore;
 extern "C" {
 
 QUINTCORE_API int32_t ShowPrinter(void* printerDialog) {
-  return ThePrinterHandOver().ShowPrinter(static_cast<uint8_t*>(printerDialog));
+  return App().printer.ShowPrinter(static_cast<uint8_t*>(printerDialog));
 }
 
 QUINTCORE_API int32_t GetDevMode(void* printerDialog, void* devMode) {
-  return ThePrinterHandOver().GetDevMode(static_cast<const uint8_t*>(printerDialog),
-                                         static_cast<uint8_t*>(devMode));
+  return App().printer.GetDevMode(static_cast<const uint8_t*>(printerDialog),
+                                 static_cast<uint8_t*>(devMode));
 }
 
 QUINTCORE_API void SetPrinterDialogProvider(QuintcorePrinterDialogFn provider, void* context) {
-  ThePrinterHandOver().SetProvider(provider, context);
+  App().printer.SetProvider(provider, context);
 }
 
 }  // extern "C"

@@ -1,46 +1,35 @@
-// The print dialog hand-over. The engine shows no windows: the host
-// registers a provider that shows its own print dialog and fills the
-// dialog record and a device mode. The device mode goes back to the
-// caller as the id of a block that the engine holds, as the dialog's
-// memory handle would; only the block of the last OK is kept, so the
-// handles that callers never free do not pile up.
+// The print dialog hand-over on Quintcore's records.
 #ifndef QUINTCORE_PRINTER_PRINTER_HANDOVER_H
 #define QUINTCORE_PRINTER_PRINTER_HANDOVER_H
 
-#include <array>
-#include <cstdint>
-#include <mutex>
-
-#include "enginecommon/handle_table.h"
+#include "enginecommon/printer_handover.h"
 #include "quintcore.h"
 
 namespace quintcore {
 
-constexpr size_t kPrinterDlgSize = sizeof(PrinterDlgRec);
-constexpr size_t kDevModeSize = sizeof(DevModeRec);
-// No selection choice, copies kept in the device mode, no "print to file".
-constexpr uint32_t kPrinterDialogFlags =
-    QC_PD_NOSELECTION | QC_PD_USEDEVMODECOPIESANDCOLLATE | QC_PD_HIDEPRINTTOFILE;
+namespace printer = enginecommon::printer;
 
-class PrinterHandOver {
- public:
-  void SetProvider(QuintcorePrinterDialogFn provider, void* context);
-  // record: kPrinterDlgSize bytes, changed only when the answer is 1.
-  int32_t ShowPrinter(uint8_t* record);
-  // devMode: kDevModeSize bytes, untouched unless the answer is 1.
-  int32_t GetDevMode(const uint8_t* record, uint8_t* devMode) const;
+static_assert(printer::kDialogSize == sizeof(PrinterDlgRec) &&
+                  printer::kDevModeSize == sizeof(DevModeRec),
+              "the records' sizes");
+static_assert(printer::kDlgSize == QC_PDLG_SIZE && printer::kDlgOwner == QC_PDLG_OWNER &&
+                  printer::kDlgDevMode == QC_PDLG_DEVMODE &&
+                  printer::kDlgDevNames == QC_PDLG_DEVNAMES && printer::kDlgDc == QC_PDLG_DC &&
+                  printer::kDlgFlags == QC_PDLG_FLAGS &&
+                  printer::kDlgFromPage == QC_PDLG_FROMPAGE &&
+                  printer::kDlgToPage == QC_PDLG_TOPAGE &&
+                  printer::kDlgMinPage == QC_PDLG_MINPAGE &&
+                  printer::kDlgMaxPage == QC_PDLG_MAXPAGE && printer::kDlgCopies == QC_PDLG_COPIES,
+              "the dialog record's offsets");
+static_assert(printer::kPdPageNums == QC_PD_PAGENUMS &&
+                  printer::kPdNoSelection == QC_PD_NOSELECTION &&
+                  printer::kPdUseDevModeCopiesAndCollate == QC_PD_USEDEVMODECOPIESANDCOLLATE &&
+                  printer::kPdHidePrintToFile == QC_PD_HIDEPRINTTOFILE,
+              "the dialog flags");
 
- private:
-  using DevModeBlock = std::array<uint8_t, kDevModeSize>;
-
-  mutable std::mutex mutex_;
-  QuintcorePrinterDialogFn provider_ = nullptr;
-  void* context_ = nullptr;
-  uint32_t current_ = 0;  // the block handed out by the last OK
-  enginecommon::HandleTable<DevModeBlock> blocks_;
-};
-
-PrinterHandOver& ThePrinterHandOver();
+using PrinterHandOver = printer::HandOver<PrinterDlgRec, DevModeRec>;
+static_assert(std::is_same_v<PrinterHandOver::Provider, QuintcorePrinterDialogFn>,
+              "the provider's type");
 
 }  // namespace quintcore
 
