@@ -82,9 +82,9 @@ class EditTest : public WindowTest {
   }
 };
 
-std::vector<Col> columnsOf(const std::vector<ContestSpec>& contests, const std::string& system) {
-  for (const ContestSpec& c : contests)
-    for (const SystemSpec& s : c.systems)
+std::vector<Col> columnsOf(const std::vector<ContestDef>& contests, const std::string& system) {
+  for (const ContestDef& c : contests)
+    for (const SystemDef& s : c.systems)
       if (s.name == system) return s.columns;
   return {};
 }
@@ -194,7 +194,7 @@ TEST_P(EditTest, TheIncompleteLastSlipGrowsTheItemAndKeepsTheCount) {
 TEST_P(EditTest, AMixedSlipIsMadeUniform) {
   std::vector<Col> cols;
   for (int i = 0; i < 4; ++i) cols.push_back(col(i, i == 0));
-  const QString p = write({ContestSpec{kC1, true, {SystemSpec{"Misto", cols, 4}}}});
+  const QString p = write({ContestDef{kC1, true, {SystemDef{"Misto", cols, 4}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(p)));
   const QString misto = QStringLiteral("%1\\Misto").arg(kC1);
   FStampaSchede* s = doubleClick(misto);
@@ -315,7 +315,7 @@ TEST_P(EditTest, DeletingSystemsThenContestsThenTheLastOne) {
 TEST_P(EditTest, DeletingASystemTakesOnlyItsOwnHits) {
   std::vector<Col> cols;
   for (int i = 0; i < 6; ++i) cols.push_back(col(i));
-  const QString p = write({ContestSpec{kC1, true, {SystemSpec{"A", cols, 2}, SystemSpec{"AB", cols, 2}, SystemSpec{"B", cols, 2}}}});
+  const QString p = write({ContestDef{kC1, true, {SystemDef{"A", cols, 2}, SystemDef{"AB", cols, 2}, SystemDef{"B", cols, 2}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(p)));
   std::vector<int> all;
   for (int k = 0; k < game().classes; ++k) all.push_back(k);

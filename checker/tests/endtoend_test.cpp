@@ -85,7 +85,7 @@ TEST(EndToEnd, ASystemCalculatedByQuintorIsCheckedByQuintally) {
   }
   quintor::FinishCalc();
   const std::string spoglio = dir.filePath(QStringLiteral("spoglio.qtl")).toStdString();
-  ASSERT_TRUE(ctest::WriteSpoglio(TotogolGame(), spoglio, {ctest::ContestSpec{kContest, true, {}}}));
+  ASSERT_TRUE(ctest::WriteSpoglio(TotogolGame(), spoglio, {ctest::ContestDef{kContest, true, {}}}));
   SpoglioHeaderRec header{12, 3, "21-03-2004"};
   const std::string item = std::string(kContest) + "\\Dieci";
   ASSERT_EQ(saveAsPrintFile(spoglio.c_str(), item.c_str(), "Dieci", &header), 1);

@@ -57,7 +57,7 @@ std::vector<uint8_t> RecordOf(const checker::Game& game, const Col& c) {
   return r;
 }
 
-bool WriteSystem(const checker::Game& game, uint32_t file, const std::string& contest, const SystemSpec& s) {
+bool WriteSystem(const checker::Game& game, uint32_t file, const std::string& contest, const SystemDef& s) {
   std::vector<uint8_t> bytes(128, 0);
   const uint32_t count = s.count < 0 ? uint32_t(s.columns.size()) : uint32_t(s.count);
   put32(&bytes[0], game.magic);
@@ -93,20 +93,20 @@ std::vector<uint8_t> Teams(const checker::Game& game) {
   return t;
 }
 
-bool WriteSpoglio(const checker::Game& game, const std::string& path, const std::vector<ContestSpec>& contests,
+bool WriteSpoglio(const checker::Game& game, const std::string& path, const std::vector<ContestDef>& contests,
                   uint32_t magic) {
   const uint32_t file = CreateXFile(path.c_str());
   if (file == 0) return false;
   uint8_t m[4];
   put32(m, magic ? magic : game.magic);
   bool ok = CreateItem(file, "Magic", m, 4, nullptr) == 1;
-  for (const ContestSpec& c : contests) {
+  for (const ContestDef& c : contests) {
     ok = ok && CreateFolder(file, c.name.c_str(), nullptr) == 1;
     if (c.teams) {
       const std::vector<uint8_t> t = Teams(game);
       ok = ok && CreateItem(file, (c.name + "\\Squadre").c_str(), t.data(), uint32_t(t.size()), nullptr) == 1;
     }
-    for (const SystemSpec& s : c.systems) ok = ok && WriteSystem(game, file, c.name, s);
+    for (const SystemDef& s : c.systems) ok = ok && WriteSystem(game, file, c.name, s);
   }
   return CloseXFile(file) == 1 && ok;
 }

@@ -26,7 +26,7 @@ struct Col {
   bool annulled = false;
 };
 
-struct SystemSpec {
+struct SystemDef {
   std::string name;
   std::vector<Col> columns;
   int32_t perSlip = 4;
@@ -35,20 +35,20 @@ struct SystemSpec {
   int64_t count = -1;  // the header's count; -1: the number of columns
 };
 
-struct ContestSpec {
+struct ContestDef {
   std::string name;
   bool teams = true;
-  std::vector<SystemSpec> systems;
+  std::vector<SystemDef> systems;
 };
 
 // The record bytes of a column, through the game's engine.
 std::vector<uint8_t> RecordOf(const checker::Game& game, const Col& c);
 
 // Writes a whole file; false when any write failed.
-bool WriteSpoglio(const checker::Game& game, const std::string& path, const std::vector<ContestSpec>& contests,
+bool WriteSpoglio(const checker::Game& game, const std::string& path, const std::vector<ContestDef>& contests,
                   uint32_t magic = 0);
 // Adds one system item to an existing file.
-bool WriteSystem(const checker::Game& game, uint32_t file, const std::string& contest, const SystemSpec& s);
+bool WriteSystem(const checker::Game& game, uint32_t file, const std::string& contest, const SystemDef& s);
 
 std::vector<uint8_t> FileBytes(const std::string& path);
 

@@ -10,14 +10,14 @@ namespace {
 
 using namespace checker;
 using ctest::Col;
-using ctest::ContestSpec;
-using ctest::SystemSpec;
+using ctest::ContestDef;
+using ctest::SystemDef;
 
 const char kContest[] = "Concorso 5 del 01-02-2004";
 
 using Found = std::tuple<int32_t, int32_t, int32_t, uint32_t>;  // slip, position, points, wins
 
-std::vector<Found> Brute(const Game& game, const SystemSpec& s, const WinColumn& w) {
+std::vector<Found> Brute(const Game& game, const SystemDef& s, const WinColumn& w) {
   std::vector<uint8_t> winning(w.entries, w.entries + game.winEntries);
   const int32_t perSlip = s.perSlip > 0 ? s.perSlip : 4;
   std::vector<Found> out;
@@ -34,9 +34,9 @@ std::vector<Found> Brute(const Game& game, const SystemSpec& s, const WinColumn&
 
 class SearchTest : public ctest::TempDir {
  protected:
-  std::vector<Found> run(const Game& game, const SystemSpec& s, const WinColumn& w, SearchEnd expect = SearchEnd::Done) {
+  std::vector<Found> run(const Game& game, const SystemDef& s, const WinColumn& w, SearchEnd expect = SearchEnd::Done) {
     const std::string p = file("s.spo");
-    EXPECT_TRUE(ctest::WriteSpoglio(game, p, {ContestSpec{kContest, true, {s}}}));
+    EXPECT_TRUE(ctest::WriteSpoglio(game, p, {ContestDef{kContest, true, {s}}}));
     SpoglioFile f(game);
     EXPECT_EQ(f.open(QString::fromStdString(p)), OpenOutcome::Opened);
     std::vector<Hit> hits;
@@ -62,7 +62,7 @@ WinColumn Win(std::vector<uint8_t> entries, std::vector<int> classes) {
 
 TEST_F(SearchTest, TotogolHitsByClassAndTheirTexts) {
   const Game& g = TotogolGame();
-  SystemSpec s{"Sis, uno", {Col{{1, 2, 3, 4, 5, 6, 7, 8}}, Col{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}, 4};
+  SystemDef s{"Sis, uno", {Col{{1, 2, 3, 4, 5, 6, 7, 8}}, Col{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}, 4};
   const WinColumn w = Win({1, 2, 3, 4, 5, 6, 7, 8}, {6, 7, 8});
   EXPECT_EQ(run(g, s, w), (std::vector<Found>{{0, 1, 8, 1}, {0, 2, 6, 28}, {0, 2, 7, 16}, {0, 2, 8, 1}}));
   ASSERT_EQ(hits_.size(), 4u);
@@ -76,14 +76,14 @@ TEST_F(SearchTest, TotogolHitsByClassAndTheirTexts) {
 // A void entry leaves out only itself: the numbers after it still win.
 TEST_F(SearchTest, TotogolVoidEntryKeepsTheOtherNumbers) {
   const Game& g = TotogolGame();
-  SystemSpec s{"Sis", {Col{{1, 2, 3, 4, 5, 6, 7, 8}}, Col{{4, 5, 6, 7, 8, 9, 10, 11}}}, 4};
+  SystemDef s{"Sis", {Col{{1, 2, 3, 4, 5, 6, 7, 8}}, Col{{4, 5, 6, 7, 8, 9, 10, 11}}}, 4};
   const WinColumn w = Win({1, 2, 0, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(run(g, s, w), (std::vector<Found>{{0, 1, 7, 1}, {0, 2, 5, 1}}));
 }
 
 TEST_F(SearchTest, SlipsPositionsAndAnnulledColumns) {
   for (const Game* g : {&TotogolGame(), &TotocalcioGame()}) {
-    SystemSpec s{"Sis", {}, 4};
+    SystemDef s{"Sis", {}, 4};
     for (int i = 0; i < 10; ++i) {
       Col c;
       if (g->id == GameId::Totogol)
@@ -110,7 +110,7 @@ TEST_F(SearchTest, RandomSystemsMatchTheBruteForce) {
   std::mt19937 rng(29);
   for (const Game* g : {&TotogolGame(), &TotocalcioGame()}) {
     for (int round = 0; round < 4; ++round) {
-      SystemSpec s{"Sis", {}, int32_t(rng() % 7)};  // 0 stands for 4
+      SystemDef s{"Sis", {}, int32_t(rng() % 7)};  // 0 stands for 4
       for (int i = 0; i < 40; ++i) {
         Col c;
         if (g->id == GameId::Totogol) {
@@ -138,10 +138,10 @@ TEST_F(SearchTest, RandomSystemsMatchTheBruteForce) {
 
 TEST_F(SearchTest, CancelAndUnreadableSystems) {
   const Game& g = TotocalcioGame();
-  SystemSpec s{"Sis", {}, 4};
+  SystemDef s{"Sis", {}, 4};
   for (int i = 0; i < 10; ++i) s.columns.push_back(Col{std::vector<uint8_t>(13, 7)});
   const std::string p = file("s.spo");
-  ASSERT_TRUE(ctest::WriteSpoglio(g, p, {ContestSpec{kContest, true, {s}}}));
+  ASSERT_TRUE(ctest::WriteSpoglio(g, p, {ContestDef{kContest, true, {s}}}));
   SpoglioFile f(g);
   ASSERT_EQ(f.open(QString::fromStdString(p)), OpenOutcome::Opened);
   const QString key = QLatin1String(kContest) + QStringLiteral("\\Sis");
@@ -161,7 +161,7 @@ TEST_F(SearchTest, CancelAndUnreadableSystems) {
 // are empty and score nothing, and the walk stops at the stored ones.
 TEST_F(SearchTest, AHeaderCountBeyondTheRecordsScoresOnlyTheStoredOnes) {
   const Game& g = TotogolGame();
-  SystemSpec s{"Sis", {Col{{1, 2, 3, 4, 5, 6, 7, 8}}}, 4, 7, "", 2000000000};
+  SystemDef s{"Sis", {Col{{1, 2, 3, 4, 5, 6, 7, 8}}}, 4, 7, "", 2000000000};
   EXPECT_EQ(run(g, s, Win({1, 2, 3, 4, 5, 6, 7, 8}, {0, 8})), (std::vector<Found>{{0, 1, 8, 1}}));
 }
 

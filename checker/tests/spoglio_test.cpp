@@ -16,8 +16,8 @@ namespace {
 
 using namespace checker;
 using ctest::Col;
-using ctest::ContestSpec;
-using ctest::SystemSpec;
+using ctest::ContestDef;
+using ctest::SystemDef;
 
 const char kC1[] = "Concorso 1 del 04-01-2004";
 const char kC2[] = "Concorso 2 del 11-01-2004";
@@ -43,9 +43,9 @@ class SpoglioTest : public ctest::TempDir, public ::testing::WithParamInterface<
     for (int i = 0; i < n; ++i) v.push_back(col(i));
     return v;
   }
-  std::vector<ContestSpec> sample() const {
-    return {ContestSpec{kC1, true, {SystemSpec{"Alfa", cols(10), 0}, SystemSpec{"Beta, due", cols(3), 2}}},
-            ContestSpec{kC2, true, {SystemSpec{"Gamma", cols(5), 4}}}};
+  std::vector<ContestDef> sample() const {
+    return {ContestDef{kC1, true, {SystemDef{"Alfa", cols(10), 0}, SystemDef{"Beta, due", cols(3), 2}}},
+            ContestDef{kC2, true, {SystemDef{"Gamma", cols(5), 4}}}};
   }
   QString qsample() {
     const std::string p = file(std::string("spoglio") + game().extension);
@@ -55,9 +55,9 @@ class SpoglioTest : public ctest::TempDir, public ::testing::WithParamInterface<
 };
 
 TEST_P(SpoglioTest, OpensAndListsContestsAndSystems) {
-  std::vector<ContestSpec> contests = sample();
+  std::vector<ContestDef> contests = sample();
   contests[1].teams = false;
-  contests[1].systems.push_back(SystemSpec{"SQUADRE", cols(1)});  // not a system, whatever its case
+  contests[1].systems.push_back(SystemDef{"SQUADRE", cols(1)});  // not a system, whatever its case
   const std::string p = file("a.spo");
   ASSERT_TRUE(ctest::WriteSpoglio(game(), p, contests));
   {  // a sub-folder of a contest counts as a system
@@ -82,7 +82,7 @@ TEST_P(SpoglioTest, EveryFailedOpenSaysWhyAndChangesNothing) {
   const QString good = qsample();
   const std::string other = file("other.spo");
   const Game& foreign = totogol() ? TotocalcioGame() : TotogolGame();
-  ASSERT_TRUE(ctest::WriteSpoglio(foreign, other, {ContestSpec{kC1, true, {SystemSpec{"Alfa", {}}}}}));
+  ASSERT_TRUE(ctest::WriteSpoglio(foreign, other, {ContestDef{kC1, true, {SystemDef{"Alfa", {}}}}}));
   const std::string text = file("text.spo");
   { QFile f(QString::fromStdString(text)); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("not a document"); }
   const std::string damaged = file("damaged.spo");
@@ -97,7 +97,7 @@ TEST_P(SpoglioTest, EveryFailedOpenSaysWhyAndChangesNothing) {
   ASSERT_TRUE(ctest::WriteSpoglio(game(), none, {}));
   const std::string emptyContest = file("emptycontest.spo");
   ASSERT_TRUE(ctest::WriteSpoglio(game(), emptyContest,
-                                  {ContestSpec{kC1, true, {SystemSpec{"Alfa", cols(2)}}}, ContestSpec{kC2, false, {}}}));
+                                  {ContestDef{kC1, true, {SystemDef{"Alfa", cols(2)}}}, ContestDef{kC2, false, {}}}));
   const std::string noMagic = file("nomagic.spo");
   ASSERT_TRUE(ctest::WriteSpoglio(game(), noMagic, sample(), 0x12345678u));
 
@@ -183,10 +183,10 @@ TEST_P(SpoglioTest, AFileHeldOpenElsewhereIsRefusedBothWays) {
 }
 
 TEST_P(SpoglioTest, HeadersAndColumns) {
-  std::vector<ContestSpec> contests = sample();
+  std::vector<ContestDef> contests = sample();
   std::vector<Col> c = cols(6);
   c[5].annulled = true;
-  contests[0].systems.push_back(SystemSpec{"Delta", c, 4, 103, "11-01-2004"});
+  contests[0].systems.push_back(SystemDef{"Delta", c, 4, 103, "11-01-2004"});
   const std::string p = file("h.spo");
   ASSERT_TRUE(ctest::WriteSpoglio(game(), p, contests));
   SpoglioFile s(game());
@@ -233,8 +233,8 @@ TEST_P(SpoglioTest, HeadersAndColumns) {
 
 TEST_P(SpoglioTest, DeletingAndClosingCompactsInPlace) {
   // Big enough that the destroyed system's sectors are worth reclaiming.
-  std::vector<ContestSpec> contests = sample();
-  contests[0].systems.push_back(SystemSpec{"Grande", cols(20000)});
+  std::vector<ContestDef> contests = sample();
+  contests[0].systems.push_back(SystemDef{"Grande", cols(20000)});
   const std::string p = file("c.spo");
   ASSERT_TRUE(ctest::WriteSpoglio(game(), p, contests));
   const QString q = QString::fromStdString(p);

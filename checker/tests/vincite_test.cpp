@@ -26,14 +26,14 @@ constexpr double kLine = 0.42;
 
 class SummaryTest : public WindowTest {
  protected:
-  std::vector<ContestSpec> contests() const {
+  std::vector<ContestDef> contests() const {
     std::vector<Col> twelve, two, six;
     for (int i = 0; i < 12; ++i) twelve.push_back(col(i, i == 5));
     for (int i = 0; i < 2; ++i) two.push_back(col(40 + i));
     for (int i = 0; i < 6; ++i) six.push_back(col(20 + i));
     // "A" slip 12 and "A1" slip 2 are different rows.
-    return {ContestSpec{kC1, true, {SystemSpec{"A", twelve, 1}, SystemSpec{"A1", two, 1}}},
-            ContestSpec{kC2, true, {SystemSpec{"Gamma", six, 4, 8}}}};
+    return {ContestDef{kC1, true, {SystemDef{"A", twelve, 1}, SystemDef{"A1", two, 1}}},
+            ContestDef{kC2, true, {SystemDef{"Gamma", six, 4, 8}}}};
   }
 
   // Every row of the table as its texts, from the file's columns.
@@ -47,10 +47,10 @@ class SummaryTest : public WindowTest {
       for (uint64_t x : v) out << QString::number(x);
       return out;
     };
-    for (const ContestSpec& c : contests()) {
+    for (const ContestDef& c : contests()) {
       std::vector<uint64_t> total(high.size(), 0);
       bool any = false;
-      for (const SystemSpec& s : c.systems) {
+      for (const SystemDef& s : c.systems) {
         std::map<int, std::vector<uint64_t>> slips;
         for (size_t i = 0; i < s.columns.size(); ++i) {
           if (s.columns[i].annulled) continue;
@@ -153,7 +153,7 @@ TEST_P(SummaryTest, TheTableSumsTheHitsPerContestSystemAndSlip) {
 
 TEST_P(SummaryTest, RiepilogoWithoutHitsSaysSo) {
   // Its only column is annulled.
-  const QString p = write({ContestSpec{kC1, true, {SystemSpec{"Annullato", {col(1, true)}}}}});
+  const QString p = write({ContestDef{kC1, true, {SystemDef{"Annullato", {col(1, true)}}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(p)));
   search(winBoxes(), allClasses(), 0);
   ASSERT_TRUE(w().hits().empty());
@@ -194,8 +194,8 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
   // Enough slips with hits for a page break inside the contest.
   std::vector<Col> many;
   for (int i = 0; i < 150; ++i) many.push_back(col(i));
-  const QString p = write({ContestSpec{kC1, true, {SystemSpec{"Molti", many, 1}}},
-                           ContestSpec{kC2, true, {SystemSpec{"Gamma", {col(3), col(4)}, 2, 8}}}});
+  const QString p = write({ContestDef{kC1, true, {SystemDef{"Molti", many, 1}}},
+                           ContestDef{kC2, true, {SystemDef{"Gamma", {col(3), col(4)}, 2, 8}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(p)));
   const QString pdf = qfile("riepilogo.pdf");
   PdfPrinter printer(pdf);

@@ -68,15 +68,15 @@ class WindowTest : public ctest::TempDir, public ::testing::WithParamInterface<c
     }
     return c;
   }
-  std::vector<ContestSpec> sample() const {
+  std::vector<ContestDef> sample() const {
     std::vector<Col> first;
     for (int i = 0; i < 10; ++i) first.push_back(col(i, i >= 4 && i < 8));
     std::vector<Col> second;
     for (int i = 0; i < 6; ++i) second.push_back(col(20 + i));
-    return {ContestSpec{kC1, true, {SystemSpec{"Alfa", first, 4, 7, "15-02-2004"}, SystemSpec{"Beta", second, 2, 7}}},
-            ContestSpec{kC2, true, {SystemSpec{"Gamma", second, 3, 8, "22-02-2004"}}}};
+    return {ContestDef{kC1, true, {SystemDef{"Alfa", first, 4, 7, "15-02-2004"}, SystemDef{"Beta", second, 2, 7}}},
+            ContestDef{kC2, true, {SystemDef{"Gamma", second, 3, 8, "22-02-2004"}}}};
   }
-  QString write(const std::vector<ContestSpec>& contests, const char* name = "spoglio") {
+  QString write(const std::vector<ContestDef>& contests, const char* name = "spoglio") {
     const QString p = qfile(std::string(name) + game().extension);
     EXPECT_TRUE(ctest::WriteSpoglio(game(), p.toStdString(), contests));
     return p;

@@ -111,7 +111,7 @@ TEST_P(WindowTest, OpensByTheDialogAndByTheExecuteChannel) {
   EXPECT_FALSE(action("FileClose")->isEnabled());
 
   // Of several paths the last that opens stays open; "Print" does nothing.
-  const QString other = write({ContestSpec{kC2, true, {SystemSpec{"Solo", {col(1)}}}}}, "altro");
+  const QString other = write({ContestDef{kC2, true, {SystemDef{"Solo", {col(1)}}}}}, "altro");
   EXPECT_TRUE(w().Execute(QStringLiteral("\"open\" \"%1\" \"%2\" \"%3\"").arg(p, qfile("manca.spo"), other)));
   EXPECT_EQ(w().file().path(), other);
   EXPECT_TRUE(w().file().isOpen());
@@ -152,7 +152,7 @@ TEST_P(WindowTest, TheOpenDialogProposesTheConfiguredFile) {
 TEST_P(WindowTest, EveryRefusedFileGivesItsMessageAndStaysAsItWas) {
   const Game& foreign = totogol() ? TotocalcioGame() : TotogolGame();
   const QString other = qfile("altro.spo");
-  ASSERT_TRUE(ctest::WriteSpoglio(foreign, other.toStdString(), {ContestSpec{kC1, true, {SystemSpec{"A", {}}}}}));
+  ASSERT_TRUE(ctest::WriteSpoglio(foreign, other.toStdString(), {ContestDef{kC1, true, {SystemDef{"A", {}}}}}));
   const QString empty = write({}, "vuoto");
   const QString p = write(sample());
   const uint32_t held = OpenXFile(p.toStdString().c_str(), 0, 0);  // another program has it
@@ -289,7 +289,7 @@ TEST_P(WindowTest, OversizedSlipsAreDrawnWithinTheSlip) {
     for (int n = 1; n <= 30; ++n) all.values.push_back(uint8_t(n));
     cols[0] = all;
   }
-  write({ContestSpec{kC1, true, {SystemSpec{"Largo", cols, 9, 123}}}});
+  write({ContestDef{kC1, true, {SystemDef{"Largo", cols, 9, 123}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(qfile(std::string("spoglio") + game().extension))));
   FStampaSchede* s = doubleClick(QStringLiteral("%1\\Largo").arg(kC1));
   ASSERT_NE(s, nullptr);
@@ -313,8 +313,8 @@ TEST_P(WindowTest, TheWinSearchListsTheHitsOfTheBruteForce) {
 
   // The brute force: every stored, not annulled column of every system.
   std::vector<std::tuple<QString, int, int, int, uint32_t>> expected;
-  for (const ContestSpec& c : sample())
-    for (const SystemSpec& s : c.systems) {
+  for (const ContestDef& c : sample())
+    for (const SystemDef& s : c.systems) {
       const QString key = QString::fromStdString(c.name + "\\" + s.name);
       for (size_t i = 0; i < s.columns.size(); ++i) {
         if (s.columns[i].annulled) continue;
@@ -476,7 +476,7 @@ TEST_P(WindowTest, ASearchIsReusedOnlyOverTheSameSystems) {
 TEST_P(WindowTest, CancellingTheSearchLeavesNoHits) {
   std::vector<Col> many;
   for (int i = 0; i < 3000; ++i) many.push_back(col(i));
-  write({ContestSpec{kC1, true, {SystemSpec{"Molti", many, 4}}}});
+  write({ContestDef{kC1, true, {SystemDef{"Molti", many, 4}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(qfile(std::string("spoglio") + game().extension))));
   QTimer::singleShot(0, [this] {
     auto* wait = w().findChild<QDialog*>(QStringLiteral("FWaitRicerca"));

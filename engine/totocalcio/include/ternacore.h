@@ -244,7 +244,7 @@ typedef struct PrinterDlgRec {
  * zero-padded Windows-1252. */
 typedef struct DevModeRec {
   char deviceName[32];
-  uint16_t specVersion;
+  uint16_t formatVersion;
   uint16_t driverVersion;
   uint16_t size;
   uint16_t driverExtra;

@@ -109,7 +109,7 @@ typedef struct PrinterDlgRec {
  * settings are given (QC_DM_...). Texts are zero-padded Windows-1252. */
 typedef struct DevModeRec {
   char deviceName[32];
-  uint16_t specVersion;
+  uint16_t formatVersion;
   uint16_t driverVersion;
   uint16_t size;
   uint16_t driverExtra;

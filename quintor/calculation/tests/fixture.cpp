@@ -36,7 +36,7 @@ void Put32(QByteArray& b, int at, uint32_t v) { std::memcpy(b.data() + at, &v, 4
 
 }  // namespace
 
-std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r) {
+std::vector<uint8_t> ReducerItemBytes(const ReducerDef& r) {
   std::vector<uint8_t> b(128, 0);
   auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
   put(0, 0xF010ACCA);
@@ -60,12 +60,12 @@ std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r) {
   return b;
 }
 
-QString MakeArchive(const QString& path, const std::vector<ReducerSpec>& reducers, uint32_t magic) {
+QString MakeArchive(const QString& path, const std::vector<ReducerDef>& reducers, uint32_t magic) {
   DocstoreApi& ds = Docstore();
   const uint32_t f = ds.CreateXFile(FsPath(path).c_str());
   EXPECT_NE(f, 0u);
   EXPECT_TRUE(WriteMagic(f, magic));
-  for (const ReducerSpec& r : reducers) {
+  for (const ReducerDef& r : reducers) {
     const QString folder = QString::number(r.matches) + QStringLiteral(" Partite");
     // Creating a folder again would empty it.
     if (!FolderExists(f, folder)) ds.CreateFolder(f, ItemPath(folder).c_str(), nullptr);

@@ -21,7 +21,7 @@
 namespace ctest {
 
 // A reducer to put in an archive: its columns as position lists (1-based).
-struct ReducerSpec {
+struct ReducerDef {
   int matches = 0;
   int type = 1;
   QString name;
@@ -32,9 +32,9 @@ struct ReducerSpec {
   int headerBytes = 128;          // fewer: a truncated item
 };
 // The 128-byte header and records of a reducer item.
-std::vector<uint8_t> ReducerItemBytes(const ReducerSpec& r);
+std::vector<uint8_t> ReducerItemBytes(const ReducerDef& r);
 // An archive with those reducers (and the magic given).
-QString MakeArchive(const QString& path, const std::vector<ReducerSpec>& reducers, uint32_t magic = 0xF010ACCA);
+QString MakeArchive(const QString& path, const std::vector<ReducerDef>& reducers, uint32_t magic = 0xF010ACCA);
 
 // The historical archive: one 14-byte record per draw (the numbers' mask,
 // then contest and year at 8 and 10); draw i is contest i + 1 of 2001.

@@ -31,15 +31,15 @@ namespace {
 using namespace quintor;
 using ctest::CalcTest;
 using ctest::MakeArchive;
-using ctest::ReducerSpec;
+using ctest::ReducerDef;
 
 using Column = std::vector<int>;
 
 const std::vector<Column> kTre = {{1, 2}, {2, 3}, {1, 3}};
 const std::vector<Column> kQuattro = {{1, 2}, {3, 4}, {1, 4}};
 
-ReducerSpec reducer(int n, const QString& name, const std::vector<Column>& columns) {
-  ReducerSpec r;
+ReducerDef reducer(int n, const QString& name, const std::vector<Column>& columns) {
+  ReducerDef r;
   r.matches = n;
   r.type = 1;
   r.name = name;

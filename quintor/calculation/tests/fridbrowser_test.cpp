@@ -15,10 +15,10 @@ namespace {
 using namespace quintor;
 using ctest::CalcTest;
 using ctest::MakeArchive;
-using ctest::ReducerSpec;
+using ctest::ReducerDef;
 
-ReducerSpec reducer(int n, int type, const QString& name, int columns, const QString& descr = QString()) {
-  ReducerSpec r;
+ReducerDef reducer(int n, int type, const QString& name, int columns, const QString& descr = QString()) {
+  ReducerDef r;
   r.matches = n;
   r.type = type;
   r.name = name;

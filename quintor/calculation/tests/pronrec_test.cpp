@@ -13,10 +13,10 @@ namespace {
 using namespace quintor;
 using ctest::CalcTest;
 using ctest::MakeArchive;
-using ctest::ReducerSpec;
+using ctest::ReducerDef;
 
-ReducerSpec reducer(int n, const QString& name, int development) {
-  ReducerSpec r;
+ReducerDef reducer(int n, const QString& name, int development) {
+  ReducerDef r;
   r.matches = n;
   r.type = 1;
   r.name = name;

@@ -20,17 +20,17 @@ namespace {
 using namespace quintor;
 using ctest::CalcTest;
 using ctest::MakeArchive;
-using ctest::ReducerSpec;
+using ctest::ReducerDef;
 using Kind = print::RecordingTarget::Kind;
 
 // 100 reducers over the folders of 12, 9, 5 and 3 matches and the three
 // types, in the order the list prints them.
-std::vector<ReducerSpec> hundred() {
-  std::vector<ReducerSpec> out;
+std::vector<ReducerDef> hundred() {
+  std::vector<ReducerDef> out;
   for (int n : {12, 9, 5, 3})
     for (int type = 1; type <= 3; ++type)
       for (int k = 0; k < (n == 3 && type == 3 ? 1 : 9); ++k) {
-        ReducerSpec r;
+        ReducerDef r;
         r.matches = n;
         r.type = type;
         r.name = QStringLiteral("r%1-%2-%3").arg(n, 2, 10, QLatin1Char('0')).arg(type).arg(k);
@@ -45,10 +45,10 @@ class ReducerListPrint : public CalcTest {
  protected:
   void SetUp() override {
     CalcTest::SetUp();
-    specs_ = hundred();
-    ASSERT_EQ(specs_.size(), 100u);
+    defs_ = hundred();
+    ASSERT_EQ(defs_.size(), 100u);
     // Stored in another order than printed.
-    std::vector<ReducerSpec> stored(specs_.rbegin(), specs_.rend());
+    std::vector<ReducerDef> stored(defs_.rbegin(), defs_.rend());
     path_ = MakeArchive(file(QStringLiteral("rid.qmr")), stored);
     archive_ = OpenReducerArchive(path_);
     ASSERT_NE(archive_, 0u);
@@ -57,7 +57,7 @@ class ReducerListPrint : public CalcTest {
     CloseReducerArchive(archive_);
     CalcTest::TearDown();
   }
-  std::vector<ReducerSpec> specs_;
+  std::vector<ReducerDef> defs_;
   QString path_;
   uint32_t archive_ = 0;
 };
@@ -91,7 +91,7 @@ TEST_F(ReducerListPrint, PagesOnTheRecordingTarget) {
     EXPECT_EQ(texts[2].text, QStringLiteral("nome riduttore        tipo   svil.   colonne  note"));
     for (size_t i = 0; i < perPage[p]; ++i) {
       const auto& line = texts[3 + i];
-      const ReducerSpec& r = specs_[next++];
+      const ReducerDef& r = defs_[next++];
       EXPECT_TRUE(line.text.startsWith(r.name.leftJustified(20))) << line.text.toStdString();
       EXPECT_TRUE(line.text.endsWith(QStringLiteral("  ") + r.description)) << line.text.toStdString();
       EXPECT_EQ(line.font, (print::FontDesc{QStringLiteral("Courier New"), 12, false, false}));
@@ -105,7 +105,7 @@ TEST_F(ReducerListPrint, PagesOnTheRecordingTarget) {
     EXPECT_EQ(page.font, (print::FontDesc{QStringLiteral("Arial"), 8, true, false}));
     EXPECT_NEAR(page.x + 0.16 * page.text.size(), 21.0, 1e-9);
   }
-  EXPECT_EQ(next, specs_.size());
+  EXPECT_EQ(next, defs_.size());
   // A line as laid out: type, development, column count.
   EXPECT_EQ(t.ops(Kind::Text)[3].text,
             QStringLiteral("r12-1-0                n-1     2           2  descrizione 0"));
@@ -150,7 +150,7 @@ TEST_F(ReducerListPrint, IntoAPdfFile) {
   job.abort();
   const int lines = perPage - kReducerListHeaderLines;
   ASSERT_GT(lines, 0);
-  const int want = (int(specs_.size()) + lines - 1) / lines;
+  const int want = (int(defs_.size()) + lines - 1) / lines;
   ASSERT_GE(want, 2);
   EXPECT_EQ(qtest::PdfPageCount(pdf), want);
   const QStringList pages = qtest::PdfPageTexts(pdf);
@@ -160,10 +160,10 @@ TEST_F(ReducerListPrint, IntoAPdfFile) {
     EXPECT_TRUE(pages[p].contains(QStringLiteral("Pag.  %1").arg(p + 1)) ||
                 pages[p].contains(QStringLiteral("Pag. %1").arg(p + 1)))
         << p;
-    EXPECT_TRUE(pages[p].contains(specs_[size_t(p * lines)].name)) << p;
+    EXPECT_TRUE(pages[p].contains(defs_[size_t(p * lines)].name)) << p;
   }
-  EXPECT_TRUE(pages.last().contains(specs_.back().name));
-  EXPECT_FALSE(pages[0].contains(specs_[size_t(lines)].name));
+  EXPECT_TRUE(pages.last().contains(defs_.back().name));
+  EXPECT_FALSE(pages[0].contains(defs_[size_t(lines)].name));
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ namespace {
 using namespace quintor;
 using ctest::CalcTest;
 using ctest::MakeArchive;
-using ctest::ReducerSpec;
+using ctest::ReducerDef;
 
-ReducerSpec reducer(int n, int type, const QString& name, const QString& descr = QString()) {
-  ReducerSpec r;
+ReducerDef reducer(int n, int type, const QString& name, const QString& descr = QString()) {
+  ReducerDef r;
   r.matches = n;
   r.type = type;
   r.name = name;
@@ -77,8 +77,8 @@ TEST_F(ReducerArchive, CheckReducerAnswersAsTheSectionNeeds) {
 }
 
 TEST_F(ReducerArchive, ACopyKeepsEveryByteButTheName) {
-  ReducerSpec r = reducer(4, 2, QStringLiteral("quattro"), QStringLiteral("originale"));
-  ReducerSpec bare = reducer(3, 1, QStringLiteral("vuoto"));
+  ReducerDef r = reducer(4, 2, QStringLiteral("quattro"), QStringLiteral("originale"));
+  ReducerDef bare = reducer(3, 1, QStringLiteral("vuoto"));
   bare.columns.clear();
   const QString path = MakeArchive(file(QStringLiteral("rid.qmr")), {r, bare});
   const QString target = QStringLiteral("rid1");
@@ -100,13 +100,13 @@ TEST_F(ReducerArchive, ACopyKeepsEveryByteButTheName) {
 }
 
 TEST_F(ReducerArchive, DamagedReducersAreNeverCopied) {
-  ReducerSpec shortHead = reducer(5, 1, QStringLiteral("corto"));
+  ReducerDef shortHead = reducer(5, 1, QStringLiteral("corto"));
   shortHead.headerBytes = 50;
-  ReducerSpec partHead = reducer(5, 1, QStringLiteral("mezzo"));
+  ReducerDef partHead = reducer(5, 1, QStringLiteral("mezzo"));
   partHead.headerBytes = 100;
-  ReducerSpec tooMany = reducer(5, 1, QStringLiteral("troppi"));
+  ReducerDef tooMany = reducer(5, 1, QStringLiteral("troppi"));
   tooMany.declaredRecords = 6;
-  ReducerSpec huge = reducer(5, 1, QStringLiteral("enorme"));
+  ReducerDef huge = reducer(5, 1, QStringLiteral("enorme"));
   huge.declaredRecords = 0xFFFFFFFF;
   const QString path = MakeArchive(file(QStringLiteral("rid.qmr")), {shortHead, partHead, tooMany, huge});
   for (const char* name : {"corto", "mezzo", "troppi", "enorme", "assente"}) {
@@ -126,7 +126,7 @@ TEST_F(ReducerArchive, DamagedReducersAreNeverCopied) {
 }
 
 TEST_F(ReducerArchive, ThePrintedListGoesFromThirtyMatchesDownByType) {
-  ReducerSpec big = reducer(12, 1, QStringLiteral("dodici"), QStringLiteral("note"));
+  ReducerDef big = reducer(12, 1, QStringLiteral("dodici"), QStringLiteral("note"));
   big.development = 8;
   for (int i = 0; i < 1234 - 12; ++i) big.columns.push_back({1, 2});
   const QString path = MakeArchive(file(QStringLiteral("archivio.qmr")),

@@ -163,7 +163,7 @@ TEST_F(SystemTestEngine, TheWindowListsThePrognosisAndKeepsTheColumn) {
 
 // Conditions of the document: their scores on a column as the engine counts
 // them, to tell which the column fails.
-struct CondSpec {
+struct CondDef {
   QString name;
   int code;           // 105 Somme (sum of the numbers), 108 Pari (even count)
   int16_t state;      // 0 disabled: never tested
@@ -171,7 +171,7 @@ struct CondSpec {
   int from, to;       // accepted scores
 };
 
-int condScore(const CondSpec& c, const std::vector<uint8_t>& column) {
+int condScore(const CondDef& c, const std::vector<uint8_t>& column) {
   int score = 0;
   for (size_t p = 0; p < column.size(); ++p) {
     if (c.code == 105 && (c.azione & (1u << p))) score += column[p];
@@ -183,9 +183,9 @@ int condScore(const CondSpec& c, const std::vector<uint8_t>& column) {
 class SystemTestConditions : public SystemTestEngine {
  protected:
   // Each condition written in the document; paths in the order given.
-  void writeConditions(const std::vector<CondSpec>& specs) {
+  void writeConditions(const std::vector<CondDef>& defs) {
     namespace qc = quintcore::records;
-    for (const CondSpec& c : specs) {
+    for (const CondDef& c : defs) {
       const QString path = element(c.code, c.name);
       paths_.push_back(path);
       if (c.code == 105) {
@@ -212,13 +212,13 @@ TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) 
   const std::vector<int> inPlay = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   const QString pron = prognosis(inPlay);
   ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
-  const std::vector<CondSpec> specs = {
+  const std::vector<CondDef> defs = {
       {QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60},
       {QStringLiteral("Prime quattro"), 105, 1, 0x0F, 10, 16},
       {QStringLiteral("Pari"), 108, 1, 0, 3, 5},
       {QStringLiteral("Spenta"), 105, 0, 0xFF, 0, 1},
   };
-  writeConditions(specs);
+  writeConditions(defs);
 
   FDebug w;
   w.ShowUp(nullptr);
@@ -244,8 +244,8 @@ TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) 
       // The rows the engine should give, in the document's order, then
       // the prognosis; the passed list shows it only with all eight in.
       QStringList want;
-      for (size_t k = 0; k < specs.size(); ++k) {
-        const CondSpec& c = specs[k];
+      for (size_t k = 0; k < defs.size(); ++k) {
+        const CondDef& c = defs[k];
         if (c.state == 0) continue;
         const int score = condScore(c, column);
         const bool holds = score >= c.from && score <= c.to;

@@ -34,7 +34,7 @@ CondBoxRowRec Row(const QString& title, const QStringList& cells, uint32_t mask,
 
 }  // namespace
 
-FakeCondition MakeCondition(const QString& kindName, int number, const QString& name, std::vector<RowSpec> rows,
+FakeCondition MakeCondition(const QString& kindName, int number, const QString& name, std::vector<RowDef> rows,
                             int state, int pages) {
   FakeCondition c;
   c.state = state;
@@ -55,7 +55,7 @@ FakeCondition MakeCondition(const QString& kindName, int number, const QString& 
     shell::StringToBytes(kindName, info.kindName);
     c.pages.push_back(info);
     std::vector<CondBoxRowRec> page;
-    for (const RowSpec& r : rows) page.push_back(Row(r.title, r.cells, r.mask, false));
+    for (const RowDef& r : rows) page.push_back(Row(r.title, r.cells, r.mask, false));
     page.push_back(Row(QStringLiteral("Link"), {}, 0, true));
     page.push_back(Row(QStringLiteral("Tra"), {}, 0, true));
     c.rows.push_back(std::move(page));

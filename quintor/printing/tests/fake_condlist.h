@@ -16,7 +16,7 @@ namespace qtest {
 using quintor::printing::CondBoxInfoRec;
 using quintor::printing::CondBoxRowRec;
 
-struct RowSpec {
+struct RowDef {
   QString title;
   QStringList cells;
   uint32_t mask = 0;
@@ -31,7 +31,7 @@ struct FakeCondition {
 // A condition of a kind (its name in the element-kind table) with the
 // given rows and then the empty "Link" and "Tra" rows; pages > 1 gives
 // several boxes whose captions end with " (p/n)".
-FakeCondition MakeCondition(const QString& kindName, int number, const QString& name, std::vector<RowSpec> rows,
+FakeCondition MakeCondition(const QString& kindName, int number, const QString& name, std::vector<RowDef> rows,
                             int state = 1, int pages = 1);
 // One enabled condition of each of the viewer's 18 kinds, in kind-code
 // order as the engine sorts them.

@@ -21,7 +21,7 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // A character the code page lacks and a malformed UTF-8 sequence each
 // become '?'.
 std::string utf8ToCp1252(std::string_view utf8);
-// As above, but false (out unspecified) instead of any replacement.
+// As above, but false (out not to be read) instead of any replacement.
 bool utf8ToCp1252Exact(std::string_view utf8, std::string& out);
 
 // Case folding of the code page's letters, the way the registry and the
