@@ -167,7 +167,9 @@ void LoadSlipPrinterConfig() {
   const SlipPrinterConfig defaults = DefaultSlipPrinterConfig(device);
   shell::StampeRec rec;
   std::memset(&rec, 0, sizeof rec);
-  if (!shell::ReadStampeSettings(rec)) {
+  // A type outside the eight would pick a record past the table.
+  const bool read = shell::ReadStampeSettings(rec);
+  if (!read || rec.tipoStampante < 0 || rec.tipoStampante >= kSlipPrinterTypeCount) {
     ui::msgBox(QStringLiteral("Configurazione stampante non valida. Utilizzo valori predefiniti."), 64);
     rec.gruppi = defaults.col4group;
     rec.tipoStampante = defaults.type;

@@ -358,6 +358,22 @@ TEST_F(SlipDrivers, LoadFallsBackToDefaultsAndReadsBackWhatWasSaved) {
   EXPECT_DOUBLE_EQ(SlipConfig().steps.interlinea, 1.0 / 216);
   printing::SetSlipCalcStarter(nullptr);
 
+  // A saved type outside the eight is no configuration either.
+  for (int16_t bad : {int16_t(-1), int16_t(8), int16_t(300)}) {
+    SCOPED_TRACE(bad);
+    shell::StampeRec saved;
+    ASSERT_TRUE(shell::ReadStampeSettings(saved));
+    saved.tipoStampante = bad;
+    ASSERT_TRUE(shell::WriteStampeSettings(saved));
+    prompts_.clear();
+    printing::LoadSlipPrinterConfig();
+    ASSERT_EQ(prompts_.messages().size(), 1u);
+    EXPECT_EQ(prompts_.messages()[0].message.text,
+              QStringLiteral("Configurazione stampante non valida. Utilizzo valori predefiniti."));
+    EXPECT_EQ(SlipConfig().type, 6);
+    EXPECT_EQ(SlipConfig().printers[6].taraturaXOrizzontale, 385);
+  }
+
   // No printer at all: type 6, zero records, no message.
   catalog_.list.clear();
   prompts_.clear();
