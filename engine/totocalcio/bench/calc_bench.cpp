@@ -19,7 +19,7 @@
 
 #include "calcolo_sistema.h"
 #include "colset_mem.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 
 namespace {
 

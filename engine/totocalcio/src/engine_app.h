@@ -5,9 +5,9 @@
 #define TERNACORE_ENGINE_APP_H
 
 #include "calc/calc_manager.h"
-#include "condlist/cond_display.h"
+#include "conditions/cond_display.h"
 #include "export/spoglio_export.h"
-#include "ops/operazioni.h"
+#include "operations/operazioni.h"
 #include "printer/printer_handover.h"
 
 namespace ternacore {

@@ -4,17 +4,14 @@
 
 #include <cstring>
 
-#ifdef TERNACORE_HAVE_REGISTRY
 #include <registry/registry.h>
 
 #include <cstdio>
-#endif
 
 namespace ternacore {
 
 int32_t ReadStoricoPath(char* buffer) {
   buffer[0] = '\0';
-#ifdef TERNACORE_HAVE_REGISTRY
   try {
     registry::Key software, directory;
     if (registry::openKey(registry::Key::root(registry::Hive::CurrentUser), "Software", software) !=
@@ -38,9 +35,6 @@ int32_t ReadStoricoPath(char* buffer) {
     buffer[0] = '\0';
     return 0;
   }
-#else
-  return 0;
-#endif
 }
 
 }  // namespace ternacore

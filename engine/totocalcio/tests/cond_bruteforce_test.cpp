@@ -2,9 +2,9 @@
 // complete columns, over every column of small prognoses with random
 // conditions: pruning must never refuse a column the conditions accept, and
 // the scores on the complete column must be the ones the rules give.
-#include "cond_composite.h"
+#include "conditions/composita.h"
 #include "cond_fixture.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "cond_codes.h"
-#include "cond_range.h"
-#include "condizione.h"
+#include "conditions/cond_codes.h"
+#include "conditions/cond_range.h"
+#include "conditions/condizione.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Link and Tra combining members that accept and breach.
-#include "cond_composite.h"
+#include "conditions/composita.h"
 #include "cond_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "cond_fixture.h"
 
 #include "colonnare.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #ifndef TERNACORE_COND_FIXTURE_H
 #define TERNACORE_COND_FIXTURE_H
 
-#include "cond_lista.h"
+#include "conditions/cond_lista.h"
 #include "test_util.h"
 
 #include <docstore.h>

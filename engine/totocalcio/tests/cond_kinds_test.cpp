@@ -1,10 +1,10 @@
 // Each kind against columns whose verdicts and scores were worked out by
 // hand from the kind's rule; the reasoning stands beside each row.
-#include "cond_composite.h"
+#include "conditions/composita.h"
 #include "cond_fixture.h"
-#include "cond_gruppi.h"
-#include "cond_kinds.h"
-#include "cond_segni.h"
+#include "conditions/cond_gruppi.h"
+#include "conditions/kinds.h"
+#include "conditions/cond_segni.h"
 #include "kinds/kind_test.h"
 
 #include <gtest/gtest.h>

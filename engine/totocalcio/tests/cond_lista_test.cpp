@@ -1,8 +1,8 @@
 // Loading a system's conditions: order of kinds, state filter, composites,
 // errors, statistics items, and the evaluation state each list keeps.
-#include "cond_composite.h"
+#include "conditions/composita.h"
 #include "cond_fixture.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 
 #include <gtest/gtest.h>
 

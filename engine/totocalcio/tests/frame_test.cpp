@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#ifdef TERNACORE_HAVE_REGISTRY
 #include <registry/registry.h>
-#endif
 
 namespace ternacore {
 namespace {
@@ -61,7 +59,6 @@ TEST_F(TempDirTest, RefusesPrefixesThatNameAFolderAndPathsThatDoNotFit) {
   EXPECT_FALSE(MakeTempName("abc", out));
 }
 
-#ifdef TERNACORE_HAVE_REGISTRY
 class StoricoPathTest : public ::testing::Test {
  protected:
   void SetStorico(const void* data, uint32_t length) {
@@ -112,7 +109,6 @@ TEST_F(StoricoPathTest, ReadsTheValueBoundedToItsBuffer) {
   EXPECT_EQ(ReadStoricoPath(buf), 0);
   EXPECT_STREQ(buf, "");
 }
-#endif
 
 }  // namespace
 }  // namespace ternacore

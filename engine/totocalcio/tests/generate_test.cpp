@@ -1,6 +1,6 @@
 // Conditions written from the columns of a column file.
 #include "cond_fixture.h"
-#include "cond_gruppi.h"
+#include "conditions/cond_gruppi.h"
 
 #include <gtest/gtest.h>
 

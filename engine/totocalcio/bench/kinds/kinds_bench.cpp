@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cond_kinds.h"
-#include "cond_lista.h"
+#include "conditions/kinds.h"
+#include "conditions/cond_lista.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "colset.h"
-#include "cond_lista.h"
+#include "conditions/cond_lista.h"
 #include "passes/rendimento.h"
 #include "temp_name.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "sorgente.h"
 
 namespace ternacore {

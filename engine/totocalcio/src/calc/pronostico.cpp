@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "calcolo.h"
-#include "condizione.h"
+#include "conditions/condizione.h"
 
-#ifdef TERNACORE_HAVE_REGISTRY
 #include <registry/registry.h>
-#endif
 
 namespace ternacore {
 
@@ -104,7 +102,6 @@ bool CPronostico::Read(uint32_t file) {
 
 bool CPronostico::ReadTeams() {
   std::memset(teams_, 0, sizeof teams_);
-#ifdef TERNACORE_HAVE_REGISTRY
   try {
     registry::Key software, concorso;
     if (registry::openKey(registry::Key::root(registry::Hive::CurrentUser), "Software", software) !=
@@ -133,9 +130,6 @@ bool CPronostico::ReadTeams() {
     std::memset(teams_, 0, sizeof teams_);
     return false;
   }
-#else
-  return false;
-#endif
 }
 
 int32_t CPronostico::GetBoxInfo(CondBoxInfoRec& info) const {

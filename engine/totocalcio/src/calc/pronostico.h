@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "cond_records.h"
+#include "conditions/cond_records.h"
 #include "temp_name.h"
 
 namespace ternacore {

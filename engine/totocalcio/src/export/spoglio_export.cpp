@@ -1,6 +1,6 @@
 #include "export/spoglio_export.h"
 
-#include "ops/column_io.h"
+#include "operations/column_io.h"
 
 #include <docstore.h>
 

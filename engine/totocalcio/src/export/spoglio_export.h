@@ -13,7 +13,7 @@
 #define TERNACORE_EXPORT_SPOGLIO_EXPORT_H
 
 #include "colonnare.h"
-#include "ops/stop_signal.h"
+#include "operations/stop_signal.h"
 #include "temp_name.h"
 
 #include <enginecommon/background_job.h>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "cond_records.h"
+#include "conditions/cond_records.h"
 
 namespace ternacore {
 

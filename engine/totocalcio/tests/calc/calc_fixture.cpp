@@ -8,9 +8,7 @@
 #include "colonnare.h"
 #include "ternacore_archive.h"
 
-#ifdef TERNACORE_HAVE_REGISTRY
 #include <registry/registry.h>
-#endif
 
 namespace ternacore::test {
 
@@ -180,7 +178,6 @@ void WriteArchive(const std::string& path, const std::vector<Draw>& draws) {
   WriteBytes(path, bytes);
 }
 
-#ifdef TERNACORE_HAVE_REGISTRY
 void SetStoricoPath(const std::string& path) {
   registry::Key key;
   ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser),
@@ -190,6 +187,5 @@ void SetStoricoPath(const std::string& path) {
                                static_cast<uint32_t>(path.size() + 1)),
             registry::kOk);
 }
-#endif
 
 }  // namespace ternacore::test

@@ -67,10 +67,8 @@ struct Draw {
 };
 void WriteArchive(const std::string& path, const std::vector<Draw>& draws);
 
-#ifdef TERNACORE_HAVE_REGISTRY
 // "Directory" "Storico" of the Totocalcio settings.
 void SetStoricoPath(const std::string& path);
-#endif
 
 }  // namespace ternacore::test
 

@@ -8,7 +8,7 @@
 #include "calc_fixture.h"
 #include "calcolo_sistema.h"
 #include "colset_mem.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 
 namespace ternacore {
 namespace {

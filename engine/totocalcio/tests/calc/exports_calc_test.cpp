@@ -9,7 +9,7 @@
 
 #include "calc_fixture.h"
 #include "colset_file.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 
 namespace ternacore {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "colonnare.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "manager_fixture.h"
 
 namespace ternacore {
@@ -172,7 +172,6 @@ TEST_F(FilterTest, AReductionKeepsOneOfEqualColumnsAndCoversTheRest) {
   }
 }
 
-#ifdef TERNACORE_HAVE_REGISTRY
 TEST_F(FilterTest, AnEmptyNameFiltersTheArchive) {
   test::WriteArchive(
       Archive(),
@@ -187,7 +186,6 @@ TEST_F(FilterTest, AnEmptyNameFiltersTheArchive) {
   EXPECT_EQ(info[4], 3);
   EXPECT_EQ(Columns(), (std::vector<std::string>{"1211111111112", "X111111111111"}));
 }
-#endif
 
 TEST_F(FilterTest, RefusedSourcesSetTheirBit) {
   const std::string other = dir_.File("other.tcf");
@@ -208,15 +206,11 @@ TEST_F(FilterTest, RefusedSourcesSetTheirBit) {
       {"missing file", dir_.File("missing.tcf"), "", kErrSection},
       {"foreign magic", other, "", kErrSection},
       {"no archive path", "", "", kErrArchive},
-#ifdef TERNACORE_HAVE_REGISTRY
       {"missing archive", "", dir_.File("missing.tav"), kErrSection},
-#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-#ifdef TERNACORE_HAVE_REGISTRY
     if (!c.archive.empty()) test::SetStoricoPath(c.archive);
-#endif
     EXPECT_EQ(Set(kKindFilter, c.name), 0);
     EXPECT_EQ(Error(), static_cast<int32_t>(c.bit));
   }
@@ -225,7 +219,6 @@ TEST_F(FilterTest, RefusedSourcesSetTheirBit) {
   EXPECT_EQ(Error(), static_cast<int32_t>(kErrSystemFile));
 }
 
-#ifdef TERNACORE_HAVE_REGISTRY
 
 // ---------------------------------------------------------------- kind 1
 
@@ -355,7 +348,6 @@ TEST_F(KindsTest, ArchiveStatisticsNeedTheArchivePath) {
   EXPECT_EQ(Error(), static_cast<int32_t>(kErrArchive));
 }
 
-#endif  // TERNACORE_HAVE_REGISTRY
 
 // ---------------------------------------------------------------- kind 3
 
@@ -507,7 +499,6 @@ TEST_F(AnalysisTest, APrognosisFromFileScoresItsBestColumn) {
   EXPECT_EQ(Error(), static_cast<int32_t>(kErrSection));
 }
 
-#ifdef TERNACORE_HAVE_REGISTRY
 TEST_F(AnalysisTest, AnEmptyFilePathScoresAgainstTheArchive) {
   test::WriteArchive(Archive(), {{1, 2001, "2222222222222"}, {2, 2001, "X11111111111X"}});
   test::SetStoricoPath(Archive());
@@ -517,7 +508,6 @@ TEST_F(AnalysisTest, AnEmptyFilePathScoresAgainstTheArchive) {
   Analyse("X 1 1 1 1 1 1 1 1 1 1 1 1");
   EXPECT_EQ(Walk(0).back(), (DebugItem{255, 12, kElement}));
 }
-#endif
 
 TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
   struct Case {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "colset_file.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "manager_fixture.h"
 
 namespace ternacore {

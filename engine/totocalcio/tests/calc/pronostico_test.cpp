@@ -5,9 +5,7 @@
 
 #include "calc_fixture.h"
 
-#ifdef TERNACORE_HAVE_REGISTRY
 #include <registry/registry.h>
-#endif
 
 #include <cstring>
 
@@ -23,7 +21,6 @@ class PronosticoTest : public ::testing::Test {
 };
 
 TEST_F(PronosticoTest, ReadsTheCurrentPrognosisAndDrawsItsBox) {
-#ifdef TERNACORE_HAVE_REGISTRY
   registry::Key partita;
   ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser),
                                 "Software\\Ardeno\\Ternal\\1.0\\Concorso\\Partita1", partita),
@@ -31,7 +28,6 @@ TEST_F(PronosticoTest, ReadsTheCurrentPrognosisAndDrawsItsBox) {
   ASSERT_EQ(registry::setString(partita, "SquadraA", "Roma"), registry::kOk);
   // 22 characters: only 20 are kept.
   ASSERT_EQ(registry::setString(partita, "SquadraB", "Lazio Lazio Lazio Lazi"), registry::kOk);
-#endif
   test::SystemDoc doc(dir_.File("sys.tcs"));
   test::WritePronostico(doc, "3.120", "21 X2 1 1 1X 1 1 1 1 1 1 1 1",
                         Bytes{1, 255, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 7});
@@ -58,9 +54,7 @@ TEST_F(PronosticoTest, ReadsTheCurrentPrognosisAndDrawsItsBox) {
   EXPECT_STREQ(row->cells[0], "1 ");
   EXPECT_STREQ(row->cells[12], "13");
   ASSERT_EQ(p.GetBox(*row, 1), 1);
-#ifdef TERNACORE_HAVE_REGISTRY
   EXPECT_STREQ(row->cells[0], "Roma - Lazio Lazio Lazio La");
-#endif
   EXPECT_STREQ(row->cells[1], " - ");
   ASSERT_EQ(p.GetBox(*row, 2), 1);
   EXPECT_STREQ(row->cells[0], "21");

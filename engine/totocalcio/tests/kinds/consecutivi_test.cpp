@@ -1,5 +1,5 @@
 // Consecutività: the longest runs of equal signs over the involved matches.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Formule Derivate: the counts of 1, X and 2 over the involved matches.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
-#include "kinds/cond_formule.h"
+#include "conditions/kinds/cond_formule.h"
 
 #include <algorithm>
 

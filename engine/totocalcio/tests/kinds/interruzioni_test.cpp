@@ -1,5 +1,5 @@
 // Interruzioni: breaks of continuity along the selected matches.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Pari e Dispari, Sequenze and Punto di Attrazione: the order of the signs.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
-#include "kinds/cond_ordine.h"
+#include "conditions/kinds/cond_ordine.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Percentuali: sums and products of the percentages of the column's signs.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
-#include "kinds/cond_percentuali.h"
+#include "conditions/kinds/cond_percentuali.h"
 
 #include <array>
 #include <climits>

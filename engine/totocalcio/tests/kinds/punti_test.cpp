@@ -1,6 +1,6 @@
 // Punti Squadra and Distanza Colonne: sums over the selected matches judged
 // against score ranges.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // Recuperi and X-Link: the recoveries the other conditions used on a column.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
-#include "kinds/cond_recuperi.h"
+#include "conditions/kinds/cond_recuperi.h"
 
 namespace ternacore::test {
 namespace {

@@ -1,8 +1,8 @@
 // Sequele, the pattern variants: windows of p selected matches that fit a
 // sign pattern.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
-#include "kinds/cond_sequele.h"
+#include "conditions/kinds/cond_sequele.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Simmetrie e Paralleli and Accoppiate Simmetriche.
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "kind_test.h"
-#include "kinds/cond_simmetrie.h"
+#include "conditions/kinds/cond_simmetrie.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calc_fixture.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "library_fixture.h"
 #include "passes_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "calc_fixture.h"
 #include "calc_manager.h"
-#include "cond_kinds.h"
+#include "conditions/kinds.h"
 #include "passes/rendimento.h"
 #include "passes_fixture.h"
 

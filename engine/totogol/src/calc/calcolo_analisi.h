@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/calcolo.h"
-#include "pronostico/pronostico.h"
+#include "calc/pronostico.h"
 
 namespace quintcore {
 

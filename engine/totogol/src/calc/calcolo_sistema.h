@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "calc/calcolo.h"
-#include "pronostico/pronostico.h"
+#include "calc/pronostico.h"
 
 namespace quintcore {
 

@@ -16,7 +16,7 @@
 #include "conditions/cond_lista.h"
 #include "conditions/condizione.h"
 #include "enginecommon/handle_table.h"
-#include "pronostico/pronostico.h"
+#include "calc/pronostico.h"
 #include "quintcore.h"
 
 namespace quintcore {

@@ -15,7 +15,7 @@
 #include "../../records/tests/test_doc.h"
 #include "../test_util.h"
 #include "colonnare.h"
-#include "pronostico/pronostico.h"
+#include "calc/pronostico.h"
 #include "qcrecords/store.h"
 #include "registry/registry.h"
 

@@ -1,0 +1,77 @@
+// Recovery codes, the accepted scores of a condition and its second-level
+// recovery table ("PCons").
+#ifndef TERNACORE_COND_CODES_H
+#define TERNACORE_COND_CODES_H
+
+#include "conditions/cond_records.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ternacore {
+
+// A RecCode byte as a recovery code: 0 refuses, 1 or "*" accepts plainly, a
+// letter of either case accepts with that recovery; every other byte refuses.
+uint8_t ParseRecoveryCode(uint8_t byte);
+
+// False for the bytes that no document holds in a RecCode and that an
+// upper-casing reader would take for codes past "Z": "[" to "`" and "{" to
+// 0x7F. A condition holding one is unreadable.
+bool IsValidRecCode(uint8_t byte);
+bool AreValidRecCodes(const uint8_t* bytes, size_t n);
+
+// The accepted scores 0..13 of a condition and their recovery codes.
+struct ScoreCodes {
+  uint8_t code[kCondScores];
+  int8_t highest = -1;
+  int8_t lowest = -1;
+
+  ScoreCodes();
+  // bytes: 14 RecCode bytes, score 0 first.
+  void Parse(const uint8_t* bytes);
+  bool Accepts(int score) const {
+    return score >= 0 && score < kCondScores && code[score] != kCodeRefused;
+  }
+  uint8_t Code(int score) const {
+    return score >= 0 && score < kCondScores ? code[score] : kCodeRefused;
+  }
+};
+
+// For each score 0..13 present, the recovery codes of a longest run of
+// 1..13 events; a score present without codes accepts every run plainly.
+class CPConsTable {
+ public:
+  // Refuses a score outside 0..13; a score already present keeps its codes.
+  bool Add(int score, const uint8_t* codes);
+  // A run of 0 (a column without events) has no second level: 26 when the
+  // score is present at all.
+  uint8_t Lookup(int score, int run) const;
+  // The cell text of a score's run codes (255 bytes); true when it got a list.
+  bool CellText(int score, char* cell) const;
+  int MaxRun() const;
+  int MinRun() const;
+  int Count() const { return count_; }
+  bool Present(int score) const { return score >= 0 && score < kCondScores && present_[score]; }
+  void Clear();
+
+  // Adds n PConsRec entries (their RecCode bytes turned into codes), then
+  // marks every score that codes accepts plainly present. False, with the
+  // table unchanged, when an entry names a score outside 0..13 or holds a
+  // byte that is no RecCode.
+  bool Load(const uint8_t* entries, int n, const ScoreCodes& codes);
+
+ private:
+  uint16_t count_ = 0;
+  bool present_[kCondScores] = {};
+  bool hasCodes_[kCondScores] = {};
+  uint8_t codes_[kCondScores][kCondMatches] = {};
+};
+
+// Validates and loads what the kinds with second-level recoveries read: the
+// 14 score RecCode bytes and n "PCons" entries.
+bool LoadScoreTables(const uint8_t* recBytes, const uint8_t* pcons, int n, ScoreCodes& codes,
+                     CPConsTable& table);
+
+}  // namespace ternacore
+
+#endif

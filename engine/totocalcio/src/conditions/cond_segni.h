@@ -1,0 +1,74 @@
+// The conditions on one sign over a chosen set of matches: Segni (102)
+// counts the chosen matches that carry it and judges the longest run of
+// them; Distanza Segni (118) scores the longest distance, in chosen matches,
+// between two that carry it.
+#ifndef TERNACORE_COND_SEGNI_H
+#define TERNACORE_COND_SEGNI_H
+
+#include "conditions/condizione.h"
+
+namespace ternacore {
+
+class CCondSegni : public CCondizione {
+ public:
+  static constexpr uint32_t kDataSize = 33;
+
+  CCondSegni(CondContext& ctx, const char* elementName);
+
+  const char* GetKindName() const override;
+  bool ReadData(uint32_t file, EnumContext* ectx) override;
+  // sign: 0..2; chosen: 13 bytes, non-zero = chosen. False (nothing
+  // changed) for a sign above 2, a byte that is no RecCode or a "PCons"
+  // entry outside 0..13.
+  bool SetParameters(const uint8_t* recCodes, int sign, const uint8_t* chosen,
+                     const uint8_t* pcons, int n);
+  int32_t StepLevel(int sign, int level) override;
+  int32_t TestColumn() override;
+  int32_t GetScoreClass() override { return count_[lastLevel_]; }
+  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
+  int32_t LongestRun() const { return longest_[lastLevel_]; }
+
+ protected:
+  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+
+ private:
+  CPConsTable table_;
+  int8_t sign_ = 0;
+  ScoreCodes codes_;
+  uint8_t run_[kCondLevels] = {};
+  uint8_t longest_[kCondLevels] = {};
+  int maxRun_ = 1;
+  int minRun_ = 0;
+  bool chosen_[kCondMatches] = {};
+};
+
+class CCondDistanzaSegni : public CCondizione {
+ public:
+  static constexpr uint32_t kDataSize = 31;
+  static constexpr uint8_t kNone = 255;
+
+  CCondDistanzaSegni(CondContext& ctx, const char* elementName);
+
+  const char* GetKindName() const override;
+  bool ReadData(uint32_t file, EnumContext* ectx) override;
+  bool SetParameters(const uint8_t* recCodes, int sign, const uint8_t* chosen);
+  int32_t StepLevel(int sign, int level) override;
+  int32_t TestColumn() override;
+  int32_t GetScoreClass() override;
+  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
+  int32_t GetBoxLines() const override { return 3; }
+
+ protected:
+  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+
+ private:
+  int8_t sign_ = 0;
+  ScoreCodes codes_;
+  uint8_t gap_[kCondLevels];
+  uint8_t longest_[kCondLevels];
+  bool chosen_[kCondMatches] = {};
+};
+
+}  // namespace ternacore
+
+#endif
