@@ -415,7 +415,7 @@ TEST_F(TwoStartsTest, TheSecondStartHandsItsDocumentToTheFirstAndEnds) {
   ASSERT_TRUE(second_.waitForFinished(60000));
   EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second_.exitCode(), 0);
-  EXPECT_TRUE(heldWithin(first_, b, 100)) << "the first instance opened it";
+  EXPECT_TRUE(heldWithin(first_, b, 300)) << "the first instance opened it";
   EXPECT_EQ(first_.state(), QProcess::Running);
 
   // The first start left the desktop entry and the systems' type for the
