@@ -3,9 +3,9 @@
 // written and read through a 64 KB buffer.
 #include <vector>
 
-#include "../../common/bench/column_file_bench.h"
 #include "colonnare.h"
 #include "colrec.h"
+#include "column_file_bench.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // through a 64 KB buffer.
 #include <vector>
 
-#include "../../common/bench/column_file_bench.h"
 #include "colmodel.h"
 #include "colonnare.h"
+#include "column_file_bench.h"
 
 namespace {
 
