@@ -11,12 +11,9 @@ namespace {
 
 using namespace ternacore;
 
-struct Totocalcio {
-  using Rec = TotocalcioColRec;
-  using Disk = CColonnareDisco;
-  using Item = CColonnareItem;
-  static constexpr size_t kHeaderSize = kColonnareHeaderSize;
-  static constexpr size_t kRecordSize = kColRecSize;
+struct Totocalcio
+    : enginecommon::bench::ColumnFileTraits<TotocalcioColRec, CColonnareDisco, CColonnareItem,
+                                            kColonnareHeaderSize, kColRecSize> {
   static constexpr const char* kSuffix = ".tcf";
   static const std::vector<Rec>& Records() {
     static const std::vector<Rec> records = [] {

@@ -11,12 +11,9 @@ namespace {
 
 using namespace quintcore;
 
-struct Totogol {
-  using Rec = TotogolColRec;
-  using Disk = CColonnareDisco;
-  using Item = CColonnareItem;
-  static constexpr size_t kHeaderSize = quintcore::kHeaderSize;
-  static constexpr size_t kRecordSize = kDiskRecordSize;
+struct Totogol : enginecommon::bench::ColumnFileTraits<TotogolColRec, CColonnareDisco,
+                                                        CColonnareItem, kHeaderSize,
+                                                        kDiskRecordSize> {
   static constexpr const char* kSuffix = ".qcf";
   static const std::vector<Rec>& Records() {
     static const std::vector<Rec> records = [] {
