@@ -3,10 +3,9 @@
 // document, beside the floors of plain_file_floor.h. Each figure carries
 // its ratio to the floor of its direction.
 //
-// Traits gives: Rec, File (the engines' column-file base), Disk and Item
-// (its two forms, constructed as (path, 0) and (document, item, 0)),
-// kHeaderSize, kRecordSize, Records() (every record, made once), the
-// Create(File&) and Open(File&) of the engine, and a file name suffix.
+// Traits gives what ColumnFileTraits holds, Records() (every record, made
+// once), the Create(File&) and Open(File&) of the engine's column-file base,
+// and a file name suffix kSuffix.
 #ifndef ENGINECOMMON_BENCH_COLUMN_FILE_BENCH_H
 #define ENGINECOMMON_BENCH_COLUMN_FILE_BENCH_H
 
@@ -24,6 +23,17 @@
 #include "plain_file_floor.h"
 
 namespace enginecommon::bench {
+
+// Rec, Disk and Item (the engine's two forms of its column file, constructed
+// as (path, 0) and (document, item, 0)), kHeaderSize and kRecordSize.
+template <class RecT, class DiskT, class ItemT, size_t header, size_t record>
+struct ColumnFileTraits {
+  using Rec = RecT;
+  using Disk = DiskT;
+  using Item = ItemT;
+  static constexpr size_t kHeaderSize = header;
+  static constexpr size_t kRecordSize = record;
+};
 
 template <class F>
 double Seconds(F&& f) {

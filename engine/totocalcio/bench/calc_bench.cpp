@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "calcolo_sistema.h"
+#include "calc/calcolo_sistema.h"
 #include "colset_mem.h"
 #include "conditions/kinds.h"
 

@@ -3,20 +3,17 @@
 // written and read through a 64 KB buffer.
 #include <vector>
 
-#include "../../common/bench/column_file_bench.h"
 #include "colonnare.h"
 #include "colrec.h"
+#include "column_file_bench.h"
 
 namespace {
 
 using namespace ternacore;
 
-struct Totocalcio {
-  using Rec = TotocalcioColRec;
-  using Disk = CColonnareDisco;
-  using Item = CColonnareItem;
-  static constexpr size_t kHeaderSize = kColonnareHeaderSize;
-  static constexpr size_t kRecordSize = kColRecSize;
+struct Totocalcio
+    : enginecommon::bench::ColumnFileTraits<TotocalcioColRec, CColonnareDisco, CColonnareItem,
+                                            kColonnareHeaderSize, kColRecSize> {
   static constexpr const char* kSuffix = ".tcf";
   static const std::vector<Rec>& Records() {
     static const std::vector<Rec> records = [] {

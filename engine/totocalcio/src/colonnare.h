@@ -27,7 +27,6 @@ constexpr uint64_t kColRecSize = 6;
 // TotalCount at 8, the match count at 12.
 inline constexpr enginecommon::ColumnHeaderLayout kColonnareLayout = {16, 8, 12};
 constexpr size_t kDescriptionSize = enginecommon::ColumnFileHeader::kDescriptionSize;
-constexpr size_t kUserFieldSize = enginecommon::ColumnFileHeader::kUserSize;
 static_assert(enginecommon::ColumnFileHeader::kSize == kColonnareHeaderSize);
 
 inline uint64_t RecordOffset(uint64_t index) { return kColonnareHeaderSize + kColRecSize * index; }

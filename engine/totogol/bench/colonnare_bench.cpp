@@ -3,20 +3,17 @@
 // through a 64 KB buffer.
 #include <vector>
 
-#include "../../common/bench/column_file_bench.h"
 #include "colmodel.h"
 #include "colonnare.h"
+#include "column_file_bench.h"
 
 namespace {
 
 using namespace quintcore;
 
-struct Totogol {
-  using Rec = TotogolColRec;
-  using Disk = CColonnareDisco;
-  using Item = CColonnareItem;
-  static constexpr size_t kHeaderSize = quintcore::kHeaderSize;
-  static constexpr size_t kRecordSize = kDiskRecordSize;
+struct Totogol : enginecommon::bench::ColumnFileTraits<TotogolColRec, CColonnareDisco,
+                                                        CColonnareItem, kHeaderSize,
+                                                        kDiskRecordSize> {
   static constexpr const char* kSuffix = ".qcf";
   static const std::vector<Rec>& Records() {
     static const std::vector<Rec> records = [] {

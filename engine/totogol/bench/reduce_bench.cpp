@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../common/bench/bucket_greedy.h"
+#include "bucket_greedy.h"
 #include "colmodel.h"
 #include "colset.h"
 #include "passes/reduction.h"

@@ -112,7 +112,6 @@ bool CColonnare::Create(const void* userData, size_t length) {
     header_.SetUserData(userData, length);
   if (!CreateFile())
     return false;
-  created_ = true;
   dirty_ = false;
   return true;
 }

@@ -73,8 +73,6 @@ class CColonnare {
   const std::string& name() const { return name_; }
   enginecommon::ColumnFileHeader& header() { return header_; }
   bool isOpen() const { return open_; }
-  bool isDirty() const { return dirty_; }
-  bool wasCreated() const { return created_; }
   void setDirty() { dirty_ = true; }
   uint32_t expectedMagic() const { return expectedMagic_; }
 
@@ -89,7 +87,6 @@ class CColonnare {
   enginecommon::ColumnFileHeader header_{kHeaderLayout};
   uint32_t expectedMagic_;
   TotogolColRec spare_{};
-  bool created_ = false;
   bool open_ = false;
   bool dirty_ = false;
 };

@@ -34,12 +34,6 @@ std::atomic<uint64_t> g_seedCounter{0x9E3779B97F4A7C15ull};
 
 }  // namespace
 
-int CompareNumbers(const TotogolColRec& a, const TotogolColRec& b) {
-  // Both fields are below 2^30: the difference cannot overflow.
-  return static_cast<int>(static_cast<int32_t>(ColNumbers(a)) -
-                          static_cast<int32_t>(ColNumbers(b)));
-}
-
 int CompareKindValue(const TotogolColRec& a, const TotogolColRec& b) {
   const uint32_t ka = ColKind(a), kb = ColKind(b);
   if (ka != kb)

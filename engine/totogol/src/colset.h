@@ -34,7 +34,6 @@ constexpr size_t kResultReserve = 5853184;
 constexpr int kColumnBufferSize = 16;
 
 // Ordering of records (negative, 0, positive).
-int CompareNumbers(const TotogolColRec& a, const TotogolColRec& b);
 int CompareKindValue(const TotogolColRec& a, const TotogolColRec& b);
 int CompareKindRank(const TotogolColRec& a, const TotogolColRec& b);
 

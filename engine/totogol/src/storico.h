@@ -46,7 +46,6 @@ class CColonnareStorico : public CColonnareDisco {
   // A to-contest or to-year of 0 stands for an open upper end. Takes effect
   // only before the first load.
   void SetRange(const StoricoRangeRec& range);
-  int32_t loadedCount() const { return loaded_; }
 
  private:
   void Load();

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../../common/bench/bucket_greedy.h"
+#include "bucket_greedy.h"
 #include "colset_mem.h"
 #include "passes/riduzione.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "calc/calc_manager.h"
 #include "calc_fixture.h"
-#include "calc_manager.h"
 
 namespace ternacore::test {
 

@@ -1,5 +1,5 @@
 // The prognosis as the condition list shows it.
-#include "pronostico.h"
+#include "calc/pronostico.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reducers: placement on the prognosis, the integral column, products and
 // covering.
-#include "riduttore.h"
+#include "calc/riduttore.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include "calc/calcolo_sistema.h"
 #include "calc_fixture.h"
-#include "calcolo_sistema.h"
 #include "colset_mem.h"
 #include "conditions/kinds.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_manager.h"
 #include "calc_fixture.h"
-#include "calc_manager.h"
 #include "conditions/kinds.h"
 #include "passes/rendimento.h"
 #include "passes_fixture.h"

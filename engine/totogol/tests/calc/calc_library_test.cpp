@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "../../records/tests/test_doc.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
+#include "test_doc.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <numeric>
 #include <vector>
 
-#include "../pronostico/pron_doc.h"
 #include "colset.h"
 #include "enginecommon/byte_order.h"
+#include "pron_doc.h"
 #include "registry/registry.h"
 
 namespace quintcore {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "../pronostico/pron_doc.h"
 #include "calc/calcolo_sistema.h"
 #include "colset.h"
 #include "conditions/composita.h"
 #include "conditions/condizione.h"
+#include "pron_doc.h"
 
 namespace quintcore {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../pronostico/pron_doc.h"
+#include "pron_doc.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 

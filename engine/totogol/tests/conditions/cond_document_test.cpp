@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../../records/tests/test_doc.h"
 #include "conditions/cond_lista.h"
 #include "qcrecords/store.h"
+#include "test_doc.h"
 #include "test_kinds.h"
 
 namespace quintcore {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../records/tests/test_doc.h"
 #include "conditions/cond_lista.h"
+#include "test_doc.h"
 #include "test_kinds.h"
 
 namespace quintcore {

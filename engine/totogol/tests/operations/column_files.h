@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "colonnare.h"
-#include "../test_util.h"
+#include "test_util.h"
 
 namespace quintcore::test {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../../records/tests/test_doc.h"
-#include "../test_util.h"
 #include "colset.h"
 #include "passes/reduction.h"
+#include "test_doc.h"
+#include "test_util.h"
 
 namespace quintcore::passes {
 namespace {

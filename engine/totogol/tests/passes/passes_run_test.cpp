@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../../records/tests/test_doc.h"
-#include "../test_util.h"
 #include "passes/kept_calc.h"
 #include "passes/reduction.h"
 #include "passes/run_stats.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 #include "quintcore.h"
+#include "test_doc.h"
+#include "test_util.h"
 
 namespace quintcore::passes {
 namespace {

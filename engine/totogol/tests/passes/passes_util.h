@@ -7,7 +7,7 @@
 
 #include "colmodel.h"
 #include "colset.h"
-#include "../test_util.h"
+#include "test_util.h"
 
 namespace quintcore::test {
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../../records/tests/test_doc.h"
-#include "../conditions/test_kinds.h"
 #include "conditions/cond_lista.h"
 #include "passes/reduction.h"
 #include "passes_util.h"
+#include "test_doc.h"
+#include "test_kinds.h"
 
 namespace quintcore::passes {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../../test_util.h"
 #include "colonnare.h"
 #include "conditions/kinds/gruppi.h"
 #include "kind_test_util.h"
+#include "test_util.h"
 
 namespace quintcore {
 namespace {

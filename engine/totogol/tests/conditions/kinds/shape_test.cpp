@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../records/tests/test_doc.h"
 #include "conditions/kinds.h"
 #include "kind_test_util.h"
+#include "test_doc.h"
 
 namespace quintcore {
 namespace {

@@ -5,7 +5,7 @@
 #include "conditions/cond_gruppi.h"
 #include "conditions/kinds.h"
 #include "conditions/cond_segni.h"
-#include "kinds/kind_test.h"
+#include "kind_test.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // writers: the element's "info", its grid, its adaptation items and its
 // reductions (column files in items), the root item naming the current
 // prognosis, and the team names of the contest in a scratch settings hive.
-#ifndef QUINTCORE_TESTS_PRONOSTICO_PRON_DOC_H
-#define QUINTCORE_TESTS_PRONOSTICO_PRON_DOC_H
+#ifndef QUINTCORE_TESTS_CALC_PRON_DOC_H
+#define QUINTCORE_TESTS_CALC_PRON_DOC_H
 
 #include <cstdint>
 #include <map>
@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../../records/tests/test_doc.h"
-#include "../test_util.h"
-#include "colonnare.h"
 #include "calc/pronostico.h"
+#include "colonnare.h"
 #include "qcrecords/store.h"
 #include "registry/registry.h"
+#include "test_doc.h"
+#include "test_util.h"
 
 namespace quintcore::test {
 
