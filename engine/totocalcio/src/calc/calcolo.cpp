@@ -187,7 +187,7 @@ void CCalcolo::CollectStats(const uint8_t* column) {
   AskStatCount();
 }
 
-void CCalcolo::FillCalcInfo(int32_t* info) const {
+bool CCalcolo::FillCalcInfo(int32_t* info) const {
   const uint32_t accepted = Accepted();
   const uint32_t flags = flags_;
   const bool reduced = (flags & (kFlagReduce1 | kFlagReduce2)) != 0;
@@ -201,6 +201,7 @@ void CCalcolo::FillCalcInfo(int32_t* info) const {
   info[kInfoFlags] = static_cast<int32_t>(flags);
   info[kInfoErrors] = static_cast<int32_t>(ErrorBits());
   info[kInfoStopped] = static_cast<int32_t>(stop_.load(std::memory_order_relaxed));
+  return true;
 }
 
 uint32_t CCalcolo::RestoreCalcInfo(const int32_t* info) {

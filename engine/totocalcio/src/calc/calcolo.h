@@ -32,7 +32,7 @@ class CCalcolo {
   // Puts back the stop flag a run ended with, for a stop that came too late.
   void SetStopFlag(uint32_t v) { stop_.store(v, std::memory_order_relaxed); }
   virtual void Finish() {}
-  void FillCalcInfo(int32_t* info) const;
+  bool FillCalcInfo(int32_t* info) const;
   uint32_t RestoreCalcInfo(const int32_t* info);
   // The points distribution of the column analysis; 0 when the run was
   // stopped or had no analysis.

@@ -81,7 +81,7 @@ int CCalcolo::LoadConditions() {
   list_.Load(ctx_, file, false, kCondListStatistical);
   AddError(list_.errors);
   CloseSystemFile(file);
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 int32_t CCalcolo::GetAnalysisData(void* data) {
@@ -143,7 +143,7 @@ void CCalcolo::FillInfo(uint32_t* info, uint32_t factor) const {
   info[kInfoFinal] = final;
   info[kInfoTotal] = GetTotal();
   info[kInfoFlags] = flags;
-  info[kInfoErrors] = GetError();
+  info[kInfoErrors] = ErrorBits();
   info[kInfoStopped] = stopFlag_.load(std::memory_order_relaxed);
   info[kInfoNumbers] = static_cast<uint32_t>(maxNumbers());
 }
@@ -188,7 +188,7 @@ int CCalcolo::Run(CColSet* set, uint32_t stages, uint32_t flags) {
     return 0;
   CalcRun run{*this, set, stages, flags};
   WriteRunStatistics(run);
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 int CCalcolo::Drive(uint32_t stages, uint32_t flags) {
@@ -203,7 +203,7 @@ int CCalcolo::Drive(uint32_t stages, uint32_t flags) {
     examinedCount_.store(0, std::memory_order_relaxed);
     for (;;) {
       const uint8_t* block = NextGroup();
-      if (!block || Stopped() || GetError() != 0)
+      if (!block || Stopped() || ErrorBits() != 0)
         break;
       SetPool(block);
       if (flags & kFlagStatArchive)
@@ -227,11 +227,11 @@ int CCalcolo::Drive(uint32_t stages, uint32_t flags) {
       }
     }
   }
-  if (GetError() == 0 && !Stopped() && !(stages & kStageSkipYield) && (flags & kFlagYield)) {
+  if (ErrorBits() == 0 && !Stopped() && !(stages & kStageSkipYield) && (flags & kFlagYield)) {
     CalcRun run{*this, resultSet_, stages, flags};
     RunPasses(run, PassPoint::kYield);
   }
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 void CCalcolo::SetPool(const uint8_t* block) {

@@ -58,7 +58,7 @@ class CCalcolo {
   const char* GetFileName() const { return systemPath_; }
   virtual void SetCalcParams(const CalcParams* params);
   // The set-up before the first run, on the host's thread; 1, or 0 with
-  // the reason in GetError.
+  // the reason in ErrorBits.
   virtual int InitGlobals();
   virtual int Run(CColSet* set, uint32_t stages, uint32_t flags);
   void Stop() { stopFlag_.store(1, std::memory_order_relaxed); }
@@ -80,7 +80,7 @@ class CCalcolo {
   std::string GetPronosticoPath() const;
   virtual uint32_t GetTotal() const;
   virtual int GetNumbers() const { return lastLevel_ + 1; }
-  uint32_t GetError() const { return calcErrors_.load(std::memory_order_relaxed); }
+  uint32_t ErrorBits() const { return calcErrors_.load(std::memory_order_relaxed); }
 
   uint32_t OpenSystemFile();
   void CloseSystemFile(uint32_t file);

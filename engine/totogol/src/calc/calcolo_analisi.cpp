@@ -78,7 +78,7 @@ int CCalcoloAnalisi::InitGlobals() {
     }
   }
   CloseSystemFile(file);
-  if (GetError())
+  if (ErrorBits())
     return 0;
 
   CCalcolo::InitGlobals();
@@ -94,7 +94,7 @@ int CCalcoloAnalisi::InitGlobals() {
       uint8_t done[kPronMatches] = {};
       int kept = 0;
       uint32_t weight = 1;
-      for (int m = 0; m < kPronMatches && !GetError(); ++m) {
+      for (int m = 0; m < kPronMatches && !ErrorBits(); ++m) {
         const uint8_t c = pools.sectionCode[m];
         if (c == 0 || std::find(done, done + kept, c) != done + kept)
           continue;
@@ -110,7 +110,7 @@ int CCalcoloAnalisi::InitGlobals() {
         ++kept;
       }
       CloseSystemFile(sectionFile);
-      if (GetError())
+      if (ErrorBits())
         return 0;
       SetColumnWeight(weight);
     }

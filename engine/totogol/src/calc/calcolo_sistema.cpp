@@ -47,7 +47,7 @@ int CCalcoloSistema::InitGlobals() {
       AddSystemNumber(n);
   }
   CloseSystemFile(file);
-  if (GetError())
+  if (ErrorBits())
     return 0;
 
   CCalcolo::InitGlobals();

@@ -80,7 +80,7 @@ int CCalcoloStatistiche::InitGlobals() {
       delete condition;
   }
   CloseSystemFile(file);
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 void CCalcoloStatistiche::Finish() { CloseSource(archive_.get()); }
