@@ -110,7 +110,7 @@ bool CCalcolo::WritePicchetti() {
     }
   }
   uint8_t formule[kStatFormuleSize] = {};
-  StoreLE32(formule, Accepted());
+  StoreLE32(formule, acceptedCount());
   uint32_t entries = 0;
   for (int ones = 0; ones <= kMatches; ++ones) {
     for (int draws = 0; ones + draws <= kMatches; ++draws) {
