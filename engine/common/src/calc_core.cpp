@@ -18,6 +18,13 @@ uint32_t CalcCore::OpenSystemFile() {
   return systemPath_[0] ? OpenXFile(systemPath_, 0, 0) : 0;
 }
 
+uint32_t CalcCore::OpenSystemFileChecked() {
+  const uint32_t file = OpenSystemFile();
+  if (!file)
+    AddError(calc::kErrSystemFile);
+  return file;
+}
+
 void CalcCore::CloseSystemFile(uint32_t file) {
   if (file && file != file_)
     CloseXFile(file);

@@ -54,6 +54,8 @@ class CalcCore {
   // The document: the host's handle when it gave one, else the path opened
   // for the caller; 0 when it cannot be opened.
   uint32_t OpenSystemFile();
+  // The same, with kErrSystemFile added when it cannot be opened.
+  uint32_t OpenSystemFileChecked();
   // Closes what OpenSystemFile opened, never the host's handle.
   void CloseSystemFile(uint32_t file);
 
@@ -64,11 +66,9 @@ class CalcCore {
   // (with the error added) when the document or a condition fails.
   template <class Load>
   bool LoadConditionsWith(Load&& load) {
-    const uint32_t file = OpenSystemFile();
-    if (!file) {
-      AddError(calc::kErrSystemFile);
+    const uint32_t file = OpenSystemFileChecked();
+    if (!file)
       return false;
-    }
     AddError(load(file));
     CloseSystemFile(file);
     return ErrorBits() == 0;

@@ -256,6 +256,15 @@ class CalcManager {
     return 1;
   }
 
+  // fn(engine) of the current request; 0 when it has none, or, with
+  // idleOnly, while its worker runs.
+  template <class Fn>
+  int32_t AskEngine(bool idleOnly, Fn&& fn) {
+    if (!current() || !current()->engine || (idleOnly && running()))
+      return 0;
+    return fn(*current()->engine);
+  }
+
   Word lastError_ = 0;
   // Why Place last refused a request: the engine's error, or no memory for
   // its set.

@@ -312,30 +312,25 @@ int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
 }
 
 int32_t CCalcManager::GetAnalysisData(int32_t* data) {
-  if (!data || !current() || !current()->engine) return 0;
-  return current()->engine->GetAnalysisData(data);
+  return data ? AskEngine(false, [data](CCalcolo& c) { return c.GetAnalysisData(data); }) : 0;
 }
 
 int32_t CCalcManager::InitDebugLoop(int32_t which) {
-  if (!current() || !current()->engine) return 0;
-  return current()->engine->InitDebugLoop(which ? 1 : 0);
+  return AskEngine(false, [which](CCalcolo& c) { return c.InitDebugLoop(which ? 1 : 0); });
 }
 
 int32_t CCalcManager::GetNextDebugItem(void* item) {
-  if (!item || !current() || !current()->engine) return 0;
-  return current()->engine->GetNextDebugItem(item);
+  return item ? AskEngine(false, [item](CCalcolo& c) { return c.GetNextDebugItem(item); }) : 0;
 }
 
 int32_t CCalcManager::InitRendimLoop() {
-  if (!current() || !current()->engine) return 0;
   // The worker rearranges the set until it ends.
-  if (running()) return 0;
-  return current()->engine->InitRendimLoop(current()->set.get());
+  CColSet* set = current() ? current()->set.get() : nullptr;
+  return AskEngine(true, [set](CCalcolo& c) { return c.InitRendimLoop(set); });
 }
 
 int32_t CCalcManager::GetNextRendim(void* row) {
-  if (!row || !current() || !current()->engine) return 0;
-  return current()->engine->GetNextRendim(row);
+  return row ? AskEngine(false, [row](CCalcolo& c) { return c.GetNextRendim(row); }) : 0;
 }
 
 }  // namespace ternacore

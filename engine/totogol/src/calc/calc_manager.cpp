@@ -190,36 +190,30 @@ int32_t CCalcManager::GetCalcError(uint32_t* error) const {
 }
 
 int32_t CCalcManager::InitRendimLoop() {
-  if (!current() || !current()->engine || running())
-    return 0;
-  return current()->engine->InitRendimLoop();
+  return AskEngine(true, [](CCalcolo& e) { return e.InitRendimLoop(); });
 }
 
 int32_t CCalcManager::GetNextRendim(void* row) {
-  if (!row || !current() || !current()->engine || running())
-    return 0;
-  return current()->engine->GetNextRendim(row);
+  return row ? AskEngine(true, [row](CCalcolo& e) { return e.GetNextRendim(row); }) : 0;
 }
 
 int32_t CCalcManager::GetAnalysisData(void* data) {
-  if (!data || !current() || !current()->engine)
-    return 0;
-  return current()->engine->GetAnalysisData(data);
+  return data ? AskEngine(false, [data](CCalcolo& e) { return e.GetAnalysisData(data); }) : 0;
 }
 
 int32_t CCalcManager::InitDebugLoop(int32_t passed) {
-  if (!current() || !current()->engine || running())
-    return 0;
-  return current()->engine->InitDebugLoop(passed ? 1 : 0);
+  return AskEngine(true, [passed](CCalcolo& e) { return e.InitDebugLoop(passed ? 1 : 0); });
 }
 
 int32_t CCalcManager::GetNextDebugItem(void* item) {
-  if (!item || !current() || !current()->engine || running())
+  if (!item)
     return 0;
-  DebugItemRec line{};
-  const int answer = current()->engine->GetNextDebugItem(&line);
-  std::memcpy(item, &line, sizeof line);
-  return answer;
+  return AskEngine(true, [item](CCalcolo& e) {
+    DebugItemRec line{};
+    const int answer = e.GetNextDebugItem(&line);
+    std::memcpy(item, &line, sizeof line);
+    return answer;
+  });
 }
 
 }  // namespace quintcore

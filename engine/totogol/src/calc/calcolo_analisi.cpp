@@ -47,11 +47,9 @@ void CCalcoloAnalisi::SetCalcParams(const CalcParams* params) {
 }
 
 int CCalcoloAnalisi::InitGlobals() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file)
     return 0;
-  }
   if (!ReadCurrentPronPath(file, pronPath_)) {
     AddError(kErrPrognosis);
   } else {
@@ -86,11 +84,9 @@ int CCalcoloAnalisi::InitGlobals() {
   if (grid_) {
     const PronPools pools = ClassifyMatches(record_);
     if (pools.hasSections) {
-      const uint32_t sectionFile = OpenSystemFile();
-      if (!sectionFile) {
-        AddError(kErrSystemFile);
+      const uint32_t sectionFile = OpenSystemFileChecked();
+      if (!sectionFile)
         return 0;
-      }
       uint8_t done[kPronMatches] = {};
       int kept = 0;
       uint32_t weight = 1;

@@ -61,11 +61,9 @@ int CCalcoloStatistiche::InitGlobals() {
   ctx_.SetEngineMode(calcFlags());
   SetLastLevel(kSingleNumbers);
 
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file)
     return 0;
-  }
   // The host names the element by its path; the factory takes its name.
   const std::string name = CCondizione::GetBaseName(elementPath_);
   CCondizione* condition = CreateCondition(ctx_, name, file, nullptr);
