@@ -51,9 +51,12 @@ using Request = enginecommon::CalcRequestCore<FakeEngine, FakeSet, uint32_t, 8, 
 class Manager : public enginecommon::CalcManager<Manager, Request> {
  public:
   ~Manager() = default;
-  int32_t Set(uint32_t store, bool reuse, uint32_t pending, uint32_t engineErrors = 0) {
+  int32_t Set(uint32_t store, bool reuse, uint32_t pending, uint32_t engineErrors = 0,
+              const char* path = "a") {
     End();
-    auto r = std::make_unique<Request>();
+    auto r = NewRequest(path, 0, "e", 0);
+    if (!r)
+      return 0;
     r->mode = calc::kModeReuse;
     r->store = store;
     r->pending = store ? calc::kPendingNewSet : 0;
@@ -71,7 +74,7 @@ class Manager : public enginecommon::CalcManager<Manager, Request> {
   static constexpr size_t kColumnClear = 4;
 
   static bool KeepsColumns(uint32_t) { return true; }
-  static bool SameDocument(const Request&, const Request&) { return true; }
+  static bool SamePath(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
   Request* LoadKept(const char*, uint32_t) { return nullptr; }
   bool Reuse(Request& r, const Request* earlier) {
     if (!earlier || !reuse_)
@@ -212,6 +215,26 @@ TEST(ChooseStore, KeepsWhatTheFlagsNeed) {
     EXPECT_EQ(r.store, c.wantStore);
     EXPECT_EQ(r.pending, c.wantPending);
   }
+}
+
+TEST(CalcManager, PendingAndRenamedDocuments) {
+  Manager m;
+  char path[32] = {};
+  EXPECT_EQ(m.PendingCalc(path), 0);
+  EXPECT_EQ(m.ChangeCalcName("a", "b"), 0);
+  ASSERT_EQ(m.Set(calc::kStoreNone, false, 0, 0, "a"), 1);
+  EXPECT_EQ(m.PendingCalc(path), 0);  // no result columns
+  ASSERT_EQ(m.Set(calc::kStoreMemory, false, 0, 0, "a"), 1);
+  EXPECT_EQ(m.PendingCalc(path), 1);
+  EXPECT_STREQ(path, "a");
+  EXPECT_EQ(m.ChangeCalcName("x", "b"), 0);
+  EXPECT_EQ(m.ChangeCalcName("a", std::string(32, 'b').c_str()), 0);  // too long
+  EXPECT_EQ(m.ChangeCalcName("a", "b"), 1);
+  EXPECT_STREQ(m.kept()->systemPath, "b");
+  m.current()->info[calc::kInfoErrors] = calc::kErrMemory;
+  EXPECT_EQ(m.PendingCalc(path), 0);  // ended with errors
+  // A text longer than the request's field makes no request.
+  EXPECT_EQ(m.Set(calc::kStoreMemory, false, 0, 0, std::string(40, 'p').c_str()), 0);
 }
 
 // The workers go first, export to calculation, and the shared state last.

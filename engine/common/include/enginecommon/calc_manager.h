@@ -87,7 +87,7 @@ uint32_t ChooseStore(Request& r, uint32_t needKeep, uint32_t& flags, uint32_t& m
 
 // Game provides, as members it may keep private (friend this class):
 //   static bool KeepsColumns(uint32_t kind);
-//   static bool SameDocument(const Request&, const Request&);
+//   static bool SamePath(const char*, const char*);  // one document's paths
 //   Request* LoadKept(const char* systemPath, uint32_t fileHandle);
 //   bool Reuse(Request& next, const Request* earlier);  // sets stages, pending
 //   static std::unique_ptr<Engine> CreateEngine(const Request&);
@@ -177,6 +177,34 @@ class CalcManager {
     return current()->set->FetchColAt(index, column);
   }
 
+  // The kept calculation's document path into path (kPathSize bytes), when
+  // it has result columns and its run ended clean; 1, else 0.
+  int32_t PendingCalc(char* path) {
+    Request* r = kept();
+    if (!path || !r || !r->engine || !r->set)
+      return 0;
+    Word info[Request::kInfoWords];
+    CopyInfo(*r, info);
+    if (info[calc::kInfoErrors] || info[calc::kInfoStopped])
+      return 0;
+    return CopyText(path, r->systemPath) ? 1 : 0;
+  }
+  // The requests of document oldPath go by newPath; 1 when one did.
+  int32_t ChangeCalcName(const char* oldPath, const char* newPath) {
+    if (!oldPath || !newPath || strnlen(newPath, Request::kPathSize) >= Request::kPathSize)
+      return 0;
+    Request* k = kept();
+    Request* c = current();
+    // Both are compared before either changes.
+    const bool keptNamed = k && Game::SamePath(k->systemPath, oldPath);
+    const bool currentNamed = c && c != k && Game::SamePath(c->systemPath, oldPath);
+    if (keptNamed)
+      CopyText(k->systemPath, newPath);
+    if (currentNamed)
+      CopyText(c->systemPath, newPath);
+    return keptNamed || currentNamed ? 1 : 0;
+  }
+
   // For the routines of the kept calculation.
   Request* current() const { return requests_.current(); }
   Request* kept() const { return requests_.kept(); }
@@ -220,9 +248,25 @@ class CalcManager {
   void SetKept(Request* r) { requests_.SetKept(r); }
   bool running() const { return requests_.running(); }
 
+  static bool SameDocument(const Request& a, const Request& b) {
+    return a.fileHandle == b.fileHandle && Game::SamePath(a.systemPath, b.systemPath);
+  }
+
   // No path of this system is longer than kPathSize - 1 characters.
   static bool CopyText(char* out, const char* text) {
     return CopyWholeText(out, Request::kPathSize, text);
+  }
+
+  // A request of kind for the document and element; null when a text does
+  // not fit or there is no memory.
+  static std::unique_ptr<Request> NewRequest(const char* systemPath, uint32_t fileHandle,
+                                             const char* element, uint32_t kind) {
+    std::unique_ptr<Request> r(new (std::nothrow) Request());
+    if (!r || !CopyText(r->systemPath, systemPath) || !CopyText(r->element, element))
+      return nullptr;
+    r->fileHandle = fileHandle;
+    r->kind = kind;
+    return r;
   }
 
   // The request setCalc built, made current: reused from the kept (or, for
@@ -241,7 +285,7 @@ class CalcManager {
       SetCurrent(r);
       return 1;
     }
-    if ((owned->mode & calc::kModeReuse) && !(kept() && Game::SameDocument(*kept(), *owned))) {
+    if ((owned->mode & calc::kModeReuse) && !(kept() && SameDocument(*kept(), *owned))) {
       FreeKept();
       SetKept(game.LoadKept(owned->systemPath, owned->fileHandle));
     }

@@ -67,8 +67,13 @@ bool SameBytes(const CalcRequest& a, const CalcRequest& b, size_t offset, size_t
 
 }  // namespace
 
-bool SamePath(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+bool CCalcManager::SamePath(const char* a, const char* b) {
+  return a && b && strcasecmp(a, b) == 0;
+}
 
+namespace {
+
+// A file whose header says result file (magic and version 1).
 bool IsResultFile(const char* path) {
   if (!path || !path[0]) return false;
   std::FILE* f = std::fopen(path, "rb");
@@ -79,7 +84,9 @@ bool IsResultFile(const char* path) {
   return ok && LoadLE32(head) == kMagicRisultato && LoadLE32(head + 4) == 1;
 }
 
-std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
+}  // namespace
+
+std::unique_ptr<CCalcolo> CCalcManager::CreateEngine(const CalcRequest& r) {
   CCalcolo* calc = nullptr;
   switch (r.kind) {
     case kKindSystem:
@@ -110,12 +117,6 @@ CalcRequest::~CalcRequest() {
   if (ownsFile && EmptyFile(resultPath)) unlink(resultPath);
 }
 
-bool CCalcManager::SameDocument(const CalcRequest& a, const CalcRequest& b) {
-  return a.fileHandle == b.fileHandle && SamePath(a.systemPath, b.systemPath);
-}
-
-std::unique_ptr<CCalcolo> CCalcManager::CreateEngine(const CalcRequest& r) { return CreateCalc(r); }
-
 void CCalcManager::TakeOver(CalcRequest& r, CalcRequest& e) {
   if (r.pending & kPendingClearMarks) r.info[kInfoReduced] = r.info[kInfoFinal] = 0;
   r.ownsFile = e.ownsFile;
@@ -127,18 +128,12 @@ CColSet* CCalcManager::NewSet(const CalcRequest& r) {
   return new (std::nothrow) CColSetMem(r.resultPath);
 }
 
-CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
+std::unique_ptr<CalcRequest> CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
                                  const uint8_t* params, uint32_t flags, uint32_t kind,
                                  uint32_t mode) {
   if (kind >= kKindLimit) return nullptr;
-  CalcRequest* r = new (std::nothrow) CalcRequest();
+  std::unique_ptr<CalcRequest> r = NewRequest(systemPath, fileHandle, name, kind);
   if (!r) return nullptr;
-  if (!CopyText(r->systemPath, systemPath) || !CopyText(r->element, name)) {
-    delete r;
-    return nullptr;
-  }
-  r->fileHandle = fileHandle;
-  r->kind = kind;
   uint32_t given = flags;
   if (KeepsColumns(kind)) {
     given = enginecommon::ChooseStore(*r, kFlagsNeedKeep, flags, mode);
@@ -171,7 +166,7 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
   }
   std::memcpy(r->params, items.status + 540, kCalcParamsSize);
   std::memcpy(r->info, items.info, sizeof r->info);
-  if (FileExists(r->resultPath)) r->engine = CreateCalc(*r);
+  if (FileExists(r->resultPath)) r->engine = CreateEngine(*r);
   if (!r->engine || !r->engine->InitGlobals()) {
     r->engine.reset();
     delete r;
@@ -242,10 +237,10 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
   if (!params || kind < 0) return 0;
   uint32_t m = static_cast<uint32_t>(mode) & kModeGiven;
   if (m & kModeFile) m = (m & ~kModeFile) | kModeMemory;
-  CalcRequest* r = Build(systemPath, fileHandle, name, static_cast<const uint8_t*>(params),
-                         static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
-  if (!r) return 0;
-  return Place(std::unique_ptr<CalcRequest>(r));
+  std::unique_ptr<CalcRequest> r =
+      Build(systemPath, fileHandle, name, static_cast<const uint8_t*>(params),
+            static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
+  return r ? Place(std::move(r)) : 0;
 }
 
 int32_t CCalcManager::Quit() {
@@ -260,15 +255,6 @@ int32_t CCalcManager::GetCalcError(int32_t* error) const {
   if (error)
     *error =
         current() && current()->engine ? static_cast<int32_t>(current()->engine->ErrorBits()) : lastError_;
-  return 1;
-}
-
-int32_t CCalcManager::PendingCalc(char* path) {
-  if (!path || !kept() || !kept()->engine || !kept()->set) return 0;
-  int32_t info[kCalcInfoWords];
-  CopyInfo(*kept(), info);
-  if (info[kInfoErrors] || info[kInfoStopped]) return 0;
-  std::memcpy(path, kept()->systemPath, std::strlen(kept()->systemPath) + 1);
   return 1;
 }
 
@@ -297,18 +283,6 @@ int32_t CCalcManager::InvalidateCalc(const char* systemPath, uint32_t fileHandle
     FreeKept();
   }
   return 1;
-}
-
-int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
-  if (!oldPath || !newPath || strnlen(newPath, kMaxPath) >= kMaxPath) return 0;
-  int32_t changed = 0;
-  for (CalcRequest* r : {kept(), current()}) {
-    if (r && SamePath(r->systemPath, oldPath)) {
-      CopyText(r->systemPath, newPath);
-      changed = 1;
-    }
-  }
-  return changed;
 }
 
 int32_t CCalcManager::GetAnalysisData(int32_t* data) {

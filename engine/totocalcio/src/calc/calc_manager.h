@@ -35,9 +35,7 @@ class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest>
                   int32_t flags, int32_t kind, int32_t mode);
   int32_t Quit();
   int32_t GetCalcError(int32_t* error) const;
-  int32_t PendingCalc(char* path);
   int32_t InvalidateCalc(const char* systemPath, uint32_t fileHandle);
-  int32_t ChangeCalcName(const char* oldPath, const char* newPath);
   int32_t GetAnalysisData(int32_t* data);
   int32_t InitDebugLoop(int32_t which);
   int32_t GetNextDebugItem(void* item);
@@ -57,8 +55,9 @@ class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest>
   static bool KeepsColumns(uint32_t kind) {
     return kind == kKindSystem || kind == kKindFilter || kind == kKindColumns;
   }
-  static bool SameDocument(const CalcRequest& a, const CalcRequest& b);
-  CalcRequest* Build(const char* systemPath, uint32_t fileHandle, const char* name,
+  // Paths of one document compare without regard to case.
+  static bool SamePath(const char* a, const char* b);
+  std::unique_ptr<CalcRequest> Build(const char* systemPath, uint32_t fileHandle, const char* name,
                      const uint8_t* params, uint32_t flags, uint32_t kind, uint32_t mode);
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
   bool Reuse(CalcRequest& request, const CalcRequest* earlier) const;
@@ -80,12 +79,6 @@ class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest>
       r.engine->Run(r.set.get(), r.mode & ~kModeGiven, r.flags);
   }
 };
-
-// Paths of one document compare without regard to case.
-bool SamePath(const char* a, const char* b);
-// A file whose header says result file (magic and version 1).
-bool IsResultFile(const char* path);
-std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& request);
 
 }  // namespace ternacore
 

@@ -14,11 +14,6 @@ namespace quintcore {
 
 namespace {
 
-// No path of this system is longer than kMaxPath - 1 characters.
-bool CopyText(char* out, const char* text) {
-  return enginecommon::CopyWholeText(out, kMaxPath, text);
-}
-
 struct ReuseWords {
   uint32_t params[kCalcInfoWords];
   passes::ReuseView view;
@@ -45,17 +40,16 @@ void View(const CalcRequest& r, bool asksForSet, ReuseWords& out) {
 
 }  // namespace
 
-std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileHandle,
-                                          const char* elementName, const CalcParams& params,
-                                          uint32_t flags, int32_t kind, uint32_t mode) {
+std::unique_ptr<CalcRequest> CCalcManager::Build(const char* systemPath, uint32_t fileHandle,
+                                                 const char* elementName, const CalcParams& params,
+                                                 uint32_t flags, int32_t kind, uint32_t mode) {
   if (kind < 0 || kind == 4 || kind == 5 || static_cast<uint32_t>(kind) >= kKindLimit)
     return nullptr;
-  std::unique_ptr<CalcRequest> r(new (std::nothrow) CalcRequest());
-  if (!r || !CopyText(r->systemPath, systemPath) || !CopyText(r->element, elementName))
+  std::unique_ptr<CalcRequest> r =
+      NewRequest(systemPath, fileHandle, elementName, static_cast<uint32_t>(kind));
+  if (!r)
     return nullptr;
-  r->fileHandle = fileHandle;
-  r->kind = static_cast<uint32_t>(kind);
-  if (CCalcManager::KeepsColumns(r->kind)) {
+  if (KeepsColumns(r->kind)) {
     enginecommon::ChooseStore(*r, kFlagsNeedKeep, flags, mode);
     r->info[kInfoFlags] = flags;
   } else {
@@ -69,7 +63,7 @@ std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileH
   return r;
 }
 
-std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r) {
+std::unique_ptr<CCalcolo> CCalcManager::CreateEngine(const CalcRequest& r) {
   CCalcolo* engine = nullptr;
   switch (r.kind) {
     case kKindSystem:
@@ -93,9 +87,7 @@ std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r) {
   return std::unique_ptr<CCalcolo>(engine);
 }
 
-bool CCalcManager::SameDocument(const CalcRequest& a, const CalcRequest& b) {
-  return a.fileHandle == b.fileHandle && passes::SameSystemPath(a.systemPath, b.systemPath);
-}
+bool CCalcManager::SamePath(const char* a, const char* b) { return passes::SameSystemPath(a, b); }
 
 bool CCalcManager::Reuse(CalcRequest& r, const CalcRequest* earlier) {
   if (!earlier || !earlier->engine)
@@ -162,7 +154,7 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
   if (params)
     std::memcpy(words.bytes, params, kCalcParamsSize);
   std::unique_ptr<CalcRequest> r =
-      BuildRequest(systemPath, fileHandle, elementName, words, flags, kind, mode);
+      Build(systemPath, fileHandle, elementName, words, flags, kind, mode);
   if (!r || !Place(std::move(r)))
     return 0;
   refused_ = false;

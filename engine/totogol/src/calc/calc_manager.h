@@ -19,14 +19,6 @@ struct CalcRequest
     : enginecommon::CalcRequestCore<CCalcolo, CColSet, uint32_t, kCalcInfoWords, CalcParams,
                                     kMaxPath> {};
 
-// The request that setCalc's arguments make; null for a refused kind.
-std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileHandle,
-                                          const char* elementName, const CalcParams& params,
-                                          uint32_t flags, int32_t kind, uint32_t mode);
-// The engine object of the request's kind, not yet set up; null for a kind
-// without one.
-std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& request);
-
 class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest> {
  public:
   CCalcManager() = default;
@@ -49,14 +41,18 @@ class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest>
   static constexpr uint32_t kFlagsBusySet = quintcore::kFlagsBusySet;
   static constexpr size_t kColumnClear = kColumnBufferSize;
 
-  static bool SameDocument(const CalcRequest& a, const CalcRequest& b);
+  static bool SamePath(const char* a, const char* b);
+  // The request that setCalc's arguments make; null for a refused kind.
+  static std::unique_ptr<CalcRequest> Build(const char* systemPath, uint32_t fileHandle,
+                                            const char* elementName, const CalcParams& params,
+                                            uint32_t flags, int32_t kind, uint32_t mode);
   // The kept calculation a document carries, as a request ready to be
   // reused; null when it has none or it cannot serve.
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
   bool Reuse(CalcRequest& next, const CalcRequest* earlier);
-  static std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r) {
-    return quintcore::CreateEngine(r);
-  }
+  // The engine object of the request's kind, not yet set up; null for a
+  // kind without one.
+  static std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r);
   static void TakeOver(CalcRequest&, CalcRequest&) {}
   static CColSet* NewSet(const CalcRequest& r);
   static void NamedSet(CalcRequest&, bool) {}
