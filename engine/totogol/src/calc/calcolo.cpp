@@ -118,26 +118,6 @@ void CCalcolo::RestoreCalcInfo(const uint32_t* info) {
   RestoreInfo(info, kFlagsReduction);
 }
 
-int32_t CCalcolo::InitResultLoop() {
-  resultCursor_ = 0;
-  return resultSet_ ? resultSet_->GetStoredCount() : 0;
-}
-
-int32_t CCalcolo::GetResultAt(int32_t index, uint8_t* numbers) {
-  if (!resultSet_)
-    return -1;
-  if (resultSet_->GetNumbersAt(index, numbers) <= 0)
-    return -3;
-  return resultSet_->GetStoredCount();
-}
-
-int32_t CCalcolo::GetNextResult(uint8_t* numbers) {
-  const int32_t answer = GetResultAt(resultCursor_, numbers);
-  if (answer >= 1)
-    ++resultCursor_;
-  return answer;
-}
-
 int CCalcolo::Run(CColSet* set, uint32_t stages, uint32_t flags) {
   resultSet_ = set;
   if (!Drive(stages, flags))

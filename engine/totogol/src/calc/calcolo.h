@@ -64,9 +64,6 @@ class CCalcolo : public enginecommon::CalcCore {
   int32_t GetNextRendim(void* row);
   virtual int FillCalcInfo(uint32_t* info) const;
   virtual void RestoreCalcInfo(const uint32_t* info);
-  int32_t InitResultLoop();
-  int32_t GetResultAt(int32_t index, uint8_t* numbers);
-  int32_t GetNextResult(uint8_t* numbers);
   virtual int InitDebugLoop(int /*passed*/) { return 0; }
   virtual int GetNextDebugItem(DebugItemRec* /*item*/) { return 0; }
   virtual const char* GetElementName() const { return nullptr; }
@@ -138,7 +135,6 @@ class CCalcolo : public enginecommon::CalcCore {
   passes::CYieldWalk yield_;
 
   CColSet* resultSet_ = nullptr;
-  int32_t resultCursor_ = 0;
 
   // The development of the current pool.
   uint8_t pool_[kMatches] = {};
