@@ -16,6 +16,8 @@
 
 namespace ternacore {
 
+static_assert(enginecommon::CalcCore::kPathSize == kMaxPath);
+
 class CCalcolo : public enginecommon::CalcCore {
  public:
   CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags, const uint8_t* params);

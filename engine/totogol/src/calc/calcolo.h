@@ -46,6 +46,8 @@ static_assert(sizeof(DebugItemRec) == 264);
 // Grouped columns keep within the readers' 16-byte column buffer.
 constexpr int kMaxColumnNumbers = 15;
 
+static_assert(enginecommon::CalcCore::kPathSize == kMaxPath);
+
 class CCalcolo : public enginecommon::CalcCore {
  public:
   CCalcolo(const char* systemPath, uint32_t file, uint32_t flags, const CalcParams* params);
