@@ -90,15 +90,16 @@ std::unique_ptr<CCalcolo> CCalcManager::CreateEngine(const CalcRequest& r) {
   CCalcolo* calc = nullptr;
   switch (r.kind) {
     case kKindSystem:
-      calc =
-          new (std::nothrow) CCalcoloSistema(r.systemPath, r.fileHandle, r.element, r.flags, r.params);
+      calc = new (std::nothrow)
+          CCalcoloSistema(r.systemPath, r.fileHandle, r.element, r.flags, r.params);
       break;
     case kKindStatistics:
-      calc = new (std::nothrow) CCalcoloStatistiche(r.systemPath, r.fileHandle, r.element, r.params);
+      calc = new (std::nothrow)
+          CCalcoloStatistiche(r.systemPath, r.fileHandle, r.element, r.params);
       break;
     case kKindFilter:
-      calc =
-          new (std::nothrow) CCalcoloFiltro(r.systemPath, r.fileHandle, r.element, r.flags, r.params);
+      calc = new (std::nothrow)
+          CCalcoloFiltro(r.systemPath, r.fileHandle, r.element, r.flags, r.params);
       break;
     case kKindAnalysis:
       calc = new (std::nothrow) CCalcoloAnalisi(r.systemPath, r.fileHandle, r.params);
@@ -128,9 +129,9 @@ CColSet* CCalcManager::NewSet(const CalcRequest& r) {
   return new (std::nothrow) CColSetMem(r.resultPath);
 }
 
-std::unique_ptr<CalcRequest> CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
-                                 const uint8_t* params, uint32_t flags, uint32_t kind,
-                                 uint32_t mode) {
+std::unique_ptr<CalcRequest> CCalcManager::Build(const char* systemPath, uint32_t fileHandle,
+                                                 const char* name, const uint8_t* params,
+                                                 uint32_t flags, uint32_t kind, uint32_t mode) {
   if (kind >= kKindLimit) return nullptr;
   std::unique_ptr<CalcRequest> r = NewRequest(systemPath, fileHandle, name, kind);
   if (!r) return nullptr;
@@ -252,9 +253,10 @@ int32_t CCalcManager::Quit() {
 }
 
 int32_t CCalcManager::GetCalcError(int32_t* error) const {
-  if (error)
-    *error =
-        current() && current()->engine ? static_cast<int32_t>(current()->engine->ErrorBits()) : lastError_;
+  if (error) {
+    const CCalcolo* calc = current() ? current()->engine.get() : nullptr;
+    *error = calc ? static_cast<int32_t>(calc->ErrorBits()) : lastError_;
+  }
   return 1;
 }
 

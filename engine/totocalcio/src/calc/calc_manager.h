@@ -57,8 +57,9 @@ class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest>
   }
   // Paths of one document compare without regard to case.
   static bool SamePath(const char* a, const char* b);
-  std::unique_ptr<CalcRequest> Build(const char* systemPath, uint32_t fileHandle, const char* name,
-                     const uint8_t* params, uint32_t flags, uint32_t kind, uint32_t mode);
+  static std::unique_ptr<CalcRequest> Build(const char* systemPath, uint32_t fileHandle,
+                                            const char* name, const uint8_t* params,
+                                            uint32_t flags, uint32_t kind, uint32_t mode);
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
   bool Reuse(CalcRequest& request, const CalcRequest* earlier) const;
   static std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r);
