@@ -191,9 +191,9 @@ void Develop(benchmark::State& state, int conditions) {
     set.CreateStore(1);
     set.BeginRun();
     state.ResumeTiming();
-    best = std::min(best, Seconds([&] { calc.Run(&set, 0, calc.Flags()); }));
-    columns += calc.Examined();
-    accepted = calc.Accepted();
+    best = std::min(best, Seconds([&] { calc.Run(&set, 0, calc.calcFlags()); }));
+    columns += calc.examinedCount();
+    accepted = calc.acceptedCount();
     if (set.GetStoredCount() != static_cast<int32_t>(accepted))
       state.SkipWithError("the accepted columns were not all stored");
   }

@@ -2,12 +2,9 @@
 
 namespace quintcore {
 
-namespace {
-// A namespace-scope object: its destructor runs when the library unloads
-// (dlclose or process exit) and joins the threads.
-CEngineApp g_app;
-}  // namespace
-
-CEngineApp& App() { return g_app; }
+CEngineApp& App() {
+  static CEngineApp app;
+  return app;
+}
 
 }  // namespace quintcore

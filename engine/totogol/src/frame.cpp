@@ -48,6 +48,8 @@ std::string OwnPath() {
 
 }  // namespace
 
+void InitFrameState() { State(); }
+
 int32_t SetTempDirectory(const char* directory) {
   const char* text = directory ? directory : "";
   const size_t length = strnlen(text, kMaxPath);

@@ -33,6 +33,10 @@ std::string MakeTempName(const char* prefix);
 // a path here: the answer is empty, so every open and create of it fails.
 std::string NameOrTempName(const char* name, const char* prefix);
 
+// Builds the state that temporary names share, once: what must outlive it
+// calls this before it is built itself.
+void InitFrameState();
+
 // The library's version number, 0 when its own file cannot be found.
 uint32_t LibraryVersion();
 

@@ -28,16 +28,6 @@ using enginecommon::LoadLE32;
 constexpr size_t kStatusSize = 590;
 constexpr uint32_t kStagesAll = kStageDevelop | kStageReduce | kStageGroup | kStagePicchetti;
 
-// The kinds whose request may keep its result columns.
-bool KeepsColumns(uint32_t kind) {
-  return kind == kKindSystem || kind == kKindFilter || kind == kKindColumns;
-}
-
-// No path of this system is longer than kMaxPath - 1 characters.
-bool CopyText(char* out, const char* text) {
-  return enginecommon::CopyWholeText(out, kMaxPath, text);
-}
-
 // A fixed field of the document that may lack its zero.
 void CopyField(char* out, const uint8_t* field) {
   enginecommon::CopyCutText(out, kMaxPath, reinterpret_cast<const char*>(field));
@@ -71,18 +61,19 @@ bool ReadKeptItems(const char* systemPath, uint32_t fileHandle, KeptItems& items
   return true;
 }
 
-bool SameDocument(const CalcRequest& a, const CalcRequest& b) {
-  return a.fileHandle == b.fileHandle && SamePath(a.systemPath, b.systemPath);
-}
-
 bool SameBytes(const CalcRequest& a, const CalcRequest& b, size_t offset, size_t n) {
   return std::memcmp(a.params + offset, b.params + offset, n) == 0;
 }
 
 }  // namespace
 
-bool SamePath(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+bool CCalcManager::SamePath(const char* a, const char* b) {
+  return a && b && strcasecmp(a, b) == 0;
+}
 
+namespace {
+
+// A file whose header says result file (magic and version 1).
 bool IsResultFile(const char* path) {
   if (!path || !path[0]) return false;
   std::FILE* f = std::fopen(path, "rb");
@@ -93,19 +84,22 @@ bool IsResultFile(const char* path) {
   return ok && LoadLE32(head) == kMagicRisultato && LoadLE32(head + 4) == 1;
 }
 
-std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
+}  // namespace
+
+std::unique_ptr<CCalcolo> CCalcManager::CreateEngine(const CalcRequest& r) {
   CCalcolo* calc = nullptr;
   switch (r.kind) {
     case kKindSystem:
-      calc =
-          new (std::nothrow) CCalcoloSistema(r.systemPath, r.fileHandle, r.name, r.flags, r.params);
+      calc = new (std::nothrow)
+          CCalcoloSistema(r.systemPath, r.fileHandle, r.element, r.flags, r.params);
       break;
     case kKindStatistics:
-      calc = new (std::nothrow) CCalcoloStatistiche(r.systemPath, r.fileHandle, r.name, r.params);
+      calc = new (std::nothrow)
+          CCalcoloStatistiche(r.systemPath, r.fileHandle, r.element, r.params);
       break;
     case kKindFilter:
-      calc =
-          new (std::nothrow) CCalcoloFiltro(r.systemPath, r.fileHandle, r.name, r.flags, r.params);
+      calc = new (std::nothrow)
+          CCalcoloFiltro(r.systemPath, r.fileHandle, r.element, r.flags, r.params);
       break;
     case kKindAnalysis:
       calc = new (std::nothrow) CCalcoloAnalisi(r.systemPath, r.fileHandle, r.params);
@@ -117,59 +111,33 @@ std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& r) {
   return std::unique_ptr<CCalcolo>(calc);
 }
 
-CCalcManager::~CCalcManager() {
-  End();
-  FreeCurrent();
-  FreeKept();
-}
-
-void CCalcManager::End() {
-  CalcRequest* r = Current();
-  if (!r || !r->calc) {
-    requests_.Join();
-    return;
-  }
-  requests_.StopAndJoin([r] { r->calc->Stop(); });
-  // A stop that reached an engine already done is no stop of its run.
-  r->calc->SetStopFlag(static_cast<uint32_t>(r->info[7]));
-  if (r->info[7] || r->info[6]) FreeCurrent();
-}
-
-void CCalcManager::Forget(CalcRequest& r) {
-  if (r.calc) lastError_ = static_cast<int32_t>(r.calc->ErrorBits());
-  r.calc.reset();
-  r.set.reset();
+CalcRequest::~CalcRequest() {
+  engine.reset();
+  set.reset();
   // A temporary name the set never used is not worth keeping.
-  if (r.ownsFile && EmptyFile(r.resultPath)) unlink(r.resultPath);
+  if (ownsFile && EmptyFile(resultPath)) unlink(resultPath);
 }
 
-CalcRequest* CCalcManager::Build(const char* systemPath, uint32_t fileHandle, const char* name,
-                                 const uint8_t* params, uint32_t flags, uint32_t kind,
-                                 uint32_t mode) {
+void CCalcManager::TakeOver(CalcRequest& r, CalcRequest& e) {
+  if (r.pending & kPendingClearMarks) r.info[kInfoReduced] = r.info[kInfoFinal] = 0;
+  r.ownsFile = e.ownsFile;
+  e.ownsFile = false;
+}
+
+CColSet* CCalcManager::NewSet(const CalcRequest& r) {
+  if (r.store == kStoreFile) return new (std::nothrow) CColSetFile(r.resultPath);
+  return new (std::nothrow) CColSetMem(r.resultPath);
+}
+
+std::unique_ptr<CalcRequest> CCalcManager::Build(const char* systemPath, uint32_t fileHandle,
+                                                 const char* name, const uint8_t* params,
+                                                 uint32_t flags, uint32_t kind, uint32_t mode) {
   if (kind >= kKindLimit) return nullptr;
-  CalcRequest* r = new (std::nothrow) CalcRequest();
+  std::unique_ptr<CalcRequest> r = NewRequest(systemPath, fileHandle, name, kind);
   if (!r) return nullptr;
-  if (!CopyText(r->systemPath, systemPath) || !CopyText(r->name, name)) {
-    delete r;
-    return nullptr;
-  }
-  r->fileHandle = fileHandle;
-  r->kind = kind;
   uint32_t given = flags;
   if (KeepsColumns(kind)) {
-    if (flags & kFlagsNeedKeep) {
-      mode = (mode & ~kModeFile) | kModeMemory;
-      flags |= kFlagKeep;
-      given = flags;
-    }
-    r->store = flags & kFlagKeep ? mode & kModeStore : kStoreNone;
-    if (r->store) {
-      r->pending = kPendingNewSet;
-    } else {
-      r->pending = 0;
-      flags &= ~kFlagKeep;
-    }
-    r->keepsColumns = 1;
+    given = enginecommon::ChooseStore(*r, kFlagsNeedKeep, flags, mode);
   } else {
     flags = kind == kKindStatistics ? kFlagStatArchive : kFlagAnalysisKind;
     mode &= ~kModeStore;
@@ -188,7 +156,7 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
   if (!r) return nullptr;
   CopyText(r->systemPath, systemPath);
   r->fileHandle = fileHandle;
-  CopyField(r->name, items.status);
+  CopyField(r->element, items.status);
   CopyField(r->resultPath, items.status + 260);
   r->flags = LoadLE32(items.status + 520);
   r->kind = LoadLE32(items.status + 524);
@@ -197,22 +165,21 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
     r->store = kStoreFile;
     r->pending = kPendingNewSet | kPendingLoad;
   }
-  r->keepsColumns = KeepsColumns(r->kind);
   std::memcpy(r->params, items.status + 540, kCalcParamsSize);
   std::memcpy(r->info, items.info, sizeof r->info);
-  if (FileExists(r->resultPath)) r->calc = CreateCalc(*r);
-  if (!r->calc || !r->calc->InitGlobals()) {
-    r->calc.reset();
+  if (FileExists(r->resultPath)) r->engine = CreateEngine(*r);
+  if (!r->engine || !r->engine->InitGlobals()) {
+    r->engine.reset();
     delete r;
     return nullptr;
   }
-  r->calc->RestoreCalcInfo(r->info);
+  r->engine->RestoreCalcInfo(r->info);
   return r;
 }
 
 bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   if (!e || !(n.mode & kModeReuse)) return false;
-  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.name, e->name) != 0 ||
+  if (n.kind != e->kind || !SameDocument(n, *e) || strcasecmp(n.element, e->element) != 0 ||
       e->info[kInfoStopped] || e->info[kInfoErrors])
     return false;
   switch (n.kind) {
@@ -264,72 +231,6 @@ bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   return true;
 }
 
-bool CCalcManager::Prepare(CalcRequest*& r, CalcRequest* e, bool reuse) {
-  if (reuse) {
-    r->calc = std::move(e->calc);
-    std::memcpy(r->info, e->info, sizeof r->info);
-    if (r->pending & kPendingClearMarks) r->info[kInfoReduced] = r->info[kInfoFinal] = 0;
-    std::memcpy(r->resultPath, e->resultPath, sizeof r->resultPath);
-    r->ownsFile = e->ownsFile;
-    e->ownsFile = false;
-    r->set = std::move(e->set);
-    if (!r->store)
-      r->store = e->store;
-    else if (e->store && r->store != e->store)
-      r->pending |= kPendingNewSet | kPendingLoad;
-    r->calc->RestoreCalcInfo(r->info);
-  } else {
-    r->calc = CreateCalc(*r);
-    if (!r->calc || !r->calc->InitGlobals()) {
-      Free(r);
-      return false;
-    }
-    r->pending &= ~kPendingLoad;
-  }
-  if (!r->store) return true;
-  if (r->pending & kPendingNewSet) {
-    r->set.reset();
-    const bool temporary = r->resultPath[0] == '\0';
-    if (r->store == kStoreFile)
-      r->set.reset(new (std::nothrow) CColSetFile(r->resultPath));
-    else
-      r->set.reset(new (std::nothrow) CColSetMem(r->resultPath));
-    if (!r->set) {
-      Free(r);
-      return false;
-    }
-    if (const char* name = r->set->GetName()) {
-      CopyText(r->resultPath, name);
-      if (temporary) r->ownsFile = true;
-    }
-    if (!r->set->CreateStore(1)) {
-      Free(r);
-      return false;
-    }
-    r->pending &= ~kPendingNewSet;
-  }
-  if (!r->set) {
-    Free(r);
-    return false;
-  }
-  if (r->pending & kPendingLoad) {
-    if (!r->set->LoadFromFile()) {
-      Free(r);
-      return false;
-    }
-    r->pending &= ~kPendingLoad;
-  }
-  if (r->pending & kPendingExpand) {
-    r->set->ExpandToSingles();
-    r->pending &= ~(kPendingExpand | kPendingClearMarks);
-  }
-  if (r->pending & kPendingClearMarks) {
-    r->set->ClearMarks();
-    r->pending &= ~kPendingClearMarks;
-  }
-  return true;
-}
-
 int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const char* name,
                               const void* params, int32_t flags, int32_t kind, int32_t mode) {
   End();
@@ -337,112 +238,25 @@ int32_t CCalcManager::SetCalc(const char* systemPath, uint32_t fileHandle, const
   if (!params || kind < 0) return 0;
   uint32_t m = static_cast<uint32_t>(mode) & kModeGiven;
   if (m & kModeFile) m = (m & ~kModeFile) | kModeMemory;
-  CalcRequest* r = Build(systemPath, fileHandle, name, static_cast<const uint8_t*>(params),
-                         static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
-  if (!r) return 0;
-  if (!r->keepsColumns) {
-    const bool reuse = Reuse(*r, Current());
-    if (!Prepare(r, Current(), reuse)) return 0;
-    if (Current() != Kept()) FreeCurrent();
-    requests_.SetCurrent(r);
-    return 1;
-  }
-  if ((r->mode & kModeReuse) && !(Kept() && SameDocument(*Kept(), *r))) {
-    FreeKept();
-    requests_.SetKept(LoadKept(r->systemPath, r->fileHandle));
-  }
-  const bool reuse = Reuse(*r, Kept());
-  if (!Prepare(r, Kept(), reuse)) return 0;
-  FreeKept();
-  FreeCurrent();
-  requests_.SetCurrent(r);
-  requests_.SetKept(r);
-  return 1;
-}
-
-void CCalcManager::Work(CalcRequest* r) {
-  CCalcolo* calc = r->calc.get();
-  CColSet* set = r->set.get();
-  if (calc->Prepare()) calc->Run(set, r->mode & ~kModeGiven, r->flags);
-  calc->Finish();
-  int32_t info[kCalcInfoWords];
-  calc->FillCalcInfo(info);
-  requests_.StoreInfo(r->info, info);
-  if (set) {
-    set->CommitStore();
-    set->ClearBusy();
-  }
-}
-
-int32_t CCalcManager::StartCalc() {
-  CalcRequest* r = Current();
-  if (!r || !r->calc || r->started) return 0;
-  requests_.Join();
-  r->calc->SetCalcParams(r->params);
-  r->calc->SetStopFlag(0);
-  // Made busy before the worker exists, so that no column request of the
-  // host slips in before the run has begun.
-  if (CColSet* set = r->set.get()) {
-    set->BeginRun();
-    if (r->flags & (kFlagGroup | kFlagsReduce)) set->SetBusy();
-  }
-  if (!requests_.Start([this, r] { Work(r); })) {
-    if (r->set) r->set->ClearBusy();
-    return 0;
-  }
-  r->started = true;
-  return 1;
-}
-
-int32_t CCalcManager::WaitCalc() {
-  if (!Current() || !Current()->calc) return 0;
-  requests_.Join();
-  return 1;
-}
-
-int32_t CCalcManager::StopCalc() {
-  if (!Current() || !Current()->calc) return 0;
-  if (requests_.running()) Current()->calc->Stop();
-  return 1;
-}
-
-int32_t CCalcManager::EndCalc() {
-  End();
-  return 1;
+  std::unique_ptr<CalcRequest> r =
+      Build(systemPath, fileHandle, name, static_cast<const uint8_t*>(params),
+            static_cast<uint32_t>(flags), static_cast<uint32_t>(kind), m);
+  return r ? Place(std::move(r)) : 0;
 }
 
 int32_t CCalcManager::Quit() {
   End();
   FreeCurrent();
-  if (!Kept()) return 0;
+  if (!kept()) return 0;
   FreeKept();
   return 1;
 }
 
-int32_t CCalcManager::GetCalcInfo(int32_t* info) {
-  if (!info || !Current() || !Current()->calc) return 0;
-  Current()->calc->FillCalcInfo(info);
-  lastError_ = info[kInfoErrors];
-  return 1;
-}
-
 int32_t CCalcManager::GetCalcError(int32_t* error) const {
-  if (error)
-    *error =
-        Current() && Current()->calc ? static_cast<int32_t>(Current()->calc->ErrorBits()) : lastError_;
-  return 1;
-}
-
-void CCalcManager::CopyInfo(const CalcRequest& r, int32_t* info) {
-  requests_.CopyInfo(r.info, info);
-}
-
-int32_t CCalcManager::PendingCalc(char* path) {
-  if (!path || !Kept() || !Kept()->calc || !Kept()->set) return 0;
-  int32_t info[kCalcInfoWords];
-  CopyInfo(*Kept(), info);
-  if (info[kInfoErrors] || info[kInfoStopped]) return 0;
-  std::memcpy(path, Kept()->systemPath, std::strlen(Kept()->systemPath) + 1);
+  if (error) {
+    const CCalcolo* calc = current() ? current()->engine.get() : nullptr;
+    *error = calc ? static_cast<int32_t>(calc->ErrorBits()) : lastError_;
+  }
   return 1;
 }
 
@@ -460,72 +274,39 @@ int32_t CCalcManager::InvalidateCalc(const char* systemPath, uint32_t fileHandle
     // The path comes from the document: only a result file is ours to drop.
     if (LoadLE32(items.status + 532) && IsResultFile(result)) unlink(result);
   }
-  if (Kept() && SamePath(Kept()->systemPath, systemPath)) {
-    if (Kept() == Current()) requests_.StopAndJoin([this] { Kept()->calc->Stop(); });
-    if (Kept()->set) {
-      Kept()->set->CloseStore();
-      Kept()->set.reset();
-      if (Kept()->ownsFile || IsResultFile(Kept()->resultPath)) unlink(Kept()->resultPath);
-      Kept()->ownsFile = false;
+  if (kept() && SamePath(kept()->systemPath, systemPath)) {
+    if (kept() == current()) StopAndJoin();
+    if (kept()->set) {
+      kept()->set->CloseStore();
+      kept()->set.reset();
+      if (kept()->ownsFile || IsResultFile(kept()->resultPath)) unlink(kept()->resultPath);
+      kept()->ownsFile = false;
     }
     FreeKept();
   }
   return 1;
 }
 
-int32_t CCalcManager::ChangeCalcName(const char* oldPath, const char* newPath) {
-  if (!oldPath || !newPath || strnlen(newPath, kMaxPath) >= kMaxPath) return 0;
-  int32_t changed = 0;
-  for (CalcRequest* r : {Kept(), Current()}) {
-    if (r && SamePath(r->systemPath, oldPath)) {
-      CopyText(r->systemPath, newPath);
-      changed = 1;
-    }
-  }
-  return changed;
-}
-
-int32_t CCalcManager::InitColLoop() {
-  if (!Current() || !Current()->set) return kColNoSet;
-  Current()->set->SetColCursor(0);
-  return Current()->set->GetCount();
-}
-
-int32_t CCalcManager::GetNextCol(uint8_t* signs) {
-  if (!signs || !Current() || !Current()->set) return kColNoSet;
-  return Current()->set->FetchNextCol(signs);
-}
-
-int32_t CCalcManager::GetColAt(int32_t index, uint8_t* signs) {
-  if (!signs || !Current() || !Current()->set) return kColNoSet;
-  return Current()->set->FetchColAt(index, signs);
-}
-
 int32_t CCalcManager::GetAnalysisData(int32_t* data) {
-  if (!data || !Current() || !Current()->calc) return 0;
-  return Current()->calc->GetAnalysisData(data);
+  return data ? AskEngine(false, [data](CCalcolo& c) { return c.GetAnalysisData(data); }) : 0;
 }
 
 int32_t CCalcManager::InitDebugLoop(int32_t which) {
-  if (!Current() || !Current()->calc) return 0;
-  return Current()->calc->InitDebugLoop(which ? 1 : 0);
+  return AskEngine(false, [which](CCalcolo& c) { return c.InitDebugLoop(which ? 1 : 0); });
 }
 
 int32_t CCalcManager::GetNextDebugItem(void* item) {
-  if (!item || !Current() || !Current()->calc) return 0;
-  return Current()->calc->GetNextDebugItem(item);
+  return item ? AskEngine(false, [item](CCalcolo& c) { return c.GetNextDebugItem(item); }) : 0;
 }
 
 int32_t CCalcManager::InitRendimLoop() {
-  if (!Current() || !Current()->calc) return 0;
   // The worker rearranges the set until it ends.
-  if (requests_.running()) return 0;
-  return Current()->calc->InitRendimLoop(Current()->set.get());
+  CColSet* set = current() ? current()->set.get() : nullptr;
+  return AskEngine(true, [set](CCalcolo& c) { return c.InitRendimLoop(set); });
 }
 
 int32_t CCalcManager::GetNextRendim(void* row) {
-  if (!row || !Current() || !Current()->calc) return 0;
-  return Current()->calc->GetNextRendim(row);
+  return row ? AskEngine(false, [row](CCalcolo& c) { return c.GetNextRendim(row); }) : 0;
 }
 
 }  // namespace ternacore

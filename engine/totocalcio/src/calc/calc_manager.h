@@ -1,8 +1,8 @@
-// CCalcManager: the calculation requests of the host. It builds a request
-// from setCalc, decides whether an earlier calculation serves again, runs the
-// engine on one worker thread and hands out progress and result columns.
-// Every routine is called from the host's thread; the worker touches only
-// the request it was started for.
+// CCalcManager: Totocalcio's calculation requests on the shared manager.
+// What is its own: the kinds and their engine objects, when an earlier
+// request serves again and which stages it skips, the kept calculation a
+// document carries, its temporary result files, and the routines that
+// rename or forget a document's calculation.
 #ifndef TERNACORE_CALC_CALC_MANAGER_H
 #define TERNACORE_CALC_CALC_MANAGER_H
 
@@ -11,54 +11,31 @@
 
 #include "calcolo.h"
 #include "colset.h"
-#include "enginecommon/calc_request.h"
+#include "enginecommon/calc_manager.h"
 
 namespace ternacore {
 
-struct CalcRequest {
-  char systemPath[kMaxPath] = {};
-  char name[kMaxPath] = {};
-  char resultPath[kMaxPath] = {};
-  uint32_t flags = 0;
-  uint32_t kind = 0;
-  uint32_t mode = 0;
-  uint32_t store = 0;
-  uint32_t pending = 0;
-  uint32_t keepsColumns = 0;
-  int32_t info[kCalcInfoWords] = {};
-  uint8_t params[kCalcParamsSize] = {};
-  std::unique_ptr<CCalcolo> calc;
-  std::unique_ptr<CColSet> set;
-  uint32_t fileHandle = 0;
+struct CalcRequest : enginecommon::CalcRequestCore<CCalcolo, CColSet, int32_t, kCalcInfoWords,
+                                                   uint8_t[kCalcParamsSize], kMaxPath> {
+  CalcRequest() = default;
+  // The set closes first; then a temporary name it never used goes.
+  ~CalcRequest();
+  CalcRequest(const CalcRequest&) = delete;
+  CalcRequest& operator=(const CalcRequest&) = delete;
+
   // The result file is a temporary file this engine made for the set.
   bool ownsFile = false;
-  // A request runs once; a new setCalc makes the next one.
-  bool started = false;
 };
 
-class CCalcManager {
+class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest> {
  public:
   CCalcManager() = default;
-  ~CCalcManager();
-  CCalcManager(const CCalcManager&) = delete;
-  CCalcManager& operator=(const CCalcManager&) = delete;
 
   int32_t SetCalc(const char* systemPath, uint32_t fileHandle, const char* name, const void* params,
                   int32_t flags, int32_t kind, int32_t mode);
-  int32_t StartCalc();
-  int32_t RunningCalc() const { return requests_.running() ? 1 : 0; }
-  int32_t WaitCalc();
-  int32_t StopCalc();
-  int32_t EndCalc();
   int32_t Quit();
-  int32_t GetCalcInfo(int32_t* info);
   int32_t GetCalcError(int32_t* error) const;
-  int32_t PendingCalc(char* path);
   int32_t InvalidateCalc(const char* systemPath, uint32_t fileHandle);
-  int32_t ChangeCalcName(const char* oldPath, const char* newPath);
-  int32_t InitColLoop();
-  int32_t GetNextCol(uint8_t* signs);
-  int32_t GetColAt(int32_t index, uint8_t* signs);
   int32_t GetAnalysisData(int32_t* data);
   int32_t InitDebugLoop(int32_t which);
   int32_t GetNextDebugItem(void* item);
@@ -66,34 +43,43 @@ class CCalcManager {
   int32_t GetNextRendim(void* row);
 
   // For the engine's other routines that read the kept calculation.
-  CalcRequest* Kept() { return requests_.kept(); }
+  CalcRequest* Kept() { return kept(); }
 
  private:
-  CalcRequest* Current() const { return requests_.current(); }
-  void End();
-  void Free(CalcRequest*& request) { requests_.Delete(request); }
-  void FreeCurrent() { requests_.DeleteCurrent(); }
-  void FreeKept() { requests_.DeleteKept(); }
-  // What a request leaves behind when it is freed: its engine's error bits,
-  // and no unused temporary result file.
-  void Forget(CalcRequest& request);
-  CalcRequest* Build(const char* systemPath, uint32_t fileHandle, const char* name,
-                     const uint8_t* params, uint32_t flags, uint32_t kind, uint32_t mode);
+  friend class enginecommon::CalcManager<CCalcManager, CalcRequest>;
+
+  static constexpr uint32_t kFlagsBusySet = kFlagGroup | kFlagsReduce;
+  static constexpr size_t kColumnClear = 0;
+
+  // The kinds whose request may keep its result columns.
+  static bool KeepsColumns(uint32_t kind) {
+    return kind == kKindSystem || kind == kKindFilter || kind == kKindColumns;
+  }
+  // Paths of one document compare without regard to case.
+  static bool SamePath(const char* a, const char* b);
+  static std::unique_ptr<CalcRequest> Build(const char* systemPath, uint32_t fileHandle,
+                                            const char* name, const uint8_t* params,
+                                            uint32_t flags, uint32_t kind, uint32_t mode);
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
   bool Reuse(CalcRequest& request, const CalcRequest* earlier) const;
-  bool Prepare(CalcRequest*& request, CalcRequest* earlier, bool reuse);
-  void Work(CalcRequest* request);
-  void CopyInfo(const CalcRequest& request, int32_t* info);
-
-  int32_t lastError_ = 0;
-  enginecommon::CalcRequests<CalcRequest> requests_{[this](CalcRequest& r) { Forget(r); }};
+  static std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r);
+  static void TakeOver(CalcRequest& next, CalcRequest& earlier);
+  static CColSet* NewSet(const CalcRequest& r);
+  static void NamedSet(CalcRequest& r, bool temporary) {
+    if (temporary)
+      r.ownsFile = true;
+  }
+  static bool CreateStore(CColSet& set) { return set.CreateStore(1); }
+  static bool LoadStore(CColSet& set) { return set.LoadFromFile(); }
+  static void ExpandSet(CalcRequest& r) { r.set->ExpandToSingles(); }
+  static void ClearMarks(CColSet& set) { set.ClearMarks(); }
+  static void BeginRun(CColSet& set) { set.BeginRun(); }
+  static void CommitRun(CColSet& set) { set.CommitStore(); }
+  static void RunEngine(CalcRequest& r) {
+    if (r.engine->Prepare())
+      r.engine->Run(r.set.get(), r.mode & ~kModeGiven, r.flags);
+  }
 };
-
-// Paths of one document compare without regard to case.
-bool SamePath(const char* a, const char* b);
-// A file whose header says result file (magic and version 1).
-bool IsResultFile(const char* path);
-std::unique_ptr<CCalcolo> CreateCalc(const CalcRequest& request);
 
 }  // namespace ternacore
 

@@ -1,6 +1,5 @@
 #include "calcolo.h"
 
-#include <docstore.h>
 #include <enginecommon/bounded_text.h>
 #include <enginecommon/byte_order.h>
 
@@ -13,12 +12,11 @@ using enginecommon::LoadLE32;
 
 CCalcolo::CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags,
                    const uint8_t* params)
-    : handle_(fileHandle) {
+    : CalcCore(systemPath, fileHandle) {
   std::memset(rows_, 255, sizeof rows_);
   flags_ = flags & kFlagsNeedKeep ? flags | kFlagKeep : flags;
   CCalcolo::SetCalcParams(params);
   std::memset(testColumn_, 0, sizeof testColumn_);
-  enginecommon::CopyCutText(path_, kMaxPath, systemPath);
 }
 
 CCalcolo::~CCalcolo() { list_.Context().ReleaseCompositeArrays(); }
@@ -45,25 +43,11 @@ bool CCalcolo::InitGlobals() {
   return true;
 }
 
-uint32_t CCalcolo::OpenSystemFile() {
-  if (handle_) return handle_;
-  return OpenXFile(path_, 1, 0);
-}
-
-void CCalcolo::CloseSystemFile(uint32_t file) {
-  if (file && file != handle_) CloseXFile(file);
-}
-
 bool CCalcolo::LoadConditions() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
-  list_.Load(file, false, kListStatistical);
-  AddError(list_.ErrorBits());
-  CloseSystemFile(file);
-  return ErrorBits() == 0;
+  return LoadConditionsWith([this](uint32_t file) {
+    list_.Load(file, false, kListStatistical);
+    return list_.ErrorBits();
+  });
 }
 
 bool CCalcolo::Run(CColSet* set, uint32_t stage, uint32_t flags) {
@@ -96,7 +80,7 @@ bool CCalcolo::Drive(uint32_t stage, uint32_t flags) {
     if (flags & kFlagStatArchive)
       for (int32_t i = 0; i < list_.Count(); ++i) list_.At(i)->StatCloseDelay();
     list_.Context().ReleaseCompositeArrays();
-    if (sectionCount_ && emit && set_) set_->SetTotalCount(static_cast<int32_t>(Accepted()));
+    if (sectionCount_ && emit && set_) set_->SetTotalCount(static_cast<int32_t>(acceptedCount()));
   }
   if (ErrorBits()) return false;
   if (!Stopped() && !(stage & kStageReduce) && (flags & (kFlagReduce1 | kFlagReduce2)))
@@ -124,9 +108,9 @@ void CCalcolo::ResetWalk(const uint8_t* group) {
 }
 
 uint32_t CCalcolo::Develop(bool emit) {
-  if (Stopped()) return Examined();
-  uint32_t examined = Examined();
-  uint32_t accepted = Accepted();
+  if (Stopped()) return examinedCount();
+  uint32_t examined = examinedCount();
+  uint32_t accepted = acceptedCount();
   uint8_t column[13] = {};
   uint8_t pos[14] = {};
   const bool stats = (flags_ & kFlagStatSystem) != 0;
@@ -187,33 +171,11 @@ void CCalcolo::CollectStats(const uint8_t* column) {
   AskStatCount();
 }
 
-void CCalcolo::FillCalcInfo(int32_t* info) const {
-  const uint32_t accepted = Accepted();
-  const uint32_t flags = flags_;
-  const bool reduced = (flags & (kFlagReduce1 | kFlagReduce2)) != 0;
-  info[kInfoAccepted] = static_cast<int32_t>(accepted);
-  info[kInfoExamined] = static_cast<int32_t>(Examined());
-  info[kInfoReduced] = reduced ? static_cast<int32_t>(reduced_) : 0;
-  info[kInfoFinal] = static_cast<int32_t>(flags & kFlagGroup ? grouped_.load()
-                                          : reduced          ? reduced_.load()
-                                                             : accepted);
-  info[kInfoTotal] = static_cast<int32_t>(GetTotal());
-  info[kInfoFlags] = static_cast<int32_t>(flags);
-  info[kInfoErrors] = static_cast<int32_t>(ErrorBits());
-  info[kInfoStopped] = static_cast<int32_t>(stop_.load(std::memory_order_relaxed));
+bool CCalcolo::FillCalcInfo(int32_t* info) const {
+  FillInfo(info, kFlagsReduce, 1, GetTotal());
+  return true;
 }
 
-uint32_t CCalcolo::RestoreCalcInfo(const int32_t* info) {
-  accepted_.store(static_cast<uint32_t>(info[kInfoAccepted]), std::memory_order_relaxed);
-  examined_.store(static_cast<uint32_t>(info[kInfoExamined]), std::memory_order_relaxed);
-  reduced_ = 0;
-  grouped_ = 0;
-  if (flags_ & kFlagGroup) grouped_ = static_cast<uint32_t>(info[kInfoFinal]);
-  if (flags_ & (kFlagReduce1 | kFlagReduce2)) reduced_ = static_cast<uint32_t>(info[kInfoReduced]);
-  flags_ = static_cast<uint32_t>(info[kInfoFlags]);
-  errors_.store(static_cast<uint32_t>(info[kInfoErrors]), std::memory_order_relaxed);
-  stop_.store(static_cast<uint32_t>(info[kInfoStopped]), std::memory_order_relaxed);
-  return flags_;
-}
+void CCalcolo::RestoreCalcInfo(const int32_t* info) { RestoreInfo(info, kFlagsReduce); }
 
 }  // namespace ternacore

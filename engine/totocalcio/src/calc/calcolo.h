@@ -10,30 +10,29 @@
 
 #include "colset.h"
 #include "conditions/cond_lista.h"
+#include "enginecommon/calc_core.h"
 #include "passes/rendimento.h"
 #include "temp_name.h"
 
 namespace ternacore {
 
-class CCalcolo {
+static_assert(enginecommon::CalcCore::kPathSize == kMaxPath);
+
+class CCalcolo : public enginecommon::CalcCore {
  public:
   CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags, const uint8_t* params);
   virtual ~CCalcolo();
   CCalcolo(const CCalcolo&) = delete;
   CCalcolo& operator=(const CCalcolo&) = delete;
 
-  const char* GetFileName() const { return path_; }
   // params: a CalcParamsRec, or null for the defaults.
   virtual void SetCalcParams(const uint8_t* params);
   virtual bool InitGlobals();
   virtual bool Prepare() { return true; }
   bool Run(CColSet* set, uint32_t stage, uint32_t flags);
-  void Stop() { stop_.store(1, std::memory_order_relaxed); }
-  // Puts back the stop flag a run ended with, for a stop that came too late.
-  void SetStopFlag(uint32_t v) { stop_.store(v, std::memory_order_relaxed); }
   virtual void Finish() {}
-  void FillCalcInfo(int32_t* info) const;
-  uint32_t RestoreCalcInfo(const int32_t* info);
+  bool FillCalcInfo(int32_t* info) const;
+  void RestoreCalcInfo(const int32_t* info);
   // The points distribution of the column analysis; 0 when the run was
   // stopped or had no analysis.
   virtual int32_t GetAnalysisData(int32_t* data);
@@ -50,19 +49,11 @@ class CCalcolo {
   virtual const char* GetSourceName() const { return nullptr; }
   virtual uint32_t GetTotal() const { return under_[0]; }
 
-  uint32_t ErrorBits() const { return errors_.load(std::memory_order_relaxed); }
-  uint32_t Examined() const { return examined_.load(std::memory_order_relaxed); }
-  uint32_t Accepted() const { return accepted_.load(std::memory_order_relaxed); }
-  bool Stopped() const { return stop_.load(std::memory_order_relaxed) != 0; }
-  uint32_t Flags() const { return flags_; }
   CCondLista& Conditions() { return list_; }
   uint32_t SignCount(int match, int sign) const { return signStats_[3 * match + sign]; }
   uint32_t ReducedSignCount(int match, int sign) const { return redSignStats_[3 * match + sign]; }
 
  protected:
-  void AddError(uint32_t bits) { errors_.fetch_or(bits, std::memory_order_relaxed); }
-  uint32_t OpenSystemFile();
-  void CloseSystemFile(uint32_t file);
   bool LoadConditions();
   bool Drive(uint32_t stage, uint32_t flags);
   void ResetWalk(const uint8_t* group);
@@ -95,25 +86,15 @@ class CCalcolo {
   uint32_t redOnesDraws_[196] = {};
   uint32_t points_[kPointClasses] = {};
   CCondLista list_;
-  std::atomic<uint32_t> stop_{0};
   uint32_t sectionCount_ = 0;
   uint32_t integral_ = 0;
-  std::atomic<uint32_t> errors_{0};
-  std::atomic<uint32_t> examined_{0};
-  std::atomic<uint32_t> accepted_{0};
   uint32_t weight_ = 1;
   uint32_t under_[15] = {};
-  // Read by the host's thread while a run goes on.
-  std::atomic<uint32_t> flags_{0};
   uint32_t cover_ = 1;
   CColSet* set_ = nullptr;
   uint8_t rows_[15][5];
   uint8_t slots_[39] = {};
-  char path_[kMaxPath] = {};
-  uint32_t handle_ = 0;
   uint8_t testColumn_[13] = {};
-  std::atomic<uint32_t> reduced_{0};
-  std::atomic<uint32_t> grouped_{0};
   int32_t threshold_ = 11;
   int32_t step_ = 2;
   int32_t firstSwitch_ = 0;

@@ -37,11 +37,8 @@ void CCalcoloAnalisi::SetCalcParams(const uint8_t* params) {
 }
 
 bool CCalcoloAnalisi::ReadPronostico() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return false;
   char item[kMaxPath];
   uint8_t info[35];
   uint8_t data[kDataSize];
@@ -79,11 +76,8 @@ bool CCalcoloAnalisi::ReadPronostico() {
 }
 
 bool CCalcoloAnalisi::ReadSections() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return false;
   sectionCount_ = 0;
   AddError(LoadSectionReducers(file, elementPath_, sections_,
                                [this](std::unique_ptr<CRiduttore> reducer) {

@@ -27,11 +27,8 @@ CCalcoloSistema::CCalcoloSistema(const char* systemPath, uint32_t fileHandle, co
 }
 
 int CCalcoloSistema::ReadOwnItem(const char* item, void* buffer, uint32_t size) {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return kNoDocument;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return kNoDocument;
   char path[kMaxPath];
   const bool ok =
       Format(path, "Pronostici\\%s\\%s", name_, item) && ReadExactItem(file, path, buffer, size);
@@ -83,11 +80,8 @@ bool CCalcoloSistema::BuildReducer() {
     }
   }
   if (!sectionCount_) return true;
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return false;
   sectionCount_ = 0;
   auto take = [this](std::unique_ptr<CRiduttore> section) {
     if (reducer_) {

@@ -21,7 +21,6 @@ class CCalcoloSistema : public CCalcolo {
   const uint8_t* GetMatchMask() const override { return sections_; }
   const char* GetSourceName() const override { return name_; }
   uint32_t GetTotal() const override { return total_; }
-  const CRiduttore* Reducer() const { return reducer_.get(); }
   uint32_t Weight() const { return weight_; }
 
  protected:

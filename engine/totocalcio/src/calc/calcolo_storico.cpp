@@ -48,11 +48,8 @@ bool CCalcoloStatistiche::InitGlobals() {
   }
   count_ = static_cast<uint32_t>(reader_->GetMaxCount());
   list_.Context().SetCalcContext(nullptr, flags_);
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return false;
   std::unique_ptr<CCondizione> c = CreateCondition(list_.Context(), element_, file, nullptr);
   if (c && c->ReadData(file, nullptr) && c->AddToListOnce(list_, file))
     c.release();

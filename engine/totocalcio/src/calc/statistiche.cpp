@@ -73,11 +73,8 @@ int32_t CCalcolo::GetAnalysisData(int32_t* data) {
 }
 
 bool CCalcolo::WriteConditionStats() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return false;
   const uint32_t which = flags_ & (kFlagStatSystem | kFlagStatArchive);
   bool all = true;
   for (int32_t i = 0; i < list_.Count(); ++i) {
@@ -95,11 +92,8 @@ bool CCalcolo::WritePicchetti() {
   const bool reduced = (flags & (kFlagReduce1 | kFlagReduce2)) != 0;
   const uint32_t* signs = reduced ? redSignStats_ : signStats_;
   const uint32_t* formulas = reduced ? redOnesDraws_ : onesDraws_;
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return false;
-  }
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file) return false;
   bool all = true;
   if (flags & kFlagStatSystem) {
     uint8_t segni[kStatSegniSize];
@@ -110,7 +104,7 @@ bool CCalcolo::WritePicchetti() {
     }
   }
   uint8_t formule[kStatFormuleSize] = {};
-  StoreLE32(formule, Accepted());
+  StoreLE32(formule, acceptedCount());
   uint32_t entries = 0;
   for (int ones = 0; ones <= kMatches; ++ones) {
     for (int draws = 0; ones + draws <= kMatches; ++draws) {

@@ -31,7 +31,7 @@ class DevelopTest : public ::testing::Test {
     CColSetMem set(nullptr);
     set.CreateStore(1);
     set.BeginRun();
-    o.run = calc.Run(&set, 0, calc.Flags());
+    o.run = calc.Run(&set, 0, calc.calcFlags());
     calc.FillCalcInfo(o.info);
     o.errors = calc.ErrorBits();
     Signs s;

@@ -115,10 +115,10 @@ TEST_F(ManagerTest, AnEqualRequestReusesTheFinishedCalculation) {
   ASSERT_EQ(Set(kFlagKeep, 0, 5), 1);
   RunToEnd();
   m_->EndCalc();
-  const CCalcolo* calc = m_->Kept()->calc.get();
+  const CCalcolo* calc = m_->Kept()->engine.get();
   const CColSet* set = m_->Kept()->set.get();
   ASSERT_EQ(Set(kFlagKeep, 0, 5), 1);
-  EXPECT_EQ(m_->Kept()->calc.get(), calc);
+  EXPECT_EQ(m_->Kept()->engine.get(), calc);
   EXPECT_EQ(m_->Kept()->set.get(), set);
   EXPECT_TRUE(m_->Kept()->mode & kStageDevelop);
   RunToEnd();

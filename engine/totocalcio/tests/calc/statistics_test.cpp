@@ -108,7 +108,7 @@ class StatisticsTest : public ::testing::Test {
     CColSetMem set(nullptr);
     set.CreateStore(1);
     set.BeginRun();
-    o.run = calc.Run(&set, stage, calc.Flags());
+    o.run = calc.Run(&set, stage, calc.calcFlags());
     calc.FillCalcInfo(o.info);
     o.errors = calc.ErrorBits();
     Signs s;
@@ -276,7 +276,7 @@ TEST_F(StatisticsTest, AStoppedRunHasNoAnalysisAndWritesNothing) {
   set.CreateStore(1);
   set.BeginRun();
   calc.Stop();
-  EXPECT_TRUE(calc.Run(&set, 0, calc.Flags()));
+  EXPECT_TRUE(calc.Run(&set, 0, calc.calcFlags()));
   int32_t points[14];
   EXPECT_EQ(calc.GetAnalysisData(points), 0);
   EXPECT_FALSE(test::DocHasItem(Path(), StatPath("StatInfo")));
@@ -338,7 +338,7 @@ TEST_F(StatisticsTest, AGroupedColumnIsCountedByItsSingleColumns) {
     CColSetMem set(nullptr);
     set.CreateStore(1);
     set.BeginRun();
-    ASSERT_TRUE(calc.Run(&set, 0, calc.Flags()));
+    ASSERT_TRUE(calc.Run(&set, 0, calc.calcFlags()));
     std::array<int32_t, 14> points{};
     EXPECT_EQ(calc.GetAnalysisData(points.data()), 1);
     EXPECT_EQ(points, c.points);
@@ -350,7 +350,7 @@ TEST_F(StatisticsTest, AGroupedColumnIsCountedByItsSingleColumns) {
       OneGroup again(Path().c_str(), c.flags, params);
       ASSERT_TRUE(again.InitGlobals());
       again.SetCalcParams(params);
-      ASSERT_TRUE(again.Run(&set, kStageDevelop | kStageReduce | kStageGroup, again.Flags()));
+      ASSERT_TRUE(again.Run(&set, kStageDevelop | kStageReduce | kStageGroup, again.calcFlags()));
       EXPECT_EQ(again.GetAnalysisData(points.data()), 1);
       EXPECT_EQ(points, c.points);
     }

@@ -1,11 +1,7 @@
-// CCalcManager: the calculation requests of the host. It turns setCalc's
-// arguments into a request, creates the engine object of its kind and its
-// result set, runs the engine on one worker thread and answers the host's
-// questions about progress, errors and result columns.
-//
-// Every routine is called from the host's thread. The worker touches only
-// the request it was started for; the requests change only while no worker
-// runs (setCalc, endCalc and quit first stop and join it).
+// CCalcManager: Totogol's calculation requests on the shared manager. What
+// is its own: the kinds and their engine objects, the reuse rule of the
+// passes, the kept calculation a document carries, and the answers of
+// getCalcError after a refused setCalc.
 #ifndef QUINTCORE_CALC_CALC_MANAGER_H
 #define QUINTCORE_CALC_CALC_MANAGER_H
 
@@ -15,94 +11,62 @@
 #include "calc/calc_types.h"
 #include "calc/calcolo.h"
 #include "colset.h"
-#include "enginecommon/calc_request.h"
+#include "enginecommon/calc_manager.h"
 
 namespace quintcore {
 
-struct CalcRequest {
-  char systemPath[kMaxPath] = {};
-  char elementName[kMaxPath] = {};
-  char resultName[kMaxPath] = {};
-  uint32_t flags = 0;
-  uint32_t kind = 0;
-  uint32_t mode = 0;
-  uint32_t setType = kStoreNone;
-  uint32_t pending = 0;
-  uint32_t info[kCalcInfoWords] = {};
-  CalcParams params;
-  std::unique_ptr<CCalcolo> engine;
-  std::unique_ptr<CColSet> set;
-  uint32_t fileHandle = 0;
-  // A request runs once; a new setCalc makes the next one.
-  bool started = false;
-};
+struct CalcRequest
+    : enginecommon::CalcRequestCore<CCalcolo, CColSet, uint32_t, kCalcInfoWords, CalcParams,
+                                    kMaxPath> {};
 
-// The request that setCalc's arguments make; null for a refused kind.
-std::unique_ptr<CalcRequest> BuildRequest(const char* systemPath, uint32_t fileHandle,
-                                          const char* elementName, const CalcParams& params,
-                                          uint32_t flags, int32_t kind, uint32_t mode);
-// The engine object of the request's kind, not yet set up; null for a kind
-// without one.
-std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& request);
-
-class CCalcManager {
+class CCalcManager : public enginecommon::CalcManager<CCalcManager, CalcRequest> {
  public:
   CCalcManager() = default;
-  ~CCalcManager();
-  CCalcManager(const CCalcManager&) = delete;
-  CCalcManager& operator=(const CCalcManager&) = delete;
 
   int32_t SetCalc(const char* systemPath, uint32_t fileHandle, const char* elementName,
                   const void* params, uint32_t flags, int32_t kind, uint32_t mode);
-  int32_t StartCalc();
-  int32_t RunningCalc() const { return requests_.running() ? 1 : 0; }
-  int32_t WaitCalc();
-  int32_t StopCalc();
-  int32_t EndCalc();
   int32_t Quit();
-  int32_t GetCalcInfo(uint32_t* info);
   int32_t GetCalcError(uint32_t* error) const;
-  int32_t InitColLoop();
-  int32_t GetNextCol(uint8_t* numbers);
-  int32_t GetColAt(int32_t index, uint8_t* numbers);
   int32_t GetAnalysisData(void* data);
   int32_t InitDebugLoop(int32_t passed);
   int32_t GetNextDebugItem(void* item);
   int32_t InitRendimLoop();
   int32_t GetNextRendim(void* row);
 
-  // For the routines of the kept calculation.
-  CalcRequest* current() const { return requests_.current(); }
-  CalcRequest* kept() const { return requests_.kept(); }
-  // The request's info block as its worker left it.
-  void CopyInfo(const CalcRequest& request, uint32_t* info);
-  // Stops a running worker and waits for it; the requests stay.
-  void StopAndJoin();
-  // Frees the kept request (the current one too when it is the same).
-  void FreeKept() { requests_.DeleteKept(); }
+  static bool KeepsColumns(uint32_t kind) { return kind == kKindSystem || kind == kKindFilter; }
 
  private:
-  // Stops and joins the worker; drops the current request when its run
-  // ended with errors or by a stop.
-  void End();
-  void Free(CalcRequest*& request) { requests_.Delete(request); }
-  void FreeCurrent() { requests_.DeleteCurrent(); }
-  // What a request leaves behind when it is freed: its engine's error.
-  void Forget(CalcRequest& request);
+  friend class enginecommon::CalcManager<CCalcManager, CalcRequest>;
+
+  static constexpr uint32_t kFlagsBusySet = quintcore::kFlagsBusySet;
+  static constexpr size_t kColumnClear = kColumnBufferSize;
+
+  static bool SamePath(const char* a, const char* b);
+  // The request that setCalc's arguments make; null for a refused kind.
+  static std::unique_ptr<CalcRequest> Build(const char* systemPath, uint32_t fileHandle,
+                                            const char* elementName, const CalcParams& params,
+                                            uint32_t flags, int32_t kind, uint32_t mode);
   // The kept calculation a document carries, as a request ready to be
   // reused; null when it has none or it cannot serve.
   CalcRequest* LoadKept(const char* systemPath, uint32_t fileHandle);
-  // Gives the request its engine (or the earlier request's, on reuse) and
-  // its result set; false (request freed) when either cannot be made.
-  bool Apply(std::unique_ptr<CalcRequest>& request, CalcRequest* earlier, bool reuse);
-  bool PrepareSet(CalcRequest& request);
-  void Work(CalcRequest* request);
+  bool Reuse(CalcRequest& next, const CalcRequest* earlier);
+  // The engine object of the request's kind, not yet set up; null for a
+  // kind without one.
+  static std::unique_ptr<CCalcolo> CreateEngine(const CalcRequest& r);
+  static void TakeOver(CalcRequest&, CalcRequest&) {}
+  static CColSet* NewSet(const CalcRequest& r);
+  static void NamedSet(CalcRequest&, bool) {}
+  static bool CreateStore(CColSet& set) { return set.Init(1); }
+  static bool LoadStore(CColSet& set) { return set.Load(); }
+  static void ExpandSet(CalcRequest& r) { r.set->Expand(r.engine->GetNumbers()); }
+  static void ClearMarks(CColSet& set) { set.ResetColMarks(); }
+  static void BeginRun(CColSet& set) { set.Open(); }
+  static void CommitRun(CColSet& set) { set.StoreCounters(); }
+  static void RunEngine(CalcRequest& r) { r.engine->Run(r.set.get(), r.mode, r.flags); }
 
-  uint32_t lastError_ = 0;
-  // Why the last setCalc was refused, reported until the next one succeeds.
-  uint32_t refusal_ = 0;
+  // setCalc's last answer was a refusal: getCalcError reports its reason
+  // until the next one succeeds.
   bool refused_ = false;
-  enginecommon::CalcRequests<CalcRequest> requests_{[this](CalcRequest& r) { Forget(r); }};
 };
 
 }  // namespace quintcore

@@ -8,7 +8,6 @@
 #include "colset.h"
 #include "conditions/cond_lista.h"
 #include "conditions/condizione.h"
-#include "docstore.h"
 #include "enginecommon/bounded_text.h"
 #include "passes/hit_test.h"
 
@@ -21,21 +20,16 @@ inline uint32_t Bit(int number) { return 1u << (number - 1); }
 }  // namespace
 
 CCalcolo::CCalcolo(const char* systemPath, uint32_t file, uint32_t flags, const CalcParams* params)
-    : file_(file) {
+    : CalcCore(systemPath, file) {
   if (flags & (kFlagGroup | kFlagReduce1 | kFlagReduce2 | kFlagYield | kFlagOptimised |
                kFlagOrthogonal))
     flags |= kFlagKeep;
-  calcFlags_.store(flags, std::memory_order_relaxed);
+  flags_.store(flags, std::memory_order_relaxed);
   statKinds_ = flags & (kFlagStatSystem | kFlagStatArchive);
-  SetFileName(systemPath);
   SetCalcParams(params);
 }
 
 CCalcolo::~CCalcolo() = default;
-
-int32_t CCalcolo::SetFileName(const char* path) {
-  return static_cast<int32_t>(enginecommon::CopyCutText(systemPath_, kMaxPath, path) + 1);
-}
 
 void CCalcolo::SetCalcParams(const CalcParams* params) {
   if (!params) {
@@ -73,15 +67,12 @@ void CCalcolo::AddSystemNumber(int number) {
 }
 
 int CCalcolo::LoadConditions() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
-    return 0;
-  }
-  list_.Load(ctx_, file, false, kCondListStatistical);
-  AddError(list_.errors);
-  CloseSystemFile(file);
-  return GetError() == 0 ? 1 : 0;
+  return LoadConditionsWith([this](uint32_t file) {
+           list_.Load(ctx_, file, false, kCondListStatistical);
+           return list_.errors;
+         })
+             ? 1
+             : 0;
 }
 
 int32_t CCalcolo::GetAnalysisData(void* data) {
@@ -101,17 +92,6 @@ int32_t CCalcolo::GetNextRendim(void* row) {
   return answer;
 }
 
-uint32_t CCalcolo::OpenSystemFile() {
-  if (file_)
-    return file_;
-  return systemPath_[0] ? OpenXFile(systemPath_, 0, 0) : 0;
-}
-
-void CCalcolo::CloseSystemFile(uint32_t file) {
-  if (file && file != file_)
-    CloseXFile(file);
-}
-
 std::string CCalcolo::GetPronosticoPath() const {
   const char* name = GetElementName();
   if (!name)
@@ -129,57 +109,13 @@ int CCalcolo::FillCalcInfo(uint32_t* info) const {
 }
 
 void CCalcolo::FillInfo(uint32_t* info, uint32_t factor) const {
-  const uint32_t flags = calcFlags();
-  const uint32_t accepted = acceptedCount();
-  const uint32_t reduced = static_cast<uint32_t>(reducedCount());
-  info[kInfoAccepted] = accepted * factor;
-  info[kInfoExamined] = examinedCount() * factor;
-  info[kInfoReduced] = (flags & kFlagsReduction) ? reduced * factor : 0;
-  uint32_t final = accepted;
-  if (flags & kFlagsReduction)
-    final = reduced;
-  if (flags & kFlagGroup)
-    final = static_cast<uint32_t>(groupedCount());
-  info[kInfoFinal] = final;
-  info[kInfoTotal] = GetTotal();
-  info[kInfoFlags] = flags;
-  info[kInfoErrors] = GetError();
-  info[kInfoStopped] = stopFlag_.load(std::memory_order_relaxed);
+  CalcCore::FillInfo(info, kFlagsReduction, factor, GetTotal());
   info[kInfoNumbers] = static_cast<uint32_t>(maxNumbers());
 }
 
 void CCalcolo::RestoreCalcInfo(const uint32_t* info) {
-  const uint32_t flags = calcFlags();
   maxNumbers_.store(static_cast<int32_t>(info[kInfoNumbers]), std::memory_order_relaxed);
-  acceptedCount_.store(info[kInfoAccepted], std::memory_order_relaxed);
-  examinedCount_.store(info[kInfoExamined], std::memory_order_relaxed);
-  reducedCount_.store((flags & kFlagsReduction) ? static_cast<int32_t>(info[kInfoReduced]) : 0,
-                      std::memory_order_relaxed);
-  groupedCount_.store((flags & kFlagGroup) ? static_cast<int32_t>(info[kInfoFinal]) : 0,
-                      std::memory_order_relaxed);
-  calcFlags_.store(info[kInfoFlags], std::memory_order_relaxed);
-  calcErrors_.store(info[kInfoErrors], std::memory_order_relaxed);
-  stopFlag_.store(info[kInfoStopped], std::memory_order_relaxed);
-}
-
-int32_t CCalcolo::InitResultLoop() {
-  resultCursor_ = 0;
-  return resultSet_ ? resultSet_->GetStoredCount() : 0;
-}
-
-int32_t CCalcolo::GetResultAt(int32_t index, uint8_t* numbers) {
-  if (!resultSet_)
-    return -1;
-  if (resultSet_->GetNumbersAt(index, numbers) <= 0)
-    return -3;
-  return resultSet_->GetStoredCount();
-}
-
-int32_t CCalcolo::GetNextResult(uint8_t* numbers) {
-  const int32_t answer = GetResultAt(resultCursor_, numbers);
-  if (answer >= 1)
-    ++resultCursor_;
-  return answer;
+  RestoreInfo(info, kFlagsReduction);
 }
 
 int CCalcolo::Run(CColSet* set, uint32_t stages, uint32_t flags) {
@@ -188,22 +124,22 @@ int CCalcolo::Run(CColSet* set, uint32_t stages, uint32_t flags) {
     return 0;
   CalcRun run{*this, set, stages, flags};
   WriteRunStatistics(run);
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 int CCalcolo::Drive(uint32_t stages, uint32_t flags) {
   // The stop flag was cleared when the run was started: a stop asked for
   // between the start and this point still counts.
-  calcFlags_.store(flags, std::memory_order_relaxed);
+  flags_.store(flags, std::memory_order_relaxed);
   if (!(stages & kStageDevelop)) {
     maxNumbers_.store(GetNumbers(), std::memory_order_relaxed);
     std::memset(numberCounts_, 0, sizeof numberCounts_);
     std::memset(reducedNumberCounts_, 0, sizeof reducedNumberCounts_);
-    acceptedCount_.store(0, std::memory_order_relaxed);
-    examinedCount_.store(0, std::memory_order_relaxed);
+    accepted_.store(0, std::memory_order_relaxed);
+    examined_.store(0, std::memory_order_relaxed);
     for (;;) {
       const uint8_t* block = NextGroup();
-      if (!block || Stopped() || GetError() != 0)
+      if (!block || Stopped() || ErrorBits() != 0)
         break;
       SetPool(block);
       if (flags & kFlagStatArchive)
@@ -222,16 +158,16 @@ int CCalcolo::Drive(uint32_t stages, uint32_t flags) {
         CalcRun run{*this, resultSet_, stages, flags};
         RunPasses(run, PassPoint::kReductions);
       } else if (flags & kFlagGroup) {
-        groupedCount_.store(0, std::memory_order_relaxed);
-        groupedCount_.store(GroupColumns(), std::memory_order_relaxed);
+        grouped_.store(0, std::memory_order_relaxed);
+        grouped_.store(static_cast<uint32_t>(GroupColumns()), std::memory_order_relaxed);
       }
     }
   }
-  if (GetError() == 0 && !Stopped() && !(stages & kStageSkipYield) && (flags & kFlagYield)) {
+  if (ErrorBits() == 0 && !Stopped() && !(stages & kStageSkipYield) && (flags & kFlagYield)) {
     CalcRun run{*this, resultSet_, stages, flags};
     RunPasses(run, PassPoint::kYield);
   }
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 void CCalcolo::SetPool(const uint8_t* block) {
@@ -318,8 +254,8 @@ uint32_t CCalcolo::Develop(bool emit) {
         accepted += columnWeight_;
         examined += columnWeight_;
       }
-      acceptedCount_.store(accepted, std::memory_order_relaxed);
-      examinedCount_.store(examined, std::memory_order_relaxed);
+      accepted_.store(accepted, std::memory_order_relaxed);
+      examined_.store(examined, std::memory_order_relaxed);
       if (failed)
         break;
       poolIndex_[last] = static_cast<int8_t>(poolSize_);
@@ -364,14 +300,14 @@ uint32_t CCalcolo::Develop(bool emit) {
           break;
         accepted += columnWeight_;
         examined += columnWeight_;
-        acceptedCount_.store(accepted, std::memory_order_relaxed);
+        accepted_.store(accepted, std::memory_order_relaxed);
         ++poolIndex_[level_];
       }
     }
-    examinedCount_.store(examined, std::memory_order_relaxed);
+    examined_.store(examined, std::memory_order_relaxed);
   }
-  examinedCount_.store(examined, std::memory_order_relaxed);
-  acceptedCount_.store(accepted, std::memory_order_relaxed);
+  examined_.store(examined, std::memory_order_relaxed);
+  accepted_.store(accepted, std::memory_order_relaxed);
   return examined;
 }
 

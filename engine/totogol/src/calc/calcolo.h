@@ -21,6 +21,7 @@
 #include "colmodel.h"
 #include "conditions/cond_context.h"
 #include "conditions/cond_lista.h"
+#include "enginecommon/calc_core.h"
 #include "passes/reduction.h"
 
 namespace quintcore {
@@ -45,34 +46,26 @@ static_assert(sizeof(DebugItemRec) == 264);
 // Grouped columns keep within the readers' 16-byte column buffer.
 constexpr int kMaxColumnNumbers = 15;
 
-class CCalcolo {
+static_assert(enginecommon::CalcCore::kPathSize == kMaxPath);
+
+class CCalcolo : public enginecommon::CalcCore {
  public:
   CCalcolo(const char* systemPath, uint32_t file, uint32_t flags, const CalcParams* params);
   virtual ~CCalcolo();
   CCalcolo(const CCalcolo&) = delete;
   CCalcolo& operator=(const CCalcolo&) = delete;
 
-  // The path's length plus 1; a path of kMaxPath characters or more is
-  // cut to fit.
-  int32_t SetFileName(const char* path);
-  const char* GetFileName() const { return systemPath_; }
   virtual void SetCalcParams(const CalcParams* params);
   // The set-up before the first run, on the host's thread; 1, or 0 with
-  // the reason in GetError.
+  // the reason in ErrorBits.
   virtual int InitGlobals();
   virtual int Run(CColSet* set, uint32_t stages, uint32_t flags);
-  void Stop() { stopFlag_.store(1, std::memory_order_relaxed); }
-  bool Stopped() const { return stopFlag_.load(std::memory_order_relaxed) != 0; }
-  void SetStopFlag(uint32_t v) { stopFlag_.store(v, std::memory_order_relaxed); }
   virtual void Finish() {}
   virtual int32_t GetAnalysisData(void* data);
   int32_t InitRendimLoop();
   int32_t GetNextRendim(void* row);
   virtual int FillCalcInfo(uint32_t* info) const;
   virtual void RestoreCalcInfo(const uint32_t* info);
-  int32_t InitResultLoop();
-  int32_t GetResultAt(int32_t index, uint8_t* numbers);
-  int32_t GetNextResult(uint8_t* numbers);
   virtual int InitDebugLoop(int /*passed*/) { return 0; }
   virtual int GetNextDebugItem(DebugItemRec* /*item*/) { return 0; }
   virtual const char* GetElementName() const { return nullptr; }
@@ -80,10 +73,6 @@ class CCalcolo {
   std::string GetPronosticoPath() const;
   virtual uint32_t GetTotal() const;
   virtual int GetNumbers() const { return lastLevel_ + 1; }
-  uint32_t GetError() const { return calcErrors_.load(std::memory_order_relaxed); }
-
-  uint32_t OpenSystemFile();
-  void CloseSystemFile(uint32_t file);
 
   int Drive(uint32_t stages, uint32_t flags);
   // The next pool, or null when there is none.
@@ -100,7 +89,6 @@ class CCalcolo {
   CColSet* resultSet() const { return resultSet_; }
   CCondLista& conditions() { return list_; }
   CondContext& context() { return ctx_; }
-  uint32_t calcFlags() const { return calcFlags_.load(std::memory_order_relaxed); }
   uint32_t columnWeight() const { return columnWeight_; }
   int32_t groupLimit() const { return groupLimit_; }
   int32_t multipleWins() const { return multipleWins_; }
@@ -111,13 +99,7 @@ class CCalcolo {
   uint32_t* reducedNumberCounts() { return reducedNumberCounts_; }
   // Result columns by hits against the test column (0..8, 9 the total).
   uint32_t* hitCounts() { return hitCounts_; }
-  uint32_t acceptedCount() const { return acceptedCount_.load(std::memory_order_relaxed); }
-  uint32_t examinedCount() const { return examinedCount_.load(std::memory_order_relaxed); }
-  int32_t reducedCount() const { return reducedCount_.load(std::memory_order_relaxed); }
-  void SetReducedCount(int32_t n) { reducedCount_.store(n, std::memory_order_relaxed); }
-  int32_t groupedCount() const { return groupedCount_.load(std::memory_order_relaxed); }
   int32_t maxNumbers() const { return maxNumbers_.load(std::memory_order_relaxed); }
-  void AddError(uint32_t bits) { calcErrors_.fetch_or(bits, std::memory_order_relaxed); }
 
  protected:
   // The info block with the column counters multiplied by factor.
@@ -129,12 +111,10 @@ class CCalcolo {
   void AddSystemNumber(int number);
   void SetTotalPool(int n) { totalPool_.store(n, std::memory_order_relaxed); }
   void SetColumnWeight(uint32_t w) { columnWeight_ = w ? w : 1; }
-  uint32_t file() const { return file_; }
 
   CondContext ctx_;
   CCondLista list_;
   int lastLevel_ = 7;
-  std::atomic<uint32_t> calcFlags_{0};
   uint32_t statKinds_ = 0;
 
  private:
@@ -143,19 +123,11 @@ class CCalcolo {
   bool WidenColumn(int32_t index, std::vector<std::pair<int32_t, int>>& pairs,
                    std::vector<int32_t>& indexes, int limit);
 
-  char systemPath_[kMaxPath] = {};
-  uint32_t file_ = 0;
   int32_t groupLimit_ = 3;
   int32_t multipleWins_ = 1;
   uint8_t testColumn_[kSingleNumbers + 1] = {};
   std::vector<uint8_t> systemNumbers_;
 
-  std::atomic<uint32_t> stopFlag_{0};
-  std::atomic<uint32_t> calcErrors_{0};
-  std::atomic<uint32_t> examinedCount_{0};
-  std::atomic<uint32_t> acceptedCount_{0};
-  std::atomic<int32_t> reducedCount_{0};
-  std::atomic<int32_t> groupedCount_{0};
   std::atomic<int32_t> maxNumbers_{8};
   std::atomic<int32_t> totalPool_{0};
   uint32_t columnWeight_ = 1;
@@ -165,7 +137,6 @@ class CCalcolo {
   passes::CYieldWalk yield_;
 
   CColSet* resultSet_ = nullptr;
-  int32_t resultCursor_ = 0;
 
   // The development of the current pool.
   uint8_t pool_[kMatches] = {};

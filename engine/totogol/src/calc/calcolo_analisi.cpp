@@ -47,11 +47,9 @@ void CCalcoloAnalisi::SetCalcParams(const CalcParams* params) {
 }
 
 int CCalcoloAnalisi::InitGlobals() {
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file)
     return 0;
-  }
   if (!ReadCurrentPronPath(file, pronPath_)) {
     AddError(kErrPrognosis);
   } else {
@@ -78,7 +76,7 @@ int CCalcoloAnalisi::InitGlobals() {
     }
   }
   CloseSystemFile(file);
-  if (GetError())
+  if (ErrorBits())
     return 0;
 
   CCalcolo::InitGlobals();
@@ -86,15 +84,13 @@ int CCalcoloAnalisi::InitGlobals() {
   if (grid_) {
     const PronPools pools = ClassifyMatches(record_);
     if (pools.hasSections) {
-      const uint32_t sectionFile = OpenSystemFile();
-      if (!sectionFile) {
-        AddError(kErrSystemFile);
+      const uint32_t sectionFile = OpenSystemFileChecked();
+      if (!sectionFile)
         return 0;
-      }
       uint8_t done[kPronMatches] = {};
       int kept = 0;
       uint32_t weight = 1;
-      for (int m = 0; m < kPronMatches && !GetError(); ++m) {
+      for (int m = 0; m < kPronMatches && !ErrorBits(); ++m) {
         const uint8_t c = pools.sectionCode[m];
         if (c == 0 || std::find(done, done + kept, c) != done + kept)
           continue;
@@ -110,7 +106,7 @@ int CCalcoloAnalisi::InitGlobals() {
         ++kept;
       }
       CloseSystemFile(sectionFile);
-      if (GetError())
+      if (ErrorBits())
         return 0;
       SetColumnWeight(weight);
     }

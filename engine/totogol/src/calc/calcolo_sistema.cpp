@@ -31,11 +31,9 @@ CCalcoloSistema::CCalcoloSistema(const char* systemPath, uint32_t file, const ch
 
 int CCalcoloSistema::InitGlobals() {
   const std::string path = GetPronosticoPath();
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file)
     return 0;
-  }
   TotogolPronosticoRec rec;
   PronPools pools;
   if (!ReadPronosticoRecord(file, path, rec) || !ValidPrognosis(rec)) {
@@ -47,18 +45,16 @@ int CCalcoloSistema::InitGlobals() {
       AddSystemNumber(n);
   }
   CloseSystemFile(file);
-  if (GetError())
+  if (ErrorBits())
     return 0;
 
   CCalcolo::InitGlobals();
   SetLastLevel(rec.development);
 
   if (pools.hasSections || pools.hasIntegral) {
-    const uint32_t sectionFile = OpenSystemFile();
-    if (!sectionFile) {
-      AddError(kErrSystemFile);
+    const uint32_t sectionFile = OpenSystemFileChecked();
+    if (!sectionFile)
       return 0;
-    }
     const uint32_t bits = BuildSectionSet(sectionFile, path, pools, sections_);
     CloseSystemFile(sectionFile);
     if (bits || !sections_ || sections_->columnCount() == 0) {

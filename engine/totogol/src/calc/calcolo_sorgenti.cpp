@@ -61,11 +61,9 @@ int CCalcoloStatistiche::InitGlobals() {
   ctx_.SetEngineMode(calcFlags());
   SetLastLevel(kSingleNumbers);
 
-  const uint32_t file = OpenSystemFile();
-  if (!file) {
-    AddError(kErrSystemFile);
+  const uint32_t file = OpenSystemFileChecked();
+  if (!file)
     return 0;
-  }
   // The host names the element by its path; the factory takes its name.
   const std::string name = CCondizione::GetBaseName(elementPath_);
   CCondizione* condition = CreateCondition(ctx_, name, file, nullptr);
@@ -80,7 +78,7 @@ int CCalcoloStatistiche::InitGlobals() {
       delete condition;
   }
   CloseSystemFile(file);
-  return GetError() == 0 ? 1 : 0;
+  return ErrorBits() == 0 ? 1 : 0;
 }
 
 void CCalcoloStatistiche::Finish() { CloseSource(archive_.get()); }

@@ -78,7 +78,7 @@ TEST_F(SorgentiTest, OneConditionOverTheDrawsOfARange) {
     enginecommon::StoreLE16(params.bytes + 20 + 2 * i, static_cast<uint16_t>(range[i]));
   // The host names the element by its path.
   CCalcoloStatistiche calc("", doc, "Somme\\2.105", &params);
-  ASSERT_EQ(calc.InitGlobals(), 1) << calc.GetError();
+  ASSERT_EQ(calc.InitGlobals(), 1) << calc.ErrorBits();
   EXPECT_EQ(calc.GetTotal(), 40u);
   ASSERT_EQ(calc.conditions().count(), 1);
   EXPECT_EQ(calc.conditions().GetAt(0)->GetElementName(), "2.105");
@@ -93,25 +93,25 @@ TEST_F(SorgentiTest, OneConditionOverTheDrawsOfARange) {
 TEST_F(SorgentiTest, FailuresOfTheSources) {
   CCalcoloStatistiche noArchive("", doc, "Somme\\2.105", nullptr);
   EXPECT_EQ(noArchive.InitGlobals(), 0);
-  EXPECT_EQ(noArchive.GetError(), kErrArchive);
+  EXPECT_EQ(noArchive.ErrorBits(), kErrArchive);
   CCalcoloFiltro noArchiveFilter("", doc, "", kFlagKeep, nullptr);
   EXPECT_EQ(noArchiveFilter.InitGlobals(), 0);
-  EXPECT_EQ(noArchiveFilter.GetError(), kErrArchive);
+  EXPECT_EQ(noArchiveFilter.ErrorBits(), kErrArchive);
 
   Archive(5);
   CCalcoloStatistiche missing("", doc, "Somme\\9.105", nullptr);
   EXPECT_EQ(missing.InitGlobals(), 0);
-  EXPECT_EQ(missing.GetError(), kErrCondition);
+  EXPECT_EQ(missing.ErrorBits(), kErrCondition);
   const std::string noFile = (dir_ / "none.col").string();
   CCalcoloFiltro noSource("", doc, noFile.c_str(), kFlagKeep, nullptr);
   EXPECT_EQ(noSource.InitGlobals(), 0);
-  EXPECT_EQ(noSource.GetError(), kErrColumnFile);
+  EXPECT_EQ(noSource.ErrorBits(), kErrColumnFile);
 }
 
 TEST_F(SorgentiTest, FilterOfTheWholeArchive) {
   Archive(30);
   CCalcoloFiltro calc("", doc, "", kFlagKeep, nullptr);
-  ASSERT_EQ(calc.InitGlobals(), 1) << calc.GetError();
+  ASSERT_EQ(calc.InitGlobals(), 1) << calc.ErrorBits();
   EXPECT_EQ(calc.GetTotal(), 30u);
   // The union of the draws: 1..30.
   std::vector<uint8_t> all(30);

@@ -271,7 +271,7 @@ TEST_F(SistemaTest, SectionsAreAddedToEveryColumn) {
   Reduction(pron, 1, {{1, 2}, {2, 3}, {1, 3}}, 2, 3);
 
   CCalcoloSistema calc("", doc, "1.120", kFlagKeep, nullptr);
-  ASSERT_EQ(calc.InitGlobals(), 1) << calc.GetError();
+  ASSERT_EQ(calc.InitGlobals(), 1) << calc.ErrorBits();
   EXPECT_EQ(calc.columnWeight(), 3u);
   EXPECT_EQ(calc.GetNumbers(), 11);
   EXPECT_EQ(calc.GetTotal(), 9u * 3u * 165u);  // C(9, 8) x rows x C(11, 8)
