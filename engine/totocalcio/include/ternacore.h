@@ -10,6 +10,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "enginecommon/printer_records.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -211,94 +213,12 @@ TERNACORE_API int32_t getColXBit(const TotocalcioColRec* col);
 TERNACORE_API void GetColPoints(const TotocalcioColRec* system, const TotocalcioColRec* winning,
                                 int32_t* counters);
 
-/* Printer dialog hand-over. The print-dialog record is the packed 32-bit
+/* Printer dialog hand-over. The print-dialog record (PrinterDlgRec, in
+ * enginecommon/printer_records.h with DevModeRec) is the packed 32-bit
  * PRINTDLG form (66 bytes); ShowPrinter takes only its five page and copy
  * fields. After OK, devMode is the id of a device record that the library
  * holds until a later dialog ends with OK (read it with GetDevMode);
  * devNames and dc are 0. */
-#pragma pack(push, 1)
-typedef struct PrinterDlgRec {
-  uint32_t structSize; /* 66 */
-  uint32_t owner;
-  uint32_t devMode;
-  uint32_t devNames;
-  uint32_t dc;
-  uint32_t flags; /* TC_PD_... */
-  uint16_t fromPage;
-  uint16_t toPage;
-  uint16_t minPage;
-  uint16_t maxPage;
-  uint16_t copies;
-  uint32_t instance;
-  uint32_t custData;
-  uint32_t printHook;
-  uint32_t setupHook;
-  uint32_t printTemplateName;
-  uint32_t setupTemplateName;
-  uint32_t printTemplate;
-  uint32_t setupTemplate;
-} PrinterDlgRec;
-
-/* The printer settings handed to the hosts: the ANSI DEVMODE layout, 156
- * bytes. fields marks the settings given (TC_DM_...). Texts are
- * zero-padded Windows-1252. */
-typedef struct DevModeRec {
-  char deviceName[32];
-  uint16_t formatVersion;
-  uint16_t driverVersion;
-  uint16_t size;
-  uint16_t driverExtra;
-  uint32_t fields;
-  int16_t orientation; /* 1 portrait, 2 landscape */
-  int16_t paperSize;
-  int16_t paperLength; /* tenths of a millimetre */
-  int16_t paperWidth;
-  int16_t scale;
-  int16_t copies;
-  int16_t defaultSource;
-  int16_t printQuality; /* dots per inch, or a negative quality code */
-  int16_t color;        /* 1 monochrome, 2 colour */
-  int16_t duplex;       /* 1 simplex, 2 vertical, 3 horizontal */
-  int16_t yResolution;
-  int16_t ttOption;
-  int16_t collate;
-  char formName[32];
-  uint16_t logPixels;
-  uint32_t bitsPerPel;
-  uint32_t pelsWidth;
-  uint32_t pelsHeight;
-  uint32_t displayFlags;
-  uint32_t displayFrequency;
-  uint32_t icmMethod;
-  uint32_t icmIntent;
-  uint32_t mediaType;
-  uint32_t ditherType;
-  uint32_t reserved1;
-  uint32_t reserved2;
-  uint32_t panningWidth;
-  uint32_t panningHeight;
-} DevModeRec;
-#pragma pack(pop)
-
-#ifdef __cplusplus
-static_assert(sizeof(PrinterDlgRec) == 66, "PrinterDlgRec is 66 bytes");
-static_assert(offsetof(PrinterDlgRec, devMode) == 8 && offsetof(PrinterDlgRec, devNames) == 12 &&
-                  offsetof(PrinterDlgRec, dc) == 16 && offsetof(PrinterDlgRec, flags) == 20 &&
-                  offsetof(PrinterDlgRec, fromPage) == 24 && offsetof(PrinterDlgRec, toPage) == 26 &&
-                  offsetof(PrinterDlgRec, minPage) == 28 && offsetof(PrinterDlgRec, maxPage) == 30 &&
-                  offsetof(PrinterDlgRec, copies) == 32 && offsetof(PrinterDlgRec, instance) == 34 &&
-                  offsetof(PrinterDlgRec, setupTemplate) == 62,
-              "PrinterDlgRec fields");
-static_assert(sizeof(DevModeRec) == 156, "DevModeRec is 156 bytes");
-static_assert(offsetof(DevModeRec, fields) == 40 && offsetof(DevModeRec, orientation) == 44 &&
-                  offsetof(DevModeRec, paperSize) == 46 && offsetof(DevModeRec, paperLength) == 48 &&
-                  offsetof(DevModeRec, paperWidth) == 50 && offsetof(DevModeRec, copies) == 54 &&
-                  offsetof(DevModeRec, printQuality) == 58 && offsetof(DevModeRec, color) == 60 &&
-                  offsetof(DevModeRec, duplex) == 62 && offsetof(DevModeRec, formName) == 70 &&
-                  offsetof(DevModeRec, logPixels) == 102 && offsetof(DevModeRec, bitsPerPel) == 104 &&
-                  offsetof(DevModeRec, panningHeight) == 152,
-              "DevModeRec fields");
-#endif
 
 /* Print-dialog flags: ShowPrinter asks for TC_PD_NOSELECTION |
  * TC_PD_USEDEVMODECOPIESANDCOLLATE | TC_PD_HIDEPRINTTOFILE; the dialog
@@ -308,7 +228,8 @@ static_assert(offsetof(DevModeRec, fields) == 40 && offsetof(DevModeRec, orienta
 #define TC_PD_USEDEVMODECOPIESANDCOLLATE 0x00040000u
 #define TC_PD_HIDEPRINTTOFILE 0x00100000u
 
-/* Device-record field bits of the settings the hosts take. */
+/* Device-record field bits (DevModeRec's fields) of the settings the hosts
+ * take. */
 #define TC_DM_ORIENTATION 0x00000001u
 #define TC_DM_PAPERSIZE 0x00000002u
 #define TC_DM_PAPERLENGTH 0x00000004u

@@ -11,6 +11,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "enginecommon/printer_records.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -80,7 +82,8 @@ QUINTCORE_API int32_t ridNextCol(int32_t a);
 QUINTCORE_API int32_t ridColAt(int32_t a, int32_t b);
 QUINTCORE_API int32_t convertFile(int32_t a, int32_t b, int32_t c, int32_t d);
 
-/* Printer dialog hand-over. The print-dialog record is the packed 32-bit
+/* Printer dialog hand-over. The print-dialog record (PrinterDlgRec, in
+ * enginecommon/printer_records.h with DevModeRec) is the packed 32-bit
  * PRINTDLG form, 66 bytes, little-endian, read and written at the offsets
  * below (a byte image: it may lie at any address, and the fields after the
  * page fields are not aligned). On input ShowPrinter takes only the five
@@ -88,9 +91,6 @@ QUINTCORE_API int32_t convertFile(int32_t a, int32_t b, int32_t c, int32_t d);
  * block that the engine holds (read it with GetDevMode; it stays valid
  * until a later ShowPrinter ends with OK); the device-names and
  * device-context fields are 0. */
-typedef struct PrinterDlgRec {
-  uint8_t bytes[66];
-} PrinterDlgRec;
 
 #define QC_PDLG_SIZE 0      /* u32, 66 */
 #define QC_PDLG_OWNER 4     /* u32 */
@@ -104,60 +104,6 @@ typedef struct PrinterDlgRec {
 #define QC_PDLG_MAXPAGE 30  /* u16 */
 #define QC_PDLG_COPIES 32   /* u16; 34..65: instance, hooks and templates */
 
-/* The printer settings that cross to the hosts: the ANSI DEVMODE layout,
- * 156 bytes (every field at its natural alignment). fields marks which
- * settings are given (QC_DM_...). Texts are zero-padded Windows-1252. */
-typedef struct DevModeRec {
-  char deviceName[32];
-  uint16_t formatVersion;
-  uint16_t driverVersion;
-  uint16_t size;
-  uint16_t driverExtra;
-  uint32_t fields;
-  int16_t orientation; /* 1 portrait, 2 landscape */
-  int16_t paperSize;
-  int16_t paperLength; /* tenths of a millimetre */
-  int16_t paperWidth;
-  int16_t scale;
-  int16_t copies;
-  int16_t defaultSource;
-  int16_t printQuality; /* dots per inch, or a negative quality code */
-  int16_t color;        /* 1 monochrome, 2 colour */
-  int16_t duplex;       /* 1 simplex, 2 vertical, 3 horizontal */
-  int16_t yResolution;
-  int16_t ttOption;
-  int16_t collate;
-  char formName[32];
-  uint16_t logPixels;
-  uint32_t bitsPerPel;
-  uint32_t pelsWidth;
-  uint32_t pelsHeight;
-  uint32_t displayFlags;
-  uint32_t displayFrequency;
-  uint32_t icmMethod;
-  uint32_t icmIntent;
-  uint32_t mediaType;
-  uint32_t ditherType;
-  uint32_t reserved1;
-  uint32_t reserved2;
-  uint32_t panningWidth;
-  uint32_t panningHeight;
-} DevModeRec;
-
-#ifdef __cplusplus
-static_assert(sizeof(PrinterDlgRec) == 66 && alignof(PrinterDlgRec) == 1,
-              "PrinterDlgRec is 66 bytes");
-static_assert(sizeof(DevModeRec) == 156, "DevModeRec is 156 bytes");
-static_assert(offsetof(DevModeRec, fields) == 40 && offsetof(DevModeRec, orientation) == 44 &&
-                  offsetof(DevModeRec, paperSize) == 46 && offsetof(DevModeRec, paperLength) == 48 &&
-                  offsetof(DevModeRec, paperWidth) == 50 && offsetof(DevModeRec, copies) == 54 &&
-                  offsetof(DevModeRec, printQuality) == 58 && offsetof(DevModeRec, color) == 60 &&
-                  offsetof(DevModeRec, duplex) == 62 && offsetof(DevModeRec, formName) == 70 &&
-                  offsetof(DevModeRec, logPixels) == 102 && offsetof(DevModeRec, bitsPerPel) == 104 &&
-                  offsetof(DevModeRec, panningHeight) == 152,
-              "DevModeRec fields");
-#endif
-
 /* Print-dialog flags: ShowPrinter asks for QC_PD_NOSELECTION |
  * QC_PD_USEDEVMODECOPIESANDCOLLATE | QC_PD_HIDEPRINTTOFILE; the dialog
  * answers QC_PD_PAGENUMS when the user chose a page range. */
@@ -166,7 +112,8 @@ static_assert(offsetof(DevModeRec, fields) == 40 && offsetof(DevModeRec, orienta
 #define QC_PD_USEDEVMODECOPIESANDCOLLATE 0x00040000u
 #define QC_PD_HIDEPRINTTOFILE 0x00100000u
 
-/* Device-mode field bits of the settings the hosts take. */
+/* Device-mode field bits (DevModeRec's fields) of the settings the hosts
+ * take. */
 #define QC_DM_ORIENTATION 0x00000001u
 #define QC_DM_PAPERSIZE 0x00000002u
 #define QC_DM_PAPERLENGTH 0x00000004u

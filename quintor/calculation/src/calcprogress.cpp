@@ -59,8 +59,8 @@ class EngineMonitor final : public CalcMonitor {
 
  private:
   ui::Library library_{"libquintcore.so"};
-  ui::Routine<int32_t()> initRendimLoop_{library_, "initRendimLoop"};
-  ui::Routine<int32_t(void*)> getNextRendim_{library_, "getNextRendim"};
+  ui::Routine<decltype(::initRendimLoop)> initRendimLoop_{library_, "initRendimLoop"};
+  ui::Routine<decltype(::getNextRendim)> getNextRendim_{library_, "getNextRendim"};
 };
 
 CalcMonitor*& installedMonitor() {

@@ -53,7 +53,7 @@ DebugRun RunColumnAnalysis(const uint8_t (&column)[8], const QString& pronPath, 
   DebugRun result = launchAndWait(kCalcAnalisiColonna, 0, column, pronPath);
   if (result == DebugRun::Refused) return result;
   if (result == DebugRun::Done) {
-    static ui::Routine<int32_t(void*)> getAnalysisData{Quintcore().library, "getAnalysisData", 0};
+    static ui::Routine<decltype(::getAnalysisData)> getAnalysisData{Quintcore().library, "getAnalysisData", 0};
     AnalysisData read{};
     hasData = getAnalysisData(read.data()) != 0;
     if (hasData) data = read;
@@ -78,8 +78,8 @@ DebugRun RunDebugTest(const uint8_t (&column)[8], const QString& pronPath, bool 
   DebugRun result = launchAndWait(0, 3, column, pronPath);
   if (result == DebugRun::Refused) return result;
   if (result == DebugRun::Done) {
-    static ui::Routine<int32_t(int32_t)> initDebugLoop{engine.library, "initDebugLoop", 0};
-    static ui::Routine<int32_t(void*)> getNextDebugItem{engine.library, "getNextDebugItem", 0};
+    static ui::Routine<decltype(::initDebugLoop)> initDebugLoop{engine.library, "initDebugLoop", 0};
+    static ui::Routine<decltype(::getNextDebugItem)> getNextDebugItem{engine.library, "getNextDebugItem", 0};
     if (initDebugLoop(errate ? 0 : -1) == 0) {
       shell::ShowError(15, false, {QStringLiteral("Impossibile accedere alle condizioni non verificate")});
       result = DebugRun::NoWalk;

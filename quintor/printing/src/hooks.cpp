@@ -1,6 +1,5 @@
 #include "printing/hooks.h"
 
-
 #include "print/printers.h"
 #include "printing/draft.h"
 #include "printing/draftprospetto.h"
@@ -10,6 +9,7 @@
 #include "printing/fprospetto.h"
 #include "printing/fstampaschede.h"
 #include "printing/viewer.h"
+#include "quintcore.h"
 #include "quintor/flistview.h"
 #include "quintor/fmainmdi.h"
 #include "quintor/globals.h"
@@ -29,8 +29,12 @@ QPointer<Viewer>& TheViewer() {
 
 void RegisterEngineDialog() {
   static ui::Library engine{"libquintcore.so"};
-  static ui::Routine<void(int32_t (*)(void*, void*, void*), void*)> setProvider{engine, "SetPrinterDialogProvider"};
-  setProvider(&print::EnginePrinterDialogProvider, nullptr);
+  static ui::Routine<decltype(::SetPrinterDialogProvider)> setProvider{engine, "SetPrinterDialogProvider"};
+  setProvider(
+      [](void* context, PrinterDlgRec* dialog, DevModeRec* devMode) {
+        return print::EnginePrinterDialogProvider(context, dialog, devMode);
+      },
+      nullptr);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 // would hand over a memory handle; only the block of the last OK is kept,
 // since callers have no way to free the ones they were given.
 //
-// Both engines export the same byte layout: the dialog record is the
-// packed 32-bit PRINTDLG form, little-endian, and the device record the
-// ANSI DEVMODE form. Each engine declares the records in its public header
-// in its own form; they are read and written here as byte images only.
+// Both engines export the same records (enginecommon/printer_records.h):
+// the dialog record is the packed 32-bit PRINTDLG form, little-endian, and
+// the device record the ANSI DEVMODE form. They are read and written here
+// as byte images only.
 #ifndef ENGINECOMMON_PRINTER_HANDOVER_H
 #define ENGINECOMMON_PRINTER_HANDOVER_H
 
@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "enginecommon/handle_table.h"
+#include "enginecommon/printer_records.h"
 
 namespace enginecommon::printer {
 
@@ -48,6 +49,23 @@ constexpr uint32_t kPdHidePrintToFile = 0x00100000u;
 constexpr uint32_t kDialogFlags =
     kPdNoSelection | kPdUseDevModeCopiesAndCollate | kPdHidePrintToFile;
 
+static_assert(kDialogSize == sizeof(PrinterDlgRec) && kDevModeSize == sizeof(DevModeRec),
+              "the records' sizes");
+static_assert(kDlgSize == offsetof(PrinterDlgRec, structSize) &&
+                  kDlgOwner == offsetof(PrinterDlgRec, owner) &&
+                  kDlgDevMode == offsetof(PrinterDlgRec, devMode) &&
+                  kDlgDevNames == offsetof(PrinterDlgRec, devNames) &&
+                  kDlgDc == offsetof(PrinterDlgRec, dc) && kDlgFlags == offsetof(PrinterDlgRec, flags) &&
+                  kDlgFromPage == offsetof(PrinterDlgRec, fromPage) &&
+                  kDlgToPage == offsetof(PrinterDlgRec, toPage) &&
+                  kDlgMinPage == offsetof(PrinterDlgRec, minPage) &&
+                  kDlgMaxPage == offsetof(PrinterDlgRec, maxPage) &&
+                  kDlgCopies == offsetof(PrinterDlgRec, copies),
+              "the dialog record's offsets");
+static_assert(std::is_trivially_copyable_v<PrinterDlgRec> &&
+                  std::is_trivially_copyable_v<DevModeRec>,
+              "the records are byte images");
+
 // The block table and the byte work, the same whatever the records' types.
 class HandOverCore {
  public:
@@ -72,18 +90,9 @@ class HandOverCore {
   HandleTable<Block> blocks_;
 };
 
-// DialogRec and DevModeRec: an engine's declarations of the two records.
-template <class DialogRec, class DevModeRec>
 class HandOver : public HandOverCore {
-  static_assert(sizeof(DialogRec) == kDialogSize && alignof(DialogRec) == 1,
-                "the dialog record is the packed 66-byte form");
-  static_assert(sizeof(DevModeRec) == kDevModeSize, "the device record is 156 bytes");
-  static_assert(std::is_trivially_copyable_v<DialogRec> &&
-                    std::is_trivially_copyable_v<DevModeRec>,
-                "the records are byte images");
-
  public:
-  using Provider = int32_t (*)(void* context, DialogRec* dialog, DevModeRec* devMode);
+  using Provider = int32_t (*)(void* context, PrinterDlgRec* dialog, DevModeRec* devMode);
 
   // A null provider: none, every dialog answers as cancelled.
   void SetProvider(Provider provider, void* context) {
@@ -108,7 +117,7 @@ class HandOver : public HandOverCore {
       return 0;
 
     // The provider works on records of ours: the caller's changes only on OK.
-    DialogRec dialog;
+    PrinterDlgRec dialog;
     DevModeRec devMode;
     auto* d = reinterpret_cast<uint8_t*>(&dialog);
     std::memset(&devMode, 0, sizeof devMode);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "enginecommon/calc_words.h"
+#include "enginecommon/record_layout.h"
 
 namespace ternacore {
 
@@ -138,6 +139,259 @@ struct StatClasses {
   int32_t count = 0;
   StatRec recs[kMaxStatClasses] = {};
 };
+
+// The "Data" records of the condition kinds, as the codec of
+// enginecommon/record_layout.h reads them. Every record starts with the
+// CondState word; Zeros<N> are bytes no kind reads.
+
+// An entry count of a "Data" record: negative counts none.
+constexpr int EntryCount(int16_t n) { return n < 0 ? 0 : n; }
+
+// Consecutività (116), 18 bytes.
+struct ConsecutiviData {
+  static constexpr size_t kSize = 18;
+  uint16_t state = 0;
+  uint16_t type = 0;
+  uint8_t recCodes[kCondScores] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.type);
+    f(r.recCodes);
+  }
+};
+
+// Formule derivate, 45 bytes; "FDItems" holds itemCount entries.
+struct FormuleData {
+  static constexpr size_t kSize = 45;
+  uint16_t state = 0;
+  int16_t itemCount = 0;
+  uint8_t scoreCodes[2] = {};
+  uint8_t runCodes[3 * kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.itemCount);
+    f(r.scoreCodes);
+    f(r.runCodes);
+  }
+};
+
+// Interruzioni, 33 bytes.
+struct InterruzioniData {
+  static constexpr size_t kSize = 33;
+  uint16_t state = 0;
+  int16_t pconsCount = 0;
+  uint8_t matches[kCondMatches] = {};
+  uint8_t recCodes[kCondScores] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(enginecommon::Zeros<2>{});
+    f(r.pconsCount);
+    f(r.matches);
+    f(r.recCodes);
+  }
+};
+
+// Pari e dispari, 31 bytes.
+struct PariData {
+  static constexpr size_t kSize = 31;
+  uint16_t state = 0;
+  uint16_t type = 0;
+  uint8_t recCodes[kCondScores] = {};
+  uint8_t selected[kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.type);
+    f(r.recCodes);
+    f(r.selected);
+  }
+};
+
+// Sequenze, 31 bytes.
+struct SequenzeData {
+  static constexpr size_t kSize = 31;
+  uint16_t state = 0;
+  uint8_t type = 0;
+  uint8_t selected[kCondMatches] = {};
+  uint8_t recCodes[kCondScores] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.type);
+    f(enginecommon::Zeros<1>{});
+    f(r.selected);
+    f(r.recCodes);
+  }
+};
+
+// Punto di attrazione, 22 bytes; centre 0..12 stands for match 1..13.
+struct PuntoAttrazioneData {
+  static constexpr size_t kSize = 22;
+  uint16_t state = 0;
+  uint16_t diretto = 0;
+  int16_t pconsCount = 0;
+  uint8_t centre = 0;
+  uint8_t recCodes[kCondScores] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.diretto);
+    f(r.pconsCount);
+    f(r.centre);
+    f(enginecommon::Zeros<1>{});
+    f(r.recCodes);
+  }
+};
+
+// Percentuali, 58 bytes.
+struct PercentualiData {
+  static constexpr size_t kSize = 58;
+  uint16_t state = 0;
+  int16_t rangeCount = 0;
+  uint8_t percentages[3 * kCondMatches] = {};
+  uint8_t selected[kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(enginecommon::Zeros<2>{});
+    f(r.rangeCount);
+    f(r.percentages);
+    f(r.selected);
+  }
+};
+
+// Punti squadra, 43 bytes.
+struct PuntiSquadraData {
+  static constexpr size_t kSize = 43;
+  uint16_t state = 0;
+  int16_t rangeCount = 0;
+  uint8_t signs[3 * kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.rangeCount);
+    f(r.signs);
+  }
+};
+
+// Distanza colonne, 56 bytes.
+struct DistanzaColonneData {
+  static constexpr size_t kSize = 56;
+  uint16_t state = 0;
+  int16_t rangeCount = 0;
+  uint8_t reference[kCondMatches] = {};
+  uint8_t values[3 * kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.rangeCount);
+    f(r.reference);
+    f(r.values);
+  }
+};
+
+// Recuperi, 31 bytes.
+struct RecuperiData {
+  static constexpr size_t kSize = 31;
+  uint16_t state = 0;
+  int16_t rangeCount = 0;
+  uint8_t letters[kRecoveryCodes] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.rangeCount);
+    f(r.letters);
+  }
+};
+
+// Sequele, 55 bytes: six pattern positions of three bytes.
+struct SequeleData {
+  static constexpr size_t kSize = 55;
+  uint16_t state = 0;
+  int16_t pconsCount = 0;
+  uint8_t step = 0;
+  uint8_t sharing = 0;
+  uint8_t recCodes[kCondScores] = {};
+  uint8_t pattern[6 * 3] = {};
+  uint8_t selected[kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(enginecommon::Zeros<2>{});
+    f(r.pconsCount);
+    f(r.step);
+    f(enginecommon::Zeros<1>{});
+    f(r.sharing);
+    f(enginecommon::Zeros<1>{});
+    f(r.recCodes);
+    f(r.pattern);
+    f(r.selected);
+  }
+};
+
+// Simmetrie e paralleli, 33 bytes; paralleli 0 counts the symmetries.
+struct SimmetrieData {
+  static constexpr size_t kSize = 33;
+  uint16_t state = 0;
+  int16_t pconsCount = 0;
+  uint16_t paralleli = 0;
+  uint8_t recCodes[kCondScores] = {};
+  uint8_t selected[kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.pconsCount);
+    f(r.paralleli);
+    f(r.recCodes);
+    f(r.selected);
+  }
+};
+
+// Accoppiate simmetriche, 33 bytes.
+struct AccoppiateData {
+  static constexpr size_t kSize = 33;
+  uint16_t state = 0;
+  uint16_t couple = 0;
+  uint8_t step = 0;
+  uint8_t selected[kCondMatches] = {};
+  uint8_t recCodes[kCondScores] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.couple);
+    f(r.step);
+    f(enginecommon::Zeros<1>{});
+    f(r.selected);
+    f(r.recCodes);
+  }
+};
+
+static_assert(enginecommon::LayoutSize<ConsecutiviData>() == ConsecutiviData::kSize);
+static_assert(enginecommon::LayoutSize<FormuleData>() == FormuleData::kSize);
+static_assert(enginecommon::LayoutSize<InterruzioniData>() == InterruzioniData::kSize);
+static_assert(enginecommon::LayoutSize<PariData>() == PariData::kSize);
+static_assert(enginecommon::LayoutSize<SequenzeData>() == SequenzeData::kSize);
+static_assert(enginecommon::LayoutSize<PuntoAttrazioneData>() == PuntoAttrazioneData::kSize);
+static_assert(enginecommon::LayoutSize<PercentualiData>() == PercentualiData::kSize);
+static_assert(enginecommon::LayoutSize<PuntiSquadraData>() == PuntiSquadraData::kSize);
+static_assert(enginecommon::LayoutSize<DistanzaColonneData>() == DistanzaColonneData::kSize);
+static_assert(enginecommon::LayoutSize<RecuperiData>() == RecuperiData::kSize);
+static_assert(enginecommon::LayoutSize<SequeleData>() == SequeleData::kSize);
+static_assert(enginecommon::LayoutSize<SimmetrieData>() == SimmetrieData::kSize);
+static_assert(enginecommon::LayoutSize<AccoppiateData>() == AccoppiateData::kSize);
+
+// A kind's "Data" item into its record: exactly R::kSize bytes, refused
+// when the item holds fewer.
+template <class R, class Cond, class Ctx>
+bool ReadDataRecord(const Cond& cond, uint32_t file, Ctx* ectx, R& rec) {
+  enginecommon::RecordBytes<R> bytes{};
+  if (!cond.ReadSubItem(file, "Data", bytes.data(), R::kSize, ectx)) return false;
+  enginecommon::Decode(bytes.data(), bytes.size(), rec);
+  return true;
+}
 
 }  // namespace ternacore
 

@@ -12,6 +12,7 @@
 
 #include "operations/column_io.h"
 #include "operations/operations.h"
+#include "operations/staged_output.h"
 #include "operations/stop_signal.h"
 
 #include <enginecommon/background_job.h>

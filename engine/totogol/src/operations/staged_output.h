@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "enginecommon/staged_file.h"
+
 namespace quintcore {
 
 class StagedOutput {
@@ -24,7 +26,7 @@ class StagedOutput {
   // path, no permission).
   bool Create();
   // The file made by Create; empty before.
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return file_.path(); }
   const std::string& target() const { return target_; }
 
   // Flushes the file to the disk and renames it over the target.
@@ -35,7 +37,7 @@ class StagedOutput {
 
  private:
   std::string target_;
-  std::string path_;
+  enginecommon::StagedFile file_;
 };
 
 }  // namespace quintcore

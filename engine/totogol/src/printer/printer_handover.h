@@ -1,4 +1,4 @@
-// The print dialog hand-over on Quintcore's records.
+// The print dialog hand-over, checked against the numbers of Quintcore's header.
 #ifndef QUINTCORE_PRINTER_PRINTER_HANDOVER_H
 #define QUINTCORE_PRINTER_PRINTER_HANDOVER_H
 
@@ -9,9 +9,6 @@ namespace quintcore {
 
 namespace printer = enginecommon::printer;
 
-static_assert(printer::kDialogSize == sizeof(PrinterDlgRec) &&
-                  printer::kDevModeSize == sizeof(DevModeRec),
-              "the records' sizes");
 static_assert(printer::kDlgSize == QC_PDLG_SIZE && printer::kDlgOwner == QC_PDLG_OWNER &&
                   printer::kDlgDevMode == QC_PDLG_DEVMODE &&
                   printer::kDlgDevNames == QC_PDLG_DEVNAMES && printer::kDlgDc == QC_PDLG_DC &&
@@ -27,7 +24,7 @@ static_assert(printer::kPdPageNums == QC_PD_PAGENUMS &&
                   printer::kPdHidePrintToFile == QC_PD_HIDEPRINTTOFILE,
               "the dialog flags");
 
-using PrinterHandOver = printer::HandOver<PrinterDlgRec, DevModeRec>;
+using PrinterHandOver = printer::HandOver;
 static_assert(std::is_same_v<PrinterHandOver::Provider, QuintcorePrinterDialogFn>,
               "the provider's type");
 

@@ -34,7 +34,7 @@ struct ScriptedDialog {
       EXPECT_EQ(bytes[i], 0) << "device mode byte " << i;
     // The user picks pages 2 to 4 and 3 copies; junk where the engine puts
     // its own handles.
-    uint8_t* d = dialog->bytes;
+    auto* d = reinterpret_cast<uint8_t*>(dialog);
     StoreLE32(d + QC_PDLG_FLAGS, LoadLE32(d + QC_PDLG_FLAGS) | QC_PD_PAGENUMS);
     StoreLE16(d + QC_PDLG_FROMPAGE, 2);
     StoreLE16(d + QC_PDLG_TOPAGE, 4);
@@ -98,7 +98,8 @@ TEST_F(PrinterHandOverTest, OkHandsBackTheDialogRecordAndTheDeviceMode) {
   StoreLE16(&given[28], 1);
   StoreLE16(&given[30], 9);
   StoreLE16(&given[32], 2);
-  EXPECT_EQ(std::vector<uint8_t>(dialog_.seen.bytes, dialog_.seen.bytes + 66), given);
+  const auto* seen = reinterpret_cast<const uint8_t*>(&dialog_.seen);
+  EXPECT_EQ(std::vector<uint8_t>(seen, seen + 66), given);
 
   // What the caller gets: the dialog's record, the engine's handle.
   EXPECT_EQ(LoadLE32(&record[0]), 66u);

@@ -3,8 +3,6 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +20,10 @@ CCondConsecutiviSomma::~CCondConsecutiviSomma() = default;
 const char* CCondConsecutivi::GetKindName() const { return KindName(kKindConsecutivi); }
 
 bool CCondConsecutivi::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  if (!SetParameters(data + 4, enginecommon::LoadLE16(data + 2))) return false;
-  SetState(enginecommon::LoadLE16(data));
+  ConsecutiviData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  if (!SetParameters(data.recCodes, data.type)) return false;
+  SetState(data.state);
   return true;
 }
 

@@ -3,16 +3,12 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 CCondFormuleDerivate::CCondFormuleDerivate(CondContext& ctx, const char* elementName)
     : CCondizione(ctx, elementName) {}
@@ -21,13 +17,13 @@ CCondFormuleDerivate::~CCondFormuleDerivate() = default;
 const char* CCondFormuleDerivate::GetKindName() const { return KindName(kKindFormuleDerivate); }
 
 bool CCondFormuleDerivate::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 2);
+  FormuleData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.itemCount);
   std::vector<uint8_t> items;
   if (!ReadEntries(file, "FDItems", n, kItemSize, ectx, items)) return false;
-  if (!Apply(data + 4, data + 6, items.data(), n)) return false;
-  SetState(LoadLE16(data));
+  if (!Apply(data.scoreCodes, data.runCodes, items.data(), n)) return false;
+  SetState(data.state);
   return true;
 }
 

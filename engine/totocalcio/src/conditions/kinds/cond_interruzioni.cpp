@@ -3,16 +3,12 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 CCondInterruzioni::CCondInterruzioni(CondContext& ctx, const char* elementName, int variant)
     : CCondizione(ctx, elementName), variant_(variant) {}
@@ -21,13 +17,13 @@ CCondInterruzioni::~CCondInterruzioni() = default;
 const char* CCondInterruzioni::GetKindName() const { return KindName(kKindInterruzioni); }
 
 bool CCondInterruzioni::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 4);
+  InterruzioniData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.pconsCount);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data + 19, data + 6, pcons.data(), n)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.recCodes, data.matches, pcons.data(), n)) return false;
+  SetState(data.state);
   return true;
 }
 

@@ -3,15 +3,11 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 namespace {
 
@@ -35,10 +31,10 @@ CCondPari::~CCondPari() = default;
 const char* CCondPari::GetKindName() const { return KindName(kKindPari); }
 
 bool CCondPari::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  if (!SetParameters(data + 4, LoadLE16(data + 2), data + 18)) return false;
-  SetState(LoadLE16(data));
+  PariData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  if (!SetParameters(data.recCodes, data.type, data.selected)) return false;
+  SetState(data.state);
   return true;
 }
 
@@ -111,10 +107,10 @@ CCondSequenze::~CCondSequenze() = default;
 const char* CCondSequenze::GetKindName() const { return KindName(kKindSequenze); }
 
 bool CCondSequenze::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  if (!SetParameters(data + 17, data[2], data + 4)) return false;
-  SetState(LoadLE16(data));
+  SequenzeData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  if (!SetParameters(data.recCodes, data.type, data.selected)) return false;
+  SetState(data.state);
   return true;
 }
 
@@ -188,14 +184,14 @@ CCondPuntoAttrazione::~CCondPuntoAttrazione() = default;
 const char* CCondPuntoAttrazione::GetKindName() const { return KindName(kKindPuntoAttrazione); }
 
 bool CCondPuntoAttrazione::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 4);
+  PuntoAttrazioneData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.pconsCount);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data + 8, LoadLE16(data + 2) != 0, data[6] + 1, pcons.data(), n))
+  if (!SetParameters(data.recCodes, data.diretto != 0, data.centre + 1, pcons.data(), n))
     return false;
-  SetState(LoadLE16(data));
+  SetState(data.state);
   return true;
 }
 

@@ -4,16 +4,12 @@
 #include "conditions/kinds/kind_util.h"
 #include "conditions/kinds/range_stats.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 int32_t LogFix(double x) {
   if (!(x > 0)) x = 1e-7;
@@ -30,13 +26,13 @@ CCondPercentuali::~CCondPercentuali() = default;
 const char* CCondPercentuali::GetKindName() const { return KindName(kKindPercentuali); }
 
 bool CCondPercentuali::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int m = DataCount(data + 4);
+  PercentualiData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int m = EntryCount(data.rangeCount);
   std::vector<uint8_t> ranges;
   if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data + 6, data + 45, ranges.data(), m)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.percentages, data.selected, ranges.data(), m)) return false;
+  SetState(data.state);
   return true;
 }
 

@@ -4,16 +4,12 @@
 #include "conditions/kinds/kind_util.h"
 #include "conditions/kinds/range_stats.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 // -------------------------------------------------------------- CCondRangeSum
 
@@ -40,16 +36,16 @@ CCondPuntiSquadra::~CCondPuntiSquadra() = default;
 const char* CCondPuntiSquadra::GetKindName() const { return KindName(kKindPuntiSquadra); }
 
 bool CCondPuntiSquadra::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int m = DataCount(data + 2);
+  PuntiSquadraData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int m = EntryCount(data.rangeCount);
   // "Range" is read even for no entries: a condition without it is refused.
   uint8_t probe;
   if (m == 0 && !ReadSubItem(file, "Range", &probe, 0, ectx)) return false;
   std::vector<uint8_t> ranges;
   if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data + 4, ranges.data(), m)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.signs, ranges.data(), m)) return false;
+  SetState(data.state);
   return true;
 }
 
@@ -127,13 +123,13 @@ CCondDistanzaColonne::~CCondDistanzaColonne() = default;
 const char* CCondDistanzaColonne::GetKindName() const { return KindName(kKindDistanzaColonne); }
 
 bool CCondDistanzaColonne::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int m = DataCount(data + 2);
+  DistanzaColonneData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int m = EntryCount(data.rangeCount);
   std::vector<uint8_t> ranges;
   if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data + 4, data + 17, ranges.data(), m)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.reference, data.values, ranges.data(), m)) return false;
+  SetState(data.state);
   return true;
 }
 

@@ -3,8 +3,6 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/range_stats.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +22,13 @@ const char* CCondRecuperi::GetKindName() const { return KindName(kKindRecuperi);
 const char* CCondXLink::GetKindName() const { return KindName(kKindXLink); }
 
 bool CCondRecuperi::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int m = DataCount(data + 2);
+  RecuperiData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int m = EntryCount(data.rangeCount);
   std::vector<uint8_t> ranges;
   if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data + 4, ranges.data(), m)) return false;
-  SetState(enginecommon::LoadLE16(data));
+  if (!SetParameters(data.letters, ranges.data(), m)) return false;
+  SetState(data.state);
   return true;
 }
 

@@ -3,8 +3,6 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,8 +11,6 @@
 #include <vector>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 namespace {
 
@@ -49,14 +45,15 @@ CCondSequele::~CCondSequele() = default;
 const char* CCondSequele::GetKindName() const { return KindName(kKindSequele); }
 
 bool CCondSequele::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 4);
+  SequeleData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.pconsCount);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data + 10, data[6], data[8], data + 24, data + 42, pcons.data(), n))
+  if (!SetParameters(data.recCodes, data.step, data.sharing, data.pattern, data.selected,
+                     pcons.data(), n))
     return false;
-  SetState(LoadLE16(data));
+  SetState(data.state);
   return true;
 }
 

@@ -3,16 +3,12 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace ternacore {
-
-using enginecommon::LoadLE16;
 
 namespace {
 
@@ -37,13 +33,14 @@ CCondSimmetrie::~CCondSimmetrie() = default;
 const char* CCondSimmetrie::GetKindName() const { return KindName(kKindSimmetrie); }
 
 bool CCondSimmetrie::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 2);
+  SimmetrieData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.pconsCount);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data + 6, LoadLE16(data + 4) == 0, data + 20, pcons.data(), n)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.recCodes, data.paralleli == 0, data.selected, pcons.data(), n))
+    return false;
+  SetState(data.state);
   return true;
 }
 
@@ -130,10 +127,10 @@ CCondAccoppiateSimmetriche::~CCondAccoppiateSimmetriche() = default;
 const char* CCondAccoppiateSimmetriche::GetKindName() const { return KindName(kKindAccoppiate); }
 
 bool CCondAccoppiateSimmetriche::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  if (!SetParameters(data + 19, LoadLE16(data + 2), data[4], data + 6)) return false;
-  SetState(LoadLE16(data));
+  AccoppiateData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  if (!SetParameters(data.recCodes, data.couple, data.step, data.selected)) return false;
+  SetState(data.state);
   return true;
 }
 

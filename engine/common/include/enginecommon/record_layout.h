@@ -1,0 +1,143 @@
+// Byte layout of stored records. Each record lists its fields once, in
+// stored order, in a static Fields(record, visitor); the encoder, the decoder
+// and the size check all walk that one list, so a record is written exactly
+// as it is read. Integers are little-endian, fields follow each other without
+// padding; Zeros<N> stands for N reserved bytes, written as 0 and skipped on
+// reading.
+#ifndef ENGINECOMMON_RECORD_LAYOUT_H
+#define ENGINECOMMON_RECORD_LAYOUT_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace enginecommon {
+
+template <size_t N>
+struct Zeros {
+  static constexpr size_t kSize = N;
+};
+
+namespace layout {
+
+template <class T>
+struct IsZeros : std::false_type {};
+template <size_t N>
+struct IsZeros<Zeros<N>> : std::true_type {};
+
+// Walks the fields of a record in stored order: arrays element by element,
+// Zeros<N> as Reserved(N), each integer as Integer(field); `at` is the
+// offset of the field being visited.
+template <class Derived>
+struct FieldWalker {
+  size_t at = 0;
+  template <class T>
+  constexpr void operator()(T&& v) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_array_v<U>) {
+      for (auto& e : v)
+        (*this)(e);
+    } else if constexpr (IsZeros<U>::value) {
+      static_cast<Derived*>(this)->Reserved(U::kSize);
+      at += U::kSize;
+    } else {
+      static_assert(std::is_integral_v<U>, "records hold integers, bytes and byte arrays");
+      static_cast<Derived*>(this)->Integer(v);
+      at += sizeof(U);
+    }
+  }
+};
+
+struct Sizer : FieldWalker<Sizer> {
+  constexpr void Reserved(size_t) {}
+  template <class U>
+  constexpr void Integer(const U&) {}
+};
+
+struct Encoder : FieldWalker<Encoder> {
+  explicit Encoder(uint8_t* out) : out(out) {}
+  void Reserved(size_t n) { std::memset(out + at, 0, n); }
+  template <class U>
+  void Integer(const U& v) {
+    using Bits = std::make_unsigned_t<U>;
+    const Bits bits = static_cast<Bits>(v);
+    for (size_t i = 0; i < sizeof(U); ++i)
+      out[at + i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+  uint8_t* out;
+};
+
+// Fills only the fields that lie wholly inside the size bytes it was given;
+// the others keep their values.
+struct Decoder : FieldWalker<Decoder> {
+  Decoder(const uint8_t* in, size_t size) : in(in), size(size) {}
+  void Reserved(size_t) {}
+  template <class U>
+  void Integer(U& v) {
+    using Bits = std::make_unsigned_t<U>;
+    if (at + sizeof(U) > size)
+      return;
+    Bits bits = 0;
+    for (size_t i = 0; i < sizeof(U); ++i)
+      bits = static_cast<Bits>(bits | (static_cast<Bits>(in[at + i]) << (8 * i)));
+    v = static_cast<U>(bits);
+  }
+  const uint8_t* in;
+  size_t size;
+};
+
+}  // namespace layout
+
+template <class R>
+constexpr size_t LayoutSize() {
+  R r{};
+  layout::Sizer s;
+  R::Fields(r, s);
+  return s.at;
+}
+
+template <class R>
+using RecordBytes = std::array<uint8_t, R::kSize>;
+
+template <class R>
+RecordBytes<R> Encode(const R& r) {
+  RecordBytes<R> bytes{};
+  layout::Encoder e(bytes.data());
+  R::Fields(r, e);
+  return bytes;
+}
+
+// Reads the fields held in the first size bytes (a prefix of the record, as
+// the engine reads some records); fields past it keep their values.
+template <class R>
+void Decode(const uint8_t* data, size_t size, R& r) {
+  layout::Decoder d(data, size < R::kSize ? size : R::kSize);
+  R::Fields(r, d);
+}
+
+// Entries back to back, as the list items hold them.
+template <class R>
+std::vector<uint8_t> EncodeArray(const R* entries, size_t count) {
+  std::vector<uint8_t> bytes(count * R::kSize);
+  for (size_t i = 0; i < count; ++i) {
+    const RecordBytes<R> one = Encode(entries[i]);
+    std::memcpy(bytes.data() + i * R::kSize, one.data(), R::kSize);
+  }
+  return bytes;
+}
+
+// As many whole entries as size holds.
+template <class R>
+std::vector<R> DecodeArray(const uint8_t* data, size_t size) {
+  std::vector<R> entries(size / R::kSize);
+  for (size_t i = 0; i < entries.size(); ++i)
+    Decode(data + i * R::kSize, R::kSize, entries[i]);
+  return entries;
+}
+
+}  // namespace enginecommon
+
+#endif
