@@ -111,7 +111,7 @@ StatClasses CCondComposite::GetStatClasses() {
   StatClasses out;
   for (int i = 0; i < ranges_.Count(); ++i) {
     const CRangeList::Range& r = ranges_.At(i);
-    out.recs[out.count++] = StatRec{r.from, r.to, classCount_[i], longestDelay_[i], currentDelay_[i]};
+    out.recs[out.count++] = ClassRec<StatRec>(i, r.from, r.to);
   }
   return out;
 }

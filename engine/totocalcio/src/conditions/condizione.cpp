@@ -256,41 +256,20 @@ bool CCondizione::ReadStat(uint32_t file, EnumContext* ectx) {
 
 int32_t CCondizione::StatCount() {
   if (breach_ & kBreachStat) return -1;
-  const int32_t index = GetScoreClass();
-  if (index >= 0 && index < kCondScores) ++classCount_[index];
-  return index;
+  return CountClass(GetScoreClass());
 }
 
 int32_t CCondizione::StatCountResetDelay() {
-  const int32_t index = GetScoreClass();
-  if (index >= 0 && index < kCondScores) {
-    ++classCount_[index];
-    currentDelay_[index] = 0;
-  }
+  const int32_t index = CountClass(GetScoreClass());
+  ResetDelay(index);
   return index;
 }
 
-void CCondizione::StatAdvanceDelay() {
-  for (int i = 0; i < kCondScores; ++i) {
-    if (longestDelay_[i] < currentDelay_[i]) longestDelay_[i] = currentDelay_[i];
-    if (currentDelay_[i] < UINT16_MAX) ++currentDelay_[i];
-  }
-}
+void CCondizione::StatAdvanceDelay() { AdvanceDelays(); }
 
-void CCondizione::StatCloseDelay() {
-  for (int i = 0; i < kCondScores; ++i)
-    if (longestDelay_[i] < currentDelay_[i]) longestDelay_[i] = currentDelay_[i];
-}
+void CCondizione::StatCloseDelay() { CloseDelays(); }
 
-void CCondizione::ResetCounters() {
-  std::memset(classCount_, 0, sizeof classCount_);
-  std::memset(longestDelay_, 0, sizeof longestDelay_);
-  std::memset(currentDelay_, 0, sizeof currentDelay_);
-}
-
-StatRec CCondizione::ScoreClass(int s) const {
-  return StatRec{s, s, classCount_[s], longestDelay_[s], currentDelay_[s]};
-}
+StatRec CCondizione::ScoreClass(int s) const { return ClassRec<StatRec>(s, s, s); }
 
 StatClasses CCondizione::AcceptedScoreClasses(const ScoreCodes& codes) const {
   StatClasses out;

@@ -11,6 +11,7 @@
 #include "conditions/cond_records.h"
 
 #include <docstore.h>
+#include <enginecommon/cond_stats.h>
 
 #include <cstdint>
 #include <vector>
@@ -50,7 +51,7 @@ inline int DataCount(const uint8_t* p) {
   return n < 0 ? 0 : n;
 }
 
-class CCondizione {
+class CCondizione : public enginecommon::CondStats<kCondScores> {
  public:
   // The element name field: 30 characters and a zero.
   static constexpr size_t kNameSize = 31;
@@ -115,10 +116,6 @@ class CCondizione {
   virtual int32_t StatCountResetDelay();
   virtual void StatAdvanceDelay();
   virtual void StatCloseDelay();
-  void ResetCounters();
-  uint32_t ClassCount(int index) const {
-    return index >= 0 && index < kCondScores ? classCount_[index] : 0;
-  }
 
   // List membership; the list owns the condition once it took it.
   virtual bool AddToList(CCondLista& list);
@@ -184,9 +181,6 @@ class CCondizione {
 
   CondContext& ctx_;
   uint16_t breach_ = 0;
-  uint32_t classCount_[kCondScores] = {};
-  uint16_t longestDelay_[kCondScores] = {};
-  uint16_t currentDelay_[kCondScores] = {};
   int8_t remaining_[kCondLevels];
   int8_t chain_[kCondLevels];
   int8_t lastLevel_ = 0;

@@ -42,7 +42,7 @@ int32_t CCondIntervalli::CountStat(bool resetDelay) {
     if (ranges_.entry(k).low <= v && v <= ranges_.entry(k).high) {
       ++classCount_[k];
       if (resetDelay)
-        curDelay_[k] = 0;
+        currentDelay_[k] = 0;
     }
   }
   return ranges_.FindRange(v);
@@ -52,7 +52,7 @@ std::vector<records::StatRec> CCondIntervalli::GetStatClasses() const {
   std::vector<records::StatRec> entries;
   for (int k = 0; k < ranges_.count(); ++k) {
     const CRangeList::RangeEntry& e = ranges_.entry(k);
-    entries.push_back({e.low, e.high, classCount_[k], maxDelay_[k], curDelay_[k]});
+    entries.push_back(ClassRec<records::StatRec>(k, e.low, e.high));
   }
   return entries;
 }

@@ -110,42 +110,18 @@ int CCondizione::ReadStat(uint32_t file, EnumContext* ctx) {
   return 1;
 }
 
-int32_t CCondizione::StatCount() {
-  const int32_t cls = GetScoreClass();
-  if (StatClass(cls))
-    ++classCount_[cls];
-  return cls;
-}
+int32_t CCondizione::StatCount() { return CountClass(GetScoreClass()); }
 
 int32_t CCondizione::StatCountResetDelay() {
   const int32_t cls = StatCount();
-  if (StatClass(cls))
-    curDelay_[cls] = 0;
+  ResetDelay(cls);
   return cls;
 }
 
 // Every class a kind can have, the tenth included.
-void CCondizione::StatAdvanceDelay() {
-  for (int c = 0; c < kStatClasses; ++c) {
-    if (curDelay_[c] > maxDelay_[c])
-      maxDelay_[c] = curDelay_[c];
-    if (curDelay_[c] < UINT16_MAX)
-      ++curDelay_[c];
-  }
-}
+void CCondizione::StatAdvanceDelay() { AdvanceDelays(); }
 
-void CCondizione::StatCloseDelay() {
-  for (int c = 0; c < kStatClasses; ++c) {
-    if (curDelay_[c] > maxDelay_[c])
-      maxDelay_[c] = curDelay_[c];
-  }
-}
-
-void CCondizione::ResetCounters() {
-  std::memset(classCount_, 0, sizeof classCount_);
-  std::memset(maxDelay_, 0, sizeof maxDelay_);
-  std::memset(curDelay_, 0, sizeof curDelay_);
-}
+void CCondizione::StatCloseDelay() { CloseDelays(); }
 
 int CCondizione::AddToList(CCondLista* list) { return list ? list->Append(this) : 0; }
 

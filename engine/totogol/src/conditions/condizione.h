@@ -21,6 +21,7 @@
 #include "conditions/cond_box.h"
 #include "conditions/cond_context.h"
 #include "docstore.h"
+#include "enginecommon/cond_stats.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 
@@ -54,10 +55,9 @@ struct CondEnumeration {
   bool open = false;
 };
 
-class CCondizione {
+class CCondizione : public enginecommon::CondStats<10> {
  public:
   static constexpr int kMaxRefs = 10;
-  static constexpr int kStatClasses = 10;
   static constexpr int kMaxCaption = 30;
 
   CCondizione(CondContext& ctx, std::string_view elementName);
@@ -127,11 +127,10 @@ class CCondizione {
   virtual int32_t StatCountResetDelay();
   virtual void StatAdvanceDelay();
   virtual void StatCloseDelay();
-  void ResetCounters();
   const std::vector<records::StatRec>& statEntries() const { return statEntries_; }
-  uint32_t classCount(int c) const { return classCount_[c]; }
-  uint16_t maxDelay(int c) const { return maxDelay_[c]; }
-  uint16_t curDelay(int c) const { return curDelay_[c]; }
+  uint32_t classCount(int c) const { return ClassCount(c); }
+  uint16_t maxDelay(int c) const { return LongestDelay(c); }
+  uint16_t curDelay(int c) const { return CurrentDelay(c); }
 
   // ---- lists ----
   // Appends to the list, which then owns the condition; 0 when it could not.
@@ -224,9 +223,6 @@ class CCondizione {
 
   CondContext& ctx_;
   uint16_t breachMask_ = 0;
-  uint32_t classCount_[kStatClasses] = {};
-  uint16_t maxDelay_[kStatClasses] = {};
-  uint16_t curDelay_[kStatClasses] = {};
   int8_t levelsLeft_[kCondLevels] = {};
   uint8_t azioneMask_ = 0xFF;
   uint8_t azioneCount_ = 0;
@@ -241,8 +237,6 @@ class CCondizione {
   int32_t maxAccepted_ = 0;
 
  private:
-  bool StatClass(int32_t cls) const { return cls >= 0 && cls < kStatClasses; }
-
   std::string elementName_;
   std::string caption_;
   CCondComposita* linkRefs_[kMaxRefs] = {};
