@@ -119,8 +119,8 @@ CCondizione::CCondizione(CondContext& ctx, const char* elementName) : ctx_(ctx) 
 }
 
 CCondizione::~CCondizione() {
-  for (int i = 0; i < linkCount_; ++i) links_[i]->ForgetMember(this);
-  for (int i = 0; i < traCount_; ++i) tras_[i]->ForgetMember(this);
+  for (CCondComposite* link : links_) link->ForgetMember(this);
+  for (CCondComposite* tra : tras_) tra->ForgetMember(this);
 }
 
 const char* CCondizione::GetPath() const {
@@ -287,28 +287,13 @@ bool CCondizione::AddToListOnce(CCondLista& list, uint32_t) {
   return list.Append(this);
 }
 
-bool CCondizione::AddLinkRef(CCondComposite* link) {
-  if (!link || linkCount_ >= kMaxMemberships) return false;
-  links_[linkCount_++] = link;
-  return true;
-}
+bool CCondizione::AddLinkRef(CCondComposite* link) { return links_.Add(link); }
 
-bool CCondizione::AddTraRef(CCondComposite* tra) {
-  if (!tra || traCount_ >= kMaxMemberships) return false;
-  tras_[traCount_++] = tra;
-  return true;
-}
+bool CCondizione::AddTraRef(CCondComposite* tra) { return tras_.Add(tra); }
 
 void CCondizione::DropCompositeRef(const CCondComposite* composite) {
-  auto drop = [composite](CCondComposite** refs, int32_t& n) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i)
-      if (refs[i] != composite) refs[kept++] = refs[i];
-    for (int32_t i = kept; i < n; ++i) refs[i] = nullptr;
-    n = kept;
-  };
-  drop(links_, linkCount_);
-  drop(tras_, traCount_);
+  links_.Drop(composite);
+  tras_.Drop(composite);
 }
 
 // ---------------------------------------------------------------- development
@@ -357,12 +342,12 @@ int32_t CCondizione::AskLevel(int sign, int level) {
 }
 
 void CCondizione::RecordBreach(int level) {
-  for (int32_t i = 0; i < linkCount_; ++i) ctx_.AddLinkFailure(links_[i]->Ordinal());
+  for (CCondComposite* link : links_) ctx_.AddLinkFailure(link->Ordinal());
   breach_ = static_cast<uint16_t>(breach_ | ((0xFFFFu << level) & 0xFFFFu));
 }
 
 int32_t CCondizione::Fail(int level) {
-  if (linkCount_ > 0) {
+  if (!links_.empty()) {
     RecordBreach(level);
     return 1;
   }
@@ -373,18 +358,18 @@ int32_t CCondizione::AcceptColumn() {
   passed_ = 1;
   if (TestColumn()) {
     const int32_t score = GetScore();
-    for (int32_t i = 0; i < traCount_; ++i) ctx_.AddTraScore(tras_[i]->Ordinal(), score);
+    for (CCondComposite* tra : tras_) ctx_.AddTraScore(tra->Ordinal(), score);
     return 1;
   }
-  if (linkCount_ > 0) {
+  if (!links_.empty()) {
     // The Link takes the failure into its final count.
-    for (int32_t i = 0; i < linkCount_; ++i) ctx_.AddLinkFailure(links_[i]->Ordinal());
+    for (CCondComposite* link : links_) ctx_.AddLinkFailure(link->Ordinal());
     return 1;
   }
   passed_ = 0;
   if (!ctx_.Analysis()) return 0;
   const int32_t score = GetScore();
-  for (int32_t i = 0; i < traCount_; ++i) ctx_.AddTraScore(tras_[i]->Ordinal(), score);
+  for (CCondComposite* tra : tras_) ctx_.AddTraScore(tra->Ordinal(), score);
   return 1;
 }
 
@@ -486,21 +471,21 @@ void CCondizione::BoxCons(CondBoxRowRec& row, const CPConsTable& table) const {
 }
 
 void CCondizione::BoxMemberships(CondBoxRowRec& row, const char* title,
-                                 CCondComposite* const* list, int32_t n) const {
+                                 const enginecommon::CondRefs<CCondComposite>& refs) const {
   row.style = kBoxStyleOther;
   row.textRow = 1;
   row.cellCount = kBoxCells;
   SetTitle(row, title);
-  row.empty = n == 0 ? 1 : 0;
-  for (int32_t i = 0; i < n && i < kBoxCells; ++i) SetCell(row, i, list[i]->GetCaption());
+  row.empty = refs.empty() ? 1 : 0;
+  for (int i = 0; i < refs.count() && i < kBoxCells; ++i) SetCell(row, i, refs[i]->GetCaption());
 }
 
 void CCondizione::BoxLinks(CondBoxRowRec& row) const {
-  BoxMemberships(row, "Link", links_, linkCount_);
+  BoxMemberships(row, "Link", links_);
 }
 
 void CCondizione::BoxTras(CondBoxRowRec& row) const {
-  BoxMemberships(row, "Tra", tras_, traCount_);
+  BoxMemberships(row, "Tra", tras_);
 }
 
 }  // namespace ternacore

@@ -11,6 +11,7 @@
 #include "conditions/cond_records.h"
 
 #include <docstore.h>
+#include <enginecommon/cond_refs.h>
 #include <enginecommon/cond_stats.h>
 
 #include <cstdint>
@@ -56,7 +57,7 @@ class CCondizione : public enginecommon::CondStats<kCondScores> {
   // The element name field: 30 characters and a zero.
   static constexpr size_t kNameSize = 31;
   static constexpr size_t kCaptionSize = 32;
-  static constexpr int kMaxMemberships = 10;
+  static constexpr int kMaxMemberships = enginecommon::CondRefs<CCondComposite>::kMaxRefs;
 
   CCondizione(CondContext& ctx, const char* elementName);
   virtual ~CCondizione();
@@ -123,8 +124,8 @@ class CCondizione : public enginecommon::CondStats<kCondScores> {
   bool AddLinkRef(CCondComposite* link);
   bool AddTraRef(CCondComposite* tra);
   void DropCompositeRef(const CCondComposite* composite);
-  int32_t LinkCount() const { return linkCount_; }
-  int32_t TraCount() const { return traCount_; }
+  int32_t LinkCount() const { return links_.count(); }
+  int32_t TraCount() const { return tras_.count(); }
   virtual void ReleaseMembers() {}
 
   // Development. AskLevel applies the breach mask and the level chain
@@ -172,8 +173,8 @@ class CCondizione : public enginecommon::CondStats<kCondScores> {
   void BoxCons(CondBoxRowRec& row, const CPConsTable& table) const;
   void BoxLinks(CondBoxRowRec& row) const;
   void BoxTras(CondBoxRowRec& row) const;
-  void BoxMemberships(CondBoxRowRec& row, const char* title, CCondComposite* const* list,
-                      int32_t n) const;
+  void BoxMemberships(CondBoxRowRec& row, const char* title,
+                      const enginecommon::CondRefs<CCondComposite>& refs) const;
 
   // The class record of score s for the kinds whose classes are scores.
   StatRec ScoreClass(int s) const;
@@ -188,14 +189,12 @@ class CCondizione : public enginecommon::CondStats<kCondScores> {
   uint32_t errorBits_ = 0;
 
  private:
-  int32_t linkCount_ = 0;
-  int32_t traCount_ = 0;
   char name_[kNameSize] = {};
   char caption_[kCaptionSize] = {};
   int32_t kindRow_ = -1;
   uint32_t passed_ = 1;
-  CCondComposite* links_[kMaxMemberships] = {};
-  CCondComposite* tras_[kMaxMemberships] = {};
+  enginecommon::CondRefs<CCondComposite> links_;
+  enginecommon::CondRefs<CCondComposite> tras_;
   bool enabled_ = true;
   uint32_t statistical_ = 0;
   std::vector<StatRec> stored_;

@@ -164,38 +164,28 @@ CCondizione* CCondizione::EnumNext(CondEnumeration& e) {
   return nullptr;
 }
 
-int CCondizione::AddLinkRef(CCondComposita* link) {
-  if (!link || linkRefCount_ >= kMaxRefs)
-    return 0;
-  linkRefs_[linkRefCount_++] = link;
-  return 1;
-}
+int CCondizione::AddLinkRef(CCondComposita* link) { return linkRefs_.Add(link) ? 1 : 0; }
 
-int CCondizione::AddTraRef(CCondComposita* tra) {
-  if (!tra || traRefCount_ >= kMaxRefs)
-    return 0;
-  traRefs_[traRefCount_++] = tra;
-  return 1;
-}
+int CCondizione::AddTraRef(CCondComposita* tra) { return traRefs_.Add(tra) ? 1 : 0; }
 
 void CCondizione::RecordBreach(int level) {
-  for (int i = 0; i < linkRefCount_; ++i)
-    ctx_.AddLinkFailure(linkRefs_[i]->compositeIndex());
+  for (CCondComposita* link : linkRefs_)
+    ctx_.AddLinkFailure(link->compositeIndex());
   if (level >= 0 && level < 16)
     breachMask_ = static_cast<uint16_t>(breachMask_ | ((0xFFFFu << (level + 1)) & 0xFFFFu));
 }
 
 void CCondizione::NotifyLinksFinal() {
-  for (int i = 0; i < linkRefCount_; ++i)
-    linkRefs_[i]->CountFinalFailure();
+  for (CCondComposita* link : linkRefs_)
+    link->CountFinalFailure();
 }
 
 void CCondizione::AddScoreToTras() {
-  if (traRefCount_ == 0)
+  if (traRefs_.empty())
     return;
   const int32_t score = GetScore();
-  for (int i = 0; i < traRefCount_; ++i)
-    ctx_.AddTraScore(traRefs_[i]->compositeIndex(), score);
+  for (CCondComposita* tra : traRefs_)
+    ctx_.AddTraScore(tra->compositeIndex(), score);
 }
 
 int CCondizione::StepLevel(int /*level*/) { return 1; }
@@ -372,13 +362,14 @@ int CCondizione::BoxCons(BoxRowRec& row, const CPConsTable& table) const {
 
 namespace {
 
-int BoxRefs(BoxRowRec& row, const char* heading, CCondComposita* const* refs, int count) {
+int BoxRefs(BoxRowRec& row, const char* heading,
+            const enginecommon::CondRefs<CCondComposita>& refs) {
   row.cellCount = kCondBoxCells;
   row.style = kBoxStyleOther;
   row.listRow = 1;
-  row.empty = count == 0 ? 1 : 0;
+  row.empty = refs.empty() ? 1 : 0;
   SetBoxText(row.heading, heading);
-  for (int k = 0; k < count && k < kCondBoxCells; ++k)
+  for (int k = 0; k < refs.count() && k < kCondBoxCells; ++k)
     SetBoxCell(row, k, refs[k]->GetCaption().c_str());
   return 1;
 }
@@ -386,11 +377,11 @@ int BoxRefs(BoxRowRec& row, const char* heading, CCondComposita* const* refs, in
 }  // namespace
 
 int CCondizione::BoxLink(BoxRowRec& row) const {
-  return BoxRefs(row, "Link", linkRefs_, linkRefCount_);
+  return BoxRefs(row, "Link", linkRefs_);
 }
 
 int CCondizione::BoxTra(BoxRowRec& row) const {
-  return BoxRefs(row, "Tra", traRefs_, traRefCount_);
+  return BoxRefs(row, "Tra", traRefs_);
 }
 
 int CCondizione::GetRefText(int16_t score, int8_t recIndex, std::string& text, int width) {

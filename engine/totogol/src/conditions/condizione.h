@@ -21,6 +21,7 @@
 #include "conditions/cond_box.h"
 #include "conditions/cond_context.h"
 #include "docstore.h"
+#include "enginecommon/cond_refs.h"
 #include "enginecommon/cond_stats.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
@@ -57,7 +58,7 @@ struct CondEnumeration {
 
 class CCondizione : public enginecommon::CondStats<10> {
  public:
-  static constexpr int kMaxRefs = 10;
+  static constexpr int kMaxRefs = enginecommon::CondRefs<CCondComposita>::kMaxRefs;
   static constexpr int kMaxCaption = 30;
 
   CCondizione(CondContext& ctx, std::string_view elementName);
@@ -148,9 +149,9 @@ class CCondizione : public enginecommon::CondStats<10> {
   // ---- composites ----
   int AddLinkRef(CCondComposita* link);
   int AddTraRef(CCondComposita* tra);
-  bool IsLinkMember() const { return linkRefCount_ > 0; }
-  int linkRefCount() const { return linkRefCount_; }
-  int traRefCount() const { return traRefCount_; }
+  bool IsLinkMember() const { return !linkRefs_.empty(); }
+  int linkRefCount() const { return linkRefs_.count(); }
+  int traRefCount() const { return traRefs_.count(); }
   CCondComposita* linkRef(int i) const { return linkRefs_[i]; }
   CCondComposita* traRef(int i) const { return traRefs_[i]; }
   // Counts a failure at level for every Link that includes this one and
@@ -239,10 +240,8 @@ class CCondizione : public enginecommon::CondStats<10> {
  private:
   std::string elementName_;
   std::string caption_;
-  CCondComposita* linkRefs_[kMaxRefs] = {};
-  CCondComposita* traRefs_[kMaxRefs] = {};
-  int linkRefCount_ = 0;
-  int traRefCount_ = 0;
+  enginecommon::CondRefs<CCondComposita> linkRefs_;
+  enginecommon::CondRefs<CCondComposita> traRefs_;
   uint32_t loadErrors_ = 0;
   std::vector<records::StatRec> statEntries_;
 };
