@@ -342,7 +342,7 @@ int CCondizione::BoxPunti(BoxRowRec& row, std::span<const int8_t> codes, int hig
 int CCondizione::BoxPunti2(BoxRowRec& row, const CRangeList& ranges, bool upperCase) const {
   SetBoxText(row.heading, "Punti");
   std::string text;
-  for (int k = 0; k < ranges.count() && k < kCondBoxCells; ++k) {
+  for (int k = 0; k < ranges.Count() && k < kCondBoxCells; ++k) {
     ranges.RangeText(k, text, upperCase);
     SetBoxCell(row, k, text.c_str());
   }

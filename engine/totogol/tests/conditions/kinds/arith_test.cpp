@@ -185,7 +185,7 @@ TEST_F(ArithDocumentTest, RecordsAreReadAndBounded) {
   const RangeRec ranges[] = {RangeOf('B', "10-20")};
   ASSERT_TRUE(records::WriteCondition(doc, "Somme\\2.105", somme, std::span<const RangeRec>(ranges)));
   ASSERT_EQ(s->ReadData(doc, nullptr), 1);
-  EXPECT_EQ(static_cast<CCondSomme&>(*s).ranges().count(), 1);
+  EXPECT_EQ(static_cast<CCondSomme&>(*s).ranges().Count(), 1);
 }
 
 }  // namespace
