@@ -376,21 +376,12 @@ int32_t CCondizione::AcceptColumn() {
 // ------------------------------------------------------------------------ box
 
 void CCondizione::GetBoxInfo(CondBoxInfoRec& info, int32_t page) {
-  std::memset(&info, 0, sizeof info);
   const int32_t pages = GetBoxPages();
-  info.rows = static_cast<uint16_t>(GetBoxLines() + 2);
-  info.cells = kBoxCells;
-  info.kindRow = kindRow_;
-  info.number = GetNumber();
-  info.kindCode = GetKindCode();
-  info.enabled = enabled_ ? 1 : 0;
-  info.statistical = static_cast<uint16_t>(statistical_);
+  enginecommon::FillBoxInfo(info, GetBoxLines() + 2, kBoxCells, kindRow_, GetNumber(),
+                            GetKindCode(), enabled_ ? 1 : 0,
+                            static_cast<uint16_t>(statistical_), caption_, page, pages,
+                            GetKindName());
   info.pages = static_cast<uint16_t>(pages);
-  if (pages > 1)
-    std::snprintf(info.title, sizeof info.title, "%s (%d/%d) ", caption_, page + 1, pages);
-  else
-    std::snprintf(info.title, sizeof info.title, "%s", caption_);
-  if (const char* kind = GetKindName()) std::snprintf(info.kindName, sizeof info.kindName, "%s", kind);
 }
 
 int32_t CCondizione::GetBox(CondBoxRowRec& row, int32_t index, int32_t page) {
@@ -429,26 +420,14 @@ void CCondizione::SetTitle(CondBoxRowRec& row, const char* title) {
 }
 
 bool CCondizione::GetRefText(int score, uint8_t code, char* cell) {
-  cell[0] = '\0';
-  if (code == kCodeRefused) return false;
-  if (code == kCodePlain) std::snprintf(cell, kBoxText, " %d", score);
-  else if (code < kCodePlain) std::snprintf(cell, kBoxText, " %d/%c", score, 'A' + code);
-  else return false;
-  return true;
+  std::string text;
+  const bool shown = enginecommon::RefText(score, code, text);
+  std::snprintf(cell, kBoxText, "%s", text.c_str());
+  return shown;
 }
 
 void CCondizione::BoxStat(CondBoxRowRec& row) const {
-  row.style = kBoxStyleOther;
-  row.cellCount = kBoxCells;
-  SetTitle(row, "Stat");
-  row.empty = stored_.empty() ? 1 : 0;
-  char text[16];
-  for (size_t i = 0; i < stored_.size(); ++i) {
-    const int64_t cell = HasRanges() ? int64_t(i) : int64_t{stored_[i].from};
-    if (cell < 0 || cell >= kBoxCells) continue;
-    std::snprintf(text, sizeof text, " %u ", stored_[i].count);
-    SetCell(row, static_cast<int>(cell), text);
-  }
+  enginecommon::StatBoxRow(row, kBoxCells, std::span<const StatRec>(stored_), HasRanges());
 }
 
 void CCondizione::BoxPunti(CondBoxRowRec& row, const uint8_t* codes, int lastScore) const {
@@ -470,22 +449,12 @@ void CCondizione::BoxCons(CondBoxRowRec& row, const CPConsTable& table) const {
     if (table.CellText(s, row.cells[s])) row.empty = 0;
 }
 
-void CCondizione::BoxMemberships(CondBoxRowRec& row, const char* title,
-                                 const enginecommon::CondRefs<CCondComposite>& refs) const {
-  row.style = kBoxStyleOther;
-  row.textRow = 1;
-  row.cellCount = kBoxCells;
-  SetTitle(row, title);
-  row.empty = refs.empty() ? 1 : 0;
-  for (int i = 0; i < refs.count() && i < kBoxCells; ++i) SetCell(row, i, refs[i]->GetCaption());
-}
-
 void CCondizione::BoxLinks(CondBoxRowRec& row) const {
-  BoxMemberships(row, "Link", links_);
+  enginecommon::RefsBoxRow(row, kBoxCells, "Link", links_);
 }
 
 void CCondizione::BoxTras(CondBoxRowRec& row) const {
-  BoxMemberships(row, "Tra", tras_);
+  enginecommon::RefsBoxRow(row, kBoxCells, "Tra", tras_);
 }
 
 }  // namespace ternacore

@@ -173,8 +173,6 @@ class CCondizione : public enginecommon::CondStats<kCondScores> {
   void BoxCons(CondBoxRowRec& row, const CPConsTable& table) const;
   void BoxLinks(CondBoxRowRec& row) const;
   void BoxTras(CondBoxRowRec& row) const;
-  void BoxMemberships(CondBoxRowRec& row, const char* title,
-                      const enginecommon::CondRefs<CCondComposite>& refs) const;
 
   // The class record of score s for the kinds whose classes are scores.
   StatRec ScoreClass(int s) const;

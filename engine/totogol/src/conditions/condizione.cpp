@@ -251,24 +251,10 @@ void CCondizione::ResetLevels() { std::memset(levelScore_, 0, sizeof levelScore_
 // ---- display ----
 
 int CCondizione::GetBoxInfo(CondBoxInfoRec& info, int page) {
-  std::memset(&info, 0, sizeof info);
-  info.rows = static_cast<uint16_t>(GetBoxLines() + 2);
-  info.cells = kCondBoxCells;
-  info.kindRow = GetKindRow();
-  info.number = GetNumber();
-  info.kindCode = GetKindCode();
-  info.enabled = static_cast<uint16_t>(enabledFlag_);
-  info.statistical = static_cast<uint16_t>(statFlag_);
-  std::string title = caption_;
-  const int pages = GetBoxPages();
-  if (pages > 1) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, " (%d/%d) ", page + 1, pages);
-    title += suffix;
-  }
-  SetBoxText(info.title, title.c_str());
-  const char* kind = GetKindName();
-  SetBoxText(info.kindName, kind ? kind : "");
+  enginecommon::FillBoxInfo(info, GetBoxLines() + 2, kCondBoxCells, GetKindRow(), GetNumber(),
+                            GetKindCode(), static_cast<uint16_t>(enabledFlag_),
+                            static_cast<uint16_t>(statFlag_), caption_.c_str(), page,
+                            GetBoxPages(), GetKindName());
   return 1;
 }
 
@@ -276,7 +262,7 @@ int CCondizione::GetBox(BoxRowRec& row, int index, int page) {
   std::memset(row.cells, 0, sizeof row.cells[0] * kCondBoxCells);
   row.zero1 = 0;
   row.zero2 = 0;
-  row.listRow = 0;
+  row.textRow = 0;
   if (index < 0)
     return 0;
   const int lines = GetBoxLines();
@@ -284,7 +270,7 @@ int CCondizione::GetBox(BoxRowRec& row, int index, int page) {
     row.cellCount = kCondBoxCells;
     row.empty = 1;
     row.style = index == 0 ? kBoxStyleFirst : kBoxStyleOther;
-    SetBoxText(row.heading, "");
+    SetBoxText(row.title, "");
     return FillBoxRow(row, index, page);
   }
   if (index == lines)
@@ -297,27 +283,13 @@ int CCondizione::GetBox(BoxRowRec& row, int index, int page) {
 int CCondizione::FillBoxRow(BoxRowRec& /*row*/, int /*index*/, int /*page*/) { return 1; }
 
 int CCondizione::BoxStat(BoxRowRec& row) const {
-  row.cellCount = kCondBoxCells;
-  row.style = kBoxStyleOther;
-  row.empty = statEntries_.empty() ? 1 : 0;
-  SetBoxText(row.heading, "Stat");
-  char text[24];
-  const bool ranges = HasRanges() != 0;
-  for (size_t k = 0; k < statEntries_.size(); ++k) {
-    const StatRec& e = statEntries_[k];
-    // A class outside the row's cells (a from-value read from the item) has
-    // no cell to show it in.
-    const int64_t cell = ranges ? static_cast<int64_t>(k) : e.from;
-    if (cell < 0 || cell >= kCondBoxCells)
-      continue;
-    std::snprintf(text, sizeof text, " %" PRIu32 " ", e.count);
-    SetBoxCell(row, static_cast<int>(cell), text);
-  }
+  enginecommon::StatBoxRow(row, kCondBoxCells, std::span<const StatRec>(statEntries_),
+                           HasRanges() != 0);
   return 1;
 }
 
 int CCondizione::BoxAzione(BoxRowRec& row) const {
-  SetBoxText(row.heading, "Azione");
+  SetBoxText(row.title, "Azione");
   char text[8];
   for (int level = 0; level < kCondLevels; ++level) {
     if (azioneMask_ & (1u << level)) {
@@ -330,7 +302,7 @@ int CCondizione::BoxAzione(BoxRowRec& row) const {
 }
 
 int CCondizione::BoxPunti(BoxRowRec& row, std::span<const int8_t> codes, int highest) const {
-  SetBoxText(row.heading, "Punti");
+  SetBoxText(row.title, "Punti");
   std::string text;
   for (int i = 0; i <= highest && i < kCondBoxCells && static_cast<size_t>(i) < codes.size(); ++i) {
     GetRefText(static_cast<int16_t>(i), codes[static_cast<size_t>(i)], text);
@@ -340,7 +312,7 @@ int CCondizione::BoxPunti(BoxRowRec& row, std::span<const int8_t> codes, int hig
 }
 
 int CCondizione::BoxPunti2(BoxRowRec& row, const CRangeList& ranges, bool upperCase) const {
-  SetBoxText(row.heading, "Punti");
+  SetBoxText(row.title, "Punti");
   std::string text;
   for (int k = 0; k < ranges.Count() && k < kCondBoxCells; ++k) {
     ranges.RangeText(k, text, upperCase);
@@ -350,8 +322,8 @@ int CCondizione::BoxPunti2(BoxRowRec& row, const CRangeList& ranges, bool upperC
 }
 
 int CCondizione::BoxCons(BoxRowRec& row, const CPConsTable& table) const {
-  SetBoxText(row.heading, "Cons.");
-  row.listRow = 1;
+  SetBoxText(row.title, "Cons.");
+  row.textRow = 1;
   std::string text;
   for (int s = 0; s < CPConsTable::kScores; ++s) {
     if (table.RowText(s, text))
@@ -360,41 +332,18 @@ int CCondizione::BoxCons(BoxRowRec& row, const CPConsTable& table) const {
   return 1;
 }
 
-namespace {
-
-int BoxRefs(BoxRowRec& row, const char* heading,
-            const enginecommon::CondRefs<CCondComposita>& refs) {
-  row.cellCount = kCondBoxCells;
-  row.style = kBoxStyleOther;
-  row.listRow = 1;
-  row.empty = refs.empty() ? 1 : 0;
-  SetBoxText(row.heading, heading);
-  for (int k = 0; k < refs.count() && k < kCondBoxCells; ++k)
-    SetBoxCell(row, k, refs[k]->GetCaption().c_str());
-  return 1;
-}
-
-}  // namespace
-
 int CCondizione::BoxLink(BoxRowRec& row) const {
-  return BoxRefs(row, "Link", linkRefs_);
+  enginecommon::RefsBoxRow(row, kCondBoxCells, "Link", linkRefs_);
+  return 1;
 }
 
 int CCondizione::BoxTra(BoxRowRec& row) const {
-  return BoxRefs(row, "Tra", traRefs_);
+  enginecommon::RefsBoxRow(row, kCondBoxCells, "Tra", traRefs_);
+  return 1;
 }
 
 int CCondizione::GetRefText(int16_t score, int8_t recIndex, std::string& text, int width) {
-  text.clear();
-  if (recIndex < 0 || recIndex > records::kRecIndexStar)
-    return 0;
-  char buffer[24];
-  if (recIndex == records::kRecIndexStar)
-    std::snprintf(buffer, sizeof buffer, " %*d", width, score);
-  else
-    std::snprintf(buffer, sizeof buffer, " %*d/%c", width, score, 'A' + recIndex);
-  text = buffer;
-  return 1;
+  return enginecommon::RefText(score, recIndex, text, width) ? 1 : 0;
 }
 
 std::string CCondizione::GetBaseName(std::string_view path) {
