@@ -5,6 +5,7 @@
 #include "temp_name.h"
 
 #include <enginecommon/bounded_text.h>
+#include <enginecommon/cond_rules.h>
 
 #include <algorithm>
 #include <climits>
@@ -347,30 +348,22 @@ void CCondizione::RecordBreach(int level) {
 }
 
 int32_t CCondizione::Fail(int level) {
-  if (!links_.empty()) {
-    RecordBreach(level);
-    return 1;
-  }
-  return ctx_.Analysis() || statistical_ ? 1 : 0;
+  return enginecommon::LevelFailure(!links_.empty(), ctx_.Analysis(), statistical_ != 0,
+                                    [&] { RecordBreach(level); });
 }
 
 int32_t CCondizione::AcceptColumn() {
-  passed_ = 1;
-  if (TestColumn()) {
+  auto toTras = [&] {
     const int32_t score = GetScore();
     for (CCondComposite* tra : tras_) ctx_.AddTraScore(tra->Ordinal(), score);
-    return 1;
-  }
-  if (!links_.empty()) {
-    // The Link takes the failure into its final count.
+  };
+  // The Link takes the failure into its final count.
+  auto toLinks = [&] {
     for (CCondComposite* link : links_) ctx_.AddLinkFailure(link->Ordinal());
-    return 1;
-  }
-  passed_ = 0;
-  if (!ctx_.Analysis()) return 0;
-  const int32_t score = GetScore();
-  for (CCondComposite* tra : tras_) ctx_.AddTraScore(tra->Ordinal(), score);
-  return 1;
+  };
+  return enginecommon::CompleteColumn(
+      !links_.empty(), ctx_.Analysis(), passed_, [&] { return TestColumn() != 0; }, toTras,
+      toLinks);
 }
 
 // ------------------------------------------------------------------------ box

@@ -9,6 +9,7 @@
 #include "conditions/kinds.h"
 #include "conditions/pcons_table.h"
 #include "conditions/range_list.h"
+#include "enginecommon/cond_rules.h"
 
 namespace quintcore {
 
@@ -193,29 +194,14 @@ int CCondizione::StepLevel(int /*level*/) { return 1; }
 int CCondizione::LevelCheck(int level) {
   if (StepLevel(level))
     return 1;
-  if (IsLinkMember()) {
-    RecordBreach(level);
-    return 1;
-  }
-  return ctx_.analysisMode() || statFlag_ ? 1 : 0;
+  return enginecommon::LevelFailure(IsLinkMember(), ctx_.analysisMode(), statFlag_ != 0,
+                                    [&] { RecordBreach(level); });
 }
 
 int CCondizione::FinalCheck() {
-  holdsFlag_ = 1;
-  if (CountRecovery()) {
-    AddScoreToTras();
-    return 1;
-  }
-  if (IsLinkMember()) {
-    NotifyLinksFinal();
-    return 1;
-  }
-  holdsFlag_ = 0;
-  if (ctx_.analysisMode()) {
-    AddScoreToTras();
-    return 1;
-  }
-  return 0;
+  return enginecommon::CompleteColumn(
+      IsLinkMember(), ctx_.analysisMode(), holdsFlag_, [&] { return CountRecovery() != 0; },
+      [&] { AddScoreToTras(); }, [&] { NotifyLinksFinal(); });
 }
 
 void CCondizione::SetCondState(int16_t state) {
