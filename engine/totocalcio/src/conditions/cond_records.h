@@ -9,6 +9,7 @@
 
 #include "enginecommon/calc_words.h"
 #include "enginecommon/cond_box.h"
+#include "enginecommon/cond_list.h"
 
 namespace ternacore {
 
@@ -32,9 +33,9 @@ constexpr uint8_t kCodePlain = 26;
 constexpr int kRecoveryCodes = 27;
 
 // CondListFlags.
-constexpr uint32_t kListDisabled = 0x01;
-constexpr uint32_t kListStatistical = 0x02;
-constexpr uint32_t kListReadStat = 0x100;
+constexpr uint32_t kListDisabled = enginecommon::kCondListDisabled;
+constexpr uint32_t kListStatistical = enginecommon::kCondListStatistical;
+constexpr uint32_t kListReadStat = enginecommon::kCondListReadStat;
 
 // CondState bits.
 constexpr uint16_t kStateEnabled = 0x01;
