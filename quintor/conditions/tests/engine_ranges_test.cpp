@@ -20,11 +20,11 @@ TEST(EngineRanges, EditorTriplesEqualTheEngineReader) {
 
     quintcore::CRangeList engine;
     engine.AddRanges(stored.code, quintcore::records::FieldText(stored.text));
-    ASSERT_EQ(engine.count(), int(editor.size())) << text;
+    ASSERT_EQ(engine.Count(), int(editor.size())) << text;
     for (size_t i = 0; i < editor.size(); ++i) {
-      EXPECT_EQ(engine.entry(int(i)).low, editor[i].from) << text;
-      EXPECT_EQ(engine.entry(int(i)).high, editor[i].to) << text;
-      EXPECT_EQ(engine.entry(int(i)).recIndex, 1) << text;
+      EXPECT_EQ(engine.At(int(i)).from, editor[i].from) << text;
+      EXPECT_EQ(engine.At(int(i)).to, editor[i].to) << text;
+      EXPECT_EQ(engine.At(int(i)).code, 1) << text;
     }
   }
 }

@@ -92,28 +92,18 @@ int32_t CCondComposite::TestColumn() {
 
 int32_t CCondComposite::StatCount() {
   const int32_t v = GetScore();
-  for (int i = 0; i < ranges_.Count(); ++i)
-    if (ranges_.Holds(i, v)) ++classCount_[i];
+  CountInRanges(ranges_, v, classCount_, nullptr);
   return v;
 }
 
 int32_t CCondComposite::StatCountResetDelay() {
   const int32_t v = GetScore();
-  for (int i = 0; i < ranges_.Count(); ++i) {
-    if (!ranges_.Holds(i, v)) continue;
-    ++classCount_[i];
-    currentDelay_[i] = 0;
-  }
+  CountInRanges(ranges_, v, classCount_, currentDelay_);
   return v;
 }
 
 StatClasses CCondComposite::GetStatClasses() {
-  StatClasses out;
-  for (int i = 0; i < ranges_.Count(); ++i) {
-    const CRangeList::Range& r = ranges_.At(i);
-    out.recs[out.count++] = StatRec{r.from, r.to, classCount_[i], longestDelay_[i], currentDelay_[i]};
-  }
-  return out;
+  return RangeStatClasses(ranges_, classCount_, longestDelay_, currentDelay_);
 }
 
 bool CCondComposite::AddToList(CCondLista& list) {

@@ -39,58 +39,16 @@ void ScoreCodes::Parse(const uint8_t* bytes) {
 
 // ---------------------------------------------------------------- CPConsTable
 
-void CPConsTable::Clear() { *this = CPConsTable(); }
-
-bool CPConsTable::Add(int score, const uint8_t* codes) {
-  if (score < 0 || score >= kCondScores) return false;
-  if (present_[score]) return true;
-  present_[score] = true;
-  hasCodes_[score] = codes != nullptr;
-  if (codes) std::memcpy(codes_[score], codes, kCondMatches);
-  ++count_;
-  return true;
-}
-
-uint8_t CPConsTable::Lookup(int score, int run) const {
-  if (!Present(score)) return kCodeRefused;
-  if (!hasCodes_[score] || run == 0) return kCodePlain;
-  if (run < 1 || run > kCondMatches) return kCodeRefused;
-  return codes_[score][run - 1];
-}
-
-bool CPConsTable::CellText(int score, char* cell) const {
-  if (!Present(score) || !hasCodes_[score]) {
-    std::strcpy(cell, " ");
-    return false;
-  }
-  // At most 13 entries of "13/Z," after the blank: far below a cell.
-  char text[80] = " ";
-  size_t len = 1;
-  for (int k = 1; k <= kCondMatches; ++k) {
-    const uint8_t c = codes_[score][k - 1];
-    if (c == kCodeRefused) continue;
-    const int n = c == kCodePlain
-                      ? std::snprintf(text + len, sizeof text - len, "%d,", k)
-                      : std::snprintf(text + len, sizeof text - len, "%d/%c,", k, 'A' + c);
-    if (n > 0) len += static_cast<size_t>(n);
-  }
-  if (len > 1) {
-    text[len - 1] = '\0';
-    std::strcpy(cell, text);
-    return true;
-  }
-  cell[0] = '\0';
-  return false;
-}
+static_assert(CPConsTable::kPlain == kCodePlain);
 
 int CPConsTable::MaxRun() const {
   int best = -1;
   for (int s = 0; s < kCondScores; ++s) {
-    if (!present_[s]) continue;
+    if (!Present(s)) continue;
     int bound = s;
-    if (hasCodes_[s]) {
+    if (HasCodes(s)) {
       for (int i = s - 1; i >= 0; --i) {
-        if (i < kCondMatches && codes_[s][i] != kCodeRefused) {
+        if (i < kCondMatches && CodeOfRun(s, i + 1) != kCodeRefused) {
           bound = i + 1;
           break;
         }
@@ -102,16 +60,16 @@ int CPConsTable::MaxRun() const {
 }
 
 int CPConsTable::MinRun() const {
-  if (count_ == 0) return kCondMatches;
+  if (Count() == 0) return kCondMatches;
   int least = kCondMatches;
   for (int s = 0; s < kCondScores; ++s) {
-    if (!present_[s]) continue;
+    if (!Present(s)) continue;
     // A score without codes, and score 0 (whose column has no run at all),
     // take any run.
-    if (!hasCodes_[s] || s == 0) return 0;
+    if (!HasCodes(s) || s == 0) return 0;
     int first = -1;
     for (int i = 0; i < kCondMatches; ++i) {
-      if (codes_[s][i] != kCodeRefused) {
+      if (CodeOfRun(s, i + 1) != kCodeRefused) {
         first = i;
         break;
       }

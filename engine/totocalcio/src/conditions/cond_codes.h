@@ -5,6 +5,8 @@
 
 #include "conditions/cond_records.h"
 
+#include <enginecommon/cond_pcons.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -38,33 +40,21 @@ struct ScoreCodes {
 };
 
 // For each score 0..13 present, the recovery codes of a longest run of
-// 1..13 events; a score present without codes accepts every run plainly.
-class CPConsTable {
+// 1..13 events; a score present without codes accepts every run plainly,
+// and so does a run of 0 (a column without events) of a present score.
+class CPConsTable
+    : public enginecommon::PConsTable<uint8_t, kCodeRefused, kCondScores, kCondMatches, true> {
  public:
-  // Refuses a score outside 0..13; a score already present keeps its codes.
-  bool Add(int score, const uint8_t* codes);
-  // A run of 0 (a column without events) has no second level: 26 when the
-  // score is present at all.
-  uint8_t Lookup(int score, int run) const;
   // The cell text of a score's run codes (255 bytes); true when it got a list.
-  bool CellText(int score, char* cell) const;
+  bool CellText(int score, char* cell) const { return PConsTable::CellText(score, cell, kBoxText); }
   int MaxRun() const;
   int MinRun() const;
-  int Count() const { return count_; }
-  bool Present(int score) const { return score >= 0 && score < kCondScores && present_[score]; }
-  void Clear();
 
   // Adds n PConsRec entries (their RecCode bytes turned into codes), then
   // marks every score that codes accepts plainly present. False, with the
   // table unchanged, when an entry names a score outside 0..13 or holds a
   // byte that is no RecCode.
   bool Load(const uint8_t* entries, int n, const ScoreCodes& codes);
-
- private:
-  uint16_t count_ = 0;
-  bool present_[kCondScores] = {};
-  bool hasCodes_[kCondScores] = {};
-  uint8_t codes_[kCondScores][kCondMatches] = {};
 };
 
 // Validates and loads what the kinds with second-level recoveries read: the

@@ -21,11 +21,6 @@ bool ClearSized(std::vector<T>& v, int32_t n) {
   return true;
 }
 
-template <class T>
-T* Slot(std::vector<T>& v, int32_t ordinal) {
-  return ordinal >= 0 && static_cast<size_t>(ordinal) < v.size() ? &v[ordinal] : nullptr;
-}
-
 }  // namespace
 
 CondContext::CondContext() { std::memset(levelSigns_, kNoSign, sizeof levelSigns_); }
@@ -60,32 +55,6 @@ bool CondContext::ClearTraSums() { return ClearSized(traSums_, traOrdinals_); }
 void CondContext::ReleaseCompositeArrays() {
   std::vector<uint16_t>().swap(linkFailures_);
   std::vector<int64_t>().swap(traSums_);
-}
-
-void CondContext::AddLinkFailure(int32_t ordinal) {
-  if (uint16_t* f = Slot(linkFailures_, ordinal); f && *f < UINT16_MAX) ++*f;
-}
-
-uint16_t CondContext::LinkFailures(int32_t ordinal) const {
-  return ordinal >= 0 && static_cast<size_t>(ordinal) < linkFailures_.size()
-             ? linkFailures_[ordinal]
-             : 0;
-}
-
-uint16_t CondContext::TakeLinkFailures(int32_t ordinal) {
-  uint16_t* f = Slot(linkFailures_, ordinal);
-  if (!f) return 0;
-  const uint16_t n = *f;
-  *f = 0;
-  return n;
-}
-
-void CondContext::AddTraScore(int32_t ordinal, int32_t score) {
-  if (int64_t* s = Slot(traSums_, ordinal)) *s += score;
-}
-
-int64_t CondContext::TraSum(int32_t ordinal) const {
-  return ordinal >= 0 && static_cast<size_t>(ordinal) < traSums_.size() ? traSums_[ordinal] : 0;
 }
 
 }  // namespace ternacore

@@ -8,12 +8,14 @@
 
 #include "conditions/cond_records.h"
 
+#include <enginecommon/cond_composites.h>
+
 #include <cstdint>
 #include <vector>
 
 namespace ternacore {
 
-class CondContext {
+class CondContext : public enginecommon::CompositeCounters<int64_t, true> {
  public:
   CondContext();
   CondContext(const CondContext&) = delete;
@@ -70,13 +72,6 @@ class CondContext {
   bool ClearTraSums();
   void ReleaseCompositeArrays();
 
-  void AddLinkFailure(int32_t ordinal);
-  uint16_t LinkFailures(int32_t ordinal) const;
-  // The failures counted since the last call, which starts them again.
-  uint16_t TakeLinkFailures(int32_t ordinal);
-  void AddTraScore(int32_t ordinal, int32_t score);
-  int64_t TraSum(int32_t ordinal) const;
-
  private:
   void ClearRecoveryCounters();
 
@@ -88,8 +83,6 @@ class CondContext {
   bool recoveryCounted_ = false;
   int32_t linkOrdinals_ = 0;
   int32_t traOrdinals_ = 0;
-  std::vector<uint16_t> linkFailures_;
-  std::vector<int64_t> traSums_;
 };
 
 }  // namespace ternacore

@@ -77,9 +77,7 @@ bool ListComposites(uint32_t file, int32_t code, std::vector<CompositeName>& out
 }  // namespace
 
 bool StateWanted(const CCondizione& c, uint32_t flags) {
-  if (c.Enabled()) return true;
-  if (c.Statistical()) return (flags & kListStatistical) != 0;
-  return (flags & kListDisabled) != 0;
+  return enginecommon::ListTakes(c.Enabled(), c.Statistical(), flags);
 }
 
 CCondLista::~CCondLista() {

@@ -32,12 +32,6 @@ size_t ReadNumber(const char* text, size_t end, size_t pos, size_t none, int32_t
 
 }  // namespace
 
-bool CRangeList::Add(uint8_t code, int32_t from, int32_t to) {
-  if (count_ >= kMaxRanges) return false;
-  ranges_[count_++] = Range{from, to, code, 0};
-  return true;
-}
-
 bool CRangeList::AddWithLetter(uint8_t letter, int32_t from, int32_t to) {
   return Add(ParseRecoveryCode(letter), from, to);
 }
@@ -62,43 +56,10 @@ bool CRangeList::Parse(uint8_t letter, const char* text, size_t length) {
   return added;
 }
 
-int32_t CRangeList::FindRange(int64_t value) const {
-  for (int i = 0; i < count_; ++i)
-    if (Holds(i, value)) return i;
-  return -1;
-}
-
-bool CRangeList::GetRange(int index, uint8_t* code, int32_t* from, int32_t* to,
-                          uint32_t* hits) const {
-  if (index < 0 || index >= count_) return false;
-  const Range& r = ranges_[index];
-  if (code) *code = r.code;
-  if (from) *from = r.from;
-  if (to) *to = r.to;
-  if (hits) *hits = r.hits;
-  return true;
-}
-
-int32_t CRangeList::MinFrom() const {
-  if (count_ == 0) return 0;
-  int32_t v = ranges_[0].from;
-  for (int i = 1; i < count_; ++i)
-    if (ranges_[i].from < v) v = ranges_[i].from;
-  return v;
-}
-
-int32_t CRangeList::MaxTo() const {
-  if (count_ == 0) return 0;
-  int32_t v = ranges_[0].to;
-  for (int i = 1; i < count_; ++i)
-    if (ranges_[i].to > v) v = ranges_[i].to;
-  return v;
-}
-
 bool CRangeList::RangeText(int index, char* cell) const {
   cell[0] = '\0';
-  if (index < 0 || index >= count_ || ranges_[index].code == kCodeRefused) return false;
-  const Range& r = ranges_[index];
+  if (index < 0 || index >= Count() || At(index).code == kCodeRefused) return false;
+  const Range& r = At(index);
   char text[48];
   int n = r.from != r.to ? std::snprintf(text, sizeof text, " %ld-%ld", long{r.from}, long{r.to})
                          : std::snprintf(text, sizeof text, " %ld", long{r.from});

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "enginecommon/calc_words.h"
+#include "enginecommon/cond_box.h"
+#include "enginecommon/cond_list.h"
 #include "enginecommon/record_layout.h"
 
 namespace ternacore {
@@ -32,9 +34,9 @@ constexpr uint8_t kCodePlain = 26;
 constexpr int kRecoveryCodes = 27;
 
 // CondListFlags.
-constexpr uint32_t kListDisabled = 0x01;
-constexpr uint32_t kListStatistical = 0x02;
-constexpr uint32_t kListReadStat = 0x100;
+constexpr uint32_t kListDisabled = enginecommon::kCondListDisabled;
+constexpr uint32_t kListStatistical = enginecommon::kCondListStatistical;
+constexpr uint32_t kListReadStat = enginecommon::kCondListReadStat;
 
 // CondState bits.
 constexpr uint16_t kStateEnabled = 0x01;
@@ -51,10 +53,13 @@ constexpr uint32_t kRangeRecSize = 32;
 constexpr uint32_t kLinkPathSize = 255;
 constexpr uint32_t kCaptionField = 31;
 
-constexpr size_t kBoxText = 255;
+// The display box: enginecommon's records, 14 cells a row.
+using enginecommon::CondBoxInfoRec;
+using enginecommon::kBoxStyleOther;
+using enginecommon::kBoxText;
 constexpr int kBoxCells = 14;
 constexpr uint32_t kBoxStyleFirst = 1170;
-constexpr uint32_t kBoxStyleOther = 1;
+using CondBoxRowRec = enginecommon::CondBoxRow<kBoxCells>;
 
 #pragma pack(push, 1)
 
@@ -86,31 +91,6 @@ struct StatRec {
   uint16_t current;
 };
 
-struct CondBoxInfoRec {
-  uint16_t rows;
-  uint16_t cells;
-  int32_t kindRow;
-  int32_t number;
-  int32_t kindCode;
-  uint16_t enabled;
-  uint16_t statistical;
-  uint16_t pages;
-  uint16_t zero;
-  char title[kBoxText];
-  char kindName[kBoxText];
-};
-
-struct CondBoxRowRec {
-  uint32_t style;
-  uint32_t zero1;
-  uint32_t zero2;
-  uint16_t textRow;
-  uint16_t empty;
-  uint16_t cellCount;
-  char title[kBoxText];
-  char cells[kBoxCells][kBoxText];
-};
-
 #pragma pack(pop)
 
 static_assert(sizeof(InfoItemRec) == kInfoSize);
@@ -119,16 +99,7 @@ static_assert(sizeof(RangeRec) == kRangeRecSize);
 static_assert(sizeof(StatInfoRec) == 8);
 static_assert(sizeof(StatRec) == 16 && offsetof(StatRec, count) == 8 &&
               offsetof(StatRec, longest) == 12 && offsetof(StatRec, current) == 14);
-static_assert(sizeof(CondBoxInfoRec) == 534);
-static_assert(offsetof(CondBoxInfoRec, kindRow) == 4 && offsetof(CondBoxInfoRec, number) == 8 &&
-              offsetof(CondBoxInfoRec, kindCode) == 12 && offsetof(CondBoxInfoRec, enabled) == 16 &&
-              offsetof(CondBoxInfoRec, statistical) == 18 &&
-              offsetof(CondBoxInfoRec, pages) == 20 && offsetof(CondBoxInfoRec, title) == 24 &&
-              offsetof(CondBoxInfoRec, kindName) == 279);
 static_assert(sizeof(CondBoxRowRec) == 3843);
-static_assert(offsetof(CondBoxRowRec, textRow) == 12 && offsetof(CondBoxRowRec, empty) == 14 &&
-              offsetof(CondBoxRowRec, cellCount) == 16 && offsetof(CondBoxRowRec, title) == 18 &&
-              offsetof(CondBoxRowRec, cells) == 273);
 
 // The statistics classes a kind reports: at most one per score class.
 // The most statistics classes of a condition: one per formula of 13

@@ -5,6 +5,7 @@
 #include "temp_name.h"
 
 #include <enginecommon/bounded_text.h>
+#include <enginecommon/cond_rules.h>
 
 #include <algorithm>
 #include <climits>
@@ -119,8 +120,8 @@ CCondizione::CCondizione(CondContext& ctx, const char* elementName) : ctx_(ctx) 
 }
 
 CCondizione::~CCondizione() {
-  for (int i = 0; i < linkCount_; ++i) links_[i]->ForgetMember(this);
-  for (int i = 0; i < traCount_; ++i) tras_[i]->ForgetMember(this);
+  for (CCondComposite* link : links_) link->ForgetMember(this);
+  for (CCondComposite* tra : tras_) tra->ForgetMember(this);
 }
 
 const char* CCondizione::GetPath() const {
@@ -256,41 +257,20 @@ bool CCondizione::ReadStat(uint32_t file, EnumContext* ectx) {
 
 int32_t CCondizione::StatCount() {
   if (breach_ & kBreachStat) return -1;
-  const int32_t index = GetScoreClass();
-  if (index >= 0 && index < kCondScores) ++classCount_[index];
-  return index;
+  return CountClass(GetScoreClass());
 }
 
 int32_t CCondizione::StatCountResetDelay() {
-  const int32_t index = GetScoreClass();
-  if (index >= 0 && index < kCondScores) {
-    ++classCount_[index];
-    currentDelay_[index] = 0;
-  }
+  const int32_t index = CountClass(GetScoreClass());
+  ResetDelay(index);
   return index;
 }
 
-void CCondizione::StatAdvanceDelay() {
-  for (int i = 0; i < kCondScores; ++i) {
-    if (longestDelay_[i] < currentDelay_[i]) longestDelay_[i] = currentDelay_[i];
-    if (currentDelay_[i] < UINT16_MAX) ++currentDelay_[i];
-  }
-}
+void CCondizione::StatAdvanceDelay() { AdvanceDelays(); }
 
-void CCondizione::StatCloseDelay() {
-  for (int i = 0; i < kCondScores; ++i)
-    if (longestDelay_[i] < currentDelay_[i]) longestDelay_[i] = currentDelay_[i];
-}
+void CCondizione::StatCloseDelay() { CloseDelays(); }
 
-void CCondizione::ResetCounters() {
-  std::memset(classCount_, 0, sizeof classCount_);
-  std::memset(longestDelay_, 0, sizeof longestDelay_);
-  std::memset(currentDelay_, 0, sizeof currentDelay_);
-}
-
-StatRec CCondizione::ScoreClass(int s) const {
-  return StatRec{s, s, classCount_[s], longestDelay_[s], currentDelay_[s]};
-}
+StatRec CCondizione::ScoreClass(int s) const { return ClassRec<StatRec>(s, s, s); }
 
 StatClasses CCondizione::AcceptedScoreClasses(const ScoreCodes& codes) const {
   StatClasses out;
@@ -308,28 +288,13 @@ bool CCondizione::AddToListOnce(CCondLista& list, uint32_t) {
   return list.Append(this);
 }
 
-bool CCondizione::AddLinkRef(CCondComposite* link) {
-  if (!link || linkCount_ >= kMaxMemberships) return false;
-  links_[linkCount_++] = link;
-  return true;
-}
+bool CCondizione::AddLinkRef(CCondComposite* link) { return links_.Add(link); }
 
-bool CCondizione::AddTraRef(CCondComposite* tra) {
-  if (!tra || traCount_ >= kMaxMemberships) return false;
-  tras_[traCount_++] = tra;
-  return true;
-}
+bool CCondizione::AddTraRef(CCondComposite* tra) { return tras_.Add(tra); }
 
 void CCondizione::DropCompositeRef(const CCondComposite* composite) {
-  auto drop = [composite](CCondComposite** refs, int32_t& n) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i)
-      if (refs[i] != composite) refs[kept++] = refs[i];
-    for (int32_t i = kept; i < n; ++i) refs[i] = nullptr;
-    n = kept;
-  };
-  drop(links_, linkCount_);
-  drop(tras_, traCount_);
+  links_.Drop(composite);
+  tras_.Drop(composite);
 }
 
 // ---------------------------------------------------------------- development
@@ -378,55 +343,38 @@ int32_t CCondizione::AskLevel(int sign, int level) {
 }
 
 void CCondizione::RecordBreach(int level) {
-  for (int32_t i = 0; i < linkCount_; ++i) ctx_.AddLinkFailure(links_[i]->Ordinal());
+  for (CCondComposite* link : links_) ctx_.AddLinkFailure(link->Ordinal());
   breach_ = static_cast<uint16_t>(breach_ | ((0xFFFFu << level) & 0xFFFFu));
 }
 
 int32_t CCondizione::Fail(int level) {
-  if (linkCount_ > 0) {
-    RecordBreach(level);
-    return 1;
-  }
-  return ctx_.Analysis() || statistical_ ? 1 : 0;
+  return enginecommon::LevelFailure(!links_.empty(), ctx_.Analysis(), statistical_ != 0,
+                                    [&] { RecordBreach(level); });
 }
 
 int32_t CCondizione::AcceptColumn() {
-  passed_ = 1;
-  if (TestColumn()) {
+  auto toTras = [&] {
     const int32_t score = GetScore();
-    for (int32_t i = 0; i < traCount_; ++i) ctx_.AddTraScore(tras_[i]->Ordinal(), score);
-    return 1;
-  }
-  if (linkCount_ > 0) {
-    // The Link takes the failure into its final count.
-    for (int32_t i = 0; i < linkCount_; ++i) ctx_.AddLinkFailure(links_[i]->Ordinal());
-    return 1;
-  }
-  passed_ = 0;
-  if (!ctx_.Analysis()) return 0;
-  const int32_t score = GetScore();
-  for (int32_t i = 0; i < traCount_; ++i) ctx_.AddTraScore(tras_[i]->Ordinal(), score);
-  return 1;
+    for (CCondComposite* tra : tras_) ctx_.AddTraScore(tra->Ordinal(), score);
+  };
+  // The Link takes the failure into its final count.
+  auto toLinks = [&] {
+    for (CCondComposite* link : links_) ctx_.AddLinkFailure(link->Ordinal());
+  };
+  return enginecommon::CompleteColumn(
+      !links_.empty(), ctx_.Analysis(), passed_, [&] { return TestColumn() != 0; }, toTras,
+      toLinks);
 }
 
 // ------------------------------------------------------------------------ box
 
 void CCondizione::GetBoxInfo(CondBoxInfoRec& info, int32_t page) {
-  std::memset(&info, 0, sizeof info);
   const int32_t pages = GetBoxPages();
-  info.rows = static_cast<uint16_t>(GetBoxLines() + 2);
-  info.cells = kBoxCells;
-  info.kindRow = kindRow_;
-  info.number = GetNumber();
-  info.kindCode = GetKindCode();
-  info.enabled = enabled_ ? 1 : 0;
-  info.statistical = static_cast<uint16_t>(statistical_);
+  enginecommon::FillBoxInfo(info, GetBoxLines() + 2, kBoxCells, kindRow_, GetNumber(),
+                            GetKindCode(), enabled_ ? 1 : 0,
+                            static_cast<uint16_t>(statistical_), caption_, page, pages,
+                            GetKindName());
   info.pages = static_cast<uint16_t>(pages);
-  if (pages > 1)
-    std::snprintf(info.title, sizeof info.title, "%s (%d/%d) ", caption_, page + 1, pages);
-  else
-    std::snprintf(info.title, sizeof info.title, "%s", caption_);
-  if (const char* kind = GetKindName()) std::snprintf(info.kindName, sizeof info.kindName, "%s", kind);
 }
 
 int32_t CCondizione::GetBox(CondBoxRowRec& row, int32_t index, int32_t page) {
@@ -465,26 +413,14 @@ void CCondizione::SetTitle(CondBoxRowRec& row, const char* title) {
 }
 
 bool CCondizione::GetRefText(int score, uint8_t code, char* cell) {
-  cell[0] = '\0';
-  if (code == kCodeRefused) return false;
-  if (code == kCodePlain) std::snprintf(cell, kBoxText, " %d", score);
-  else if (code < kCodePlain) std::snprintf(cell, kBoxText, " %d/%c", score, 'A' + code);
-  else return false;
-  return true;
+  std::string text;
+  const bool shown = enginecommon::RefText(score, code, text);
+  std::snprintf(cell, kBoxText, "%s", text.c_str());
+  return shown;
 }
 
 void CCondizione::BoxStat(CondBoxRowRec& row) const {
-  row.style = kBoxStyleOther;
-  row.cellCount = kBoxCells;
-  SetTitle(row, "Stat");
-  row.empty = stored_.empty() ? 1 : 0;
-  char text[16];
-  for (size_t i = 0; i < stored_.size(); ++i) {
-    const int64_t cell = HasRanges() ? int64_t(i) : int64_t{stored_[i].from};
-    if (cell < 0 || cell >= kBoxCells) continue;
-    std::snprintf(text, sizeof text, " %u ", stored_[i].count);
-    SetCell(row, static_cast<int>(cell), text);
-  }
+  enginecommon::StatBoxRow(row, kBoxCells, std::span<const StatRec>(stored_), HasRanges());
 }
 
 void CCondizione::BoxPunti(CondBoxRowRec& row, const uint8_t* codes, int lastScore) const {
@@ -506,22 +442,12 @@ void CCondizione::BoxCons(CondBoxRowRec& row, const CPConsTable& table) const {
     if (table.CellText(s, row.cells[s])) row.empty = 0;
 }
 
-void CCondizione::BoxMemberships(CondBoxRowRec& row, const char* title,
-                                 CCondComposite* const* list, int32_t n) const {
-  row.style = kBoxStyleOther;
-  row.textRow = 1;
-  row.cellCount = kBoxCells;
-  SetTitle(row, title);
-  row.empty = n == 0 ? 1 : 0;
-  for (int32_t i = 0; i < n && i < kBoxCells; ++i) SetCell(row, i, list[i]->GetCaption());
-}
-
 void CCondizione::BoxLinks(CondBoxRowRec& row) const {
-  BoxMemberships(row, "Link", links_, linkCount_);
+  enginecommon::RefsBoxRow(row, kBoxCells, "Link", links_);
 }
 
 void CCondizione::BoxTras(CondBoxRowRec& row) const {
-  BoxMemberships(row, "Tra", tras_, traCount_);
+  enginecommon::RefsBoxRow(row, kBoxCells, "Tra", tras_);
 }
 
 }  // namespace ternacore

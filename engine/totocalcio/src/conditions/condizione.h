@@ -11,6 +11,8 @@
 #include "conditions/cond_records.h"
 
 #include <docstore.h>
+#include <enginecommon/cond_refs.h>
+#include <enginecommon/cond_stats.h>
 
 #include <cstdint>
 #include <vector>
@@ -50,12 +52,12 @@ inline int DataCount(const uint8_t* p) {
   return n < 0 ? 0 : n;
 }
 
-class CCondizione {
+class CCondizione : public enginecommon::CondStats<kCondScores> {
  public:
   // The element name field: 30 characters and a zero.
   static constexpr size_t kNameSize = 31;
   static constexpr size_t kCaptionSize = 32;
-  static constexpr int kMaxMemberships = 10;
+  static constexpr int kMaxMemberships = enginecommon::CondRefs<CCondComposite>::kMaxRefs;
 
   CCondizione(CondContext& ctx, const char* elementName);
   virtual ~CCondizione();
@@ -115,10 +117,6 @@ class CCondizione {
   virtual int32_t StatCountResetDelay();
   virtual void StatAdvanceDelay();
   virtual void StatCloseDelay();
-  void ResetCounters();
-  uint32_t ClassCount(int index) const {
-    return index >= 0 && index < kCondScores ? classCount_[index] : 0;
-  }
 
   // List membership; the list owns the condition once it took it.
   virtual bool AddToList(CCondLista& list);
@@ -126,8 +124,8 @@ class CCondizione {
   bool AddLinkRef(CCondComposite* link);
   bool AddTraRef(CCondComposite* tra);
   void DropCompositeRef(const CCondComposite* composite);
-  int32_t LinkCount() const { return linkCount_; }
-  int32_t TraCount() const { return traCount_; }
+  int32_t LinkCount() const { return links_.count(); }
+  int32_t TraCount() const { return tras_.count(); }
   virtual void ReleaseMembers() {}
 
   // Development. AskLevel applies the breach mask and the level chain
@@ -175,8 +173,6 @@ class CCondizione {
   void BoxCons(CondBoxRowRec& row, const CPConsTable& table) const;
   void BoxLinks(CondBoxRowRec& row) const;
   void BoxTras(CondBoxRowRec& row) const;
-  void BoxMemberships(CondBoxRowRec& row, const char* title, CCondComposite* const* list,
-                      int32_t n) const;
 
   // The class record of score s for the kinds whose classes are scores.
   StatRec ScoreClass(int s) const;
@@ -184,9 +180,6 @@ class CCondizione {
 
   CondContext& ctx_;
   uint16_t breach_ = 0;
-  uint32_t classCount_[kCondScores] = {};
-  uint16_t longestDelay_[kCondScores] = {};
-  uint16_t currentDelay_[kCondScores] = {};
   int8_t remaining_[kCondLevels];
   int8_t chain_[kCondLevels];
   int8_t lastLevel_ = 0;
@@ -194,14 +187,12 @@ class CCondizione {
   uint32_t errorBits_ = 0;
 
  private:
-  int32_t linkCount_ = 0;
-  int32_t traCount_ = 0;
   char name_[kNameSize] = {};
   char caption_[kCaptionSize] = {};
   int32_t kindRow_ = -1;
   uint32_t passed_ = 1;
-  CCondComposite* links_[kMaxMemberships] = {};
-  CCondComposite* tras_[kMaxMemberships] = {};
+  enginecommon::CondRefs<CCondComposite> links_;
+  enginecommon::CondRefs<CCondComposite> tras_;
   bool enabled_ = true;
   uint32_t statistical_ = 0;
   std::vector<StatRec> stored_;

@@ -13,6 +13,8 @@
 #include "conditions/kinds/cond_simmetrie.h"
 #include "conditions/kinds/cond_recuperi.h"
 
+#include <enginecommon/cond_kinds.h>
+
 #include <cstring>
 #include <new>
 
@@ -89,9 +91,7 @@ constexpr CondKindInfo kKinds[] = {
 }  // namespace
 
 const CondKindInfo* FindKind(int32_t code) {
-  for (const CondKindInfo& k : kKinds)
-    if (k.code == code) return &k;
-  return nullptr;
+  return enginecommon::FindKindRow(std::span<const CondKindInfo>(kKinds), code);
 }
 
 const char* KindName(int32_t code) {

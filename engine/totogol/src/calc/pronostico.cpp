@@ -220,10 +220,10 @@ int CPronostico::GetBox(BoxRowRec& row, int index) const {
   row.style = kBoxStyleOther;
   row.zero1 = 0;
   row.zero2 = 0;
-  row.listRow = 0;
+  row.textRow = 0;
   row.empty = 1;
   row.cellCount = compactBox_ ? kCompactCells : kMaxBoxCells;
-  SetBoxText(row.heading, "");
+  SetBoxText(row.title, "");
   std::memset(row.cells, 0, sizeof row.cells);
 
   char text[64];
@@ -237,7 +237,7 @@ int CPronostico::GetBox(BoxRowRec& row, int index) const {
         row.empty = 0;
         return 1;
       case 1:
-        SetBoxText(row.heading, "Partite");
+        SetBoxText(row.title, "Partite");
         for (int m = 0; m < kPronMatches; ++m) {
           std::snprintf(text, sizeof text, "%s - %s ", teams_.teamA[m].c_str(),
                         teams_.teamB[m].c_str());
@@ -255,12 +255,12 @@ int CPronostico::GetBox(BoxRowRec& row, int index) const {
                                : index == 3 ? kPronIntegral
                                             : static_cast<uint8_t>(index - 3);
         if (index == 2) {
-          SetBoxText(row.heading, " Pron. ");
+          SetBoxText(row.title, " Pron. ");
         } else if (index == 3) {
-          SetBoxText(row.heading, " Int. ");
+          SetBoxText(row.title, " Int. ");
         } else {
           std::snprintf(text, sizeof text, " Rid.%d ", index - 3);
-          SetBoxText(row.heading, text);
+          SetBoxText(row.title, text);
         }
         for (int m = 1; m <= kPronMatches; ++m) {
           if (code(m) != wanted)
@@ -294,14 +294,14 @@ int CPronostico::GetBox(BoxRowRec& row, int index) const {
     case 1:
     case 3: {
       const int first = kCompactCells * (index / 2);
-      SetBoxText(row.heading, "Partite");
+      SetBoxText(row.title, "Partite");
       for (int k = 0; k < kCompactCells; ++k) {
         std::snprintf(text, sizeof text, "%s - %s   ", teams_.teamA[first + k].c_str(),
                       teams_.teamB[first + k].c_str());
         PutCell(row, k, text);
       }
       row.empty = 0;
-      row.listRow = 1;
+      row.textRow = 1;
       return 1;
     }
     case 4:
@@ -309,7 +309,7 @@ int CPronostico::GetBox(BoxRowRec& row, int index) const {
       if (!isPrognosis_)
         return 1;
       const uint8_t wanted = index == 4 ? kPronDeveloped : kPronIntegral;
-      SetBoxText(row.heading, index == 4 ? " Pron. " : " Int. ");
+      SetBoxText(row.title, index == 4 ? " Pron. " : " Int. ");
       for (int k = 0; k < kCompactCells; ++k) {
         char upper[8], lower[8];
         const int a = k + 1, b = k + 1 + kCompactCells;

@@ -139,7 +139,7 @@ int16_t CCondComposita::GetBoxPages() const {
 int CCondComposita::FillBoxRow(BoxRowRec& row, int index, int page) {
   if (index < kCaptionRows) {
     row.style = kBoxStyleOther;
-    row.listRow = 1;
+    row.textRow = 1;
     row.empty = 1;
     const int64_t first =
         (static_cast<int64_t>(std::max(page, 0)) * kCaptionRows + index) * kCaptionsPerRow;

@@ -21,41 +21,13 @@ void CondContext::ClearRecoveryCounters() {
 
 void CondContext::ClearTraSums() { traSums_.assign(static_cast<size_t>(traCount_), 0); }
 
-void CondContext::ClearLinkCounters() { linkCounters_.assign(static_cast<size_t>(linkCount_), 0); }
-
-void CondContext::AddTraScore(int32_t index, int32_t score) {
-  if (index >= 0 && static_cast<size_t>(index) < traSums_.size())
-    traSums_[static_cast<size_t>(index)] += score;
-}
-
-int32_t CondContext::TraSum(int32_t index) const {
-  if (index >= 0 && static_cast<size_t>(index) < traSums_.size())
-    return traSums_[static_cast<size_t>(index)];
-  return 0;
-}
-
-void CondContext::AddLinkFailure(int32_t index) {
-  if (index >= 0 && static_cast<size_t>(index) < linkCounters_.size())
-    ++linkCounters_[static_cast<size_t>(index)];
-}
-
-uint16_t CondContext::TakeLinkFailures(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= linkCounters_.size())
-    return 0;
-  const uint16_t n = linkCounters_[static_cast<size_t>(index)];
-  linkCounters_[static_cast<size_t>(index)] = 0;
-  return n;
-}
-
-uint16_t CondContext::LinkFailures(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= linkCounters_.size())
-    return 0;
-  return linkCounters_[static_cast<size_t>(index)];
+void CondContext::ClearLinkCounters() {
+  linkFailures_.assign(static_cast<size_t>(linkCount_), 0);
 }
 
 void CondContext::InitGlobals() {
   traSums_.clear();
-  linkCounters_.clear();
+  linkFailures_.clear();
   traCount_ = 0;
   linkCount_ = 0;
 }

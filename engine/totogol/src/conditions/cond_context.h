@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conditions/kind_row.h"
+#include "enginecommon/cond_composites.h"
 #include "qcrecords/records.h"
 
 namespace quintcore {
@@ -26,7 +27,7 @@ constexpr uint32_t kCalcAnalysis = 0x01;
 constexpr uint32_t kCalcStatSystem = 0x02;
 constexpr uint32_t kCalcStatArchive = 0x04;
 
-class CondContext {
+class CondContext : public enginecommon::CompositeCounters<int32_t, false> {
  public:
   // kinds: the table the factory creates conditions from (the engine's own
   // table when empty).
@@ -60,12 +61,6 @@ class CondContext {
   // after the last clear) read 0 and add nothing.
   void ClearTraSums();
   void ClearLinkCounters();
-  void AddTraScore(int32_t index, int32_t score);
-  int32_t TraSum(int32_t index) const;
-  void AddLinkFailure(int32_t index);
-  // The failures counted for a Link at this level, set back to 0.
-  uint16_t TakeLinkFailures(int32_t index);
-  uint16_t LinkFailures(int32_t index) const;
 
   // The global reset before a calculation loads its conditions: the arrays
   // go, the composite indexes start again at 0.
@@ -88,8 +83,6 @@ class CondContext {
   bool analysisMode_ = false;
   int32_t traCount_ = 0;
   int32_t linkCount_ = 0;
-  std::vector<int32_t> traSums_;
-  std::vector<uint16_t> linkCounters_;
   std::vector<std::string> loading_;
 };
 

@@ -16,43 +16,37 @@ int CCondIntervalli::ReadRangeItem(uint32_t file, EnumContext* ctx, int count,
 void CCondIntervalli::SetRanges(std::span<const records::RangeRec> entries, uint8_t forcedCode) {
   for (const records::RangeRec& e : entries)
     ranges_.AddRanges(forcedCode ? forcedCode : e.code, records::FieldText(e.text));
-  minAccepted_ = ranges_.LowestBound();
-  maxAccepted_ = ranges_.HighestBound();
+  minAccepted_ = ranges_.MinFrom();
+  maxAccepted_ = ranges_.MaxTo();
 }
 
 int CCondIntervalli::CountInRanges(uint32_t* counters) {
   const int32_t v = GetScore();
   bool held = false;
-  for (int k = 0; k < ranges_.count(); ++k) {
-    const CRangeList::RangeEntry& e = ranges_.entry(k);
-    if (v < e.low || v > e.high)
+  for (int k = 0; k < ranges_.Count(); ++k) {
+    if (!ranges_.Holds(k, v))
       continue;
     held = true;
     ranges_.AddHit(k);
     // A range stored without code holds the score but has no letter.
-    if (counters && e.recIndex >= 0)
-      ++counters[e.recIndex];
+    const int8_t code = ranges_.At(k).code;
+    if (counters && code >= 0)
+      ++counters[code];
   }
   return held ? 1 : 0;
 }
 
 int32_t CCondIntervalli::CountStat(bool resetDelay) {
   const int32_t v = GetScore();
-  for (int k = 0; k < ranges_.count(); ++k) {
-    if (ranges_.entry(k).low <= v && v <= ranges_.entry(k).high) {
-      ++classCount_[k];
-      if (resetDelay)
-        curDelay_[k] = 0;
-    }
-  }
+  ranges_.CountClasses(v, classCount_, resetDelay ? currentDelay_ : nullptr);
   return ranges_.FindRange(v);
 }
 
 std::vector<records::StatRec> CCondIntervalli::GetStatClasses() const {
   std::vector<records::StatRec> entries;
-  for (int k = 0; k < ranges_.count(); ++k) {
-    const CRangeList::RangeEntry& e = ranges_.entry(k);
-    entries.push_back({e.low, e.high, classCount_[k], maxDelay_[k], curDelay_[k]});
+  for (int k = 0; k < ranges_.Count(); ++k) {
+    const CRangeList::Range& e = ranges_.At(k);
+    entries.push_back(ClassRec<records::StatRec>(k, e.from, e.to));
   }
   return entries;
 }

@@ -47,15 +47,7 @@ bool CollectByNumber(uint32_t file, const char* folder, std::vector<std::string>
 }  // namespace
 
 int WantCondition(const CCondizione& condition, uint32_t flags) {
-  if (condition.enabled())
-    return 1;
-  if ((flags & kCondListAll) == kCondListAll)
-    return 1;
-  if (flags & kCondListDisabled)
-    return condition.statistical() ? 0 : 1;
-  if (flags & kCondListStatistical)
-    return condition.statistical() ? 1 : 0;
-  return 0;
+  return enginecommon::ListTakes(condition.enabled(), condition.statistical(), flags) ? 1 : 0;
 }
 
 CCondLista::CCondLista() = default;

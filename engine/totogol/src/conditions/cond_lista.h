@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conditions/kinds.h"  // CreateCondition: the factory by kind code
+#include "enginecommon/cond_list.h"
 
 namespace quintcore {
 
@@ -29,10 +30,10 @@ constexpr uint32_t kListErrorCondition = 0x04;   // an element's data or info un
 constexpr uint32_t kListErrorMemory = 0x80;      // out of memory, or an element of no kind
 
 // CondListFlags: which conditions Load takes.
-constexpr uint32_t kCondListDisabled = 0x01;     // also disabled ones (not statistical)
-constexpr uint32_t kCondListStatistical = 0x02;  // also statistical ones
-constexpr uint32_t kCondListAll = 0x03;          // every condition
-constexpr uint32_t kCondListReadStat = 0x100;    // and their stored statistics
+constexpr uint32_t kCondListDisabled = enginecommon::kCondListDisabled;
+constexpr uint32_t kCondListStatistical = enginecommon::kCondListStatistical;
+constexpr uint32_t kCondListAll = kCondListDisabled | kCondListStatistical;  // every condition
+constexpr uint32_t kCondListReadStat = enginecommon::kCondListReadStat;
 
 // 1 when a list loaded with flags takes the condition: enabled ones always;
 // with both bits every one; with 0x01 those not statistical; with 0x02 the

@@ -56,7 +56,7 @@ std::vector<records::StatRec> CCondTabella::GetStatClasses() const {
   std::vector<records::StatRec> entries;
   for (int s = 0; s < classes_; ++s) {
     if (scoreCodes_[s] != records::kRecIndexNone)
-      entries.push_back({s, s, classCount_[s], maxDelay_[s], curDelay_[s]});
+      entries.push_back(ClassRec<records::StatRec>(s, s, s));
   }
   return entries;
 }

@@ -9,6 +9,7 @@
 #include "conditions/kinds.h"
 #include "conditions/pcons_table.h"
 #include "conditions/range_list.h"
+#include "enginecommon/cond_rules.h"
 
 namespace quintcore {
 
@@ -110,42 +111,18 @@ int CCondizione::ReadStat(uint32_t file, EnumContext* ctx) {
   return 1;
 }
 
-int32_t CCondizione::StatCount() {
-  const int32_t cls = GetScoreClass();
-  if (StatClass(cls))
-    ++classCount_[cls];
-  return cls;
-}
+int32_t CCondizione::StatCount() { return CountClass(GetScoreClass()); }
 
 int32_t CCondizione::StatCountResetDelay() {
   const int32_t cls = StatCount();
-  if (StatClass(cls))
-    curDelay_[cls] = 0;
+  ResetDelay(cls);
   return cls;
 }
 
 // Every class a kind can have, the tenth included.
-void CCondizione::StatAdvanceDelay() {
-  for (int c = 0; c < kStatClasses; ++c) {
-    if (curDelay_[c] > maxDelay_[c])
-      maxDelay_[c] = curDelay_[c];
-    if (curDelay_[c] < UINT16_MAX)
-      ++curDelay_[c];
-  }
-}
+void CCondizione::StatAdvanceDelay() { AdvanceDelays(); }
 
-void CCondizione::StatCloseDelay() {
-  for (int c = 0; c < kStatClasses; ++c) {
-    if (curDelay_[c] > maxDelay_[c])
-      maxDelay_[c] = curDelay_[c];
-  }
-}
-
-void CCondizione::ResetCounters() {
-  std::memset(classCount_, 0, sizeof classCount_);
-  std::memset(maxDelay_, 0, sizeof maxDelay_);
-  std::memset(curDelay_, 0, sizeof curDelay_);
-}
+void CCondizione::StatCloseDelay() { CloseDelays(); }
 
 int CCondizione::AddToList(CCondLista* list) { return list ? list->Append(this) : 0; }
 
@@ -188,38 +165,28 @@ CCondizione* CCondizione::EnumNext(CondEnumeration& e) {
   return nullptr;
 }
 
-int CCondizione::AddLinkRef(CCondComposita* link) {
-  if (!link || linkRefCount_ >= kMaxRefs)
-    return 0;
-  linkRefs_[linkRefCount_++] = link;
-  return 1;
-}
+int CCondizione::AddLinkRef(CCondComposita* link) { return linkRefs_.Add(link) ? 1 : 0; }
 
-int CCondizione::AddTraRef(CCondComposita* tra) {
-  if (!tra || traRefCount_ >= kMaxRefs)
-    return 0;
-  traRefs_[traRefCount_++] = tra;
-  return 1;
-}
+int CCondizione::AddTraRef(CCondComposita* tra) { return traRefs_.Add(tra) ? 1 : 0; }
 
 void CCondizione::RecordBreach(int level) {
-  for (int i = 0; i < linkRefCount_; ++i)
-    ctx_.AddLinkFailure(linkRefs_[i]->compositeIndex());
+  for (CCondComposita* link : linkRefs_)
+    ctx_.AddLinkFailure(link->compositeIndex());
   if (level >= 0 && level < 16)
     breachMask_ = static_cast<uint16_t>(breachMask_ | ((0xFFFFu << (level + 1)) & 0xFFFFu));
 }
 
 void CCondizione::NotifyLinksFinal() {
-  for (int i = 0; i < linkRefCount_; ++i)
-    linkRefs_[i]->CountFinalFailure();
+  for (CCondComposita* link : linkRefs_)
+    link->CountFinalFailure();
 }
 
 void CCondizione::AddScoreToTras() {
-  if (traRefCount_ == 0)
+  if (traRefs_.empty())
     return;
   const int32_t score = GetScore();
-  for (int i = 0; i < traRefCount_; ++i)
-    ctx_.AddTraScore(traRefs_[i]->compositeIndex(), score);
+  for (CCondComposita* tra : traRefs_)
+    ctx_.AddTraScore(tra->compositeIndex(), score);
 }
 
 int CCondizione::StepLevel(int /*level*/) { return 1; }
@@ -227,29 +194,14 @@ int CCondizione::StepLevel(int /*level*/) { return 1; }
 int CCondizione::LevelCheck(int level) {
   if (StepLevel(level))
     return 1;
-  if (IsLinkMember()) {
-    RecordBreach(level);
-    return 1;
-  }
-  return ctx_.analysisMode() || statFlag_ ? 1 : 0;
+  return enginecommon::LevelFailure(IsLinkMember(), ctx_.analysisMode(), statFlag_ != 0,
+                                    [&] { RecordBreach(level); });
 }
 
 int CCondizione::FinalCheck() {
-  holdsFlag_ = 1;
-  if (CountRecovery()) {
-    AddScoreToTras();
-    return 1;
-  }
-  if (IsLinkMember()) {
-    NotifyLinksFinal();
-    return 1;
-  }
-  holdsFlag_ = 0;
-  if (ctx_.analysisMode()) {
-    AddScoreToTras();
-    return 1;
-  }
-  return 0;
+  return enginecommon::CompleteColumn(
+      IsLinkMember(), ctx_.analysisMode(), holdsFlag_, [&] { return CountRecovery() != 0; },
+      [&] { AddScoreToTras(); }, [&] { NotifyLinksFinal(); });
 }
 
 void CCondizione::SetCondState(int16_t state) {
@@ -285,24 +237,10 @@ void CCondizione::ResetLevels() { std::memset(levelScore_, 0, sizeof levelScore_
 // ---- display ----
 
 int CCondizione::GetBoxInfo(CondBoxInfoRec& info, int page) {
-  std::memset(&info, 0, sizeof info);
-  info.rows = static_cast<uint16_t>(GetBoxLines() + 2);
-  info.cells = kCondBoxCells;
-  info.kindRow = GetKindRow();
-  info.number = GetNumber();
-  info.kindCode = GetKindCode();
-  info.enabled = static_cast<uint16_t>(enabledFlag_);
-  info.statistical = static_cast<uint16_t>(statFlag_);
-  std::string title = caption_;
-  const int pages = GetBoxPages();
-  if (pages > 1) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, " (%d/%d) ", page + 1, pages);
-    title += suffix;
-  }
-  SetBoxText(info.title, title.c_str());
-  const char* kind = GetKindName();
-  SetBoxText(info.kindName, kind ? kind : "");
+  enginecommon::FillBoxInfo(info, GetBoxLines() + 2, kCondBoxCells, GetKindRow(), GetNumber(),
+                            GetKindCode(), static_cast<uint16_t>(enabledFlag_),
+                            static_cast<uint16_t>(statFlag_), caption_.c_str(), page,
+                            GetBoxPages(), GetKindName());
   return 1;
 }
 
@@ -310,7 +248,7 @@ int CCondizione::GetBox(BoxRowRec& row, int index, int page) {
   std::memset(row.cells, 0, sizeof row.cells[0] * kCondBoxCells);
   row.zero1 = 0;
   row.zero2 = 0;
-  row.listRow = 0;
+  row.textRow = 0;
   if (index < 0)
     return 0;
   const int lines = GetBoxLines();
@@ -318,7 +256,7 @@ int CCondizione::GetBox(BoxRowRec& row, int index, int page) {
     row.cellCount = kCondBoxCells;
     row.empty = 1;
     row.style = index == 0 ? kBoxStyleFirst : kBoxStyleOther;
-    SetBoxText(row.heading, "");
+    SetBoxText(row.title, "");
     return FillBoxRow(row, index, page);
   }
   if (index == lines)
@@ -331,27 +269,13 @@ int CCondizione::GetBox(BoxRowRec& row, int index, int page) {
 int CCondizione::FillBoxRow(BoxRowRec& /*row*/, int /*index*/, int /*page*/) { return 1; }
 
 int CCondizione::BoxStat(BoxRowRec& row) const {
-  row.cellCount = kCondBoxCells;
-  row.style = kBoxStyleOther;
-  row.empty = statEntries_.empty() ? 1 : 0;
-  SetBoxText(row.heading, "Stat");
-  char text[24];
-  const bool ranges = HasRanges() != 0;
-  for (size_t k = 0; k < statEntries_.size(); ++k) {
-    const StatRec& e = statEntries_[k];
-    // A class outside the row's cells (a from-value read from the item) has
-    // no cell to show it in.
-    const int64_t cell = ranges ? static_cast<int64_t>(k) : e.from;
-    if (cell < 0 || cell >= kCondBoxCells)
-      continue;
-    std::snprintf(text, sizeof text, " %" PRIu32 " ", e.count);
-    SetBoxCell(row, static_cast<int>(cell), text);
-  }
+  enginecommon::StatBoxRow(row, kCondBoxCells, std::span<const StatRec>(statEntries_),
+                           HasRanges() != 0);
   return 1;
 }
 
 int CCondizione::BoxAzione(BoxRowRec& row) const {
-  SetBoxText(row.heading, "Azione");
+  SetBoxText(row.title, "Azione");
   char text[8];
   for (int level = 0; level < kCondLevels; ++level) {
     if (azioneMask_ & (1u << level)) {
@@ -364,7 +288,7 @@ int CCondizione::BoxAzione(BoxRowRec& row) const {
 }
 
 int CCondizione::BoxPunti(BoxRowRec& row, std::span<const int8_t> codes, int highest) const {
-  SetBoxText(row.heading, "Punti");
+  SetBoxText(row.title, "Punti");
   std::string text;
   for (int i = 0; i <= highest && i < kCondBoxCells && static_cast<size_t>(i) < codes.size(); ++i) {
     GetRefText(static_cast<int16_t>(i), codes[static_cast<size_t>(i)], text);
@@ -374,9 +298,9 @@ int CCondizione::BoxPunti(BoxRowRec& row, std::span<const int8_t> codes, int hig
 }
 
 int CCondizione::BoxPunti2(BoxRowRec& row, const CRangeList& ranges, bool upperCase) const {
-  SetBoxText(row.heading, "Punti");
+  SetBoxText(row.title, "Punti");
   std::string text;
-  for (int k = 0; k < ranges.count() && k < kCondBoxCells; ++k) {
+  for (int k = 0; k < ranges.Count() && k < kCondBoxCells; ++k) {
     ranges.RangeText(k, text, upperCase);
     SetBoxCell(row, k, text.c_str());
   }
@@ -384,8 +308,8 @@ int CCondizione::BoxPunti2(BoxRowRec& row, const CRangeList& ranges, bool upperC
 }
 
 int CCondizione::BoxCons(BoxRowRec& row, const CPConsTable& table) const {
-  SetBoxText(row.heading, "Cons.");
-  row.listRow = 1;
+  SetBoxText(row.title, "Cons.");
+  row.textRow = 1;
   std::string text;
   for (int s = 0; s < CPConsTable::kScores; ++s) {
     if (table.RowText(s, text))
@@ -394,40 +318,18 @@ int CCondizione::BoxCons(BoxRowRec& row, const CPConsTable& table) const {
   return 1;
 }
 
-namespace {
-
-int BoxRefs(BoxRowRec& row, const char* heading, CCondComposita* const* refs, int count) {
-  row.cellCount = kCondBoxCells;
-  row.style = kBoxStyleOther;
-  row.listRow = 1;
-  row.empty = count == 0 ? 1 : 0;
-  SetBoxText(row.heading, heading);
-  for (int k = 0; k < count && k < kCondBoxCells; ++k)
-    SetBoxCell(row, k, refs[k]->GetCaption().c_str());
-  return 1;
-}
-
-}  // namespace
-
 int CCondizione::BoxLink(BoxRowRec& row) const {
-  return BoxRefs(row, "Link", linkRefs_, linkRefCount_);
+  enginecommon::RefsBoxRow(row, kCondBoxCells, "Link", linkRefs_);
+  return 1;
 }
 
 int CCondizione::BoxTra(BoxRowRec& row) const {
-  return BoxRefs(row, "Tra", traRefs_, traRefCount_);
+  enginecommon::RefsBoxRow(row, kCondBoxCells, "Tra", traRefs_);
+  return 1;
 }
 
 int CCondizione::GetRefText(int16_t score, int8_t recIndex, std::string& text, int width) {
-  text.clear();
-  if (recIndex < 0 || recIndex > records::kRecIndexStar)
-    return 0;
-  char buffer[24];
-  if (recIndex == records::kRecIndexStar)
-    std::snprintf(buffer, sizeof buffer, " %*d", width, score);
-  else
-    std::snprintf(buffer, sizeof buffer, " %*d/%c", width, score, 'A' + recIndex);
-  text = buffer;
-  return 1;
+  return enginecommon::RefText(score, recIndex, text, width) ? 1 : 0;
 }
 
 std::string CCondizione::GetBaseName(std::string_view path) {

@@ -21,6 +21,8 @@
 #include "conditions/cond_box.h"
 #include "conditions/cond_context.h"
 #include "docstore.h"
+#include "enginecommon/cond_refs.h"
+#include "enginecommon/cond_stats.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 
@@ -54,10 +56,9 @@ struct CondEnumeration {
   bool open = false;
 };
 
-class CCondizione {
+class CCondizione : public enginecommon::CondStats<10> {
  public:
-  static constexpr int kMaxRefs = 10;
-  static constexpr int kStatClasses = 10;
+  static constexpr int kMaxRefs = enginecommon::CondRefs<CCondComposita>::kMaxRefs;
   static constexpr int kMaxCaption = 30;
 
   CCondizione(CondContext& ctx, std::string_view elementName);
@@ -127,11 +128,10 @@ class CCondizione {
   virtual int32_t StatCountResetDelay();
   virtual void StatAdvanceDelay();
   virtual void StatCloseDelay();
-  void ResetCounters();
   const std::vector<records::StatRec>& statEntries() const { return statEntries_; }
-  uint32_t classCount(int c) const { return classCount_[c]; }
-  uint16_t maxDelay(int c) const { return maxDelay_[c]; }
-  uint16_t curDelay(int c) const { return curDelay_[c]; }
+  uint32_t classCount(int c) const { return ClassCount(c); }
+  uint16_t maxDelay(int c) const { return LongestDelay(c); }
+  uint16_t curDelay(int c) const { return CurrentDelay(c); }
 
   // ---- lists ----
   // Appends to the list, which then owns the condition; 0 when it could not.
@@ -149,9 +149,9 @@ class CCondizione {
   // ---- composites ----
   int AddLinkRef(CCondComposita* link);
   int AddTraRef(CCondComposita* tra);
-  bool IsLinkMember() const { return linkRefCount_ > 0; }
-  int linkRefCount() const { return linkRefCount_; }
-  int traRefCount() const { return traRefCount_; }
+  bool IsLinkMember() const { return !linkRefs_.empty(); }
+  int linkRefCount() const { return linkRefs_.count(); }
+  int traRefCount() const { return traRefs_.count(); }
   CCondComposita* linkRef(int i) const { return linkRefs_[i]; }
   CCondComposita* traRef(int i) const { return traRefs_[i]; }
   // Counts a failure at level for every Link that includes this one and
@@ -224,9 +224,6 @@ class CCondizione {
 
   CondContext& ctx_;
   uint16_t breachMask_ = 0;
-  uint32_t classCount_[kStatClasses] = {};
-  uint16_t maxDelay_[kStatClasses] = {};
-  uint16_t curDelay_[kStatClasses] = {};
   int8_t levelsLeft_[kCondLevels] = {};
   uint8_t azioneMask_ = 0xFF;
   uint8_t azioneCount_ = 0;
@@ -241,14 +238,10 @@ class CCondizione {
   int32_t maxAccepted_ = 0;
 
  private:
-  bool StatClass(int32_t cls) const { return cls >= 0 && cls < kStatClasses; }
-
   std::string elementName_;
   std::string caption_;
-  CCondComposita* linkRefs_[kMaxRefs] = {};
-  CCondComposita* traRefs_[kMaxRefs] = {};
-  int linkRefCount_ = 0;
-  int traRefCount_ = 0;
+  enginecommon::CondRefs<CCondComposita> linkRefs_;
+  enginecommon::CondRefs<CCondComposita> traRefs_;
   uint32_t loadErrors_ = 0;
   std::vector<records::StatRec> statEntries_;
 };

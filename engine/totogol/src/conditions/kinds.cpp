@@ -11,6 +11,7 @@
 #include "conditions/kinds/runs.h"
 #include "conditions/kinds/sequele.h"
 #include "conditions/kinds/shape.h"
+#include "enginecommon/cond_kinds.h"
 #include "qcrecords/records.h"
 
 namespace quintcore {
@@ -47,11 +48,7 @@ constexpr KindRow kEngineKinds[] = {
 std::span<const KindRow> EngineKinds() { return kEngineKinds; }
 
 const KindRow* FindKind(std::span<const KindRow> kinds, int code) {
-  for (const KindRow& row : kinds) {
-    if (row.code == code)
-      return &row;
-  }
-  return nullptr;
+  return enginecommon::FindKindRow(kinds, code);
 }
 
 int32_t LeadingNumber(std::string_view text) {

@@ -1,23 +1,10 @@
 #include "conditions/pcons_table.h"
 
-#include <cstdio>
-#include <cstring>
+#include "conditions/cond_box.h"
 
 namespace quintcore {
 
-int CPConsTable::SetRow(int score, const int8_t* codes) {
-  if (score < 0 || score >= kScores)
-    return 0;
-  Row& row = rows_[score];
-  if (row.present)
-    return 1;
-  row.present = true;
-  row.hasEntries = codes != nullptr;
-  if (codes)
-    std::memcpy(row.entries, codes, kEntries);
-  ++rowCount_;
-  return 1;
-}
+static_assert(CPConsTable::kPlain == records::kRecIndexStar);
 
 void CPConsTable::Load(std::span<const records::PConsRec> rows,
                        std::span<const int8_t> scoreCodes) {
@@ -25,63 +12,34 @@ void CPConsTable::Load(std::span<const records::PConsRec> rows,
     int8_t indexes[kEntries];
     for (int j = 0; j < kEntries; ++j)
       indexes[j] = records::RecCodeIndex(rec.codes[j]);
-    SetRow(records::PConsScoreWord(rec), indexes);
+    Add(records::PConsScoreWord(rec), indexes);
   }
   for (size_t s = 0; s < scoreCodes.size(); ++s) {
     if (scoreCodes[s] != records::kRecIndexNone)
-      SetRow(static_cast<int>(s), nullptr);
+      Add(static_cast<int>(s), nullptr);
   }
-}
-
-int8_t CPConsTable::Lookup(int score, int value) const {
-  if (score < 0 || score >= kScores || !rows_[score].present)
-    return records::kRecIndexNone;
-  const Row& row = rows_[score];
-  if (!row.hasEntries)
-    return records::kRecIndexStar;
-  if (value < 1 || value > kEntries)
-    return records::kRecIndexNone;
-  return row.entries[value - 1];
 }
 
 int CPConsTable::RowText(int score, std::string& text) const {
-  text.assign(1, ' ');
-  if (score < 0 || score >= kScores || !rows_[score].present || !rows_[score].hasEntries)
-    return 0;
-  const Row& row = rows_[score];
-  char buffer[16];
-  for (int j = 0; j < kEntries; ++j) {
-    const int8_t e = row.entries[j];
-    if (e == records::kRecIndexNone)
-      continue;
-    if (e == records::kRecIndexStar)
-      std::snprintf(buffer, sizeof buffer, "%d,", j + 1);
-    else
-      std::snprintf(buffer, sizeof buffer, "%d/%c,", j + 1, 'A' + e);
-    text += buffer;
-  }
-  if (text.size() < 2) {
-    text.clear();
-    return 0;
-  }
-  text.pop_back();
-  return 1;
+  char cell[kBoxText];
+  const bool listed = CellText(score, cell, sizeof cell);
+  text = cell;
+  return listed ? 1 : 0;
 }
 
 int CPConsTable::MaxRun() const {
   int m = 0;
   for (int s = 0; s < kScores; ++s) {
-    const Row& row = rows_[s];
-    if (!row.present)
+    if (!Present(s))
       continue;
-    if (!row.hasEntries) {
+    if (!HasCodes(s)) {
       if (s - 1 > m)
         m = s - 1;
       continue;
     }
     int highest = -1;
     for (int j = 0; j <= s - 1 && j < kEntries; ++j) {
-      if (row.entries[j] != records::kRecIndexNone)
+      if (CodeOfRun(s, j + 1) != records::kRecIndexNone)
         highest = j;
     }
     if (highest < 0)
@@ -95,14 +53,13 @@ int CPConsTable::MaxRun() const {
 int CPConsTable::MinRun() const {
   int m = kEntries - 1;
   for (int s = 0; s < kScores; ++s) {
-    const Row& row = rows_[s];
-    if (!row.present)
+    if (!Present(s))
       continue;
-    if (!row.hasEntries)
+    if (!HasCodes(s))
       return 0;
     int lowest = -1;
     for (int j = 0; j < kEntries; ++j) {
-      if (row.entries[j] != records::kRecIndexNone) {
+      if (CodeOfRun(s, j + 1) != records::kRecIndexNone) {
         lowest = j;
         break;
       }

@@ -45,7 +45,7 @@ bool ParseNumber(std::string_view text, size_t& pos, int32_t& value) {
 }  // namespace
 
 int CRangeList::AddRanges(uint8_t code, std::string_view text) {
-  const int before = count_;
+  const int before = Count();
   const int8_t recIndex = records::RecCodeIndex(code);
   size_t pos = FindInSet(text, 0);
   while (pos < text.size()) {
@@ -69,68 +69,29 @@ int CRangeList::AddRanges(uint8_t code, std::string_view text) {
       break;
     pos = FindInSet(text, pos);
   }
-  return count_ > before ? 1 : 0;
+  return Count() > before ? 1 : 0;
 }
 
 int CRangeList::AddRange(int8_t recIndex, int32_t low, int32_t high) {
-  if (count_ >= kMaxRanges || recIndex < records::kRecIndexNone ||
-      recIndex > records::kRecIndexStar)
+  if (recIndex < records::kRecIndexNone || recIndex > records::kRecIndexStar)
     return 0;
-  entries_[count_] = RangeEntry{low, high, recIndex, 0};
-  ++count_;
-  return 1;
-}
-
-int CRangeList::FindRange(int32_t value) const {
-  for (int i = 0; i < count_; ++i) {
-    if (entries_[i].low <= value && value <= entries_[i].high)
-      return i;
-  }
-  return -1;
-}
-
-int32_t CRangeList::LowestBound() const {
-  if (count_ == 0)
-    return -1;
-  int32_t low = entries_[0].low;
-  for (int i = 1; i < count_; ++i)
-    low = entries_[i].low < low ? entries_[i].low : low;
-  return low;
-}
-
-int32_t CRangeList::HighestBound() const {
-  if (count_ == 0)
-    return -1;
-  int32_t high = entries_[0].high;
-  for (int i = 1; i < count_; ++i)
-    high = entries_[i].high > high ? entries_[i].high : high;
-  return high;
-}
-
-void CRangeList::GetRange(int i, int8_t& recIndex, int32_t& low, int32_t& high,
-                          uint32_t& hits) const {
-  if (i < 0 || i >= count_)
-    return;
-  recIndex = entries_[i].recIndex;
-  low = entries_[i].low;
-  high = entries_[i].high;
-  hits = entries_[i].hits;
+  return Add(recIndex, low, high) ? 1 : 0;
 }
 
 int CRangeList::RangeText(int i, std::string& text, bool upperCase) const {
   text.clear();
-  if (i < 0 || i >= count_ || entries_[i].recIndex < 0)
+  if (i < 0 || i >= Count() || At(i).code < 0)
     return 0;
-  const RangeEntry& e = entries_[i];
+  const Range& e = At(i);
   char buffer[64];
-  if (e.low == e.high)
-    std::snprintf(buffer, sizeof buffer, " %ld", static_cast<long>(e.low));
+  if (e.from == e.to)
+    std::snprintf(buffer, sizeof buffer, " %ld", static_cast<long>(e.from));
   else
-    std::snprintf(buffer, sizeof buffer, " %ld-%ld ", static_cast<long>(e.low),
-                  static_cast<long>(e.high));
+    std::snprintf(buffer, sizeof buffer, " %ld-%ld ", static_cast<long>(e.from),
+                  static_cast<long>(e.to));
   text = buffer;
-  if (e.recIndex != records::kRecIndexStar) {
-    std::snprintf(buffer, sizeof buffer, "/%c ", (upperCase ? 'A' : 'a') + e.recIndex);
+  if (e.code != records::kRecIndexStar) {
+    std::snprintf(buffer, sizeof buffer, "/%c ", (upperCase ? 'A' : 'a') + e.code);
     text += buffer;
   }
   return 1;

@@ -99,7 +99,7 @@ TEST_F(PronosticoTest, ReadsTheCurrentGridWithItsSections) {
   }
   const char* headings[] = {"", "Partite", " Pron. ", " Int. ", " Rid.1 ", " Rid.2 "};
   for (int r = 0; r < 6; ++r)
-    EXPECT_STREQ(Row(p, r).heading, headings[r]) << r;
+    EXPECT_STREQ(Row(p, r).title, headings[r]) << r;
   Row(p, 6, 0);
   Row(p, -1, 0);
 }
@@ -124,12 +124,12 @@ TEST_F(PronosticoTest, CompactBoxPairsTheTwoHalves) {
   const BoxRowRec teams = Row(p, 3);
   EXPECT_STREQ(teams.cells[0], "Inter - Milan   ");
   EXPECT_STREQ(teams.cells[1], " -    ");  // no names stored for match 17
-  EXPECT_EQ(teams.listRow, 1);
-  EXPECT_EQ(Row(p, 1).listRow, 1);
-  EXPECT_EQ(Row(p, 0).listRow, 0);
+  EXPECT_EQ(teams.textRow, 1);
+  EXPECT_EQ(Row(p, 1).textRow, 1);
+  EXPECT_EQ(Row(p, 0).textRow, 0);
 
   const BoxRowRec pron = Row(p, 4);
-  EXPECT_STREQ(pron.heading, " Pron. ");
+  EXPECT_STREQ(pron.title, " Pron. ");
   EXPECT_STREQ(pron.cells[0], "01 16 ");
   EXPECT_STREQ(pron.cells[1], "02 __ ");
   EXPECT_STREQ(pron.cells[14], "__ 30 ");
@@ -138,7 +138,7 @@ TEST_F(PronosticoTest, CompactBoxPairsTheTwoHalves) {
   EXPECT_EQ(pron.empty, 0);
   // No integral match: the row shows only blanks and counts as empty.
   const BoxRowRec integral = Row(p, 5);
-  EXPECT_STREQ(integral.heading, " Int. ");
+  EXPECT_STREQ(integral.title, " Int. ");
   EXPECT_STREQ(integral.cells[0], "__ __ ");
   EXPECT_EQ(integral.empty, 1);
   Row(p, 6, 0);
@@ -159,7 +159,7 @@ TEST_F(PronosticoTest, PrognosisFromAFileShowsOnlyTheMatches) {
   for (int r = 4; r <= 5; ++r) {
     const BoxRowRec row = Row(p, r);
     EXPECT_EQ(row.empty, 1) << r;
-    EXPECT_STREQ(row.heading, "") << r;
+    EXPECT_STREQ(row.title, "") << r;
     EXPECT_STREQ(row.cells[0], "") << r;
   }
 }

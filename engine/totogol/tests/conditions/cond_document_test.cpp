@@ -381,7 +381,7 @@ TEST_F(CondDocumentTest, CompositeCountsAreCheckedAgainstTheirItems) {
   rec.rangeCount = 11;
   ASSERT_TRUE(WriteRecord(doc, "Tra\\5.112", kItemData, rec));
   ASSERT_EQ(tra.ReadData(doc, nullptr), 1);
-  EXPECT_EQ(tra.ranges().count(), 10);
+  EXPECT_EQ(tra.ranges().Count(), 10);
   EXPECT_EQ(tra.maxAccepted(), 9);
 
   // A path that fills its 255 bytes is read to the end of its field.

@@ -242,10 +242,10 @@ TEST(CondizioneTest, BoxRows) {
   ASSERT_EQ(p.GetBox(*row, 0, 0), 1);
   EXPECT_EQ(row->style, kBoxStyleFirst);
   EXPECT_EQ(row->zero1, 0u);
-  EXPECT_EQ(row->listRow, 0);
+  EXPECT_EQ(row->textRow, 0);
   EXPECT_EQ(row->cellCount, 11);
   EXPECT_EQ(row->empty, 0);
-  EXPECT_STREQ(row->heading, "Azione");
+  EXPECT_STREQ(row->title, "Azione");
   EXPECT_STREQ(row->cells[0], "");
   EXPECT_STREQ(row->cells[1], " 1 ");
   EXPECT_STREQ(row->cells[3], " 3 ");
@@ -253,30 +253,30 @@ TEST(CondizioneTest, BoxRows) {
 
   ASSERT_EQ(p.GetBox(*row, 1, 0), 1);
   EXPECT_EQ(row->style, kBoxStyleOther);
-  EXPECT_STREQ(row->heading, "Punti");
+  EXPECT_STREQ(row->title, "Punti");
   EXPECT_STREQ(row->cells[1], "");
   EXPECT_STREQ(row->cells[2], " 2");
   EXPECT_STREQ(row->cells[3], " 3/B");
   EXPECT_EQ(row->empty, 0);
 
   ASSERT_EQ(p.GetBox(*row, 2, 0), 1);
-  EXPECT_STREQ(row->heading, "Stat");
+  EXPECT_STREQ(row->title, "Stat");
   EXPECT_EQ(row->empty, 1);  // no statistics read
 
   ASSERT_EQ(p.GetBox(*row, 3, 0), 1);
-  EXPECT_STREQ(row->heading, "Cons.");
-  EXPECT_EQ(row->listRow, 1);
+  EXPECT_STREQ(row->title, "Cons.");
+  EXPECT_EQ(row->textRow, 1);
   EXPECT_EQ(row->empty, 1);
 
   ASSERT_EQ(p.GetBox(*row, 4, 0), 1);
-  EXPECT_STREQ(row->heading, "Link");
+  EXPECT_STREQ(row->title, "Link");
   EXPECT_EQ(row->empty, 1);
   CCondComposita tra(ctx, "5.112", CompositeKind::kTra);
   tra.SetCaption("Somma");
   p.AddTraRef(&tra);
   ASSERT_EQ(p.GetBox(*row, 5, 0), 1);
-  EXPECT_STREQ(row->heading, "Tra");
-  EXPECT_EQ(row->listRow, 1);
+  EXPECT_STREQ(row->title, "Tra");
+  EXPECT_EQ(row->textRow, 1);
   EXPECT_EQ(row->empty, 0);
   EXPECT_STREQ(row->cells[0], "Somma");
 
@@ -315,7 +315,7 @@ TEST(CondizioneTest, CompositeBoxSpreadsCaptionsOverPages) {
   auto row = std::make_unique<BoxRowRec>();
   ASSERT_EQ(link->GetBox(*row, 0, 0), 1);
   EXPECT_EQ(row->style, kBoxStyleOther);
-  EXPECT_EQ(row->listRow, 1);
+  EXPECT_EQ(row->textRow, 1);
   EXPECT_STREQ(row->cells[0], "Condizione numer");  // cut to 16
   ASSERT_EQ(link->GetBox(*row, 0, 1), 1);
   EXPECT_STREQ(row->cells[0], "Condizione numer");
@@ -327,9 +327,9 @@ TEST(CondizioneTest, CompositeBoxSpreadsCaptionsOverPages) {
   ASSERT_EQ(link->GetBox(*row, 3, 0), 1);
   EXPECT_STREQ(row->cells[0], " 30-40 /c ");
   ASSERT_EQ(link->GetBox(*row, 4, 0), 1);
-  EXPECT_STREQ(row->heading, "Stat");
+  EXPECT_STREQ(row->title, "Stat");
   ASSERT_EQ(link->GetBox(*row, 5, 0), 1);
-  EXPECT_STREQ(row->heading, "Link");
+  EXPECT_STREQ(row->title, "Link");
   EXPECT_EQ(link->GetBox(*row, 7, 0), 0);
 
   // Every member points at the Link that found it.

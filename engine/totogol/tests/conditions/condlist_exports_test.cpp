@@ -160,7 +160,7 @@ TEST_F(CondListExportsTest, WalksThePrognosisAndEveryBox) {
   EXPECT_STREQ(info.title, "Il pronostico");
   EXPECT_EQ(info.rows, 6);
   ASSERT_EQ(lib_.getCondBox(&rec, box_.get(), 4), 1);
-  EXPECT_STREQ(box_->heading, " Rid.1 ");
+  EXPECT_STREQ(box_->title, " Rid.1 ");
   EXPECT_STREQ(box_->cells[2], " 03 (00) ");
 
   // Flags 0: the disabled Pari is left out; the Tra's two pages are two

@@ -25,7 +25,7 @@ TEST(PConsTableTest, AcceptedClassWithoutRowTakesEveryValueWithTheStar) {
   const int8_t scoreCodes[9] = {-1, -1, 26, 1, -1, -1, -1, -1, -1};
   const PConsRec rows[] = {Row(3, {0, 'A', '*'})};
   t.Load(rows, scoreCodes);
-  EXPECT_EQ(t.rowCount(), 2);
+  EXPECT_EQ(t.Count(), 2);
   for (int v = 0; v <= 9; ++v)
     EXPECT_EQ(t.Lookup(2, v), 26) << v;
   EXPECT_EQ(t.Lookup(3, 1), -1);
@@ -43,19 +43,19 @@ TEST(PConsTableTest, RowsOutsideTheScoresAreIgnored) {
   // A nonzero reserved byte makes the score word 258.
   const PConsRec rows[] = {Row(9, {'A'}), Row(2, {'A'}, 1), Row(200, {'B'}), Row(4, {'C'})};
   t.Load(rows, {});
-  EXPECT_EQ(t.rowCount(), 1);
-  EXPECT_TRUE(t.present(4));
-  EXPECT_FALSE(t.present(2));
-  EXPECT_EQ(t.SetRow(9, nullptr), 0);
-  EXPECT_EQ(t.SetRow(-1, nullptr), 0);
+  EXPECT_EQ(t.Count(), 1);
+  EXPECT_TRUE(t.Present(4));
+  EXPECT_FALSE(t.Present(2));
+  EXPECT_FALSE(t.Add(9, nullptr));
+  EXPECT_FALSE(t.Add(-1, nullptr));
 }
 
 TEST(PConsTableTest, APresentRowStaysAsItIs) {
   CPConsTable t;
   const int8_t first[8] = {5, -1, -1, -1, -1, -1, -1, -1};
-  EXPECT_EQ(t.SetRow(1, first), 1);
-  EXPECT_EQ(t.SetRow(1, nullptr), 1);
-  EXPECT_EQ(t.rowCount(), 1);
+  EXPECT_TRUE(t.Add(1, first));
+  EXPECT_TRUE(t.Add(1, nullptr));
+  EXPECT_EQ(t.Count(), 1);
   EXPECT_EQ(t.Lookup(1, 1), 5);
 }
 
@@ -70,36 +70,36 @@ TEST(PConsTableTest, RunBounds) {
   }
   {
     CPConsTable t;
-    t.SetRow(4, second);
-    t.SetRow(6, firstThird);
+    t.Add(4, second);
+    t.Add(6, firstThird);
     EXPECT_EQ(t.MaxRun(), 3);  // entry 2 of score 6
     EXPECT_EQ(t.MinRun(), 1);  // entry 0 of score 6
   }
   {
     CPConsTable t;
-    t.SetRow(4, second);
+    t.Add(4, second);
     EXPECT_EQ(t.MinRun(), 2);
-    t.SetRow(5, nullptr);  // a row without entries: no lower bound
+    t.Add(5, nullptr);  // a row without entries: no lower bound
     EXPECT_EQ(t.MinRun(), 0);
     EXPECT_EQ(t.MaxRun(), 5);  // 5 - 1, then + 1
   }
   {
     CPConsTable t;
-    t.SetRow(7, second);
-    t.SetRow(8, none);  // no entry at all: m becomes s - 1
+    t.Add(7, second);
+    t.Add(8, none);  // no entry at all: m becomes s - 1
     EXPECT_EQ(t.MaxRun(), 8);
     EXPECT_EQ(t.MinRun(), 0);
   }
   {
     CPConsTable t;
-    t.SetRow(6, firstThird);
-    t.SetRow(0, none);  // the row of score 0 has no entry index below 0
+    t.Add(6, firstThird);
+    t.Add(0, none);  // the row of score 0 has no entry index below 0
     EXPECT_EQ(t.MaxRun(), 3);
   }
   {
     CPConsTable t;
-    t.SetRow(3, second);
-    t.SetRow(2, firstThird);  // entry 2 is past s - 1 = 1 and does not count
+    t.Add(3, second);
+    t.Add(2, firstThird);  // entry 2 is past s - 1 = 1 and does not count
     EXPECT_EQ(t.MaxRun(), 2);
   }
 }
@@ -108,9 +108,9 @@ TEST(PConsTableTest, RowTexts) {
   CPConsTable t;
   const int8_t mixed[8] = {26, -1, 1, -1, -1, -1, -1, 25};
   const int8_t none[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-  t.SetRow(8, mixed);
-  t.SetRow(3, none);
-  t.SetRow(2, nullptr);
+  t.Add(8, mixed);
+  t.Add(3, none);
+  t.Add(2, nullptr);
   std::string text;
   EXPECT_EQ(t.RowText(8, text), 1);
   EXPECT_EQ(text, " 1,3/B,8/Z");

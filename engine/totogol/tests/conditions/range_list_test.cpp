@@ -17,9 +17,9 @@ Ranges Parse(const std::string& text, int* added = nullptr) {
   if (added)
     *added = result;
   Ranges out;
-  for (int i = 0; i < list.count(); ++i) {
-    EXPECT_EQ(list.entry(i).recIndex, 1) << text;
-    out.emplace_back(list.entry(i).low, list.entry(i).high);
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(list.At(i).code, 1) << text;
+    out.emplace_back(list.At(i).from, list.At(i).to);
   }
   return out;
 }
@@ -69,33 +69,33 @@ TEST(RangeGrammarTest, TheEleventhRangeIsDropped) {
   CRangeList list;
   EXPECT_EQ(list.AddRanges(1, "1,2,3,4,5,6"), 1);
   EXPECT_EQ(list.AddRanges(1, "7,8,9,10,11,12"), 1);
-  EXPECT_EQ(list.count(), CRangeList::kMaxRanges);
-  EXPECT_EQ(list.entry(9).low, 10);
+  EXPECT_EQ(list.Count(), CRangeList::kMaxRanges);
+  EXPECT_EQ(list.At(9).from, 10);
   EXPECT_EQ(list.AddRanges(1, "13"), 0);
   EXPECT_EQ(list.AddRange(26, 1, 2), 0);
 }
 
 TEST(RangeListTest, FindAndBounds) {
   CRangeList list;
-  EXPECT_EQ(list.LowestBound(), -1);
-  EXPECT_EQ(list.HighestBound(), -1);
+  EXPECT_EQ(list.MinFrom(), -1);
+  EXPECT_EQ(list.MaxTo(), -1);
   EXPECT_EQ(list.FindRange(0), -1);
   list.AddRanges('A', "5-3");
   list.AddRanges('C', "8-12,2");
   EXPECT_EQ(list.FindRange(4), -1);  // 5..3 holds nothing
   EXPECT_EQ(list.FindRange(2), 2);
   EXPECT_EQ(list.FindRange(12), 1);
-  EXPECT_EQ(list.LowestBound(), 2);
-  EXPECT_EQ(list.HighestBound(), 12);
+  EXPECT_EQ(list.MinFrom(), 2);
+  EXPECT_EQ(list.MaxTo(), 12);
   int8_t index = -9;
   int32_t low = -9, high = -9;
   uint32_t hits = 9;
-  list.GetRange(1, index, low, high, hits);
+  list.GetRange(1, &index, &low, &high, &hits);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(low, 8);
   EXPECT_EQ(high, 12);
   EXPECT_EQ(hits, 0u);
-  list.GetRange(3, index, low, high, hits);  // past the list: untouched
+  list.GetRange(3, &index, &low, &high, &hits);  // past the list: untouched
   EXPECT_EQ(low, 8);
   EXPECT_EQ(list.AddRange(27, 0, 0), 0);
 }

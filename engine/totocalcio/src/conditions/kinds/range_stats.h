@@ -16,11 +16,8 @@ namespace ternacore {
 // currentDelay, also starts their delays again.
 inline void CountInRanges(const CRangeList& ranges, int64_t v, uint32_t* classCount,
                           uint16_t* currentDelay) {
-  for (int i = 0; i < ranges.Count() && i < kCondScores; ++i) {
-    if (!ranges.Holds(i, v)) continue;
-    ++classCount[i];
-    if (currentDelay) currentDelay[i] = 0;
-  }
+  static_assert(CRangeList::kMaxRanges <= kCondScores, "a class counter for every range");
+  ranges.CountClasses(v, classCount, currentDelay);
 }
 
 // m RangeRec entries with their own letters; false (out unchanged) when a

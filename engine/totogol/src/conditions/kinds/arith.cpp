@@ -58,7 +58,7 @@ int CCondSomme::FillBoxRow(BoxRowRec& row, int index, int page) {
   if (!byOdds_)
     return CCondIntervalli::FillBoxRow(row, index, page);
   if (index == 1) {
-    SetBoxText(row.heading, "Quote");
+    SetBoxText(row.title, "Quote");
     char text[64];
     for (int k = 1; k <= 10; ++k) {
       std::snprintf(text, sizeof text, " %02d/%02d %02d/%02d %02d/%02d", k, addend_[k - 1], k + 10,

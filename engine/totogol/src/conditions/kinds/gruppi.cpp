@@ -79,8 +79,8 @@ int CCondGruppiCondizionati::FillBoxRow(BoxRowRec& row, int index, int page) {
   switch (index) {
     case 0: return CCondTabella::FillBoxRow(row, 0, page);
     case 1: {
-      SetBoxText(row.heading, "Gruppo");
-      row.listRow = 1;
+      SetBoxText(row.title, "Gruppo");
+      row.textRow = 1;
       std::string cells[kCondBoxCells];
       int count = 0;
       char text[8];

@@ -79,7 +79,7 @@ int CCondPosizioni::FillBoxRow(BoxRowRec& row, int index, int /*page*/) {
       return 1;
     char heading[16];
     std::snprintf(heading, sizeof heading, "P. %d", index + 1);
-    SetBoxText(row.heading, heading);
+    SetBoxText(row.title, heading);
     std::string cell;
     int inCell = 0, cellIndex = 0;
     for (int n = 1; n <= kNumbers; ++n) {
@@ -99,7 +99,7 @@ int CCondPosizioni::FillBoxRow(BoxRowRec& row, int index, int /*page*/) {
     return 1;
   }
   if (index == kCondLevels) {
-    SetBoxText(row.heading, "Punti");
+    SetBoxText(row.title, "Punti");
     for (int s = 0; s < classes_; ++s) {
       if (GetRefText(static_cast<int16_t>(s), scoreCodes_[s], text))
         SetBoxCell(row, s, text.c_str());

@@ -120,7 +120,7 @@ int CCondPresenzaDistanze::StepLevel(int level) {
 int CCondPresenzaDistanze::FillBoxRow(BoxRowRec& row, int index, int page) {
   if (index != 0)
     return CCondTabella::FillBoxRow(row, index, page);
-  SetBoxText(row.heading, "Azione");
+  SetBoxText(row.title, "Azione");
   char text[32];
   for (int i = 1; i <= kCondLevels; ++i) {
     std::snprintf(text, sizeof text, " %d ", i);

@@ -155,14 +155,14 @@ int CCondPuntoAttrazione::FillBoxRow(BoxRowRec& row, int index, int page) {
       return 1;
     }
     case 1:
-      SetBoxText(row.heading, "Centro");
+      SetBoxText(row.title, "Centro");
       for (int s = 0; s < classes_; ++s) {
         if (GetRefText(static_cast<int16_t>(s), scoreCodes_[s], ref))
           SetBoxCell(row, s, ref.c_str());
       }
       return 1;
     case 2:
-      SetBoxText(row.heading, "Spirali");
+      SetBoxText(row.title, "Spirali");
       for (int s = 0; s < CPConsTable::kScores; ++s) {
         if (pcons_.RowText(s, ref))
           SetBoxCell(row, s, ref.c_str());

@@ -68,7 +68,7 @@ TEST(SommeTest, OddsAddAsSignedBytes) {
   EXPECT_EQ(c.GetBoxLines(), 4);
   auto row = std::make_unique<BoxRowRec>();
   ASSERT_EQ(c.GetBox(*row, 1, 0), 1);
-  EXPECT_STREQ(row->heading, "Quote");
+  EXPECT_STREQ(row->title, "Quote");
   EXPECT_STREQ(row->cells[0], " 01/05 11/00 21/00");
   EXPECT_STREQ(row->cells[9], " 10/00 20/00 30/01");
   ASSERT_EQ(c.GetBox(*row, 0, 0), 1);
@@ -185,7 +185,7 @@ TEST_F(ArithDocumentTest, RecordsAreReadAndBounded) {
   const RangeRec ranges[] = {RangeOf('B', "10-20")};
   ASSERT_TRUE(records::WriteCondition(doc, "Somme\\2.105", somme, std::span<const RangeRec>(ranges)));
   ASSERT_EQ(s->ReadData(doc, nullptr), 1);
-  EXPECT_EQ(static_cast<CCondSomme&>(*s).ranges().count(), 1);
+  EXPECT_EQ(static_cast<CCondSomme&>(*s).ranges().Count(), 1);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(RecuperiTest, SumsTheChosenLetters) {
   EXPECT_EQ(rec.GetScore(), 2);
   EXPECT_EQ(rec.CountRecovery(), 1);
   EXPECT_EQ(ctx.recoveryCounters[16], 0u);  // the stored code counts nothing
-  EXPECT_EQ(rec.ranges().entry(0).hits, 1u);
+  EXPECT_EQ(rec.ranges().At(0).hits, 1u);
 
   CCondRecuperi xlink(ctx, "2.119", true);
   const uint8_t lower[] = {'b', 'D', 255};

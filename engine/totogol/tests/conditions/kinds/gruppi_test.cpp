@@ -254,8 +254,8 @@ TEST(GruppiCondizionatiTest, GroupRowListsTheSetRoundTheCells) {
   c.SetParameters(AzioneOf({0}), SetOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), scores, {});
   auto row = std::make_unique<BoxRowRec>();
   ASSERT_EQ(c.GetBox(*row, 1, 0), 1);
-  EXPECT_STREQ(row->heading, "Gruppo");
-  EXPECT_EQ(row->listRow, 1);
+  EXPECT_STREQ(row->title, "Gruppo");
+  EXPECT_EQ(row->textRow, 1);
   EXPECT_EQ(row->empty, 0);
   EXPECT_STREQ(row->cells[0], " 01 12 ");  // twelve numbers: one extra space
   EXPECT_STREQ(row->cells[1], " 02");
@@ -267,7 +267,7 @@ TEST(GruppiCondizionatiTest, GroupRowListsTheSetRoundTheCells) {
   ASSERT_EQ(odd.GetBox(*row, 0, 0), 1);
   EXPECT_STREQ(row->cells[9], " Disp. ");
   ASSERT_EQ(odd.GetBox(*row, 2, 0), 1);
-  EXPECT_STREQ(row->heading, "Cons.");
+  EXPECT_STREQ(row->title, "Cons.");
 }
 
 class GruppiDocumentTest : public records::test::DocTest {};

@@ -106,13 +106,13 @@ TEST_F(PosizioniTest, Rows) {
   c.SetParameters(AzioneOf({0, 1, 2}), sets_, scores_);
   auto row = std::make_unique<BoxRowRec>();
   ASSERT_EQ(c.GetBox(*row, 0, 0), 1);
-  EXPECT_STREQ(row->heading, "P. 1");
+  EXPECT_STREQ(row->title, "P. 1");
   EXPECT_STREQ(row->cells[0], "  1/A  2");
   EXPECT_EQ(row->style, kBoxStyleOther);
   ASSERT_EQ(c.GetBox(*row, 2, 0), 1);
   EXPECT_EQ(row->empty, 1);  // ticked, but nothing to test
   ASSERT_EQ(c.GetBox(*row, 8, 0), 1);
-  EXPECT_STREQ(row->heading, "Punti");
+  EXPECT_STREQ(row->title, "Punti");
   EXPECT_STREQ(row->cells[1], "  1");
   EXPECT_STREQ(row->cells[2], "  2/D");
 }

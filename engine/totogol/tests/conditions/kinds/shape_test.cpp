@@ -165,7 +165,7 @@ TEST(PuntoAttrazioneTest, SecondLevelAndBounds) {
   EXPECT_STREQ(box->cells[6], "O");
   EXPECT_STREQ(box->cells[9], "In = 1");
   ASSERT_EQ(c.GetBox(*box, 1, 0), 1);
-  EXPECT_STREQ(box->heading, "Centro");
+  EXPECT_STREQ(box->title, "Centro");
   EXPECT_STREQ(box->cells[4], " 4/A");
 }
 
