@@ -4,8 +4,6 @@
 #include "conditions/cond_lista.h"
 #include "conditions/kinds/range_stats.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -15,8 +13,6 @@
 namespace ternacore {
 
 namespace {
-
-using enginecommon::LoadLE16;
 
 int32_t Clamp32(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
@@ -39,16 +35,16 @@ void CCondComposite::ForgetMember(const CCondizione* member) {
 }
 
 bool CCondComposite::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[6];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 2);
-  const int m = DataCount(data + 4);
+  CompositeData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.memberCount);
+  const int m = EntryCount(data.rangeCount);
   std::vector<uint8_t> entries, ranges;
   if (!ReadEntries(file, MemberItem(), n, kLinkPathSize, ectx, entries) ||
       !ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges))
     return false;
   if (!SetParameters(entries.data(), n, ranges.data(), m)) return false;
-  SetState(LoadLE16(data));
+  SetState(data.state);
   return true;
 }
 

@@ -5,8 +5,6 @@
 #include "conditions/kinds/kind_util.h"
 #include "operations/column_io.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -16,9 +14,6 @@
 namespace ternacore {
 
 namespace {
-
-using enginecommon::LoadLE16;
-using enginecommon::StoreLE16;
 
 }  // namespace
 
@@ -48,13 +43,13 @@ const char* CCondGruppiCondizionati::GetKindName() const {
 }
 
 bool CCondGruppiCondizionati::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = variant_ == kWithRuns ? DataCount(data + 2) : 0;
+  ColonneCondizionateData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = variant_ == kWithRuns ? EntryCount(data.pconsCount) : 0;
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data + 4, data + 18, pcons.data(), n)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.recCodes, data.signs, pcons.data(), n)) return false;
+  SetState(data.state);
   return true;
 }
 
@@ -136,17 +131,17 @@ CCondGruppiMultipli::CCondGruppiMultipli(CondContext& ctx, const char* elementNa
 const char* CCondGruppiMultipli::GetKindName() const { return KindName(kKindGruppiMultipli); }
 
 bool CCondGruppiMultipli::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 2);
+  GruppiMultipliData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.pconsCount);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  const char* path = reinterpret_cast<const char*>(data + 22);
-  if (strnlen(path, kPathSize) == kPathSize) return false;
+  if (strnlen(data.path, kPathSize) == kPathSize) return false;
   // The codes are checked before the file is read in.
-  if (!SetParameters(data + 8, pcons.data(), n) || !LoadColumnFile(path) || !AllocColumnState())
+  if (!SetParameters(data.recCodes, pcons.data(), n) || !LoadColumnFile(data.path) ||
+      !AllocColumnState())
     return false;
-  SetState(LoadLE16(data));
+  SetState(data.state);
   return true;
 }
 
@@ -289,7 +284,8 @@ int64_t FirstFreeNumber(uint32_t file) {
   return next;
 }
 
-bool WriteGenerated(uint32_t file, int64_t number, const InfoItemRec& info, const uint8_t* data) {
+bool WriteGenerated(uint32_t file, int64_t number, const InfoItemRec& info,
+                    const ColonneCondizionateData& data) {
   char folder[64], item[80];
   std::snprintf(folder, sizeof folder, "%s\\%lld.101", kGeneratedFolder,
                 static_cast<long long>(number));
@@ -297,7 +293,8 @@ bool WriteGenerated(uint32_t file, int64_t number, const InfoItemRec& info, cons
   std::snprintf(item, sizeof item, "%s\\Info", folder);
   if (CreateItem(file, item, &info, sizeof info, nullptr) != 1) return false;
   std::snprintf(item, sizeof item, "%s\\Data", folder);
-  return CreateItem(file, item, data, CCondGruppiCondizionati::kDataSize, nullptr) == 1;
+  const auto bytes = enginecommon::Encode(data);
+  return CreateItem(file, item, bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr) == 1;
 }
 
 }  // namespace
@@ -312,16 +309,16 @@ int32_t GenerateConditionsFromFile(uint32_t file, const char* path) {
   InfoItemRec info{};
   info.kindRow = 5;
   std::strcpy(info.caption, "Col");
-  uint8_t data[CCondGruppiCondizionati::kDataSize] = {};
-  StoreLE16(data, kStateEnabled);
-  StoreLE16(data + 2, 0xFFFF);  // "PCons" count -1: no second level
-  std::memset(data + 4, 1, kCondScores);
+  ColonneCondizionateData data;
+  data.state = kStateEnabled;
+  data.pconsCount = -1;  // no second level
+  std::memset(data.recCodes, 1, kCondScores);
 
   const int32_t n = f.GetWalkCount();
   for (int32_t i = 0; i < n; ++i, ++number) {
     TotocalcioColRec rec;
     if (number > INT32_MAX || !f.ReadNext(&rec)) return 0;
-    uint8_t* signs = data + 18;
+    uint8_t* signs = data.signs;
     std::memset(signs, 0, 3 * kCondMatches);
     for (int m = 0; m < kCondMatches; ++m) {
       const unsigned mask = GetSign(rec, m);

@@ -340,6 +340,103 @@ struct AccoppiateData {
   }
 };
 
+// Colonne condizionate (101) and its variant with runs, 57 bytes; the
+// signs are three bytes a match (1, 4, 2 for 1, X, 2; 0 for none).
+struct ColonneCondizionateData {
+  static constexpr size_t kSize = 57;
+  uint16_t state = 0;
+  int16_t pconsCount = 0;
+  uint8_t recCodes[kCondScores] = {};
+  uint8_t signs[3 * kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.pconsCount);
+    f(r.recCodes);
+    f(r.signs);
+  }
+};
+
+// Col. Cond. Multiple, 278 bytes; the column file's path ends in a zero.
+struct GruppiMultipliData {
+  static constexpr size_t kSize = 278;
+  static constexpr size_t kPathSize = 256;
+  uint16_t state = 0;
+  int16_t pconsCount = 0;
+  uint8_t recCodes[kCondScores] = {};
+  char path[kPathSize] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.pconsCount);
+    f(enginecommon::Zeros<4>{});
+    f(r.recCodes);
+    f(r.path);
+  }
+};
+
+// Segni, 33 bytes; only the low byte of the sign counts.
+struct SegniData {
+  static constexpr size_t kSize = 33;
+  uint16_t state = 0;
+  uint8_t sign = 0;
+  int16_t pconsCount = 0;
+  uint8_t recCodes[kCondScores] = {};
+  uint8_t chosen[kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.sign);
+    f(enginecommon::Zeros<1>{});
+    f(r.pconsCount);
+    f(r.recCodes);
+    f(r.chosen);
+  }
+};
+
+// Distanza segni, 31 bytes; only the low byte of the sign counts.
+struct DistanzaSegniData {
+  static constexpr size_t kSize = 31;
+  uint16_t state = 0;
+  uint8_t sign = 0;
+  uint8_t recCodes[kCondScores] = {};
+  uint8_t chosen[kCondMatches] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.sign);
+    f(enginecommon::Zeros<1>{});
+    f(r.recCodes);
+    f(r.chosen);
+  }
+};
+
+// Link and Tra, 6 bytes: the counts of their members and ranges.
+struct CompositeData {
+  static constexpr size_t kSize = 6;
+  uint16_t state = 0;
+  int16_t memberCount = 0;
+  int16_t rangeCount = 0;
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.memberCount);
+    f(r.rangeCount);
+  }
+};
+
+// The first word after the state of a kind with variants names the variant.
+struct VariantHead {
+  static constexpr size_t kSize = 4;
+  uint16_t state = 0;
+  int16_t variant = 0;
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.state);
+    f(r.variant);
+  }
+};
+
 static_assert(enginecommon::LayoutSize<ConsecutiviData>() == ConsecutiviData::kSize);
 static_assert(enginecommon::LayoutSize<FormuleData>() == FormuleData::kSize);
 static_assert(enginecommon::LayoutSize<InterruzioniData>() == InterruzioniData::kSize);
@@ -353,6 +450,12 @@ static_assert(enginecommon::LayoutSize<RecuperiData>() == RecuperiData::kSize);
 static_assert(enginecommon::LayoutSize<SequeleData>() == SequeleData::kSize);
 static_assert(enginecommon::LayoutSize<SimmetrieData>() == SimmetrieData::kSize);
 static_assert(enginecommon::LayoutSize<AccoppiateData>() == AccoppiateData::kSize);
+static_assert(enginecommon::LayoutSize<ColonneCondizionateData>() == ColonneCondizionateData::kSize);
+static_assert(enginecommon::LayoutSize<GruppiMultipliData>() == GruppiMultipliData::kSize);
+static_assert(enginecommon::LayoutSize<SegniData>() == SegniData::kSize);
+static_assert(enginecommon::LayoutSize<DistanzaSegniData>() == DistanzaSegniData::kSize);
+static_assert(enginecommon::LayoutSize<CompositeData>() == CompositeData::kSize);
+static_assert(enginecommon::LayoutSize<VariantHead>() == VariantHead::kSize);
 
 // A kind's "Data" item into its record: exactly R::kSize bytes, refused
 // when the item holds fewer.

@@ -3,8 +3,6 @@
 #include "conditions/kinds.h"
 #include "conditions/kinds/kind_util.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +11,6 @@
 namespace ternacore {
 
 namespace {
-
-using enginecommon::LoadLE16;
 
 }  // namespace
 
@@ -26,14 +22,13 @@ CCondSegni::CCondSegni(CondContext& ctx, const char* elementName)
 const char* CCondSegni::GetKindName() const { return KindName(kKindSegni); }
 
 bool CCondSegni::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  const int n = DataCount(data + 4);
+  SegniData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  const int n = EntryCount(data.pconsCount);
   std::vector<uint8_t> pcons;
   if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  // Only the low byte of the sign field counts.
-  if (!SetParameters(data + 6, data[2], data + 20, pcons.data(), n)) return false;
-  SetState(LoadLE16(data));
+  if (!SetParameters(data.recCodes, data.sign, data.chosen, pcons.data(), n)) return false;
+  SetState(data.state);
   return true;
 }
 
@@ -117,10 +112,10 @@ CCondDistanzaSegni::CCondDistanzaSegni(CondContext& ctx, const char* elementName
 const char* CCondDistanzaSegni::GetKindName() const { return KindName(kKindDistanzaSegni); }
 
 bool CCondDistanzaSegni::ReadData(uint32_t file, EnumContext* ectx) {
-  uint8_t data[kDataSize];
-  if (!ReadSubItem(file, "Data", data, sizeof data, ectx)) return false;
-  if (!SetParameters(data + 4, data[2], data + 18)) return false;
-  SetState(LoadLE16(data));
+  DistanzaSegniData data;
+  if (!ReadDataRecord(*this, file, ectx, data)) return false;
+  if (!SetParameters(data.recCodes, data.sign, data.chosen)) return false;
+  SetState(data.state);
   return true;
 }
 

@@ -111,7 +111,9 @@ std::unique_ptr<CCondizione> CreateCondition(CondContext& ctx, const char* eleme
     if (kind->dataSize > sizeof data ||
         !ReadElementItem(file, kind->name, elementName, "Data", data, kind->dataSize, ectx))
       return nullptr;
-    variant = static_cast<int16_t>(data[2] | (data[3] << 8));
+    VariantHead head;
+    enginecommon::Decode(data, head.kSize, head);
+    variant = head.variant;
   }
   return kind->create(ctx, elementName, variant);
 }

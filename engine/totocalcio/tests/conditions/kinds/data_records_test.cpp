@@ -1,6 +1,8 @@
 // The typed "Data" records of the kinds read the same bytes as the offsets
 // the kinds used to read by number.
+#include "conditions/cond_gruppi.h"
 #include "conditions/cond_records.h"
+#include "conditions/cond_segni.h"
 #include "conditions/condizione.h"
 #include "conditions/kinds/cond_consecutivi.h"
 #include "conditions/kinds/cond_formule.h"
@@ -158,6 +160,49 @@ const std::vector<Case>& Cases() {
                                    {"step", &r.step, 4, 1},
                                    {"selected", r.selected, 6, 13},
                                    {"recCodes", r.recCodes, 19, 14}};
+       }},
+      {"ColonneCondizionate", ColonneCondizionateData::kSize,
+       CCondGruppiCondizionati::kDataSize, 2,
+       [](const std::vector<uint8_t>& b, int& n) {
+         const auto& r = Held<ColonneCondizionateData>(b);
+         n = EntryCount(r.pconsCount);
+         return std::vector<Field>{
+             {"state", &r.state, 0, 2}, {"recCodes", r.recCodes, 4, 14}, {"signs", r.signs, 18, 39}};
+       }},
+      {"GruppiMultipli", GruppiMultipliData::kSize, CCondGruppiMultipli::kDataSize, 2,
+       [](const std::vector<uint8_t>& b, int& n) {
+         const auto& r = Held<GruppiMultipliData>(b);
+         n = EntryCount(r.pconsCount);
+         return std::vector<Field>{
+             {"state", &r.state, 0, 2}, {"recCodes", r.recCodes, 8, 14}, {"path", r.path, 22, 256}};
+       }},
+      {"Segni", SegniData::kSize, CCondSegni::kDataSize, 4,
+       [](const std::vector<uint8_t>& b, int& n) {
+         const auto& r = Held<SegniData>(b);
+         n = EntryCount(r.pconsCount);
+         return std::vector<Field>{{"state", &r.state, 0, 2},
+                                   {"sign", &r.sign, 2, 1},
+                                   {"recCodes", r.recCodes, 6, 14},
+                                   {"chosen", r.chosen, 20, 13}};
+       }},
+      {"DistanzaSegni", DistanzaSegniData::kSize, CCondDistanzaSegni::kDataSize, kNoCount,
+       [](const std::vector<uint8_t>& b, int&) {
+         const auto& r = Held<DistanzaSegniData>(b);
+         return std::vector<Field>{{"state", &r.state, 0, 2},
+                                   {"sign", &r.sign, 2, 1},
+                                   {"recCodes", r.recCodes, 4, 14},
+                                   {"chosen", r.chosen, 18, 13}};
+       }},
+      {"Link/Tra", CompositeData::kSize, 6, 2,
+       [](const std::vector<uint8_t>& b, int& n) {
+         const auto& r = Held<CompositeData>(b);
+         n = EntryCount(r.memberCount);
+         return std::vector<Field>{{"state", &r.state, 0, 2}, {"rangeCount", &r.rangeCount, 4, 2}};
+       }},
+      {"variant", VariantHead::kSize, 4, kNoCount,
+       [](const std::vector<uint8_t>& b, int&) {
+         const auto& r = Held<VariantHead>(b);
+         return std::vector<Field>{{"state", &r.state, 0, 2}, {"variant", &r.variant, 2, 2}};
        }},
   };
   return cases;
