@@ -11,13 +11,9 @@ namespace {
 
 constexpr uint64_t kUnknown = UINT64_MAX;
 
-int32_t ClampCount(uint64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- CColonnare
-
-CColonnare::CColonnare(uint32_t magic) : expectedMagic_(magic ? magic : kMagicColonnare) {}
 
 bool CColonnare::SetName(const char* name) {
   name_[0] = '\0';
@@ -31,101 +27,16 @@ bool CColonnare::SetName(const char* name) {
   return true;
 }
 
-void CColonnare::InitHeader(const char* description) {
-  header_.Init(expectedMagic_);
-  header_.setNumbers(kMatches);
-  SetDescription(description);
-}
-
-void CColonnare::SetDescription(const char* text) {
-  header_.SetDescription(text);
-  dirty_ = true;
-}
-
-void CColonnare::SetUserField(const void* bytes, size_t length) {
-  header_.SetUserData(bytes, length);
-}
-
-bool CColonnare::Open() {
-  if (open_) CloseFile();
-  if (!OpenFile()) return false;
-  if (!ReadHeader() || !header_.Verify(expectedMagic_)) {
-    CloseFile();
-    return false;
-  }
-  dirty_ = false;
-  return true;
-}
-
-bool CColonnare::Create(const void* user, size_t length) {
-  InitHeader(nullptr);
-  if (open_) CloseFile();
-  if (user && length) SetUserField(user, length);
-  if (!CreateFile()) return false;
-  dirty_ = false;
-  return true;
-}
-
-bool CColonnare::StoreHeader() {
-  const bool ok = !dirty_ || WriteHeader();
-  dirty_ = false;
-  return ok;
-}
-
-bool CColonnare::Close() {
-  if (!open_) return true;
-  const bool ok = StoreHeader();
-  const bool closed = CloseFile();
-  return ok && closed;
-}
-
-bool CColonnare::Commit() {
-  if (!open_) return true;
-  const bool ok = StoreHeader();
-  Flush();
-  return ok;
-}
-
-int32_t CColonnare::GetRecordCount() {
-  if (!open_ && !Open()) return 0;
-  return ClampCount(header_.count());
-}
-
 int32_t CColonnare::GetMaxCount() {
-  if (!open_ && !Open()) return 0;
-  return ClampCount(std::max(header_.columns(), header_.count()));
+  if (!EnsureOpen()) return 0;
+  return Clamp(std::max(header_.columns(), header_.count()));
 }
 
 int32_t CColonnare::GetWalkCount() {
-  if (!open_ && !Open()) return 0;
+  if (!EnsureOpen()) return 0;
   const uint64_t size = StorageSize();
   const uint64_t held = size > kColonnareHeaderSize ? (size - kColonnareHeaderSize) / kColRecSize : 0;
-  return ClampCount(std::min<uint64_t>(header_.count(), held));
-}
-
-const TotocalcioColRec* CColonnare::ReadNext(TotocalcioColRec* rec) {
-  if (!open_) return nullptr;
-  TotocalcioColRec& into = rec ? *rec : own_;
-  return ReadRecord(into) ? &into : nullptr;
-}
-
-const TotocalcioColRec* CColonnare::ReadAt(int64_t index, TotocalcioColRec* rec) {
-  if (!open_ || index < 0 || !SeekTo(RecordOffset(static_cast<uint64_t>(index)))) return nullptr;
-  return ReadNext(rec);
-}
-
-bool CColonnare::Append(const TotocalcioColRec& rec) {
-  const uint32_t n = header_.count();
-  if (!open_ || n >= INT32_MAX) return false;
-  if (!SeekTo(RecordOffset(n)) || !WriteRecord(rec)) return false;
-  dirty_ = true;
-  header_.setCount(n + 1);
-  return true;
-}
-
-bool CColonnare::WriteAt(int64_t index, const TotocalcioColRec& rec) {
-  if (!open_ || index < 0 || !SeekTo(RecordOffset(static_cast<uint64_t>(index)))) return false;
-  return WriteRecord(rec);
+  return Clamp(std::min<uint64_t>(header_.count(), held));
 }
 
 // ------------------------------------------------------------ CColonnareBytes
@@ -226,8 +137,9 @@ bool CColonnareBytes::RenameTo(const char* newName) {
   return bytes_->Rename(newName);
 }
 
-void CColonnareBytes::Flush() {
+bool CColonnareBytes::Flush() {
   if (open_) bytes_->Flush();
+  return true;
 }
 
 // ------------------------------------------------------------ CColonnareDisco

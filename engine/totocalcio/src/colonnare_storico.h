@@ -36,7 +36,7 @@ class CColonnareStorico : public CColonnareDisco {
   bool ReadRecord(TotocalcioColRec& rec) override;
   bool WriteRecord(const TotocalcioColRec&) override { return false; }
   bool SeekTo(uint64_t offset) override;
-  void Flush() override {}
+  bool Flush() override { return true; }
   uint64_t StorageSize() const override {
     return open_ ? RecordOffset(static_cast<uint64_t>(count_)) : 0;
   }

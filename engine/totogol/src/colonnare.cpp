@@ -17,26 +17,20 @@ std::string ItemPath(const char* itemPath) {
 }  // namespace
 
 CColonnare::CColonnare(const char* name, uint32_t magic)
-    : name_(NameOrTempName(name, "fcol")), expectedMagic_(magic ? magic : MagicColonnare) {
+    : ColumnFile(magic), name_(NameOrTempName(name, "fcol")) {
   InitHeader(nullptr);
 }
 
 uint32_t CColonnare::GetColumns() {
-  if (!open_ && !OpenVerified())
+  if (!EnsureOpen())
     return 0;
   return header_.columns();
 }
 
 uint32_t CColonnare::GetNumbers() {
-  if (!open_ && !OpenVerified())
+  if (!EnsureOpen())
     return 0;
   return header_.numbers();
-}
-
-void CColonnare::InitHeader(const char* description) {
-  header_.Init(expectedMagic_);
-  header_.SetDescription(description);
-  dirty_ = true;
 }
 
 bool CColonnare::OpenFile() {
@@ -83,97 +77,6 @@ bool CColonnare::SeekTo(uint64_t offset) { return bytes_->Seek(offset); }
 bool CColonnare::RenameTo(const char* newName) { return bytes_->Rename(newName); }
 
 bool CColonnare::Flush() { return bytes_->Flush(); }
-
-int32_t CColonnare::SetDescription(const char* text) {
-  dirty_ = true;
-  return header_.SetDescription(text);
-}
-
-void CColonnare::SetUserData(const void* data, size_t length) { header_.SetUserData(data, length); }
-
-bool CColonnare::OpenVerified() {
-  if (open_)
-    CloseFile();
-  if (!OpenFile())
-    return false;
-  if (!ReadHeader() || !header_.Verify(expectedMagic_)) {
-    CloseFile();
-    return false;
-  }
-  dirty_ = false;
-  return true;
-}
-
-bool CColonnare::Create(const void* userData, size_t length) {
-  InitHeader(nullptr);
-  if (open_)
-    CloseFile();
-  if (userData && length)
-    header_.SetUserData(userData, length);
-  if (!CreateFile())
-    return false;
-  dirty_ = false;
-  return true;
-}
-
-bool CColonnare::WriteHeaderIfDirty() {
-  const bool written = !dirty_ || WriteHeader();
-  dirty_ = false;
-  return written;
-}
-
-bool CColonnare::Close() {
-  if (!open_)
-    return true;
-  const bool written = WriteHeaderIfDirty();
-  const bool closed = CloseFile();
-  return written && closed;
-}
-
-bool CColonnare::Commit() {
-  if (!open_)
-    return true;
-  const bool written = WriteHeaderIfDirty();
-  const bool flushed = Flush();
-  return written && flushed;
-}
-
-uint32_t CColonnare::GetRecordCount() {
-  if (!open_ && !OpenVerified())
-    return 0;
-  return header_.count();
-}
-
-TotogolColRec* CColonnare::ReadNext(TotogolColRec* record) {
-  if (!open_)
-    return nullptr;
-  TotogolColRec* target = record ? record : &spare_;
-  return ReadRecord(*target) ? target : nullptr;
-}
-
-TotogolColRec* CColonnare::ReadAt(uint32_t index, TotogolColRec* record) {
-  // A failed seek would read some other record.
-  if (!open_ || !SeekTo(RecordOffset(index)))
-    return nullptr;
-  return ReadNext(record);
-}
-
-bool CColonnare::Append(const TotogolColRec& record) {
-  const uint32_t count = header_.count();
-  if (!open_ || count == UINT32_MAX)
-    return false;
-  if (!SeekTo(RecordOffset(count)) || !WriteRecord(record))
-    return false;
-  dirty_ = true;
-  header_.setCount(count + 1);
-  return true;
-}
-
-bool CColonnare::WriteAt(uint32_t index, const TotogolColRec& record) {
-  if (!open_)
-    return false;
-  return SeekTo(RecordOffset(index)) && WriteRecord(record);
-}
 
 CColonnareDisco::CColonnareDisco(const char* path, uint32_t magic) : CColonnare(path, magic) {
   bytes_ = std::make_unique<enginecommon::DiskColumnBytes>(name_);

@@ -38,7 +38,7 @@ void CColonnareStorico::SetRange(const StoricoRangeRec& range) {
 }
 
 uint32_t CColonnareStorico::GetColumns() {
-  if (!open_ && !OpenVerified())
+  if (!EnsureOpen())
     return 0;
   return static_cast<uint32_t>(loaded_);
 }
