@@ -43,7 +43,7 @@ CColSetFile::~CColSetFile() {
 void CColSetFile::ResetCounts() {
   guard_.PublishCount(0);
   added_.store(0);
-  visible_.store(-1);
+  shown_.store(-1);
   total_.store(-1);
 }
 
@@ -67,7 +67,7 @@ bool CColSetFile::BeginRun() {
   }
   guard_.PublishCount(c.stored);
   added_.store(c.added);
-  visible_.store(c.visible);
+  shown_.store(c.visible);
   total_.store(c.total);
   SetColCursor(-1);
   return true;
@@ -92,7 +92,7 @@ bool CColSetFile::CommitStore() {
   if (!file_) return false;
   std::lock_guard<std::mutex> lock(fileLock_);
   uint8_t counts[16];
-  StoreCounts(counts, {GetStoredCount(), added_.load(), visible_.load(), total_.load()});
+  StoreCounts(counts, {GetStoredCount(), added_.load(), shown_.load(), total_.load()});
   // Counts changed without a column added (marks cleared, counts set) must
   // reach the file too.
   if (std::memcmp(file_->Header().userData(), counts, sizeof counts) != 0) {
@@ -163,7 +163,7 @@ bool CColSetFile::ClearSet() {
 }
 
 void CColSetFile::ClearMarks() {
-  visible_.store(-1);
+  shown_.store(-1);
   const int32_t n = GetStoredCount();
   TotocalcioColRec c;
   for (int32_t i = 0; i < n; ++i) {

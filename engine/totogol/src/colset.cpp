@@ -67,10 +67,7 @@ int CompareKindRank(const TotogolColRec& a, const TotogolColRec& b) {
 CColSet::CColSet(const char* name) : name_(NameOrTempName(name, "buf")) {}
 
 int32_t CColSet::Reset() {
-  SetStoredCount(0);
-  cursor_.store(0);
-  shown_.store(-1);
-  columns_.store(-1);
+  ResetCounters();
   return -1;
 }
 
@@ -107,28 +104,12 @@ int32_t CColSet::Find(const TotogolColRec& record, int32_t n) {
   return -1;
 }
 
-int32_t CColSet::GetCount() const {
-  const int32_t shown = shown_.load();
-  return shown != -1 ? shown : GetStoredCount();
-}
-
-int32_t CColSet::GetColumns() const {
-  const int32_t columns = columns_.load();
-  return columns != -1 ? columns : GetCount();
-}
-
 int32_t CColSet::FetchColAt(int32_t index, uint8_t* buffer) {
-  const int32_t count = GetCount();
-  if (index < 0 || index >= count)
-    return kColNotThere;
-  const int32_t answer = GetNumbersAt(index, buffer);
-  return answer < 0 ? answer : count;
+  return FetchAt(index, [&](int32_t i) { return GetNumbersAt(i, buffer); });
 }
 
 int32_t CColSet::FetchNextCol(uint8_t* buffer) {
-  const int32_t answer = FetchColAt(cursor_.load(), buffer);
-  cursor_.fetch_add(1);
-  return answer;
+  return FetchNext([&](int32_t i) { return GetNumbersAt(i, buffer); });
 }
 
 template <class Change>
@@ -345,7 +326,7 @@ int32_t CColSetMem::Load() {
   Clear();
   SetBusy();
   shown_.store(file.GetCount());
-  columns_.store(file.GetColumns());
+  total_.store(file.GetColumns());
   bool ok = true;
   TotogolColRec record;
   const int32_t stored = file.GetStoredCount();
@@ -539,7 +520,7 @@ void CColSetFile::CountersToHeader() {
   enginecommon::StoreLE32(user, static_cast<uint32_t>(GetStoredCount()));
   enginecommon::StoreLE32(user + 4, static_cast<uint32_t>(secondCounter_.load()));
   enginecommon::StoreLE32(user + 8, static_cast<uint32_t>(shown_.load()));
-  enginecommon::StoreLE32(user + 12, static_cast<uint32_t>(columns_.load()));
+  enginecommon::StoreLE32(user + 12, static_cast<uint32_t>(total_.load()));
 }
 
 int32_t CColSetFile::Init(int32_t mode) {
@@ -551,7 +532,7 @@ int32_t CColSetFile::Init(int32_t mode) {
   SetStoredCount(0);
   secondCounter_.store(0);
   shown_.store(-1);
-  columns_.store(-1);
+  total_.store(-1);
   uint8_t counters[kCountersSize] = {0,    0,    0,    0,    0,    0,    0,    0,
                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   if (name_.empty() || !file_->Create(counters, sizeof counters))
@@ -570,7 +551,7 @@ int32_t CColSetFile::Open() {
   SetStoredCount(static_cast<int32_t>(std::min<uint32_t>(stored, INT32_MAX)));
   secondCounter_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 4)));
   shown_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 8)));
-  columns_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 12)));
+  total_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 12)));
   cursor_.store(0);
   return 1;
 }
