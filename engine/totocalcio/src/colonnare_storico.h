@@ -8,6 +8,8 @@
 
 #include "ternacore_archive.h"
 
+#include <enginecommon/archive_draws.h>
+
 namespace ternacore {
 
 // Five 16-bit words as the calculation parameters carry them. A to-contest
@@ -20,6 +22,7 @@ struct StoricoRangeRec {
   int16_t toYear;
 };
 static_assert(sizeof(StoricoRangeRec) == 10);
+static_assert(kMaxStoricoDraws == enginecommon::ArchiveDraws::kMaxDraws);
 
 class CColonnareStorico : public CColonnareDisco {
  public:
@@ -38,20 +41,16 @@ class CColonnareStorico : public CColonnareDisco {
   bool SeekTo(uint64_t offset) override;
   bool Flush() override { return true; }
   uint64_t StorageSize() const override {
-    return open_ ? RecordOffset(static_cast<uint64_t>(count_)) : 0;
+    return open_ ? RecordOffset(static_cast<uint64_t>(draws_.count())) : 0;
   }
 
-  int32_t DrawCount() const { return count_; }
+  int32_t DrawCount() const { return draws_.count(); }
 
  private:
   void Load();
-  bool InRange(const TotocalcioStoricoRec& r) const;
 
-  bool loaded_ = false;
-  uint32_t draws_[kMaxStoricoDraws] = {};
-  int32_t position_ = 0;
-  int32_t count_ = 0;
-  StoricoRangeRec range_{};
+  enginecommon::ArchiveDraws draws_;
+  enginecommon::ArchiveRange range_;
 };
 
 }  // namespace ternacore

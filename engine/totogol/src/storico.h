@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "colonnare.h"
+#include "enginecommon/archive_draws.h"
 
 namespace quintcore {
 
@@ -23,7 +24,7 @@ static_assert(sizeof(StoricoRangeRec) == 10);
 
 class CColonnareStorico : public CColonnareDisco {
  public:
-  static constexpr int32_t kMaxDraws = 2500;
+  static constexpr int32_t kMaxDraws = enginecommon::ArchiveDraws::kMaxDraws;
   static constexpr uint32_t kRecordSize = 14;
 
   explicit CColonnareStorico(const char* path, const StoricoRangeRec* range = nullptr);
@@ -50,11 +51,8 @@ class CColonnareStorico : public CColonnareDisco {
  private:
   void Load();
 
-  bool isLoaded_ = false;
-  uint32_t words_[kMaxDraws] = {};
-  int32_t loaded_ = 0;
-  int32_t readIndex_ = 0;
-  StoricoRangeRec range_{};
+  enginecommon::ArchiveDraws draws_;
+  enginecommon::ArchiveRange range_;
 };
 
 }  // namespace quintcore
