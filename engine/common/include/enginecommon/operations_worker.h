@@ -1,0 +1,63 @@
+// What the managers of the operations between column files keep alike in
+// both games: the list of inputs under a lock, the job of the operation
+// started last, and the worker thread with the flags that the host polls.
+// Each game starts, ends and judges its operations itself.
+#ifndef ENGINECOMMON_OPERATIONS_WORKER_H
+#define ENGINECOMMON_OPERATIONS_WORKER_H
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "enginecommon/background_job.h"
+
+namespace enginecommon {
+
+template <class Job>
+class OperationsWorker {
+ public:
+  OperationsWorker(const OperationsWorker&) = delete;
+  OperationsWorker& operator=(const OperationsWorker&) = delete;
+
+  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
+  int32_t Successfull() const { return worker_.success(); }
+  int32_t Stopped() const { return worker_.stopped(); }
+
+ protected:
+  OperationsWorker() = default;
+  // The game's manager joins its worker before its own members go.
+  ~OperationsWorker() = default;
+
+  // Appends a copy of the path (a null path is not added) and calls
+  // added(path) under the lock; answers the number of inputs.
+  template <class Added>
+  int32_t AddInput(const char* path, Added&& added) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (path) {
+      try {
+        inputs_.emplace_back(path);
+        added(path);
+      } catch (...) {
+      }
+    }
+    return static_cast<int32_t>(inputs_.size());
+  }
+  // Not null, not empty, shorter than maxPath.
+  static bool AcceptedOutput(const char* output, size_t maxPath) {
+    return output && output[0] && strnlen(output, maxPath) < maxPath;
+  }
+
+  mutable std::mutex mutex_;  // the list and the control calls
+  std::vector<std::string> inputs_;
+  // The operation started last, until it is ended; the worker uses it
+  // while it runs, the control calls only after joining.
+  std::unique_ptr<Job> job_;
+  BackgroundJob worker_{1};
+};
+
+}  // namespace enginecommon
+
+#endif
