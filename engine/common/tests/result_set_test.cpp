@@ -1,5 +1,7 @@
 #include "enginecommon/result_set.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +20,8 @@ class Set final : public enginecommon::ResultSet {
     return FetchNext([this](int32_t) { return IsBusy() ? kColBusy : GetStoredCount(); });
   }
   void Reset() { ResetCounters(); }
+  using ResultSet::FileCounts;
+  using ResultSet::RestoreCounts;
   bool NestedWindowKeepsBusy() {
     BusyWindow outer(*this);
     { BusyWindow inner(*this); }
@@ -56,6 +60,29 @@ TEST(ResultSet, CountsFetchesAndCursor) {
   EXPECT_EQ(s.GetStoredCount(), 0);
   EXPECT_EQ(s.GetColCursor(), 0);
   EXPECT_EQ(s.GetTotalCount(), 0);
+}
+
+TEST(ResultFileCounts, SixteenBytesLittleEndianAndBack) {
+  uint8_t user[enginecommon::ResultFileCounts::kSize];
+  enginecommon::ResultFileCounts{}.Store(user);
+  const uint8_t empty[] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(user, empty, sizeof user), 0);
+
+  Set s;
+  s.Store(5);
+  s.SetCount(3);
+  s.FileCounts(9).Store(user);
+  EXPECT_EQ(user[0], 5);
+  EXPECT_EQ(user[4], 9);
+  EXPECT_EQ(user[8], 3);
+  EXPECT_EQ(user[12], 0xFF);
+  Set t;
+  const auto counts = enginecommon::ResultFileCounts::Load(user);
+  EXPECT_EQ(counts.added, 9);
+  t.RestoreCounts(counts);
+  EXPECT_EQ(t.GetStoredCount(), 5);
+  EXPECT_EQ(t.GetCount(), 3);
+  EXPECT_EQ(t.GetTotalCount(), 3);
 }
 
 }  // namespace

@@ -516,11 +516,7 @@ CColSetFile::CColSetFile(const char* name) : CColSet(name) {
 CColSetFile::~CColSetFile() { CloseFile(); }
 
 void CColSetFile::CountersToHeader() {
-  uint8_t* user = file_->header().userData();
-  enginecommon::StoreLE32(user, static_cast<uint32_t>(GetStoredCount()));
-  enginecommon::StoreLE32(user + 4, static_cast<uint32_t>(secondCounter_.load()));
-  enginecommon::StoreLE32(user + 8, static_cast<uint32_t>(shown_.load()));
-  enginecommon::StoreLE32(user + 12, static_cast<uint32_t>(total_.load()));
+  FileCounts(secondCounter_.load()).Store(file_->header().userData());
 }
 
 int32_t CColSetFile::Init(int32_t mode) {
@@ -529,12 +525,11 @@ int32_t CColSetFile::Init(int32_t mode) {
     cursor_.store(0);
     return 1;
   }
-  SetStoredCount(0);
+  const enginecommon::ResultFileCounts empty;
+  RestoreCounts(empty);
   secondCounter_.store(0);
-  shown_.store(-1);
-  total_.store(-1);
-  uint8_t counters[kCountersSize] = {0,    0,    0,    0,    0,    0,    0,    0,
-                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  uint8_t counters[enginecommon::ResultFileCounts::kSize];
+  empty.Store(counters);
   if (name_.empty() || !file_->Create(counters, sizeof counters))
     return 0;
   cursor_.store(0);
@@ -546,12 +541,12 @@ int32_t CColSetFile::Open() {
   if (!file_->OpenVerified())
     return 0;
   const uint8_t* user = file_->header().userData();
+  enginecommon::ResultFileCounts counts = enginecommon::ResultFileCounts::Load(user);
   // The header's own count is checked against the data; never claim more.
   const uint32_t stored = std::min(enginecommon::LoadLE32(user), file_->header().count());
-  SetStoredCount(static_cast<int32_t>(std::min<uint32_t>(stored, INT32_MAX)));
-  secondCounter_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 4)));
-  shown_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 8)));
-  total_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 12)));
+  counts.stored = static_cast<int32_t>(std::min<uint32_t>(stored, INT32_MAX));
+  RestoreCounts(counts);
+  secondCounter_.store(counts.added);
   cursor_.store(0);
   return 1;
 }

@@ -175,7 +175,6 @@ class CColSetFile : public CColSet {
   void ResetColMarks() override;
 
  private:
-  static constexpr size_t kCountersSize = 16;
   void CountersToHeader();
   // Reads or rewrites record i under the lock (the file has one position).
   bool ReadRecordLocked(int32_t i, TotogolColRec& record);

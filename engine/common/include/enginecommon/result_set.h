@@ -11,6 +11,7 @@
 
 #include "enginecommon/calc_words.h"
 #include "enginecommon/result_guard.h"
+#include "enginecommon/result_set_file.h"
 
 namespace enginecommon {
 
@@ -58,6 +59,17 @@ class ResultSet {
     const int32_t answer = FetchAt(cursor_.load(), fetch);
     cursor_.fetch_add(1);
     return answer;
+  }
+  // The counts a result file keeps, with the form's own added count.
+  ResultFileCounts FileCounts(int32_t added) const {
+    return {GetStoredCount(), added, shown_.load(), total_.load()};
+  }
+  // The stored, shown and total counts of a result file (added is the
+  // form's own).
+  void RestoreCounts(const ResultFileCounts& counts) {
+    guard_.PublishCount(counts.stored);
+    shown_.store(counts.shown);
+    total_.store(counts.total);
   }
   // Empty: nothing stored, the cursor at 0, no count or total set.
   void ResetCounters() {
