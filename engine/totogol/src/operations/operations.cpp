@@ -211,6 +211,8 @@ int32_t RunOperation(OperationKind kind, const OperationArgs& args, StagedOutput
       return RunSum(args, output);
     case OperationKind::kShuffle:
       return RunShuffle(args, output);
+    case OperationKind::kPoints:  // not an operation of this game
+      break;
   }
   return 0;
 }
