@@ -1,4 +1,3 @@
-#include "enginecommon/operations_copy.h"
 #include "enginecommon/operations_worker.h"
 
 #include <unistd.h>

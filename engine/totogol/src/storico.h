@@ -9,18 +9,12 @@
 
 #include "colonnare.h"
 #include "enginecommon/archive_draws.h"
+#include "quintcore.h"
 
 namespace quintcore {
 
-// The main program's record of a range of contests (five 16-bit fields).
-struct StoricoRangeRec {
-  int16_t partial;  // 0: the whole archive
-  int16_t fromContest;
-  int16_t fromYear;
-  int16_t toContest;
-  int16_t toYear;
-};
-static_assert(sizeof(StoricoRangeRec) == 10);
+// The main program's record of a range of contests.
+using StoricoRangeRec = ::StoricoRangeRec;
 
 class CColonnareStorico : public CColonnareDisco {
  public:

@@ -1,11 +1,14 @@
-// What the managers of the operations between column files keep alike in
-// both games: the list of inputs under a lock, the job of the operation
-// started last, and the worker thread with the flags that the host polls.
-// Each game starts, ends and judges its operations itself.
+// What the operations between column files keep alike in both games: their
+// kinds, the manager's list of inputs under a lock, the job of the operation
+// started last, the worker thread with the flags that the host polls, and
+// the byte copy that the shuffles work on (the input stays as it was until
+// the result replaces it). Each game starts, ends and judges its operations
+// itself.
 #ifndef ENGINECOMMON_OPERATIONS_WORKER_H
 #define ENGINECOMMON_OPERATIONS_WORKER_H
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -15,6 +18,54 @@
 #include "enginecommon/background_job.h"
 
 namespace enginecommon {
+
+// The points filter is Totocalcio's only.
+enum class OperationKind : int32_t {
+  kUnion,
+  kIntersection,
+  kDifference,
+  kFusion,
+  kDifferenceN1,
+  kDifferenceN2,
+  kSum,
+  kShuffle,
+  kPoints,
+};
+
+// Copies the file at from into the file at to (made or emptied); false on
+// any failure, or when stopped() answers true between two pieces.
+template <class Stopped>
+bool CopyFileBytes(const char* from, const char* to, Stopped&& stopped) {
+  FILE* in = std::fopen(from, "rb");
+  if (!in)
+    return false;
+  FILE* out = std::fopen(to, "wb");
+  if (!out) {
+    std::fclose(in);
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n) {
+      ok = false;
+      break;
+    }
+    if (n < buffer.size()) {
+      ok = !std::ferror(in);
+      break;
+    }
+    if (stopped()) {
+      ok = false;
+      break;
+    }
+  }
+  std::fclose(in);
+  if (std::fclose(out) != 0)
+    ok = false;
+  return ok;
+}
 
 template <class Job>
 class OperationsWorker {

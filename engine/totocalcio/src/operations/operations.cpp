@@ -4,8 +4,6 @@
 #include "operations/column_io.h"
 #include "random.h"
 
-#include <enginecommon/operations_copy.h>
-
 #include <algorithm>
 #include <bit>
 #include <climits>

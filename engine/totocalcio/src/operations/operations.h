@@ -6,7 +6,7 @@
 
 #include "operations/stop_signal.h"
 
-#include <enginecommon/operations_kind.h>
+#include <enginecommon/operations_worker.h>
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include <random>
 #include <vector>
 
-#include "enginecommon/operations_copy.h"
 #include "operations/bitmap.h"
 #include "operations/column_stream.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "enginecommon/operations_kind.h"
+#include "enginecommon/operations_worker.h"
 #include "operations/staged_output.h"
 
 namespace quintcore {
