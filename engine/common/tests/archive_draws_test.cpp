@@ -27,6 +27,8 @@ TEST(ArchiveRange, ContestsByYearThenContest) {
       {{true, 5, 2001, 0, 2002}, 1, 2003, false},
       {{true, 5, 2001, 6, 0}, 1, 3000, true},  // year 0: open upper end
       {{true, 5, 2001, 6, 0}, 4, 2001, false},
+      {{true, -32768, -32768, 6, 0}, -32768, -32768, true},  // the lowest key
+      {{true, -32767, -32768, 6, 0}, -32768, -32768, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.range.Contains(c.contest, c.year), c.in) << c.contest << "/" << c.year;

@@ -21,17 +21,18 @@ class ArchiveRange {
         upper_(Key(toContest ? toContest : kOpenEnd, toYear ? toYear : kOpenEnd)) {}
 
   bool Contains(int16_t contest, int16_t year) const {
-    const int32_t key = Key(contest, year);
+    const int64_t key = Key(contest, year);
     return !partial_ || (lower_ <= key && key <= upper_);
   }
 
  private:
   static constexpr int16_t kOpenEnd = 32767;
-  static int32_t Key(int16_t contest, int16_t year) { return int32_t{year} * 65536 + contest; }
+  // Wide enough for any two 16-bit words, negative ones included.
+  static int64_t Key(int16_t contest, int16_t year) { return int64_t{year} * 65536 + contest; }
 
   bool partial_ = false;
-  int32_t lower_ = 0;
-  int32_t upper_ = 0;
+  int64_t lower_ = 0;
+  int64_t upper_ = 0;
 };
 
 class ArchiveDraws {
