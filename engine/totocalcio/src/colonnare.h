@@ -8,6 +8,7 @@
 
 #include <enginecommon/column_bytes.h>
 #include <enginecommon/column_file.h>
+#include <enginecommon/column_file_bytes.h>
 #include <enginecommon/column_header.h>
 
 #include <cstddef>
@@ -41,6 +42,12 @@ struct ColonnareTraits {
   static constexpr uint32_t kMagicColonnare = ternacore::kMagicColonnare;
   static constexpr enginecommon::ColumnHeaderLayout kLayout = kColonnareLayout;
   static constexpr uint32_t kNumbers = kMatches;
+  static constexpr bool kCheckHeaderCount = false;
+  static constexpr bool kFlushAnswers = false;
+  static uint8_t* Bytes(TotocalcioColRec& r) { return reinterpret_cast<uint8_t*>(&r); }
+  static const uint8_t* Bytes(const TotocalcioColRec& r) {
+    return reinterpret_cast<const uint8_t*>(&r);
+  }
 };
 
 // The header and record logic; the storage comes from the variants. An
@@ -72,43 +79,9 @@ class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
   bool badName_ = false;
 };
 
-// The virtual operations over the byte access of the engines' common layer;
+// The storage primitives over the byte access of the engines' common layer;
 // the variants only choose the storage.
-class CColonnareBytes : public CColonnare {
- public:
-  ~CColonnareBytes() override;
-
-  bool OpenFile() override;
-  bool CreateFile() override;
-  bool CloseFile() override;
-  bool ReadHeader() override;
-  bool WriteHeader() override;
-  bool ReadRecord(TotocalcioColRec& rec) override;
-  bool WriteRecord(const TotocalcioColRec& rec) override;
-  bool SeekTo(uint64_t offset) override;
-  bool RenameTo(const char* newName) override;
-  // A failed flush shows at the header write or the close.
-  bool Flush() override;
-  uint64_t StorageSize() const override { return open_ ? size_ : 0; }
-
- protected:
-  explicit CColonnareBytes(uint32_t magic) : CColonnare(magic) {}
-  // Opens the storage; readOnly refuses every write.
-  bool OpenBytes(bool readOnly);
-  bool ReadBytes(void* buf, uint32_t n);
-  bool WriteBytes(const void* buf, uint32_t n);
-
-  std::unique_ptr<enginecommon::ColumnBytes> bytes_;
-
- private:
-  // Moves the storage to the object's position only when it stands
-  // elsewhere, so sequential transfers stay inside the stream's buffer.
-  bool Position();
-
-  uint64_t pos_ = 0;
-  uint64_t bytesPos_ = 0;
-  uint64_t size_ = 0;
-};
+using CColonnareBytes = enginecommon::ColumnFileBytes<CColonnare>;
 
 // A column file on disk.
 class CColonnareDisco : public CColonnareBytes {

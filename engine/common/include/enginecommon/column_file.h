@@ -28,6 +28,7 @@ namespace enginecommon {
 template <class Traits>
 class ColumnFile {
  public:
+  using TraitsType = Traits;
   using Record = typename Traits::Record;
   using Index = typename Traits::Index;
   using Count = typename Traits::Count;
