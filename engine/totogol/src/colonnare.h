@@ -11,6 +11,7 @@
 #include "colmodel.h"
 #include "enginecommon/column_bytes.h"
 #include "enginecommon/column_file.h"
+#include "enginecommon/column_file_bytes.h"
 #include "enginecommon/column_header.h"
 
 namespace quintcore {
@@ -37,6 +38,11 @@ struct ColonnareTraits {
   static constexpr uint32_t kMagicColonnare = MagicColonnare;
   static constexpr enginecommon::ColumnHeaderLayout kLayout = kHeaderLayout;
   static constexpr uint32_t kNumbers = 0;
+  static constexpr bool kCheckHeaderCount = true;
+  static constexpr bool kFlushAnswers = true;
+  // The five bytes a record has in a file.
+  static uint8_t* Bytes(TotogolColRec& r) { return r.bytes; }
+  static const uint8_t* Bytes(const TotogolColRec& r) { return r.bytes; }
 };
 
 class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
@@ -45,19 +51,6 @@ class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
   // 0 when that fails.
   virtual uint32_t GetColumns();
   virtual uint32_t GetNumbers();
-  bool OpenFile() override;
-  bool CreateFile() override;
-  bool CloseFile() override;
-  // Reads the header image; refuses a header that counts more records than
-  // the data holds, so no reader trusts a count past the end.
-  bool ReadHeader() override;
-  bool WriteHeader() override;
-  bool ReadRecord(TotogolColRec& record) override;
-  bool WriteRecord(const TotogolColRec& record) override;
-  bool SeekTo(uint64_t offset) override;
-  bool RenameTo(const char* newName) override;
-  bool Flush() override;
-
   void SetUserData(const void* data, size_t length) { SetUserField(data, length); }
   bool OpenVerified() { return Open(); }
 
@@ -71,12 +64,15 @@ class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
   // name empty or null: a fresh "fcol" temporary name; magic 0: MagicColonnare.
   CColonnare(const char* name, uint32_t magic);
 
-  // The byte storage; set by the concrete class's constructor.
-  std::unique_ptr<enginecommon::ColumnBytes> bytes_;
   std::string name_;
 };
 
-class CColonnareDisco : public CColonnare {
+// The storage primitives over the byte access; the concrete classes make
+// the storage. A header that counts more records than the data holds is
+// refused, so no reader trusts a count past the end.
+using CColonnareBytes = enginecommon::ColumnFileBytes<CColonnare>;
+
+class CColonnareDisco : public CColonnareBytes {
  public:
   CColonnareDisco(const char* path, uint32_t magic);
   ~CColonnareDisco() override;
@@ -91,7 +87,7 @@ class CColonnareDisco : public CColonnare {
   }
 };
 
-class CColonnareItem : public CColonnare {
+class CColonnareItem : public CColonnareBytes {
  public:
   // The item opens (and closes) its own document.
   CColonnareItem(const char* documentPath, const char* itemPath, uint32_t magic);

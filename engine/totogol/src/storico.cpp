@@ -38,14 +38,13 @@ bool CColonnareStorico::OpenFile() {
     open_ = true;
     return true;
   }
-  if (!bytes_->Open(true))
+  if (!OpenBytes(true))
     return false;
   uint8_t scratch[kHeaderSize];
-  if (!bytes_->ReadAt(0, scratch, kHeaderSize) || enginecommon::LoadLE32(scratch) != MagicStorico) {
-    bytes_->Close();
+  if (!ReadBytes(scratch, kHeaderSize) || enginecommon::LoadLE32(scratch) != MagicStorico) {
+    CloseFile();
     return false;
   }
-  open_ = true;
   Load();
   return true;
 }
@@ -54,7 +53,7 @@ void CColonnareStorico::Load() {
   draws_.Clear();
   uint8_t record[kRecordSize];
   // Sequential from the first draw; a short last record ends the load.
-  while (!draws_.Full() && bytes_->Read(record, kRecordSize) == kRecordSize) {
+  while (!draws_.Full() && ReadBytes(record, kRecordSize)) {
     const int16_t contest = static_cast<int16_t>(enginecommon::LoadLE16(record + 8));
     const int16_t year = static_cast<int16_t>(enginecommon::LoadLE16(record + 10));
     if (range_.Contains(contest, year)) {
@@ -76,9 +75,10 @@ bool CColonnareStorico::ReadRecord(TotogolColRec& record) {
   return true;
 }
 
-bool CColonnareStorico::SeekTo(uint64_t offset) {
+bool CColonnareStorico::SeekTo(uint64_t) {
+  // The draws are read from memory, whatever the storage's position.
   draws_.Rewind();
-  return bytes_->IsOpen() ? bytes_->Seek(offset) : true;
+  return true;
 }
 
 }  // namespace quintcore

@@ -24,11 +24,11 @@ namespace enginecommon {
 
 template <class Base>
 class ColumnFileBytes : public Base {
+ public:
   using Traits = typename Base::TraitsType;
   using Record = typename Base::Record;
   static constexpr uint32_t kHeaderSize = Base::kHeaderSize;
 
- public:
   ~ColumnFileBytes() override { CloseFile(); }
 
   bool OpenFile() override { return OpenBytes(false); }
