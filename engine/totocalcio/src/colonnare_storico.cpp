@@ -20,7 +20,7 @@ unsigned DrawSign(char c) {
 }  // namespace
 
 CColonnareStorico::CColonnareStorico(const char* archivePath)
-    : CColonnareDisco(archivePath, 0, false) {}
+    : ArchiveColumnFile(archivePath, 0, false) {}
 
 CColonnareStorico::~CColonnareStorico() {
   // Nothing of the archive is ever written back.
@@ -31,14 +31,7 @@ void CColonnareStorico::SetRange(const StoricoRangeRec& r) {
   range_ = {r.active != 0, r.fromContest, r.fromYear, r.toContest, r.toYear};
 }
 
-bool CColonnareStorico::OpenFile() {
-  draws_.Rewind();
-  if (draws_.loaded()) {
-    // The draws are in memory: there is nothing to open again, but the
-    // reader delivers them once more.
-    open_ = true;
-    return true;
-  }
+bool CColonnareStorico::OpenArchive() {
   // Only a plain file is an archive: a folder or a device would open and
   // read as an empty or endless archive.
   struct stat st;

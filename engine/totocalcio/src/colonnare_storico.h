@@ -24,7 +24,7 @@ struct StoricoRangeRec {
 static_assert(sizeof(StoricoRangeRec) == 10);
 static_assert(kMaxStoricoDraws == enginecommon::ArchiveDraws::kMaxDraws);
 
-class CColonnareStorico : public CColonnareDisco {
+class CColonnareStorico : public enginecommon::ArchiveColumnFile<CColonnareDisco> {
  public:
   explicit CColonnareStorico(const char* archivePath);
   ~CColonnareStorico() override;
@@ -32,14 +32,8 @@ class CColonnareStorico : public CColonnareDisco {
   // Applies to the next loading only.
   void SetRange(const StoricoRangeRec& range);
 
-  bool OpenFile() override;
-  bool CreateFile() override { return false; }
-  bool ReadHeader() override { return true; }
-  bool WriteHeader() override { return false; }
   bool ReadRecord(TotocalcioColRec& rec) override;
-  bool WriteRecord(const TotocalcioColRec&) override { return false; }
   bool SeekTo(uint64_t offset) override;
-  bool Flush() override { return true; }
   uint64_t StorageSize() const override {
     return open_ ? RecordOffset(static_cast<uint64_t>(draws_.count())) : 0;
   }
@@ -47,10 +41,8 @@ class CColonnareStorico : public CColonnareDisco {
   int32_t DrawCount() const { return draws_.count(); }
 
  private:
+  bool OpenArchive() override;
   void Load();
-
-  enginecommon::ArchiveDraws draws_;
-  enginecommon::ArchiveRange range_;
 };
 
 }  // namespace ternacore

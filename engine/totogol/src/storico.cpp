@@ -7,7 +7,7 @@
 namespace quintcore {
 
 CColonnareStorico::CColonnareStorico(const char* path, const StoricoRangeRec* range)
-    : CColonnareDisco(path, MagicStorico) {
+    : ArchiveColumnFile(path, MagicStorico) {
   if (range)
     SetRange(*range);
 }
@@ -31,13 +31,7 @@ uint32_t CColonnareStorico::GetColumns() {
   return static_cast<uint32_t>(draws_.count());
 }
 
-bool CColonnareStorico::OpenFile() {
-  draws_.Rewind();
-  if (draws_.loaded()) {
-    // The draws are in memory: reopening after a close needs no file.
-    open_ = true;
-    return true;
-  }
+bool CColonnareStorico::OpenArchive() {
   if (!OpenBytes(true))
     return false;
   uint8_t scratch[kHeaderSize];

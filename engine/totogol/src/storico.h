@@ -16,7 +16,7 @@ namespace quintcore {
 // The main program's record of a range of contests.
 using StoricoRangeRec = ::StoricoRangeRec;
 
-class CColonnareStorico : public CColonnareDisco {
+class CColonnareStorico : public enginecommon::ArchiveColumnFile<CColonnareDisco> {
  public:
   static constexpr int32_t kMaxDraws = enginecommon::ArchiveDraws::kMaxDraws;
   static constexpr uint32_t kRecordSize = 14;
@@ -29,24 +29,16 @@ class CColonnareStorico : public CColonnareDisco {
 
   uint32_t GetColumns() override;
   uint32_t GetNumbers() override { return kSingleNumbers; }
-  bool OpenFile() override;
-  bool CreateFile() override { return false; }
-  bool ReadHeader() override { return true; }
-  bool WriteHeader() override { return false; }
   bool ReadRecord(TotogolColRec& record) override;
-  bool WriteRecord(const TotogolColRec&) override { return false; }
   bool SeekTo(uint64_t offset) override;
-  bool Flush() override { return true; }
 
   // A to-contest or to-year of 0 stands for an open upper end. Takes effect
   // only before the first load.
   void SetRange(const StoricoRangeRec& range);
 
  private:
+  bool OpenArchive() override;
   void Load();
-
-  enginecommon::ArchiveDraws draws_;
-  enginecommon::ArchiveRange range_;
 };
 
 }  // namespace quintcore

@@ -68,6 +68,34 @@ class ArchiveDraws {
   bool loaded_ = false;
 };
 
+// A column file over the archive: it makes and writes nothing, its header
+// is the one that loading fills, and an open after the first serves the
+// draws from memory again. Base is the game's disk column file; the game
+// gives OpenArchive (open the storage, load the draws) and ReadRecord.
+template <class Base>
+class ArchiveColumnFile : public Base {
+ public:
+  bool OpenFile() override {
+    draws_.Rewind();
+    if (!draws_.loaded())
+      return OpenArchive();
+    this->open_ = true;
+    return true;
+  }
+  bool CreateFile() override { return false; }
+  bool ReadHeader() override { return true; }
+  bool WriteHeader() override { return false; }
+  bool WriteRecord(const typename Base::Record&) override { return false; }
+  bool Flush() override { return true; }
+
+ protected:
+  using Base::Base;
+  virtual bool OpenArchive() = 0;
+
+  ArchiveDraws draws_;
+  ArchiveRange range_;
+};
+
 }  // namespace enginecommon
 
 #endif
