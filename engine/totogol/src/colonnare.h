@@ -51,14 +51,11 @@ class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
   // 0 when that fails.
   virtual uint32_t GetColumns();
   virtual uint32_t GetNumbers();
-  void SetUserData(const void* data, size_t length) { SetUserField(data, length); }
   bool OpenVerified() { return Open(); }
 
   const std::string& name() const { return name_; }
   enginecommon::ColumnFileHeader& header() { return header_; }
-  bool isOpen() const { return open_; }
   void setDirty() { dirty_ = true; }
-  uint32_t expectedMagic() const { return expectedMagic_; }
 
  protected:
   // name empty or null: a fresh "fcol" temporary name; magic 0: MagicColonnare.

@@ -240,7 +240,7 @@ int32_t CColSet::WritePrintFile(const char* documentPath, const char* itemPath,
     enginecommon::StoreLE32(user, static_cast<uint32_t>(header->contest));
     enginecommon::StoreLE32(user + 4, static_cast<uint32_t>(header->columnsPerSlip));
     std::memcpy(user + 8, header->date, sizeof header->date);
-    out.SetUserData(user, sizeof user);
+    out.SetUserField(user, sizeof user);
   }
   bool ok = true;
   const int32_t count = GetCount();
@@ -559,7 +559,7 @@ int32_t CColSetFile::StoreCounters() {
 
 int32_t CColSetFile::Save() {
   auto lock = guard_.ReadLock();
-  return file_->isOpen() && file_->Commit() ? 1 : 0;
+  return file_->IsOpen() && file_->Commit() ? 1 : 0;
 }
 
 int32_t CColSetFile::CloseFile() {
@@ -597,7 +597,7 @@ bool CColSetFile::ReadRecordLocked(int32_t i, TotogolColRec& record) {
 
 int32_t CColSetFile::GetNumbersAt(int32_t index, uint8_t* buffer) {
   auto lock = guard_.ReadLock();
-  if (!file_->isOpen())
+  if (!file_->IsOpen())
     return kColNotThere;
   if (guard_.Busy())
     return kColBusy;
