@@ -7,17 +7,7 @@
 
 namespace ternacore {
 
-namespace {
-
-constexpr uint64_t kUnknown = UINT64_MAX;
-
-int32_t ClampCount(uint64_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n); }
-
-}  // namespace
-
 // ---------------------------------------------------------------- CColonnare
-
-CColonnare::CColonnare(uint32_t magic) : expectedMagic_(magic ? magic : kMagicColonnare) {}
 
 bool CColonnare::SetName(const char* name) {
   name_[0] = '\0';
@@ -31,203 +21,16 @@ bool CColonnare::SetName(const char* name) {
   return true;
 }
 
-void CColonnare::InitHeader(const char* description) {
-  header_.Init(expectedMagic_);
-  header_.setNumbers(kMatches);
-  SetDescription(description);
-}
-
-void CColonnare::SetDescription(const char* text) {
-  header_.SetDescription(text);
-  dirty_ = true;
-}
-
-void CColonnare::SetUserField(const void* bytes, size_t length) {
-  header_.SetUserData(bytes, length);
-}
-
-bool CColonnare::Open() {
-  if (open_) CloseFile();
-  if (!OpenFile()) return false;
-  if (!ReadHeader() || !header_.Verify(expectedMagic_)) {
-    CloseFile();
-    return false;
-  }
-  dirty_ = false;
-  return true;
-}
-
-bool CColonnare::Create(const void* user, size_t length) {
-  InitHeader(nullptr);
-  if (open_) CloseFile();
-  if (user && length) SetUserField(user, length);
-  if (!CreateFile()) return false;
-  dirty_ = false;
-  return true;
-}
-
-bool CColonnare::StoreHeader() {
-  const bool ok = !dirty_ || WriteHeader();
-  dirty_ = false;
-  return ok;
-}
-
-bool CColonnare::Close() {
-  if (!open_) return true;
-  const bool ok = StoreHeader();
-  const bool closed = CloseFile();
-  return ok && closed;
-}
-
-bool CColonnare::Commit() {
-  if (!open_) return true;
-  const bool ok = StoreHeader();
-  Flush();
-  return ok;
-}
-
-int32_t CColonnare::GetRecordCount() {
-  if (!open_ && !Open()) return 0;
-  return ClampCount(header_.count());
-}
-
 int32_t CColonnare::GetMaxCount() {
-  if (!open_ && !Open()) return 0;
-  return ClampCount(std::max(header_.columns(), header_.count()));
+  if (!EnsureOpen()) return 0;
+  return Clamp(std::max(header_.columns(), header_.count()));
 }
 
 int32_t CColonnare::GetWalkCount() {
-  if (!open_ && !Open()) return 0;
+  if (!EnsureOpen()) return 0;
   const uint64_t size = StorageSize();
   const uint64_t held = size > kColonnareHeaderSize ? (size - kColonnareHeaderSize) / kColRecSize : 0;
-  return ClampCount(std::min<uint64_t>(header_.count(), held));
-}
-
-const TotocalcioColRec* CColonnare::ReadNext(TotocalcioColRec* rec) {
-  if (!open_) return nullptr;
-  TotocalcioColRec& into = rec ? *rec : own_;
-  return ReadRecord(into) ? &into : nullptr;
-}
-
-const TotocalcioColRec* CColonnare::ReadAt(int64_t index, TotocalcioColRec* rec) {
-  if (!open_ || index < 0 || !SeekTo(RecordOffset(static_cast<uint64_t>(index)))) return nullptr;
-  return ReadNext(rec);
-}
-
-bool CColonnare::Append(const TotocalcioColRec& rec) {
-  const uint32_t n = header_.count();
-  if (!open_ || n >= INT32_MAX) return false;
-  if (!SeekTo(RecordOffset(n)) || !WriteRecord(rec)) return false;
-  dirty_ = true;
-  header_.setCount(n + 1);
-  return true;
-}
-
-bool CColonnare::WriteAt(int64_t index, const TotocalcioColRec& rec) {
-  if (!open_ || index < 0 || !SeekTo(RecordOffset(static_cast<uint64_t>(index)))) return false;
-  return WriteRecord(rec);
-}
-
-// ------------------------------------------------------------ CColonnareBytes
-
-CColonnareBytes::~CColonnareBytes() { CloseFile(); }
-
-bool CColonnareBytes::OpenBytes(bool readOnly) {
-  if (open_) CloseFile();
-  if (badName_ || !bytes_ || !bytes_->Open(readOnly)) return false;
-  size_ = bytes_->Size();
-  pos_ = 0;
-  bytesPos_ = kUnknown;
-  open_ = true;
-  return true;
-}
-
-bool CColonnareBytes::OpenFile() { return OpenBytes(false); }
-
-bool CColonnareBytes::CreateFile() {
-  if (open_) CloseFile();
-  if (badName_ || !bytes_) return false;
-  return bytes_->Create(header_.bytes(), kColonnareHeaderSize);
-}
-
-bool CColonnareBytes::CloseFile() {
-  // The records still buffered go in now; a failure there is the caller's.
-  const bool flushed = !bytes_ || !bytes_->IsOpen() || bytes_->Flush();
-  if (bytes_) bytes_->Close();
-  open_ = false;
-  size_ = 0;
-  return flushed;
-}
-
-bool CColonnareBytes::Position() {
-  if (bytesPos_ == pos_) return true;
-  if (!bytes_->Seek(pos_)) {
-    bytesPos_ = kUnknown;
-    return false;
-  }
-  bytesPos_ = pos_;
-  return true;
-}
-
-bool CColonnareBytes::ReadBytes(void* buf, uint32_t n) {
-  // Reads stop at the end of the data: an item would otherwise answer
-  // success past its end and leave the buffer as it was.
-  if (!open_ || pos_ > size_ || size_ - pos_ < n || !Position()) return false;
-  const uint32_t got = bytes_->Read(buf, n);
-  pos_ += got;
-  bytesPos_ = got == n ? pos_ : kUnknown;
-  return got == n;
-}
-
-bool CColonnareBytes::WriteBytes(const void* buf, uint32_t n) {
-  if (!open_ || !Position()) return false;
-  if (!bytes_->Write(buf, n)) {
-    bytesPos_ = kUnknown;
-    return false;
-  }
-  pos_ += n;
-  bytesPos_ = pos_;
-  if (pos_ > size_) size_ = pos_;
-  return true;
-}
-
-bool CColonnareBytes::SeekTo(uint64_t offset) {
-  if (!open_ || offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  pos_ = offset;
-  return true;
-}
-
-bool CColonnareBytes::ReadHeader() {
-  uint8_t h[kColonnareHeaderSize];
-  if (!SeekTo(0) || !ReadBytes(h, sizeof h)) return false;
-  std::memcpy(header_.bytes(), h, sizeof h);
-  return SeekTo(kColonnareHeaderSize);
-}
-
-bool CColonnareBytes::WriteHeader() {
-  // The header goes in last, with every record buffered before it, so a
-  // failed write of either is seen here.
-  return SeekTo(0) && WriteBytes(header_.bytes(), kColonnareHeaderSize) && bytes_->Flush();
-}
-
-bool CColonnareBytes::ReadRecord(TotocalcioColRec& rec) {
-  TotocalcioColRec r;
-  if (!ReadBytes(&r, sizeof r)) return false;
-  rec = r;
-  return true;
-}
-
-bool CColonnareBytes::WriteRecord(const TotocalcioColRec& rec) {
-  return WriteBytes(&rec, sizeof rec);
-}
-
-bool CColonnareBytes::RenameTo(const char* newName) {
-  if (badName_ || !bytes_ || !newName || !newName[0]) return false;
-  return bytes_->Rename(newName);
-}
-
-void CColonnareBytes::Flush() {
-  if (open_) bytes_->Flush();
+  return Clamp(std::min<uint64_t>(header_.count(), held));
 }
 
 // ------------------------------------------------------------ CColonnareDisco

@@ -7,6 +7,8 @@
 #include "temp_name.h"
 
 #include <enginecommon/column_bytes.h>
+#include <enginecommon/column_file.h>
+#include <enginecommon/column_file_bytes.h>
 #include <enginecommon/column_header.h>
 
 #include <cstddef>
@@ -31,109 +33,55 @@ static_assert(enginecommon::ColumnFileHeader::kSize == kColonnareHeaderSize);
 
 inline uint64_t RecordOffset(uint64_t index) { return kColonnareHeaderSize + kColRecSize * index; }
 
+struct ColonnareTraits {
+  using Record = TotocalcioColRec;
+  using Index = int64_t;
+  using Count = int32_t;
+  static constexpr uint32_t kRecordSize = kColRecSize;
+  static constexpr uint32_t kMaxRecords = INT32_MAX;
+  static constexpr uint32_t kMagicColonnare = ternacore::kMagicColonnare;
+  static constexpr enginecommon::ColumnHeaderLayout kLayout = kColonnareLayout;
+  static constexpr uint32_t kNumbers = kMatches;
+  static constexpr bool kCheckHeaderCount = false;
+  static constexpr bool kFlushAnswers = false;
+  static uint8_t* Bytes(TotocalcioColRec& r) { return reinterpret_cast<uint8_t*>(&r); }
+  static const uint8_t* Bytes(const TotocalcioColRec& r) {
+    return reinterpret_cast<const uint8_t*>(&r);
+  }
+};
+
 // The header and record logic; the storage comes from the variants. An
 // object belongs to one thread at a time.
-class CColonnare {
+class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
  public:
-  CColonnare(const CColonnare&) = delete;
-  CColonnare& operator=(const CColonnare&) = delete;
-  virtual ~CColonnare() = default;
-
-  virtual void InitHeader(const char* description);
-  virtual bool OpenFile() = 0;
-  virtual bool CreateFile() = 0;
-  virtual bool CloseFile() = 0;
-  virtual bool ReadHeader() = 0;
-  virtual bool WriteHeader() = 0;
-  virtual bool ReadRecord(TotocalcioColRec& rec) = 0;
-  virtual bool WriteRecord(const TotocalcioColRec& rec) = 0;
-  virtual bool SeekTo(uint64_t offset) = 0;
-  virtual bool RenameTo(const char* newName) = 0;
-  virtual void Flush() = 0;
   // Bytes the open storage holds; every read stays inside them.
   virtual uint64_t StorageSize() const = 0;
 
-  bool Open();
-  bool Create(const void* user, size_t length);
-  bool Close();
-  bool Commit();
-  int32_t GetRecordCount();
   int32_t GetMaxCount();
   // RecordCount, but never more records than the storage holds: the count
   // a walk over an open file can trust.
   int32_t GetWalkCount();
   void Rewind() { SeekTo(kColonnareHeaderSize); }
-  const TotocalcioColRec* ReadNext(TotocalcioColRec* rec = nullptr);
-  const TotocalcioColRec* ReadAt(int64_t index, TotocalcioColRec* rec = nullptr);
-  bool Append(const TotocalcioColRec& rec);
-  bool WriteAt(int64_t index, const TotocalcioColRec& rec);
-  void SetDescription(const char* text);
-  void SetUserField(const void* bytes, size_t length);
   void SetTotalCount(uint32_t total) {
     header_.setColumns(total);
     dirty_ = true;
   }
 
-  void MarkDirty() { dirty_ = true; }
-
-  const enginecommon::ColumnFileHeader& Header() const { return header_; }
   const char* Name() const { return name_; }
-  bool IsOpen() const { return open_; }
-  bool IsDirty() const { return dirty_; }
 
  protected:
-  explicit CColonnare(uint32_t magic);
-  // Writes the header when dirty; the header counts as stored afterwards.
-  bool StoreHeader();
+  explicit CColonnare(uint32_t magic) : ColumnFile(magic) {}
   // Copies a name; false (and an empty name) when it does not fit.
   bool SetName(const char* name);
 
   char name_[kMaxPath] = {};
-  enginecommon::ColumnFileHeader header_{kColonnareLayout};
-  uint32_t expectedMagic_;
-  TotocalcioColRec own_{};
-  bool open_ = false;
-  bool dirty_ = false;
   // The name given did not fit: the object never reaches any storage.
   bool badName_ = false;
 };
 
-// The virtual operations over the byte access of the engines' common layer;
+// The storage primitives over the byte access of the engines' common layer;
 // the variants only choose the storage.
-class CColonnareBytes : public CColonnare {
- public:
-  ~CColonnareBytes() override;
-
-  bool OpenFile() override;
-  bool CreateFile() override;
-  bool CloseFile() override;
-  bool ReadHeader() override;
-  bool WriteHeader() override;
-  bool ReadRecord(TotocalcioColRec& rec) override;
-  bool WriteRecord(const TotocalcioColRec& rec) override;
-  bool SeekTo(uint64_t offset) override;
-  bool RenameTo(const char* newName) override;
-  void Flush() override;
-  uint64_t StorageSize() const override { return open_ ? size_ : 0; }
-
- protected:
-  explicit CColonnareBytes(uint32_t magic) : CColonnare(magic) {}
-  // Opens the storage; readOnly refuses every write.
-  bool OpenBytes(bool readOnly);
-  bool ReadBytes(void* buf, uint32_t n);
-  bool WriteBytes(const void* buf, uint32_t n);
-
-  std::unique_ptr<enginecommon::ColumnBytes> bytes_;
-
- private:
-  // Moves the storage to the object's position only when it stands
-  // elsewhere, so sequential transfers stay inside the stream's buffer.
-  bool Position();
-
-  uint64_t pos_ = 0;
-  uint64_t bytesPos_ = 0;
-  uint64_t size_ = 0;
-};
+using CColonnareBytes = enginecommon::ColumnFileBytes<CColonnare>;
 
 // A column file on disk.
 class CColonnareDisco : public CColonnareBytes {

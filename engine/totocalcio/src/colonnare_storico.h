@@ -8,6 +8,8 @@
 
 #include "ternacore_archive.h"
 
+#include <enginecommon/archive_draws.h>
+
 namespace ternacore {
 
 // Five 16-bit words as the calculation parameters carry them. A to-contest
@@ -20,8 +22,9 @@ struct StoricoRangeRec {
   int16_t toYear;
 };
 static_assert(sizeof(StoricoRangeRec) == 10);
+static_assert(kMaxStoricoDraws == enginecommon::ArchiveDraws::kMaxDraws);
 
-class CColonnareStorico : public CColonnareDisco {
+class CColonnareStorico : public enginecommon::ArchiveColumnFile<CColonnareDisco> {
  public:
   explicit CColonnareStorico(const char* archivePath);
   ~CColonnareStorico() override;
@@ -29,29 +32,17 @@ class CColonnareStorico : public CColonnareDisco {
   // Applies to the next loading only.
   void SetRange(const StoricoRangeRec& range);
 
-  bool OpenFile() override;
-  bool CreateFile() override { return false; }
-  bool ReadHeader() override { return true; }
-  bool WriteHeader() override { return false; }
   bool ReadRecord(TotocalcioColRec& rec) override;
-  bool WriteRecord(const TotocalcioColRec&) override { return false; }
   bool SeekTo(uint64_t offset) override;
-  void Flush() override {}
   uint64_t StorageSize() const override {
-    return open_ ? RecordOffset(static_cast<uint64_t>(count_)) : 0;
+    return open_ ? RecordOffset(static_cast<uint64_t>(draws_.count())) : 0;
   }
 
-  int32_t DrawCount() const { return count_; }
+  int32_t DrawCount() const { return draws_.count(); }
 
  private:
+  bool OpenArchive() override;
   void Load();
-  bool InRange(const TotocalcioStoricoRec& r) const;
-
-  bool loaded_ = false;
-  uint32_t draws_[kMaxStoricoDraws] = {};
-  int32_t position_ = 0;
-  int32_t count_ = 0;
-  StoricoRangeRec range_{};
 };
 
 }  // namespace ternacore

@@ -6,6 +6,19 @@
 
 namespace ternacore {
 
+namespace {
+
+// A column that could not be read is not there: a host loop stops instead
+// of taking the unfilled buffer as a column.
+auto HostFetch(CColSet& set, uint8_t* signs) {
+  return [&set, signs](int32_t i) {
+    const int32_t r = set.FetchSigns(i, signs);
+    return r == 0 ? kColNotThere : r;
+  };
+}
+
+}  // namespace
+
 CColSet::CColSet(const char* path) {
   if (path && path[0]) {
     const size_t n = std::strlen(path);
@@ -14,16 +27,6 @@ CColSet::CColSet(const char* path) {
   } else {
     MakeTempName("buf", name_);
   }
-}
-
-int32_t CColSet::GetCount() const {
-  const int32_t v = visible_.load();
-  return v != -1 ? v : GetStoredCount();
-}
-
-int32_t CColSet::GetTotalCount() const {
-  const int32_t t = total_.load();
-  return t != -1 ? t : GetCount();
 }
 
 int32_t CColSet::FetchNextSigns(uint8_t* signs) {
@@ -35,22 +38,10 @@ int32_t CColSet::FetchNextSigns(uint8_t* signs) {
 }
 
 int32_t CColSet::FetchColAt(int32_t index, uint8_t* signs) {
-  const int32_t n = GetCount();
-  if (index < 0 || n <= index) return kColNotThere;
-  const int32_t r = FetchSigns(index, signs);
-  if (r < 0) return r;
-  // A column that could not be read is not there: a host loop stops
-  // instead of taking the unfilled buffer as a column.
-  if (r == 0) return kColNotThere;
-  return n;
+  return FetchAt(index, HostFetch(*this, signs));
 }
 
-int32_t CColSet::FetchNextCol(uint8_t* signs) {
-  const int32_t cursor = cursor_.load();
-  const int32_t r = FetchColAt(cursor, signs);
-  cursor_.store(cursor + 1);
-  return r;
-}
+int32_t CColSet::FetchNextCol(uint8_t* signs) { return FetchNext(HostFetch(*this, signs)); }
 
 int32_t CColSet::CountCopies(const TotocalcioColRec& rec) {
   const int32_t stored = GetStoredCount();

@@ -10,7 +10,7 @@
 #include "colrec.h"
 #include "temp_name.h"
 
-#include <enginecommon/result_guard.h>
+#include <enginecommon/result_set.h>
 
 #include <atomic>
 #include <cstdint>
@@ -23,12 +23,10 @@ using enginecommon::calc::kColBusy;
 using enginecommon::calc::kColNoSet;
 using enginecommon::calc::kColNotThere;
 
-class CColSet {
+class CColSet : public enginecommon::ResultSet {
  public:
   // A missing or empty path names a new temporary file ("buf").
   explicit CColSet(const char* path);
-  CColSet(const CColSet&) = delete;
-  CColSet& operator=(const CColSet&) = delete;
   virtual ~CColSet() = default;
 
   // The set's file, or null when it has none.
@@ -57,16 +55,6 @@ class CColSet {
   virtual bool ClearSet() = 0;
   virtual void ClearMarks() = 0;
 
-  int32_t GetStoredCount() const { return guard_.Count(); }
-  void SetColCursor(int32_t index) { cursor_.store(index < 0 ? 0 : index); }
-  int32_t GetColCursor() const { return cursor_.load(); }
-  void SetBusy() { guard_.SetBusy(); }
-  void ClearBusy() { guard_.ClearBusy(); }
-  bool IsBusy() const { return guard_.Busy(); }
-  int32_t GetCount() const;
-  void SetCount(int32_t n) { visible_.store(n); }
-  int32_t GetTotalCount() const;
-  void SetTotalCount(int32_t n) { total_.store(n); }
   int32_t FetchColAt(int32_t index, uint8_t* signs);
   int32_t FetchNextCol(uint8_t* signs);
 
@@ -92,11 +80,6 @@ class CColSet {
   bool Stored(int32_t index) const { return index >= 0 && index < GetStoredCount(); }
 
   char name_[kMaxPath] = {};
-  // Lock, busy flag and the stored count.
-  enginecommon::ResultSetGuard guard_;
-  std::atomic<int32_t> cursor_{0};
-  std::atomic<int32_t> visible_{-1};
-  std::atomic<int32_t> total_{-1};
 };
 
 }  // namespace ternacore

@@ -1,35 +1,12 @@
 #include "colset_file.h"
 
-#include <enginecommon/byte_order.h>
-
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
 
 namespace ternacore {
 
-namespace {
-
-// The counts in the first 16 bytes of the user field.
-struct ResultCounts {
-  int32_t stored, added, visible, total;
-};
-
-ResultCounts LoadCounts(const uint8_t* user) {
-  using enginecommon::LoadLE32;
-  return {static_cast<int32_t>(LoadLE32(user)), static_cast<int32_t>(LoadLE32(user + 4)),
-          static_cast<int32_t>(LoadLE32(user + 8)), static_cast<int32_t>(LoadLE32(user + 12))};
-}
-
-void StoreCounts(uint8_t* user, const ResultCounts& c) {
-  using enginecommon::StoreLE32;
-  StoreLE32(user, static_cast<uint32_t>(c.stored));
-  StoreLE32(user + 4, static_cast<uint32_t>(c.added));
-  StoreLE32(user + 8, static_cast<uint32_t>(c.visible));
-  StoreLE32(user + 12, static_cast<uint32_t>(c.total));
-}
-
-}  // namespace
+using enginecommon::ResultFileCounts;
 
 CColSetFile::CColSetFile(const char* path) : CColSet(path) {
   if (GetName()) file_.reset(new (std::nothrow) CColonnareDisco(name_, kMagicRisultato));
@@ -41,10 +18,8 @@ CColSetFile::~CColSetFile() {
 }
 
 void CColSetFile::ResetCounts() {
-  guard_.PublishCount(0);
+  RestoreCounts(ResultFileCounts{});
   added_.store(0);
-  visible_.store(-1);
-  total_.store(-1);
 }
 
 bool CColSetFile::SaveToFile() {
@@ -57,18 +32,16 @@ bool CColSetFile::BeginRun() {
   if (!file_) return false;
   std::lock_guard<std::mutex> lock(fileLock_);
   if (!file_->Open()) return false;
-  const ResultCounts c = LoadCounts(file_->Header().userData());
+  const ResultFileCounts c = ResultFileCounts::Load(file_->Header().userData());
   // Counts that promise more columns than the file holds, or that no
   // writer makes, come from a damaged or forged file.
   const int32_t held = file_->GetWalkCount();
-  if (c.stored < 0 || c.stored > held || c.visible < -1 || c.visible > c.stored || c.total < -1) {
+  if (c.stored < 0 || c.stored > held || c.shown < -1 || c.shown > c.stored || c.total < -1) {
     file_->CloseFile();
     return false;
   }
-  guard_.PublishCount(c.stored);
+  RestoreCounts(c);
   added_.store(c.added);
-  visible_.store(c.visible);
-  total_.store(c.total);
   SetColCursor(-1);
   return true;
 }
@@ -79,8 +52,8 @@ bool CColSetFile::CreateStore(int32_t keep) {
   if (keep != 1 || stat(name_, &st) != 0) {
     ResetCounts();
     SetColCursor(-1);
-    uint8_t user[16];
-    StoreCounts(user, {0, 0, -1, -1});
+    uint8_t user[ResultFileCounts::kSize];
+    ResultFileCounts{}.Store(user);
     std::lock_guard<std::mutex> lock(fileLock_);
     if (!file_->Create(user, sizeof user)) return false;
   }
@@ -91,8 +64,8 @@ bool CColSetFile::CreateStore(int32_t keep) {
 bool CColSetFile::CommitStore() {
   if (!file_) return false;
   std::lock_guard<std::mutex> lock(fileLock_);
-  uint8_t counts[16];
-  StoreCounts(counts, {GetStoredCount(), added_.load(), visible_.load(), total_.load()});
+  uint8_t counts[ResultFileCounts::kSize];
+  FileCounts(added_.load()).Store(counts);
   // Counts changed without a column added (marks cleared, counts set) must
   // reach the file too.
   if (std::memcmp(file_->Header().userData(), counts, sizeof counts) != 0) {
@@ -163,7 +136,7 @@ bool CColSetFile::ClearSet() {
 }
 
 void CColSetFile::ClearMarks() {
-  visible_.store(-1);
+  shown_.store(-1);
   const int32_t n = GetStoredCount();
   TotocalcioColRec c;
   for (int32_t i = 0; i < n; ++i) {

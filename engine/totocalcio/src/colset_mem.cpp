@@ -204,7 +204,7 @@ void CColSetMem::Shuffle(int32_t n) {
 }
 
 bool CColSetMem::ExpandToSingles() {
-  const int32_t visible = visible_.load();
+  const int32_t visible = shown_.load();
   if (visible < 0) return true;
   const int32_t n = std::min(visible, GetStoredCount());
   guard_.PublishCount(n);
@@ -228,7 +228,7 @@ bool CColSetMem::ExpandToSingles() {
   const int32_t moved = std::min(n, k);
   for (int32_t i = 0; i < moved; ++i) r[i] = r[n + k - 1 - i];
   guard_.PublishCount(k);
-  visible_.store(-1);
+  shown_.store(-1);
   Sort(k, CompareColSigns);
   return complete;
 }
@@ -253,7 +253,7 @@ void CColSetMem::ClearMarks() {
     }
   }
   guard_.PublishCount(n);
-  visible_.store(-1);
+  shown_.store(-1);
 }
 
 bool CColSetMem::SaveToFile() {
@@ -264,7 +264,7 @@ bool CColSetMem::SaveToFile() {
   const TotocalcioColRec* r = Records();
   bool all = true;
   for (int32_t i = 0; i < n && all; ++i) all = file.AddCol(r[i]);
-  file.SetCount(visible_.load());
+  file.SetCount(shown_.load());
   file.SetTotalCount(total_.load());
   // A column or a header that did not reach the file is a failed save.
   return file.CloseStore() && all;
@@ -278,7 +278,7 @@ bool CColSetMem::LoadFromFile() {
   ClearSet();
   SetBusy();
   const int32_t visible = file.GetCount();
-  visible_.store(visible);
+  shown_.store(visible);
   const int32_t total = file.GetTotalCount();
   total_.store(total);
   int32_t added = 0;

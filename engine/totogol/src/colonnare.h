@@ -10,6 +10,8 @@
 
 #include "colmodel.h"
 #include "enginecommon/column_bytes.h"
+#include "enginecommon/column_file.h"
+#include "enginecommon/column_file_bytes.h"
 #include "enginecommon/column_header.h"
 
 namespace quintcore {
@@ -27,71 +29,47 @@ inline uint64_t RecordOffset(uint32_t index) {
   return kHeaderSize + uint64_t{kDiskRecordSize} * index;
 }
 
-class CColonnare {
- public:
-  virtual ~CColonnare() = default;
-  CColonnare(const CColonnare&) = delete;
-  CColonnare& operator=(const CColonnare&) = delete;
+struct ColonnareTraits {
+  using Record = TotogolColRec;
+  using Index = uint32_t;
+  using Count = uint32_t;
+  static constexpr uint32_t kRecordSize = kDiskRecordSize;
+  static constexpr uint32_t kMaxRecords = UINT32_MAX;
+  static constexpr uint32_t kMagicColonnare = MagicColonnare;
+  static constexpr enginecommon::ColumnHeaderLayout kLayout = kHeaderLayout;
+  static constexpr uint32_t kNumbers = 0;
+  static constexpr bool kCheckHeaderCount = true;
+  static constexpr bool kFlushAnswers = true;
+  // The five bytes a record has in a file.
+  static uint8_t* Bytes(TotogolColRec& r) { return r.bytes; }
+  static const uint8_t* Bytes(const TotogolColRec& r) { return r.bytes; }
+};
 
+class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
+ public:
   // Header columns / numbers, opening with OpenVerified first when closed;
   // 0 when that fails.
   virtual uint32_t GetColumns();
   virtual uint32_t GetNumbers();
-  // Zeroes the header image, version 1, the expected magic, the
-  // description; the image is then dirty.
-  virtual void InitHeader(const char* description);
-  virtual bool OpenFile();
-  virtual bool CreateFile();
-  virtual bool CloseFile();
-  // Reads the header image; refuses a header that counts more records than
-  // the data holds, so no reader trusts a count past the end.
-  virtual bool ReadHeader();
-  virtual bool WriteHeader();
-  virtual bool ReadRecord(TotogolColRec& record);
-  virtual bool WriteRecord(const TotogolColRec& record);
-  virtual bool SeekTo(uint64_t offset);
-  // Replaces any file (item) of the new name; this object keeps its name.
-  virtual bool RenameTo(const char* newName);
-  virtual bool Flush();
-
-  int32_t SetDescription(const char* text);
-  // Copies at most 48 bytes into the user field; the header stays clean.
-  void SetUserData(const void* data, size_t length);
-  bool OpenVerified();
-  // Makes the file hold a fresh header (user data when given); closed after.
-  bool Create(const void* userData = nullptr, size_t length = 0);
-  bool Close();
-  bool Commit();
-  uint32_t GetRecordCount();
-  // The record read at the current position (into record, or a spare one
-  // when null); null at the end of the data or when closed.
-  TotogolColRec* ReadNext(TotogolColRec* record);
-  TotogolColRec* ReadAt(uint32_t index, TotogolColRec* record);
-  bool Append(const TotogolColRec& record);
-  bool WriteAt(uint32_t index, const TotogolColRec& record);
+  bool OpenVerified() { return Open(); }
 
   const std::string& name() const { return name_; }
   enginecommon::ColumnFileHeader& header() { return header_; }
-  bool isOpen() const { return open_; }
   void setDirty() { dirty_ = true; }
-  uint32_t expectedMagic() const { return expectedMagic_; }
 
  protected:
   // name empty or null: a fresh "fcol" temporary name; magic 0: MagicColonnare.
   CColonnare(const char* name, uint32_t magic);
-  bool WriteHeaderIfDirty();
 
-  // The byte storage; set by the concrete class's constructor.
-  std::unique_ptr<enginecommon::ColumnBytes> bytes_;
   std::string name_;
-  enginecommon::ColumnFileHeader header_{kHeaderLayout};
-  uint32_t expectedMagic_;
-  TotogolColRec spare_{};
-  bool open_ = false;
-  bool dirty_ = false;
 };
 
-class CColonnareDisco : public CColonnare {
+// The storage primitives over the byte access; the concrete classes make
+// the storage. A header that counts more records than the data holds is
+// refused, so no reader trusts a count past the end.
+using CColonnareBytes = enginecommon::ColumnFileBytes<CColonnare>;
+
+class CColonnareDisco : public CColonnareBytes {
  public:
   CColonnareDisco(const char* path, uint32_t magic);
   ~CColonnareDisco() override;
@@ -106,7 +84,7 @@ class CColonnareDisco : public CColonnare {
   }
 };
 
-class CColonnareItem : public CColonnare {
+class CColonnareItem : public CColonnareBytes {
  public:
   // The item opens (and closes) its own document.
   CColonnareItem(const char* documentPath, const char* itemPath, uint32_t magic);

@@ -67,10 +67,7 @@ int CompareKindRank(const TotogolColRec& a, const TotogolColRec& b) {
 CColSet::CColSet(const char* name) : name_(NameOrTempName(name, "buf")) {}
 
 int32_t CColSet::Reset() {
-  SetStoredCount(0);
-  cursor_.store(0);
-  shown_.store(-1);
-  columns_.store(-1);
+  ResetCounters();
   return -1;
 }
 
@@ -107,28 +104,12 @@ int32_t CColSet::Find(const TotogolColRec& record, int32_t n) {
   return -1;
 }
 
-int32_t CColSet::GetCount() const {
-  const int32_t shown = shown_.load();
-  return shown != -1 ? shown : GetStoredCount();
-}
-
-int32_t CColSet::GetColumns() const {
-  const int32_t columns = columns_.load();
-  return columns != -1 ? columns : GetCount();
-}
-
 int32_t CColSet::FetchColAt(int32_t index, uint8_t* buffer) {
-  const int32_t count = GetCount();
-  if (index < 0 || index >= count)
-    return kColNotThere;
-  const int32_t answer = GetNumbersAt(index, buffer);
-  return answer < 0 ? answer : count;
+  return FetchAt(index, [&](int32_t i) { return GetNumbersAt(i, buffer); });
 }
 
 int32_t CColSet::FetchNextCol(uint8_t* buffer) {
-  const int32_t answer = FetchColAt(cursor_.load(), buffer);
-  cursor_.fetch_add(1);
-  return answer;
+  return FetchNext([&](int32_t i) { return GetNumbersAt(i, buffer); });
 }
 
 template <class Change>
@@ -259,7 +240,7 @@ int32_t CColSet::WritePrintFile(const char* documentPath, const char* itemPath,
     enginecommon::StoreLE32(user, static_cast<uint32_t>(header->contest));
     enginecommon::StoreLE32(user + 4, static_cast<uint32_t>(header->columnsPerSlip));
     std::memcpy(user + 8, header->date, sizeof header->date);
-    out.SetUserData(user, sizeof user);
+    out.SetUserField(user, sizeof user);
   }
   bool ok = true;
   const int32_t count = GetCount();
@@ -345,7 +326,7 @@ int32_t CColSetMem::Load() {
   Clear();
   SetBusy();
   shown_.store(file.GetCount());
-  columns_.store(file.GetColumns());
+  total_.store(file.GetColumns());
   bool ok = true;
   TotogolColRec record;
   const int32_t stored = file.GetStoredCount();
@@ -535,11 +516,7 @@ CColSetFile::CColSetFile(const char* name) : CColSet(name) {
 CColSetFile::~CColSetFile() { CloseFile(); }
 
 void CColSetFile::CountersToHeader() {
-  uint8_t* user = file_->header().userData();
-  enginecommon::StoreLE32(user, static_cast<uint32_t>(GetStoredCount()));
-  enginecommon::StoreLE32(user + 4, static_cast<uint32_t>(secondCounter_.load()));
-  enginecommon::StoreLE32(user + 8, static_cast<uint32_t>(shown_.load()));
-  enginecommon::StoreLE32(user + 12, static_cast<uint32_t>(columns_.load()));
+  FileCounts(secondCounter_.load()).Store(file_->header().userData());
 }
 
 int32_t CColSetFile::Init(int32_t mode) {
@@ -548,12 +525,11 @@ int32_t CColSetFile::Init(int32_t mode) {
     cursor_.store(0);
     return 1;
   }
-  SetStoredCount(0);
+  const enginecommon::ResultFileCounts empty;
+  RestoreCounts(empty);
   secondCounter_.store(0);
-  shown_.store(-1);
-  columns_.store(-1);
-  uint8_t counters[kCountersSize] = {0,    0,    0,    0,    0,    0,    0,    0,
-                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  uint8_t counters[enginecommon::ResultFileCounts::kSize];
+  empty.Store(counters);
   if (name_.empty() || !file_->Create(counters, sizeof counters))
     return 0;
   cursor_.store(0);
@@ -565,12 +541,12 @@ int32_t CColSetFile::Open() {
   if (!file_->OpenVerified())
     return 0;
   const uint8_t* user = file_->header().userData();
+  enginecommon::ResultFileCounts counts = enginecommon::ResultFileCounts::Load(user);
   // The header's own count is checked against the data; never claim more.
   const uint32_t stored = std::min(enginecommon::LoadLE32(user), file_->header().count());
-  SetStoredCount(static_cast<int32_t>(std::min<uint32_t>(stored, INT32_MAX)));
-  secondCounter_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 4)));
-  shown_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 8)));
-  columns_.store(static_cast<int32_t>(enginecommon::LoadLE32(user + 12)));
+  counts.stored = static_cast<int32_t>(std::min<uint32_t>(stored, INT32_MAX));
+  RestoreCounts(counts);
+  secondCounter_.store(counts.added);
   cursor_.store(0);
   return 1;
 }
@@ -583,7 +559,7 @@ int32_t CColSetFile::StoreCounters() {
 
 int32_t CColSetFile::Save() {
   auto lock = guard_.ReadLock();
-  return file_->isOpen() && file_->Commit() ? 1 : 0;
+  return file_->IsOpen() && file_->Commit() ? 1 : 0;
 }
 
 int32_t CColSetFile::CloseFile() {
@@ -621,7 +597,7 @@ bool CColSetFile::ReadRecordLocked(int32_t i, TotogolColRec& record) {
 
 int32_t CColSetFile::GetNumbersAt(int32_t index, uint8_t* buffer) {
   auto lock = guard_.ReadLock();
-  if (!file_->isOpen())
+  if (!file_->IsOpen())
     return kColNotThere;
   if (guard_.Busy())
     return kColBusy;

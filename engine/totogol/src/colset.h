@@ -20,7 +20,7 @@
 #include "colonnare.h"
 #include "enginecommon/reserved_block.h"
 #include "enginecommon/calc_words.h"
-#include "enginecommon/result_guard.h"
+#include "enginecommon/result_set.h"
 
 namespace quintcore {
 
@@ -37,11 +37,9 @@ constexpr int kColumnBufferSize = 16;
 int CompareKindValue(const TotogolColRec& a, const TotogolColRec& b);
 int CompareKindRank(const TotogolColRec& a, const TotogolColRec& b);
 
-class CColSet {
+class CColSet : public enginecommon::ResultSet {
  public:
   virtual ~CColSet() = default;
-  CColSet(const CColSet&) = delete;
-  CColSet& operator=(const CColSet&) = delete;
 
   virtual int32_t Reset();
   // The set's file name, or null when it has none.
@@ -58,7 +56,6 @@ class CColSet {
   // at most 15 numbers); the stored count, or -1 busy, -2 past the end.
   virtual int32_t GetNumbersAt(int32_t index, uint8_t* buffer) = 0;
   int32_t GetNextNumbers(uint8_t* buffer);
-  int32_t GetStoredCount() const { return guard_.Count(); }
   virtual int32_t KeepMarked(int32_t n) = 0;
   virtual int32_t RemoveDuplicates() = 0;
   virtual void Sort(int32_t mode) = 0;
@@ -68,15 +65,8 @@ class CColSet {
   virtual int32_t CloseFile() = 0;
   virtual int32_t Clear() = 0;
 
-  void SetColCursor(int32_t position) { cursor_.store(position < 0 ? 0 : position); }
-  int32_t GetColCursor() const { return cursor_.load(); }
-  void SetBusy() { guard_.SetBusy(); }
-  void ClearBusy() { guard_.ClearBusy(); }
-  bool IsBusy() const { return guard_.Busy(); }
-  int32_t GetCount() const;
-  void SetCount(int32_t n) { shown_.store(n); }
-  int32_t GetColumns() const;
-  void SetColumns(int32_t n) { columns_.store(n); }
+  int32_t GetColumns() const { return GetTotalCount(); }
+  void SetColumns(int32_t n) { SetTotalCount(n); }
   int32_t FetchColAt(int32_t index, uint8_t* buffer);
   int32_t FetchNextCol(uint8_t* buffer);
 
@@ -111,33 +101,10 @@ class CColSet {
   template <class Change>
   int32_t ChangeRecord(int32_t i, Change change);
 
-  // Opens a busy window for a rearrangement unless one is open already.
-  class BusyWindow {
-   public:
-    explicit BusyWindow(CColSet& set) : set_(set), opened_(!set.IsBusy()) {
-      if (opened_)
-        set_.SetBusy();
-    }
-    ~BusyWindow() {
-      if (opened_)
-        set_.ClearBusy();
-    }
-    BusyWindow(const BusyWindow&) = delete;
-    BusyWindow& operator=(const BusyWindow&) = delete;
-
-   private:
-    CColSet& set_;
-    bool opened_;
-  };
-
   void SetStoredCount(int32_t n) { guard_.PublishCount(n); }
 
   std::string name_;
-  mutable enginecommon::ResultSetGuard guard_;
   std::atomic<int32_t> secondCounter_{0};
-  std::atomic<int32_t> cursor_{0};
-  std::atomic<int32_t> shown_{-1};
-  std::atomic<int32_t> columns_{-1};
 };
 
 // The set in one reserved block of 7-byte records that never moves.
@@ -208,7 +175,6 @@ class CColSetFile : public CColSet {
   void ResetColMarks() override;
 
  private:
-  static constexpr size_t kCountersSize = 16;
   void CountersToHeader();
   // Reads or rewrites record i under the lock (the file has one position).
   bool ReadRecordLocked(int32_t i, TotogolColRec& record);

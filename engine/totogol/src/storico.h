@@ -8,22 +8,17 @@
 #include <memory>
 
 #include "colonnare.h"
+#include "enginecommon/archive_draws.h"
+#include "quintcore.h"
 
 namespace quintcore {
 
-// The main program's record of a range of contests (five 16-bit fields).
-struct StoricoRangeRec {
-  int16_t partial;  // 0: the whole archive
-  int16_t fromContest;
-  int16_t fromYear;
-  int16_t toContest;
-  int16_t toYear;
-};
-static_assert(sizeof(StoricoRangeRec) == 10);
+// The main program's record of a range of contests.
+using StoricoRangeRec = ::StoricoRangeRec;
 
-class CColonnareStorico : public CColonnareDisco {
+class CColonnareStorico : public enginecommon::ArchiveColumnFile<CColonnareDisco> {
  public:
-  static constexpr int32_t kMaxDraws = 2500;
+  static constexpr int32_t kMaxDraws = enginecommon::ArchiveDraws::kMaxDraws;
   static constexpr uint32_t kRecordSize = 14;
 
   explicit CColonnareStorico(const char* path, const StoricoRangeRec* range = nullptr);
@@ -34,27 +29,16 @@ class CColonnareStorico : public CColonnareDisco {
 
   uint32_t GetColumns() override;
   uint32_t GetNumbers() override { return kSingleNumbers; }
-  bool OpenFile() override;
-  bool CreateFile() override { return false; }
-  bool ReadHeader() override { return true; }
-  bool WriteHeader() override { return false; }
   bool ReadRecord(TotogolColRec& record) override;
-  bool WriteRecord(const TotogolColRec&) override { return false; }
   bool SeekTo(uint64_t offset) override;
-  bool Flush() override { return true; }
 
   // A to-contest or to-year of 0 stands for an open upper end. Takes effect
   // only before the first load.
   void SetRange(const StoricoRangeRec& range);
 
  private:
+  bool OpenArchive() override;
   void Load();
-
-  bool isLoaded_ = false;
-  uint32_t words_[kMaxDraws] = {};
-  int32_t loaded_ = 0;
-  int32_t readIndex_ = 0;
-  StoricoRangeRec range_{};
 };
 
 }  // namespace quintcore

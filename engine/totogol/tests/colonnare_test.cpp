@@ -29,7 +29,7 @@ TEST_F(ColonnareDiscoTest, CreateAndCloseGivesABareHeader) {
   {
     CColonnareDisco file(Path().c_str(), 0);
     ASSERT_TRUE(file.Create());
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.Close());
   }
   const std::vector<uint8_t> bytes = ReadAll(Path());
@@ -92,7 +92,7 @@ TEST_F(ColonnareDiscoTest, DescriptionRules) {
   EXPECT_EQ(file.SetDescription(longText.c_str()), 32);
   uint8_t user[60];
   std::memset(user, 0x11, sizeof user);
-  file.SetUserData(user, sizeof user);
+  file.SetUserField(user, sizeof user);
   ASSERT_TRUE(file.Close());
   const std::vector<uint8_t> bytes = ReadAll(Path());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 20)), std::string(31, 'd'));
@@ -107,7 +107,7 @@ TEST_F(ColonnareDiscoTest, UserDataAloneDoesNotRewriteTheHeader) {
   ASSERT_TRUE(file.Create());
   ASSERT_TRUE(file.OpenVerified());
   const uint8_t user[4] = {1, 2, 3, 4};
-  file.SetUserData(user, 4);
+  file.SetUserField(user, 4);
   ASSERT_TRUE(file.Close());
   EXPECT_EQ(ReadAll(Path())[52], 0);
 }
@@ -141,7 +141,7 @@ TEST_F(ColonnareDiscoTest, BadFilesAreRefused) {
     WriteAll(Path(), c.bytes);
     CColonnareDisco file(Path().c_str(), MagicColonnare);
     EXPECT_FALSE(file.OpenVerified()) << c.what;
-    EXPECT_FALSE(file.isOpen()) << c.what;
+    EXPECT_FALSE(file.IsOpen()) << c.what;
     EXPECT_EQ(file.GetRecordCount(), 0u) << c.what;
     EXPECT_EQ(file.GetColumns(), 0u) << c.what;
     EXPECT_EQ(file.ReadNext(nullptr), nullptr) << c.what;

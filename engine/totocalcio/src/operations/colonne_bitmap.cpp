@@ -3,27 +3,23 @@
 #include "operations/column_io.h"
 
 #include <bit>
-#include <new>
 
 namespace ternacore {
 
-bool CColonneBitmap::Alloc() {
-  words_.reset(new (std::nothrow) uint32_t[kWords]());
-  return words_ != nullptr;
-}
+bool CColonneBitmap::Alloc() { return bits_.Clear(); }
 
 void CColonneBitmap::SetColumn(const TotocalcioColRec& single) { SetBit(IndexOfSingle(single), true); }
 
 bool CColonneBitmap::BeginWalk() {
   walkWord_ = 0;
   walkBit_ = 0;
-  return words_ != nullptr;
+  return bits_.allocated();
 }
 
 bool CColonneBitmap::NextColumn(TotocalcioColRec& single) {
-  if (!words_) return false;
+  if (!bits_.allocated()) return false;
   while (walkWord_ < kWords) {
-    const uint32_t rest = walkBit_ < 32 ? words_[walkWord_] >> walkBit_ << walkBit_ : 0;
+    const uint32_t rest = walkBit_ < 32 ? Word(walkWord_) >> walkBit_ << walkBit_ : 0;
     if (rest == 0) {
       ++walkWord_;
       walkBit_ = 0;
@@ -52,28 +48,28 @@ bool ScanFile(const char* path, const StopSignal* stop, Fn&& fn) {
 bool CColonneBitmap::LoadFile(const char* path) {
   if (!Alloc()) return false;
   if (!OrFile(path)) {
-    words_.reset();
+    bits_.Release();
     return false;
   }
   return true;
 }
 
 bool CColonneBitmap::OrFile(const char* path) {
-  return words_ && ScanFile(path, stop_, [this](int32_t i) { SetBit(i, true); });
+  return bits_.allocated() && ScanFile(path, stop_, [this](int32_t i) { SetBit(i, true); });
 }
 
 bool CColonneBitmap::SubtractFile(const char* path) {
-  return words_ && ScanFile(path, stop_, [this](int32_t i) { SetBit(i, false); });
+  return bits_.allocated() && ScanFile(path, stop_, [this](int32_t i) { SetBit(i, false); });
 }
 
 bool CColonneBitmap::AndFile(const char* path) { return IntersectFile(*this, path, nullptr); }
 
 bool CColonneBitmap::OrAndFile(CColonneBitmap& inter, const char* path) {
-  return words_ && IntersectFile(inter, path, this);
+  return bits_.allocated() && IntersectFile(inter, path, this);
 }
 
 bool CColonneBitmap::IntersectFile(CColonneBitmap& kept, const char* path, CColonneBitmap* all) {
-  if (!kept.words_) return false;
+  if (!kept.bits_.allocated()) return false;
   CColonneBitmap hits;
   if (!hits.Alloc()) return false;
   const bool ok = ScanFile(path, stop_, [&](int32_t i) {

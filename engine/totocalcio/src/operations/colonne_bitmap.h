@@ -7,8 +7,9 @@
 #include "colrec.h"
 #include "operations/stop_signal.h"
 
+#include <enginecommon/operations_bitmap.h>
+
 #include <cstdint>
-#include <memory>
 
 namespace ternacore {
 
@@ -25,25 +26,19 @@ class CColonneBitmap {
 
   // Allocates the words, all clear; false when the memory cannot be had.
   bool Alloc();
-  bool Allocated() const { return words_ != nullptr; }
+  bool Allocated() const { return bits_.allocated(); }
 
-  bool GetBit(int32_t index) const {
-    return (words_[index >> 5] >> (index & 31)) & 1u;
-  }
-  void SetBit(int32_t index, bool on) {
-    const uint32_t bit = 1u << (index & 31);
-    if (on) words_[index >> 5] |= bit;
-    else words_[index >> 5] &= ~bit;
-  }
+  bool GetBit(int32_t index) const { return bits_.Get(static_cast<uint32_t>(index)); }
+  void SetBit(int32_t index, bool on) { bits_.Set(static_cast<uint32_t>(index), on); }
   void SetColumn(const TotocalcioColRec& single);
-  uint32_t Word(int32_t w) const { return words_[w]; }
+  uint32_t Word(int32_t w) const { return bits_.word(static_cast<uint32_t>(w)); }
 
   // The set columns in ascending index order: BeginWalk (false without
   // words), then NextColumn until it answers false.
   bool BeginWalk();
   bool NextColumn(TotocalcioColRec& single);
 
-  void Swap(CColonneBitmap& other) { words_.swap(other.words_); }
+  void Swap(CColonneBitmap& other) { bits_.Swap(other.bits_); }
 
   // The file steps. Each answers false when the file cannot be opened or
   // read as a plain column file, or memory is short; a step that finds the
@@ -66,7 +61,7 @@ class CColonneBitmap {
   bool IntersectFile(CColonneBitmap& kept, const char* path, CColonneBitmap* all);
 
   const StopSignal* stop_;
-  std::unique_ptr<uint32_t[]> words_;
+  enginecommon::OperationsBitmap<uint32_t, kWords> bits_;
   int32_t walkWord_ = 0;
   int32_t walkBit_ = 0;
 };

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstdio>
 #include <ctime>
 #include <new>
 
@@ -216,28 +215,12 @@ bool Points(const std::vector<std::string>& inputs, const PointsTable& table, co
   return read && ok && !stop.Requested() && out.Finish();
 }
 
-bool CopyFile(const char* from, const char* to) {
-  FILE* in = std::fopen(from, "rb");
-  if (!in) return false;
-  FILE* out = std::fopen(to, "wb");
-  if (!out) {
-    std::fclose(in);
-    return false;
-  }
-  char buffer[65536];
-  bool ok = true;
-  size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
-  ok = ok && !std::ferror(in);
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  return ok;
-}
-
 // A copy of the first input with its records in random order; the header
 // stays the input's.
 bool Shuffle(const std::vector<std::string>& inputs, const char* output, const StopSignal& stop) {
-  if (inputs.empty() || !CopyFile(inputs[0].c_str(), output)) return false;
+  if (inputs.empty() ||
+      !enginecommon::CopyFileBytes(inputs[0].c_str(), output, [] { return false; }))
+    return false;
   CColonnareDisco file(output, kMagicColonnare);
   if (!OpenInput(file)) return false;
   EngineSeedRand(static_cast<uint32_t>(std::time(nullptr)));

@@ -6,6 +6,8 @@
 
 #include "operations/stop_signal.h"
 
+#include <enginecommon/operations_worker.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,17 +15,7 @@
 
 namespace ternacore {
 
-enum class OperationKind {
-  kUnion,
-  kIntersection,
-  kDifference,
-  kFusion,
-  kDifferenceN1,
-  kDifferenceN2,
-  kSum,
-  kShuffle,
-  kPoints,
-};
+using enginecommon::OperationKind;
 
 // For k = 0..13: word 2k the least and word 2k + 1 the greatest number of
 // single columns of the second input that may score exactly k points

@@ -9,14 +9,7 @@ namespace ternacore {
 COperazioni::~COperazioni() { End(); }
 
 int32_t COperazioni::AddFile(const char* path) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (path) {
-    try {
-      inputs_.emplace_back(path);
-    } catch (...) {
-    }
-  }
-  return static_cast<int32_t>(inputs_.size());
+  return AddInput(path, [](const char*) {});
 }
 
 void COperazioni::ClearFiles() {
@@ -25,7 +18,7 @@ void COperazioni::ClearFiles() {
 }
 
 int32_t COperazioni::Start(OperationKind kind, const char* output, const int32_t* points) {
-  if (!output || !output[0] || std::strlen(output) >= kMaxPath) return 0;
+  if (!AcceptedOutput(output, kMaxPath)) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
   if (worker_.running()) return 0;
   EndLocked();

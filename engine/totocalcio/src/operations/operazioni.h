@@ -15,7 +15,7 @@
 #include "operations/staged_output.h"
 #include "operations/stop_signal.h"
 
-#include <enginecommon/background_job.h>
+#include <enginecommon/operations_worker.h>
 
 #include <atomic>
 #include <cstdint>
@@ -26,13 +26,20 @@
 
 namespace ternacore {
 
-class COperazioni {
+// One started operation: the request with its own copy of the inputs.
+struct OperationJob {
+  OperationJob(OperationRequest request, const char* output, const std::atomic<int32_t>* stopped)
+      : request(std::move(request)), output(output), stop(stopped) {}
+  OperationRequest request;
+  StagedOutput output;
+  StopSignal stop;
+};
+
+class COperazioni : public enginecommon::OperationsWorker<OperationJob> {
  public:
   COperazioni() = default;
   // Stops and waits for a running operation, as End does.
   ~COperazioni();
-  COperazioni(const COperazioni&) = delete;
-  COperazioni& operator=(const COperazioni&) = delete;
 
   // Appends a copy of the path (a null path is not added); answers the
   // number of inputs.
@@ -46,10 +53,6 @@ class COperazioni {
   // kPoints only.
   int32_t Start(OperationKind kind, const char* output, const int32_t* points = nullptr);
 
-  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
-  int32_t Successfull() const { return worker_.success(); }
-  int32_t Stopped() const { return worker_.stopped(); }
-
   // Asks a running operation to stop, unless it has already decided its
   // outcome, and does not wait.
   void RequestStop();
@@ -61,32 +64,17 @@ class COperazioni {
   void SetProbe(StopSignal::Probe probe, void* context);
 
  private:
-  struct Job {
-    Job(OperationRequest request, const char* output, const std::atomic<int32_t>* stopped)
-        : request(std::move(request)), output(output), stop(stopped) {}
-    OperationRequest request;
-    StagedOutput output;
-    StopSignal stop;
-  };
-
+  using Job = OperationJob;
   bool Work(Job& job);
   void EndLocked();
 
-  std::mutex mutex_;  // the list and the control calls
-  std::vector<std::string> inputs_;
   StopSignal::Probe probe_ = nullptr;
   void* probeContext_ = nullptr;
-  // The operation started last, until End; the worker uses it while it
-  // runs, the control calls only after joining.
-  std::unique_ptr<Job> job_;
-
   // Orders a stop request against the worker's decision: a stop that
   // arrives after the outcome is decided changes nothing, so Stopped() 1
   // always goes with Successfull() 0.
   std::mutex outcome_;
   bool decided_ = false;
-  // Last: joined before the members it uses go away.
-  enginecommon::BackgroundJob worker_{1};
 };
 
 }  // namespace ternacore

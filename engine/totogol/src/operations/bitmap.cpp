@@ -1,19 +1,12 @@
 #include "operations/bitmap.h"
 
-#include <cstring>
-#include <new>
-
 namespace quintcore {
 
 bool CColonneBitmap::CreateBitmap() {
   if (k_ < 1 || k_ > kSingleNumbers)
     return false;
-  if (!bits_) {
-    bits_.reset(new (std::nothrow) uint64_t[kWords]);
-    if (!bits_)
-      return false;
-  }
-  std::memset(bits_.get(), 0, kBytes);
+  if (!bits_.Clear())
+    return false;
   usedNumbers_ = 0;
   return true;
 }
@@ -23,7 +16,7 @@ bool CColonneBitmap::FillFrom(const std::string& path) {
 }
 
 bool CColonneBitmap::AddFrom(const std::string& path) {
-  if (!bits_)
+  if (!created())
     return false;
   return ForEachColumnInFile(path, k_, stopped_, [this](uint32_t numbers) {
     SetColumn(numbers);
@@ -32,7 +25,7 @@ bool CColonneBitmap::AddFrom(const std::string& path) {
 }
 
 bool CColonneBitmap::IntersectWith(const std::string& path) {
-  if (!bits_)
+  if (!created())
     return false;
   CColonneBitmap common(k_, nullptr);
   if (!common.CreateBitmap())
@@ -45,12 +38,12 @@ bool CColonneBitmap::IntersectWith(const std::string& path) {
   });
   if (!read)
     return false;
-  bits_.swap(common.bits_);
+  bits_.Swap(common.bits_);
   return true;
 }
 
 bool CColonneBitmap::SubtractFrom(const std::string& path) {
-  if (!bits_)
+  if (!created())
     return false;
   return ForEachColumnInFile(path, k_, stopped_, [this](uint32_t numbers) {
     SetBit(ColumnRank(numbers, k_), false);
@@ -59,7 +52,7 @@ bool CColonneBitmap::SubtractFrom(const std::string& path) {
 }
 
 bool CColonneBitmap::FuseWith(CColonneBitmap& common, const std::string& path) {
-  if (!bits_ || !common.bits_ || common.k_ != k_)
+  if (!created() || !common.created() || common.k_ != k_)
     return false;
   CColonneBitmap kept(k_, nullptr);
   if (!kept.CreateBitmap())
@@ -74,21 +67,21 @@ bool CColonneBitmap::FuseWith(CColonneBitmap& common, const std::string& path) {
   });
   if (!read)
     return false;
-  common.bits_.swap(kept.bits_);
+  common.bits_.Swap(kept.bits_);
   return true;
 }
 
 bool CColonneBitmap::CopyFrom(const CColonneBitmap& other) {
-  if (!other.bits_ || other.k_ != k_ || !CreateBitmap())
+  if (!other.created() || other.k_ != k_ || !CreateBitmap())
     return false;
-  std::memcpy(bits_.get(), other.bits_.get(), kBytes);
+  bits_.CopyFrom(other.bits_);
   usedNumbers_ = other.usedNumbers_;
   return true;
 }
 
 bool CColonneBitmap::WriteMasked(const CColonneBitmap* except, ColumnFileStream& out,
                                  uint32_t& written) const {
-  if (!bits_ || (except && (!except->bits_ || except->k_ != k_)))
+  if (!created() || (except && (!except->created() || except->k_ != k_)))
     return false;
   // A column near the one before is a few steps from it; one far away is
   // computed from its rank.
@@ -99,9 +92,9 @@ bool CColonneBitmap::WriteMasked(const CColonneBitmap* except, ColumnFileStream&
   for (size_t w = 0; w < kWords; ++w) {
     if (stopped())
       return true;
-    uint64_t word = bits_[w];
+    uint64_t word = bits_.word(w);
     if (except)
-      word &= ~except->bits_[w];
+      word &= ~except->bits_.word(w);
     while (word) {
       const uint32_t rank = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(word)));
       word &= word - 1;

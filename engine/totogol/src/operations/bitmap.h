@@ -13,10 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "colmodel.h"
+#include "enginecommon/operations_bitmap.h"
 #include "operations/column_stream.h"
 
 namespace quintcore {
@@ -59,16 +59,10 @@ class CColonneBitmap {
   // Every bit clear; false when k is outside 1..8 or the memory cannot be
   // had. Every other operation needs it done first.
   bool CreateBitmap();
-  bool created() const { return bits_ != nullptr; }
+  bool created() const { return bits_.allocated(); }
 
-  void SetBit(uint32_t rank, bool on) {
-    const uint64_t mask = uint64_t{1} << (rank & 63);
-    if (on)
-      bits_[rank >> 6] |= mask;
-    else
-      bits_[rank >> 6] &= ~mask;
-  }
-  bool GetBit(uint32_t rank) const { return (bits_[rank >> 6] >> (rank & 63)) & 1; }
+  void SetBit(uint32_t rank, bool on) { bits_.Set(rank, on); }
+  bool GetBit(uint32_t rank) const { return bits_.Get(rank); }
   // numbers: exactly k of them.
   void SetColumn(uint32_t numbers) {
     usedNumbers_ |= numbers;
@@ -112,7 +106,7 @@ class CColonneBitmap {
 
   int k_;
   const std::atomic<int32_t>* stopped_;
-  std::unique_ptr<uint64_t[]> bits_;
+  enginecommon::OperationsBitmap<uint64_t, kWords> bits_;
   uint32_t usedNumbers_ = 0;
 };
 

@@ -25,7 +25,7 @@ bool ColumnFileStream::Next(TotogolColRec& record) {
       return false;
     block_.resize(size_t{kBlockRecords} * kDiskRecordSize);
     const uint32_t bytes = n * static_cast<uint32_t>(kDiskRecordSize);
-    if (bytes_->Read(block_.data(), bytes) != bytes) {
+    if (!ReadBytes(block_.data(), bytes)) {
       readFailed_ = true;
       return false;
     }
@@ -45,7 +45,7 @@ bool ColumnFileStream::WritePending() {
   const uint32_t count = header_.count();
   const uint32_t bytes = pending_ * static_cast<uint32_t>(kDiskRecordSize);
   const bool ok = !writeFailed_ && open_ && SeekTo(RecordOffset(count)) &&
-                  bytes_->Write(block_.data(), bytes);
+                  WriteBytes(block_.data(), bytes);
   pending_ = 0;
   if (!ok) {
     writeFailed_ = true;

@@ -1,7 +1,6 @@
 #include "operations/operations.h"
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -133,45 +132,14 @@ int32_t RunSum(const OperationArgs& args, StagedOutput& output) {
   return file->Finish(written, static_cast<uint32_t>(args.k)) && ok ? 1 : 0;
 }
 
-// Copies the file at from into the (existing, empty) file at to.
-bool CopyFile(const std::string& from, const std::string& to, const OperationArgs& args) {
-  FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in)
-    return false;
-  FILE* out = std::fopen(to.c_str(), "wb");
-  if (!out) {
-    std::fclose(in);
-    return false;
-  }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  for (;;) {
-    const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-    if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n) {
-      ok = false;
-      break;
-    }
-    if (n < buffer.size()) {
-      ok = !std::ferror(in);
-      break;
-    }
-    if (Stopped(args)) {
-      ok = false;
-      break;
-    }
-  }
-  std::fclose(in);
-  if (std::fclose(out) != 0)
-    ok = false;
-  return ok;
-}
-
 // Shuffle: whole records of the first input, value and annul bit
 // included, in a new order; the header stays as it was. The work is done
 // on the staged copy, so the input is untouched until the result replaces
 // it (when the output names the input itself).
 int32_t RunShuffle(const OperationArgs& args, StagedOutput& output) {
-  if (!output.Create() || !CopyFile(args.inputs[0], output.path(), args))
+  if (!output.Create() ||
+      !enginecommon::CopyFileBytes(args.inputs[0].c_str(), output.path().c_str(),
+                                   [&] { return Stopped(args); }))
     return 0;
   CColonnareDisco file(output.path().c_str(), MagicColonnare);
   if (!file.OpenVerified())
@@ -242,6 +210,8 @@ int32_t RunOperation(OperationKind kind, const OperationArgs& args, StagedOutput
       return RunSum(args, output);
     case OperationKind::kShuffle:
       return RunShuffle(args, output);
+    case OperationKind::kPoints:  // not an operation of this game
+      break;
   }
   return 0;
 }

@@ -12,20 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "enginecommon/operations_worker.h"
 #include "operations/staged_output.h"
 
 namespace quintcore {
 
-enum class OperationKind : int32_t {
-  kUnion,
-  kIntersection,
-  kDifference,
-  kFusion,
-  kDifferenceN1,
-  kDifferenceN2,
-  kSum,
-  kShuffle,
-};
+using enginecommon::OperationKind;
 
 struct OperationArgs {
   const std::vector<std::string>& inputs;

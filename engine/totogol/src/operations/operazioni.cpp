@@ -13,16 +13,13 @@ COperazioni::~COperazioni() {
 }
 
 int32_t COperazioni::AddFile(const char* path) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!path)
-    return static_cast<int32_t>(inputs_.size());
-  inputs_.emplace_back(path);
-  // GetNumbers opens and verifies the file, and answers 0 when it cannot.
-  CColonnareDisco file(path, MagicColonnare);
-  const uint32_t numbers = file.GetNumbers();
-  if (numbers <= k_)
-    k_ = numbers;
-  return static_cast<int32_t>(inputs_.size());
+  return AddInput(path, [this](const char* added) {
+    // GetNumbers opens and verifies the file, and answers 0 when it cannot.
+    CColonnareDisco file(added, MagicColonnare);
+    const uint32_t numbers = file.GetNumbers();
+    if (numbers <= k_)
+      k_ = numbers;
+  });
 }
 
 int32_t COperazioni::ClearFiles() {
@@ -34,7 +31,7 @@ int32_t COperazioni::ClearFiles() {
 
 int32_t COperazioni::Start(OperationKind kind, const char* output) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (worker_.started() || !output || !*output || strnlen(output, kMaxPath) >= kMaxPath)
+  if (worker_.started() || !AcceptedOutput(output, kMaxPath))
     return 0;
   auto job = std::make_unique<Job>(kind, inputs_, static_cast<int32_t>(k_), output);
   // A job that cannot start leaves the flags of the one before.

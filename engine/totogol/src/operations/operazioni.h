@@ -15,20 +15,28 @@
 #include <string>
 #include <vector>
 
-#include "enginecommon/background_job.h"
+#include "enginecommon/operations_worker.h"
 #include "operations/operations.h"
 #include "operations/staged_output.h"
 
 namespace quintcore {
 
-class COperazioni {
+// One started operation: its own copy of the inputs and k.
+struct OperationJob {
+  OperationJob(OperationKind kind, std::vector<std::string> inputs, int32_t k, const char* output)
+      : kind(kind), inputs(std::move(inputs)), k(k), output(output) {}
+  OperationKind kind;
+  std::vector<std::string> inputs;
+  int32_t k;
+  StagedOutput output;
+};
+
+class COperazioni : public enginecommon::OperationsWorker<OperationJob> {
  public:
   COperazioni() = default;
   // Stops and joins a running operation and deletes what a failed one
   // left, as End would.
   ~COperazioni();
-  COperazioni(const COperazioni&) = delete;
-  COperazioni& operator=(const COperazioni&) = delete;
 
   // Appends the path; a file that does not open as a column file makes k
   // 0. Answers the number of inputs (a null path is not added).
@@ -40,9 +48,6 @@ class COperazioni {
   // characters or more, or when the thread cannot be made.
   int32_t Start(OperationKind kind, const char* output);
 
-  int32_t IsRunning() const { return worker_.running() ? 1 : 0; }
-  int32_t Successfull() const { return worker_.success(); }
-  int32_t Stopped() const { return worker_.stopped(); }
   // 0 when no operation was started; otherwise stops a running one, waits
   // for it, and answers 1 when it succeeded, else deletes the output it
   // made and answers 0, or -1 when it made none or it cannot be deleted.
@@ -51,26 +56,11 @@ class COperazioni {
   int32_t k() const;
 
  private:
-  struct Job {
-    Job(OperationKind kind, std::vector<std::string> inputs, int32_t k, const char* output)
-        : kind(kind), inputs(std::move(inputs)), k(k), output(output) {}
-    OperationKind kind;
-    std::vector<std::string> inputs;
-    int32_t k;
-    StagedOutput output;
-  };
-
+  using Job = OperationJob;
   bool Work(Job& job);
   int32_t EndLocked();
 
-  mutable std::mutex mutex_;
-  std::vector<std::string> inputs_;
   uint32_t k_ = 30;  // only ever lowered
-  // The operation started last, until End; the worker uses it while it
-  // runs, the controlling calls only after joining.
-  std::unique_ptr<Job> job_;
-  // Last: joined before the members it uses go away.
-  enginecommon::BackgroundJob worker_{1};
 };
 
 }  // namespace quintcore

@@ -1,0 +1,131 @@
+// The storage primitives of a column file over the byte access of
+// enginecommon/column_bytes.h, for both games: Base is the game's column
+// file (a ColumnFile<Traits>), the concrete classes only make bytes_ (none
+// when their name did not fit, and then nothing reaches any storage).
+//
+// The object keeps its own position and the size of the data: a read that
+// would pass the end is refused before it touches the storage or the
+// record, so no reader takes a stale buffer for data. Besides the traits of
+// ColumnFile:
+//   kCheckHeaderCount  ReadHeader refuses a header that counts more
+//                      records than the data holds
+//   kFlushAnswers      Flush answers the storage's flush (else true: a
+//                      failed flush then shows at the header write or close)
+#ifndef ENGINECOMMON_COLUMN_FILE_BYTES_H
+#define ENGINECOMMON_COLUMN_FILE_BYTES_H
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "enginecommon/column_bytes.h"
+
+namespace enginecommon {
+
+template <class Base>
+class ColumnFileBytes : public Base {
+ public:
+  using Traits = typename Base::TraitsType;
+  using Record = typename Base::Record;
+  static constexpr uint32_t kHeaderSize = Base::kHeaderSize;
+
+  ~ColumnFileBytes() override { CloseFile(); }
+
+  bool OpenFile() override { return OpenBytes(false); }
+  bool CreateFile() override {
+    if (this->open_)
+      CloseFile();
+    return bytes_ && bytes_->Create(this->header_.bytes(), kHeaderSize);
+  }
+  bool CloseFile() override {
+    // The records still buffered go in now; a failure there is the caller's.
+    const bool flushed = !bytes_ || !bytes_->IsOpen() || bytes_->Flush();
+    if (bytes_)
+      bytes_->Close();
+    this->open_ = false;
+    size_ = 0;
+    return flushed;
+  }
+  bool ReadHeader() override {
+    uint8_t header[kHeaderSize];
+    if (!SeekTo(0) || !ReadBytes(header, kHeaderSize))
+      return false;
+    std::memcpy(this->header_.bytes(), header, kHeaderSize);
+    if (Traits::kCheckHeaderCount &&
+        this->header_.count() > (size_ - kHeaderSize) / Traits::kRecordSize)
+      return false;
+    return SeekTo(kHeaderSize);
+  }
+  bool WriteHeader() override {
+    // The header goes in last, with every record buffered before it, so a
+    // failed write of either is seen here.
+    return SeekTo(0) && WriteBytes(this->header_.bytes(), kHeaderSize) && bytes_->Flush();
+  }
+  bool ReadRecord(Record& record) override {
+    uint8_t bytes[Traits::kRecordSize];
+    if (!ReadBytes(bytes, sizeof bytes))
+      return false;
+    std::memcpy(Traits::Bytes(record), bytes, sizeof bytes);
+    return true;
+  }
+  bool WriteRecord(const Record& record) override {
+    return WriteBytes(Traits::Bytes(record), Traits::kRecordSize);
+  }
+  bool SeekTo(uint64_t offset) override {
+    if (!this->open_ || offset > static_cast<uint64_t>(INT64_MAX))
+      return false;
+    pos_ = offset;
+    return true;
+  }
+  bool RenameTo(const char* newName) override {
+    return bytes_ && newName && newName[0] && bytes_->Rename(newName);
+  }
+  bool Flush() override {
+    if (!this->open_)
+      return !Traits::kFlushAnswers;
+    return bytes_->Flush() || !Traits::kFlushAnswers;
+  }
+  // Bytes the open storage holds; every read stays inside them.
+  uint64_t StorageSize() const { return this->open_ ? size_ : 0; }
+
+ protected:
+  using Base::Base;
+
+  // Opens the storage; readOnly refuses every write.
+  bool OpenBytes(bool readOnly) {
+    if (this->open_)
+      CloseFile();
+    if (!bytes_ || !bytes_->Open(readOnly))
+      return false;
+    size_ = bytes_->Size();
+    pos_ = 0;
+    this->open_ = true;
+    return true;
+  }
+  // Whole transfers at the object's position, which they advance.
+  bool ReadBytes(void* buffer, uint32_t n) {
+    if (!this->open_ || pos_ > size_ || size_ - pos_ < n || !bytes_->Seek(pos_))
+      return false;
+    const uint32_t got = bytes_->Read(buffer, n);
+    pos_ += got;
+    return got == n;
+  }
+  bool WriteBytes(const void* buffer, uint32_t n) {
+    if (!this->open_ || !bytes_->Seek(pos_) || !bytes_->Write(buffer, n))
+      return false;
+    pos_ += n;
+    if (pos_ > size_)
+      size_ = pos_;
+    return true;
+  }
+
+  std::unique_ptr<ColumnBytes> bytes_;
+
+ private:
+  uint64_t pos_ = 0;
+  uint64_t size_ = 0;
+};
+
+}  // namespace enginecommon
+
+#endif
