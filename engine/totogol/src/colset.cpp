@@ -516,7 +516,15 @@ CColSetFile::CColSetFile(const char* name) : CColSet(name) {
 CColSetFile::~CColSetFile() { CloseFile(); }
 
 void CColSetFile::CountersToHeader() {
-  FileCounts(secondCounter_.load()).Store(file_->header().userData());
+  uint8_t counts[enginecommon::ResultFileCounts::kSize];
+  FileCounts(secondCounter_.load()).Store(counts);
+  // Counts changed with no column added (counts set, marks cleared) must
+  // reach the file too: the header is written only when dirty.
+  uint8_t* user = file_->header().userData();
+  if (std::memcmp(user, counts, sizeof counts) != 0) {
+    std::memcpy(user, counts, sizeof counts);
+    file_->MarkDirty();
+  }
 }
 
 int32_t CColSetFile::Init(int32_t mode) {

@@ -384,6 +384,22 @@ TEST_F(ColSetSaveLoadTest, FileSetCountersSurviveReopen) {
     set.SetCount(3);
     set.SetColumns(30);
   }  // destruction stores the counters
+  {
+    // Counts changed with no column added reach the file too.
+    CColSetFile set(name.c_str());
+    ASSERT_EQ(set.Init(1), 1);
+    ASSERT_EQ(set.Open(), 1);
+    set.SetCount(2);
+    set.SetColumns(31);
+    ASSERT_EQ(set.StoreCounters(), 1);
+    CColSetFile reread(name.c_str());
+    ASSERT_EQ(reread.Init(1), 1);
+    ASSERT_EQ(reread.Open(), 1);
+    EXPECT_EQ(reread.GetCount(), 2);
+    EXPECT_EQ(reread.GetColumns(), 31);
+    set.SetCount(3);
+    set.SetColumns(30);
+  }
   CColSetFile set(name.c_str());
   ASSERT_EQ(set.Init(1), 1);  // keeps the existing file
   ASSERT_EQ(set.Open(), 1);
