@@ -37,8 +37,16 @@ struct CondDisplayGame {
   static bool Load(Conds& conds, uint32_t file, uint32_t flags) { return conds.Load(file, true, flags); }
   static int32_t Count(const Conds& conds) { return conds.Count(); }
   static Cond* At(Conds& conds, int32_t n) { return conds.At(n); }
-  // The single condition owns its context, destroyed after it.
-  static std::shared_ptr<Cond> LoadOne(uint32_t file, const char* elementName);
+  // The single condition keeps its context, destroyed after it.
+  static std::shared_ptr<Cond> LoadOne(uint32_t file, const char* elementName) {
+    struct Single {
+      CondContext context;
+      std::unique_ptr<Cond> cond;
+    };
+    auto single = std::make_shared<Single>();
+    single->cond = LoadSingle(single->context, file, elementName);
+    return single->cond ? std::shared_ptr<Cond>(single, single->cond.get()) : nullptr;
+  }
 
   // Rows and pages cross as 16-bit numbers; the step takes the whole word.
   static int32_t Short(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
