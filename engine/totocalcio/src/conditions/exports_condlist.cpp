@@ -3,30 +3,25 @@
 #include "engine_app.h"
 #include "ternacore.h"
 
-namespace {
-
-constexpr CondIndexRec kNull = {-1, -1};
-constexpr CondIndexRec kLast = {0x7FFFFFFF, 0x7FFFFFFF};
-
-}  // namespace
+using ternacore::CondDisplay;
 
 extern "C" {
 
 void NullIndex(CondIndexRec* index) {
-  if (index) *index = kNull;
+  if (index) *index = CondDisplay::kNullIndex;
 }
 void LastIndex(CondIndexRec* index) {
-  if (index) *index = kLast;
+  if (index) *index = CondDisplay::kLastIndex;
 }
 int32_t IsNullIndex(const CondIndexRec* index) {
-  return index && index->cond == kNull.cond && index->page == kNull.page ? 1 : 0;
+  return CondDisplay::Is(index, CondDisplay::kNullIndex) ? 1 : 0;
 }
 int32_t IsLastIndex(const CondIndexRec* index) {
-  return index && index->cond == kLast.cond && index->page == kLast.page ? 1 : 0;
+  return CondDisplay::Is(index, CondDisplay::kLastIndex) ? 1 : 0;
 }
 
 int32_t GetCondList(uint32_t file, CondListRec* list, int32_t flags) {
-  return ternacore::App().display.GetCondList(file, list, flags);
+  return ternacore::App().display.GetCondList(file, list, static_cast<uint32_t>(flags));
 }
 uint32_t GetPron(CondListRec* list) { return ternacore::App().display.GetPron(list); }
 uint32_t GetCondAt(CondListRec* list, const CondIndexRec* index) {
