@@ -61,12 +61,10 @@ class ColumnFileBytes : public Base {
     // failed write of either is seen here.
     return SeekTo(0) && WriteBytes(this->header_.bytes(), kHeaderSize) && bytes_->Flush();
   }
+  // A record past the end of the data is refused before the read, so the
+  // caller's record is left as it was.
   bool ReadRecord(Record& record) override {
-    uint8_t bytes[Traits::kRecordSize];
-    if (!ReadBytes(bytes, sizeof bytes))
-      return false;
-    std::memcpy(Traits::Bytes(record), bytes, sizeof bytes);
-    return true;
+    return ReadBytes(Traits::Bytes(record), Traits::kRecordSize);
   }
   bool WriteRecord(const Record& record) override {
     return WriteBytes(Traits::Bytes(record), Traits::kRecordSize);
@@ -75,6 +73,7 @@ class ColumnFileBytes : public Base {
     if (!this->open_ || offset > static_cast<uint64_t>(INT64_MAX))
       return false;
     pos_ = offset;
+    synced_ = false;
     return true;
   }
   bool RenameTo(const char* newName) override {
@@ -99,20 +98,28 @@ class ColumnFileBytes : public Base {
       return false;
     size_ = bytes_->Size();
     pos_ = 0;
+    synced_ = false;
     this->open_ = true;
     return true;
   }
-  // Whole transfers at the object's position, which they advance.
+  // Whole transfers at the object's position, which they advance. The
+  // storage is moved only after a seek or a failed write: a transfer that
+  // goes on from the previous one (a whole file read record by record)
+  // finds it where it left it.
   bool ReadBytes(void* buffer, uint32_t n) {
-    if (!this->open_ || pos_ > size_ || size_ - pos_ < n || !bytes_->Seek(pos_))
+    if (!this->open_ || pos_ > size_ || size_ - pos_ < n || !Synced())
       return false;
     const uint32_t got = bytes_->Read(buffer, n);
     pos_ += got;
     return got == n;
   }
   bool WriteBytes(const void* buffer, uint32_t n) {
-    if (!this->open_ || !bytes_->Seek(pos_) || !bytes_->Write(buffer, n))
+    if (!this->open_ || !Synced())
       return false;
+    if (!bytes_->Write(buffer, n)) {
+      synced_ = false;
+      return false;
+    }
     pos_ += n;
     if (pos_ > size_)
       size_ = pos_;
@@ -122,8 +129,17 @@ class ColumnFileBytes : public Base {
   std::unique_ptr<ColumnBytes> bytes_;
 
  private:
+  // The storage's position is the object's (a read advances both by what
+  // it read).
+  bool Synced() {
+    if (!synced_)
+      synced_ = bytes_->Seek(pos_);
+    return synced_;
+  }
+
   uint64_t pos_ = 0;
   uint64_t size_ = 0;
+  bool synced_ = false;
 };
 
 }  // namespace enginecommon
