@@ -112,7 +112,7 @@ std::unique_ptr<CCondizione> CreateCondition(CondContext& ctx, const char* eleme
         !ReadElementItem(file, kind->name, elementName, "Data", data, kind->dataSize, ectx))
       return nullptr;
     VariantHead head;
-    enginecommon::Decode(data, head.kSize, head);
+    enginecommon::Decode(data, kind->dataSize, head);  // only the bytes the item gave
     variant = head.variant;
   }
   return kind->create(ctx, elementName, variant);
