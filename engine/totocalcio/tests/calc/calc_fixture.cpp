@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "colonnare.h"
 #include "ternacore_archive.h"
@@ -186,6 +189,17 @@ void SetStoricoPath(const std::string& path) {
   ASSERT_EQ(registry::setValue(key, "Storico", registry::kRegSz, path.c_str(),
                                static_cast<uint32_t>(path.size() + 1)),
             registry::kOk);
+}
+
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace ternacore::test
