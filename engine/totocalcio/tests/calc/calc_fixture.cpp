@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "colonnare.h"
 #include "ternacore_archive.h"
@@ -192,6 +193,13 @@ void SetStoricoPath(const std::string& path) {
 }
 
 int ThreadCount() {
+  // A sanitizer starts a thread of its own at the first thread created: let
+  // that happen before counting, so the count compares like with like.
+  static const bool warmed = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmed;
   int n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
   return n;
