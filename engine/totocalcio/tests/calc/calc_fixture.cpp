@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "colonnare.h"
 #include "ternacore_archive.h"
@@ -186,6 +190,24 @@ void SetStoricoPath(const std::string& path) {
   ASSERT_EQ(registry::setValue(key, "Storico", registry::kRegSz, path.c_str(),
                                static_cast<uint32_t>(path.size() + 1)),
             registry::kOk);
+}
+
+int ThreadCount() {
+  // A sanitizer starts a thread of its own at the first thread created: let
+  // that happen before counting, so the count compares like with like.
+  static const bool warmed = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmed;
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace ternacore::test

@@ -70,6 +70,11 @@ void WriteArchive(const std::string& path, const std::vector<Draw>& draws);
 // "Directory" "Storico" of the Totocalcio settings.
 void SetStoricoPath(const std::string& path);
 
+// The threads of this process now: a worker that was joined is gone.
+int ThreadCount();
+// A file's bytes, or "" when it cannot be read.
+std::string FileBytes(const std::string& path);
+
 }  // namespace ternacore::test
 
 #endif

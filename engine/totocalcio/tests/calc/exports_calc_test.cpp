@@ -116,10 +116,18 @@ TEST_F(ExportsCalcTest, UnloadingDuringARunJoinsTheWorker) {
     test::WritePronostico(doc, "1.112", "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2");
   }
   const uint8_t params[50] = {};
+  const int threads = test::ThreadCount();
+  const std::string stored = test::FileBytes(Path());
   ASSERT_EQ(setCalc(Path().c_str(), 0, "1.112", params, 0x08, 0, 4), 1);
   ASSERT_EQ(startCalc(), 1);
+  ASSERT_EQ(runningCalc(), 1) << "the run must still be going when the library goes";
   lib_.reset();
-  SUCCEED();
+  // Joined at unload, not left running code that is gone; the system file as it was.
+  EXPECT_EQ(test::ThreadCount(), threads);
+  EXPECT_EQ(test::FileBytes(Path()), stored);
+  const uint32_t doc = OpenXFile(Path().c_str(), 1, 0);
+  EXPECT_NE(doc, 0u);
+  if (doc) CloseXFile(doc);
 }
 
 // A system saved with its calculation, opened again in a new session: an

@@ -201,10 +201,18 @@ TEST_F(BigManagerTest, ASecondRequestDuringARunEndsTheFirst) {
 }
 
 TEST_F(BigManagerTest, DestroyingTheControllerJoinsItsWorker) {
+  const int threads = test::ThreadCount();
+  const std::string stored = test::FileBytes(Path());
   ASSERT_EQ(Set(), 1);
   ASSERT_EQ(m_->StartCalc(), 1);
+  ASSERT_EQ(m_->RunningCalc(), 1) << "the run must still be going when the controller goes";
   m_.reset();
-  SUCCEED();
+  // Joined, not left running detached; the system file is free and as it was.
+  EXPECT_EQ(test::ThreadCount(), threads);
+  EXPECT_EQ(test::FileBytes(Path()), stored);
+  const uint32_t doc = OpenXFile(Path().c_str(), 1, 0);
+  EXPECT_NE(doc, 0u);
+  if (doc) CloseXFile(doc);
 }
 
 TEST_F(ManagerTest, QuitFreesTheKeptRequestOnce) {
