@@ -342,6 +342,54 @@ TEST_P(EditorWindowTest, SavingANewDocumentAsksForItsName) {
   EXPECT_EQ(Active()->windowTitle(), other);
 }
 
+// A name typed without an extension gets the kind's own; one that would
+// then replace a file asks first. The dialogs start in the data folder.
+TEST_P(EditorWindowTest, SaveAsAddsTheExtensionAndStartsInTheDataFolder) {
+  const QString data = Path(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/quintor-suite")));
+  const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+  Trigger("mnuFNew");
+  WriteFile(Doc().workPath, Totogol() ? TotogolWork({{1, 1998, kCol2}}) : TotocalcioWork({{1, 1998, {}, "2222211111XXX"}}));
+  prompts_.answerPath(Path(QStringLiteral("Prova")));
+  TriggerDoc(GetParam()->saveHistName);
+  EXPECT_EQ(prompts_.records().back().file.folder, data + QStringLiteral("/quintor-suite"));
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Prova"))));
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("Prova") + Ext())), Saved(1));
+  EXPECT_EQ(Active()->windowTitle(), Path(QStringLiteral("Prova") + Ext()));
+
+  // The column file the same way.
+  const QString column = QString::fromLatin1(GetParam()->columnExtension);
+  prompts_.answerPath(Path(QStringLiteral("Colonne")));
+  TriggerDoc(GetParam()->saveColName);
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Colonne") + column)));
+
+  // Prova.<ext> is there now: "No" writes nothing, "Yes" replaces it.
+  WriteFile(Doc().workPath, QByteArray());
+  Doc().modified = -1;
+  prompts_.clear();
+  prompts_.answerPath(Path(QStringLiteral("Prova")));
+  prompts_.answer(Answer::No);
+  TriggerDoc(GetParam()->saveHistName);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(Messages().back().message.text.startsWith(QStringLiteral("Prova") + Ext() + QStringLiteral(" esiste già.")));
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("Prova") + Ext())), Saved(1));
+  prompts_.answerPath(Path(QStringLiteral("Prova")));
+  prompts_.answer(Answer::Yes);
+  TriggerDoc(GetParam()->saveHistName);
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("Prova") + Ext())), Saved(0));
+  // A name with a dot is taken as typed.
+  prompts_.answerPath(Path(QStringLiteral("Prova.bak")));
+  TriggerDoc(GetParam()->saveHistName);
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Prova.bak"))));
+
+  // Apri starts there too.
+  prompts_.answerPath(QString());
+  TriggerDoc("mnuFOpen");
+  EXPECT_EQ(prompts_.records().back().file.folder, data + QStringLiteral("/quintor-suite"));
+  qputenv("XDG_DATA_HOME", savedXdg);
+}
+
 TEST_P(EditorWindowTest, ColumnFileIsAnExport) {
   const QString path = Path(QStringLiteral("c") + Ext());
   WriteFile(path, Archive(3, 1));
