@@ -519,6 +519,25 @@ TEST_P(GridTest, APageThatCannotBeWrittenKeepsItsEdits) {
   EXPECT_EQ(Cell(0, 3), QStringLiteral("2"));
 }
 
+// A paste that the disk cannot take says so, and the count of complete
+// columns stays that of the file.
+TEST_P(GridTest, APasteThatCannotBeWrittenIsReported) {
+  FrmEditCol* w = Open(Completes(3));
+  SelectColumns(0, 1);
+  main_->action("tbCopy")->trigger();
+  const QByteArray before = WorkBytes();
+  SelectColumns(3, 3);
+  {
+    FileSizeLimit limit(uint64_t(before.size()));
+    w->action("mnuEPaste")->trigger();
+  }
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(LastText().startsWith(QStringLiteral("Errore di scrittura su file ") + Doc().workPath + QLatin1Char(':')))
+      << LastText().toStdString();
+  EXPECT_EQ(WorkBytes(), before);
+  EXPECT_EQ(Doc().validCount, 3);
+}
+
 // The contest box starts selected: what is typed replaces the 0.
 TEST_P(GridTest, TypingIntoTheContestBoxReplacesItsValue) {
   Open(Completes(2));
