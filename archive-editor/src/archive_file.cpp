@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace archive {
@@ -42,50 +43,10 @@ bool ReadWhole(const QString& path, QByteArray& bytes, QString* refusal = nullpt
 bool ContestInRange(int16_t contest) { return contest >= 0 && contest <= 99; }
 bool YearInRange(int16_t year) { return year == 0 || (year >= 1901 && year <= 2099); }
 
-QString Damaged(const QString& why) { return QStringLiteral("Il file è danneggiato: ") + why; }
-
-QString BadContest(int64_t index) {
-  return Damaged(QStringLiteral("la colonna %1 ha il concorso o l'anno fuori dai limiti.").arg(index + 1));
-}
-
-// Why a Totogol archive cannot be taken, or an empty text.
-QString CheckTotogol(const QByteArray& bytes) {
-  if (bytes.size() < qsizetype(kArchiveHeaderSize))
-    return Damaged(QStringLiteral("l'intestazione dell'archivio è incompleta."));
-  const uint32_t count = LoadLE32(bytes.constData() + 8);
-  const uint32_t count2 = LoadLE32(bytes.constData() + 12);
-  const int64_t whole = (bytes.size() - kArchiveHeaderSize) / int64_t(sizeof(TotogolStoricoRec));
-  if (count != count2)
-    return Damaged(QStringLiteral("i due conteggi dell'intestazione (%1 e %2) non coincidono.").arg(count).arg(count2));
-  if (int64_t(count) > whole)
-    return Damaged(QStringLiteral("l'intestazione indica %1 colonne, ma il file ne contiene %2.").arg(count).arg(whole));
-  for (int64_t i = 0; i < whole; ++i) {
-    TotogolStoricoRec r;
-    std::memcpy(&r, bytes.constData() + kArchiveHeaderSize + i * sizeof r, sizeof r);
-    if ((r.mask & 0xC0000000u) != 0)
-      return Damaged(QStringLiteral("la colonna %1 contiene numeri fuori dai limiti 1-30.").arg(i + 1));
-    if (!ContestInRange(r.contest) || !YearInRange(r.year)) return BadContest(i);
-  }
-  return QString();
-}
-
 bool IsSign(char c) { return c == 0 || c == '1' || c == 'X' || c == '2' || c == 'N'; }
 bool IsSeries(uint8_t c) {
   return c == 0 || c == ' ' || c == 'A' || c == 'B' || c == 'C' || c == 'S' || c == 'a' || c == 'b' || c == 'c' ||
          c == 's';
-}
-
-QString CheckTotocalcio(const QByteArray& bytes) {
-  const int64_t whole = bytes.size() / int64_t(sizeof(TotocalcioStoricoRec));
-  for (int64_t i = 0; i < whole; ++i) {
-    TotocalcioStoricoRec r;
-    std::memcpy(&r, bytes.constData() + i * sizeof r, sizeof r);
-    if (!ContestInRange(r.contest) || !YearInRange(r.year)) return BadContest(i);
-    for (char s : r.signs)
-      if (!IsSign(s)) return Damaged(QStringLiteral("la colonna %1 contiene segni non validi.").arg(i + 1));
-    if (!IsSeries(r.series)) return Damaged(QStringLiteral("la colonna %1 ha una serie non valida.").arg(i + 1));
-  }
-  return QString();
 }
 
 bool WriteWork(const QString& workPath, const QByteArray& bytes) {
@@ -146,8 +107,8 @@ int FilledCount(const uint8_t* record) {
 }
 }  // namespace
 
-bool IsComplete(const uint8_t* record) { return FilledCount(record) == G().rows; }
-bool IsEmpty(const uint8_t* record) { return FilledCount(record) == 0; }
+bool IsComplete(const uint8_t* record) { return FilledCount(record) == G().rows && ValidWorkRecord(record); }
+bool IsEmpty(const uint8_t* record) { return FilledCount(record) == 0 && ValidWorkRecord(record); }
 
 bool ValidWorkRecord(const uint8_t* record) {
   if (IsTotogol()) {
@@ -194,17 +155,27 @@ StoricoWorkRec ArchiveToWorkRec(const TotogolStoricoRec& a, bool* overfull) {
   w.year = a.year;
   uint8_t column[7] = {};
   std::memcpy(column, &a.mask, 4);
-  uint8_t numbers[31] = {};
-  totogol::Decode(column, numbers);
+  uint8_t decoded[31] = {};
+  totogol::Decode(column, decoded);
+  uint8_t numbers[32] = {};
   size_t n = 0;
-  while (n < sizeof numbers && numbers[n] != 0) ++n;
-  // More than eight numbers cannot be a winning column; rather than keep
-  // eight of them as a different column, the record stays blank.
-  if (n > 8) {
-    if (overfull != nullptr) *overfull = true;
-    return w;
+  while (n < 30 && decoded[n] != 0 && decoded[n] <= 30) {
+    numbers[n] = decoded[n];
+    ++n;
   }
-  if (overfull != nullptr) *overfull = false;
+  // Bits 30 and 31 name no number of the game; they stay in the record as
+  // 31 and 32, which no cell takes, so that it shows as incomplete.
+  for (uint32_t bit = 30; bit < 32; ++bit)
+    if ((a.mask >> bit) & 1u) numbers[n++] = uint8_t(bit + 1);
+  const bool tooMany = n > 8;
+  if (overfull != nullptr) *overfull = tooMany;
+  // More than eight numbers cannot be a winning column: seven of them and a
+  // byte no cell takes keep it incomplete rather than another column.
+  if (tooMany) {
+    n = 7;
+    numbers[7] = kOverfullMark;
+    ++n;
+  }
   std::memcpy(w.numbers, numbers, n);
   return w;
 }
@@ -219,6 +190,37 @@ TotogolStoricoRec WorkToArchiveRec(const StoricoWorkRec& w) {
   return a;
 }
 
+QByteArray ImportWork(const QByteArray& bytes, ImportResult* result) {
+  QByteArray work;
+  int64_t whole = 0;
+  if (IsTotogol()) {
+    // Only the magic tells an archive (checked on open); the header's
+    // counts are not looked at: the records run to the end of the file.
+    const int64_t body = std::max<int64_t>(0, bytes.size() - int64_t(kArchiveHeaderSize));
+    whole = body / int64_t(sizeof(TotogolStoricoRec));
+    result->partialDropped = body % int64_t(sizeof(TotogolStoricoRec)) != 0;
+    work.reserve(qsizetype(whole * sizeof(StoricoWorkRec)));
+    for (int64_t i = 0; i < whole; ++i) {
+      TotogolStoricoRec a;
+      std::memcpy(&a, bytes.constData() + kArchiveHeaderSize + i * sizeof a, sizeof a);
+      bool overfull = false;
+      const StoricoWorkRec w = ArchiveToWorkRec(a, &overfull);
+      if (overfull) ++result->overfull;
+      work.append(reinterpret_cast<const char*>(&w), sizeof w);
+    }
+  } else {
+    // The archive's records are the work file's, byte for byte.
+    whole = bytes.size() / int64_t(sizeof(TotocalcioStoricoRec));
+    result->partialDropped = bytes.size() % int64_t(sizeof(TotocalcioStoricoRec)) != 0;
+    work = bytes.left(qsizetype(whole * sizeof(TotocalcioStoricoRec)));
+  }
+  const qsizetype size = qsizetype(G().workRecordSize);
+  for (qsizetype at = 0; at + size <= work.size(); at += size)
+    if (!ValidWorkRecord(reinterpret_cast<const uint8_t*>(work.constData() + at))) ++result->foreign;
+  result->records = int(whole);
+  return work;
+}
+
 ImportResult ImportArchive(const QString& archivePath, const QString& workPath) {
   ImportResult result;
   QByteArray bytes;
@@ -227,32 +229,7 @@ ImportResult ImportArchive(const QString& archivePath, const QString& workPath) 
     return result;
   }
   if (!result.refusal.isEmpty()) return result;
-
-  QByteArray work;
-  if (IsTotogol()) {
-    result.refusal = CheckTotogol(bytes);
-    if (!result.refusal.isEmpty()) return result;
-    const int64_t body = bytes.size() - kArchiveHeaderSize;
-    const int64_t whole = body / int64_t(sizeof(TotogolStoricoRec));
-    result.partialDropped = body % int64_t(sizeof(TotogolStoricoRec)) != 0;
-    work.reserve(qsizetype(whole * sizeof(StoricoWorkRec)));
-    for (int64_t i = 0; i < whole; ++i) {
-      TotogolStoricoRec a;
-      std::memcpy(&a, bytes.constData() + kArchiveHeaderSize + i * sizeof a, sizeof a);
-      bool overfull = false;
-      const StoricoWorkRec w = ArchiveToWorkRec(a, &overfull);
-      if (overfull) ++result.overfull;
-      work.append(reinterpret_cast<const char*>(&w), sizeof w);
-    }
-    result.records = int(whole);
-  } else {
-    result.refusal = CheckTotocalcio(bytes);
-    if (!result.refusal.isEmpty()) return result;
-    const int64_t whole = bytes.size() / int64_t(sizeof(TotocalcioStoricoRec));
-    result.partialDropped = bytes.size() % int64_t(sizeof(TotocalcioStoricoRec)) != 0;
-    work = bytes.left(qsizetype(whole * sizeof(TotocalcioStoricoRec)));
-    result.records = int(whole);
-  }
+  const QByteArray work = ImportWork(bytes, &result);
   if (!WriteWork(workPath, work)) {
     result.opened = false;
     return result;
@@ -270,12 +247,13 @@ QByteArray BuildArchive(const QByteArray& work, int* saved, int* notSaved) {
   if (IsTotogol()) {
     out = QByteArray(qsizetype(kArchiveHeaderSize), '\0');
     for (qsizetype i = 0; i < records; ++i) {
-      StoricoWorkRec w;
-      std::memcpy(&w, work.constData() + i * size, sizeof w);
-      if (CountColumnNumbers(w) != 8) {
+      const auto* rec = reinterpret_cast<const uint8_t*>(work.constData() + i * size);
+      if (!IsComplete(rec)) {
         ++left;
         continue;
       }
+      StoricoWorkRec w;
+      std::memcpy(&w, rec, sizeof w);
       const TotogolStoricoRec a = WorkToArchiveRec(w);
       out.append(reinterpret_cast<const char*>(&a), sizeof a);
       ++written;
@@ -286,11 +264,9 @@ QByteArray BuildArchive(const QByteArray& work, int* saved, int* notSaved) {
     StoreLE32(out.data() + 12, uint32_t(written));
   } else {
     for (qsizetype i = 0; i < records; ++i) {
-      TotocalcioStoricoRec t;
-      std::memcpy(&t, work.constData() + i * size, sizeof t);
-      const int signs = CountColumnSigns(t);
-      if (signs == 0) continue;
-      if (signs != 13) {
+      const auto* rec = reinterpret_cast<const uint8_t*>(work.constData() + i * size);
+      if (IsEmpty(rec)) continue;
+      if (!IsComplete(rec)) {
         ++left;
         continue;
       }
@@ -310,23 +286,25 @@ QByteArray BuildColumnFile(const QByteArray& work, int* saved, int* notSaved) {
   int written = 0;
   int left = 0;
   for (qsizetype i = 0; i < records; ++i) {
+    const auto* rec = reinterpret_cast<const uint8_t*>(work.constData() + i * size);
+    // Only a complete column reaches the encoder.
     if (IsTotogol()) {
-      StoricoWorkRec w;
-      std::memcpy(&w, work.constData() + i * size, sizeof w);
-      if (CountColumnNumbers(w) != 8) {
+      if (!IsComplete(rec)) {
         ++left;
         continue;
       }
+      StoricoWorkRec w;
+      std::memcpy(&w, rec, sizeof w);
       uint8_t column[7] = {};
       totogol::Encode(w.numbers, column);
       out.append(reinterpret_cast<const char*>(column), 4);
       out.append('\0');
     } else {
+      if (IsEmpty(rec)) continue;
       TotocalcioStoricoRec t;
-      std::memcpy(&t, work.constData() + i * size, sizeof t);
-      if (CountColumnSigns(t) == 0) continue;
+      std::memcpy(&t, rec, sizeof t);
       uint8_t masks[13];
-      if (!ToSignMasks(t, masks)) {
+      if (!IsComplete(rec) || !ToSignMasks(t, masks)) {
         ++left;
         continue;
       }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -153,8 +154,7 @@ void FrmFind::Search() {
   }
   const int slot = main_->ActiveDocument();
   FrmEditCol* w = main_->window(slot);
-  if (w == nullptr || main_->busy()) return;
-  w->CommitPage();
+  if (w == nullptr || main_->busy() || !w->CommitPage()) return;
   bool opened = true;
   const int64_t at = FindContest(main_->docs()[slot].workPath, q, &opened);
   if (!opened) {
@@ -204,11 +204,18 @@ FrmColInfo::FrmColInfo(const Heading& h, int column, QWidget* parent) : QDialog(
   all->addLayout(buttons);
   for (QLineEdit* box : {contest_, year_, series_})
     if (box != nullptr) box->installEventFilter(this);
+  // The first box has the focus: what is typed replaces the value shown.
+  contest_->selectAll();
   connect(ok, &QPushButton::clicked, this, &FrmColInfo::Confirm);
   connect(cancel, &QPushButton::clicked, this, &FrmColInfo::reject);
 }
 
 bool FrmColInfo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    // After the click that gave the focus has placed the cursor.
+    auto* box = static_cast<QLineEdit*>(watched);
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* e = static_cast<QKeyEvent*>(event);
     if (watched == contest_ || watched == year_) return FilterBoxKey(static_cast<QLineEdit*>(watched), e, "digits");

@@ -4,12 +4,13 @@
 #include "archive/documents.h"
 #include "archive/frmmdi.h"
 #include "archive/game.h"
+#include "archive/messages.h"
+#include "archive/work_file.h"
 #include "ui/scaling.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace archive {
@@ -79,9 +81,13 @@ uint8_t CellByte(const QString& text) {
   return c == '1' || c == 'X' || c == '2' || c == 'N' ? uint8_t(c) : 0;
 }
 
+// A byte no cell takes is shown as it stands (Totogol: its value), so that
+// the column reads as incomplete.
 QString CellText(uint8_t b) {
   if (b == 0) return QString();
-  return IsTotogol() ? QString::number(b) : QString(QChar::fromLatin1(char(b)));
+  if (IsTotogol()) return QString::number(b);
+  const QChar c = QChar::fromLatin1(char(b));
+  return c.isPrint() ? QString(c) : QStringLiteral("?");
 }
 
 int64_t RoundHalfEven(double v) { return int64_t(std::nearbyint(v)); }
@@ -280,15 +286,14 @@ EditDocRec& FrmEditCol::doc() const { return main_->docs()[slot_]; }
 
 void FrmEditCol::LoadGridPage() {
   EditDocRec& doc = this->doc();
-  QFile f(doc.workPath);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  const int size = int(G().workRecordSize);
-  f.seek(qint64(doc.firstRecord) * size);
+  const std::vector<QByteArray> records =
+      ReadWorkRecords(doc.workPath, doc.firstRecord, 10).value_or(std::vector<QByteArray>());
   for (int c = 0; c < 10; ++c) {
-    const QByteArray rec = f.read(size);
+    const QByteArray rec = c < int(records.size()) ? records[size_t(c)] : QByteArray();
+    page_[c] = rec;
     Heading h;
     uint8_t cells[13] = {};
-    if (rec.size() == size) {
+    if (!rec.isEmpty()) {
       if (IsTotogol()) {
         StoricoWorkRec w;
         std::memcpy(&w, rec.constData(), sizeof w);
@@ -314,52 +319,69 @@ void FrmEditCol::LoadGridPage() {
 
 void FrmEditCol::ShowHeading(int i) { headings_[i]->setText(HeadingText(doc().headings[i])); }
 
-void FrmEditCol::StoreGridPage() {
-  EditDocRec& doc = this->doc();
-  if (doc.pageDirty == 0) return;
-  QFile f(doc.workPath);
-  if (!f.open(QIODevice::ReadWrite)) return;
+QByteArray FrmEditCol::PageRecord(int c) const {
+  const EditDocRec& doc = this->doc();
   const int size = int(G().workRecordSize);
+  // What the user did not change keeps the bytes it was read with, values
+  // no cell can take included: an untouched record goes back as it was.
+  QByteArray rec = page_[c].size() == size ? page_[c] : QByteArray(size, '\0');
+  auto* bytes = reinterpret_cast<uint8_t*>(rec.data());
+  const Heading& h = doc.headings[c];
+  uint8_t* cells;
+  if (IsTotogol()) {
+    StoricoWorkRec w;
+    std::memcpy(&w, bytes, sizeof w);
+    w.contest = h.contest;
+    w.year = h.year;
+    std::memcpy(bytes, &w, sizeof w);
+    cells = bytes + offsetof(StoricoWorkRec, numbers);
+  } else {
+    TotocalcioStoricoRec t;
+    std::memcpy(&t, bytes, sizeof t);
+    t.contest = h.contest;
+    t.year = h.year;
+    t.series = h.series;
+    t.keep6 = h.keep6;
+    std::memcpy(bytes, &t, sizeof t);
+    cells = bytes + offsetof(TotocalcioStoricoRec, signs);
+  }
+  for (int r = 0; r < G().rows; ++r) {
+    const QString text = grid_->item(r, c)->text();
+    if (text != CellText(cells[r])) cells[r] = CellByte(text);
+  }
+  return rec;
+}
+
+bool FrmEditCol::StoreGridPage() {
+  EditDocRec& doc = this->doc();
+  if (doc.pageDirty == 0) return true;
   const int rows = G().rows;
-  const int64_t n = f.size() / size;
   // Every record the page shows is written back, and after them the new
   // columns up to the last one that holds something: a blank column past
   // the end is not a record the user made.
-  int used = int(std::clamp<int64_t>(n - doc.firstRecord, 0, 10));
+  int used = 0;
   for (int c = 0; c < 10; ++c) {
     const Heading& h = doc.headings[c];
-    bool content = h.contest != 0 || h.year != 0;
+    bool content = !page_[c].isEmpty() || h.contest != 0 || h.year != 0;
     for (int r = 0; r < rows && !content; ++r) content = !grid_->item(r, c)->text().isEmpty();
-    if (content) used = std::max(used, c + 1);
+    if (content) used = c + 1;
   }
-  f.seek(qint64(doc.firstRecord) * size);
-  for (int c = 0; c < used; ++c) {
-    const Heading& h = doc.headings[c];
-    QByteArray rec(size, '\0');
-    if (IsTotogol()) {
-      StoricoWorkRec w{};
-      w.contest = h.contest;
-      w.year = h.year;
-      for (int r = 0; r < rows; ++r) w.numbers[r] = CellByte(grid_->item(r, c)->text());
-      std::memcpy(rec.data(), &w, sizeof w);
-    } else {
-      TotocalcioStoricoRec t{};
-      t.contest = h.contest;
-      t.year = h.year;
-      t.series = h.series;
-      t.keep6 = h.keep6;
-      for (int r = 0; r < rows; ++r) t.signs[r] = char(CellByte(grid_->item(r, c)->text()));
-      std::memcpy(rec.data(), &t, sizeof t);
-    }
-    if (f.write(rec) != size) break;
+  std::vector<QByteArray> records;
+  for (int c = 0; c < used; ++c) records.push_back(PageRecord(c));
+  QString error;
+  if (!WriteWorkRecords(doc.workPath, doc.firstRecord, records, &error)) {
+    // The page keeps the edits, and stays to be written.
+    ShowMessage(kMsgWriteError, {doc.workPath + QLatin1Char(':'), error});
+    return false;
   }
-  f.close();
+  for (int c = 0; c < used; ++c) page_[c] = records[size_t(c)];
   doc.pageDirty = 0;
+  return true;
 }
 
-void FrmEditCol::CommitPage() {
+bool FrmEditCol::CommitPage() {
   CloseCellEditor();
-  StoreGridPage();
+  return StoreGridPage();
 }
 
 int FrmEditCol::CompleteColumns() const {
@@ -515,7 +537,13 @@ void FrmEditCol::ScrollToRecord(std::optional<int64_t> target) {
   if (doc.scrollLock != 0) return;
   int64_t n = std::max<int64_t>(0, WorkRecordCount(doc.workPath));
   if (!target && n + 1 < 10 && doc.pageDirty == 0) return;
-  StoreGridPage();
+  if (!StoreGridPage()) {
+    // The page stays where it is, with its edits.
+    doc.scrollLock = -1;
+    scroll_->setValue(doc.scrollValue);
+    doc.scrollLock = 0;
+    return;
+  }
   n = std::max<int64_t>(0, WorkRecordCount(doc.workPath));
   const int v = scroll_->value();
   int64_t first;

@@ -3,6 +3,7 @@
 #include "archive/archive_file.h"
 #include "archive/dialogs.h"
 #include "archive/records.h"
+#include "archive/safe_file.h"
 #include "archive/fpreview.h"
 #include "archive/engine.h"
 #include "archive/frmeditcol.h"
@@ -10,6 +11,7 @@
 #include "archive/messages.h"
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
+#include "shell/paths.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
@@ -78,6 +80,18 @@ QString WorkFolder(const QString& programFolder) {
   const QString folder = base + QStringLiteral("/quintor-suite");
   QDir().mkpath(folder);
   return folder;
+}
+
+ui::FileRequest FileRequestIn(const QString& proposed) {
+  ui::FileRequest r;
+  r.fileName = proposed;
+  // A bare name starts in the suite's data folder, where the archives are
+  // made, not in whatever folder the program was started from.
+  if (!QFileInfo(proposed).isAbsolute()) {
+    const QString data = shell::UserDataFolder();
+    if (QFileInfo(data).isDir()) r.folder = data;
+  }
+  return r;
 }
 
 QAction* AddMenuAction(QMenu* menu, QObject* owner, const char* name, const QString& caption) {
@@ -289,7 +303,7 @@ FrmEditCol* FrmMdi::NewDocument(int slot) {
 }
 
 void FrmMdi::OpenCommand() {
-  ui::FileRequest r;
+  ui::FileRequest r = FileRequestIn(QString());
   r.filter = ArchiveFilter();
   const QString path = ui::prompts().openFile(r, this);
   if (!path.isEmpty()) OpenArchive(path);
@@ -312,6 +326,7 @@ bool FrmMdi::OpenArchive(const QString& path) {
     ShowMessage(kMsgCannotCreateTemp);
     return refuse(QString());
   }
+  RemoveLeftoverCopies(QFileInfo(path).absolutePath());
   if (IsTotogol()) {
     bool opened = true;
     if (!CheckArchiveMagic(path, &opened)) {
@@ -332,8 +347,11 @@ bool FrmMdi::OpenArchive(const QString& path) {
   }
   QStringList notes;
   if (imported.overfull > 0)
-    notes << QStringLiteral("%1 colonne contengono più di 8 numeri: sono state importate con i soli dati del concorso.")
+    notes << QStringLiteral("%1 colonne contengono più di 8 numeri: sono state importate come incomplete.")
                  .arg(imported.overfull);
+  if (imported.foreign > imported.overfull)
+    notes << QStringLiteral("%1 colonne contengono valori non validi: sono state importate come incomplete.")
+                 .arg(imported.foreign - imported.overfull);
   if (imported.partialDropped)
     notes << QStringLiteral("Il file termina con una colonna incompleta, che non è stata importata.");
   if (!notes.isEmpty())
@@ -344,11 +362,20 @@ bool FrmMdi::OpenArchive(const QString& path) {
 }
 
 QString FrmMdi::SaveFileDialog(const QString& proposed, bool columnFile) {
-  ui::FileRequest r;
-  r.fileName = proposed;
+  ui::FileRequest r = FileRequestIn(proposed);
   r.filter = columnFile ? ColumnFilter() : ArchiveFilter();
   r.confirmOverwrite = true;
-  return ui::prompts().saveFile(r, this);
+  QString path = ui::prompts().saveFile(r, this);
+  if (path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.'))) return path;
+  // A name typed without an extension gets the kind's own, so that Apri
+  // lists the file; the dialog asked about the name without it.
+  path += QString::fromLatin1(columnFile ? G().columnExtension : G().archiveExtension);
+  if (QFileInfo::exists(path) &&
+      ui::prompts().message({QStringLiteral("%1 esiste già.\nVuoi sostituirlo?").arg(QFileInfo(path).fileName()),
+                             windowTitle(), ui::Icon::Exclamation, ui::Buttons::YesNo, 1},
+                            this) != ui::Answer::Yes)
+    return QString();
+  return path;
 }
 
 void FrmMdi::SaveCommand() {
@@ -422,7 +449,9 @@ int FrmMdi::CommandDocument() {
   if (busy()) return -1;
   const int slot = ActiveDocument();
   if (slot < 0) return -1;
-  if (FrmEditCol* w = window(slot)) w->CommitPage();
+  // A page that cannot be written stays in the window: the command would
+  // work on a file without its edits.
+  if (FrmEditCol* w = window(slot); w != nullptr && !w->CommitPage()) return -1;
   return slot;
 }
 
@@ -542,7 +571,7 @@ void FrmMdi::CutCommand() {
   const std::optional<QByteArray> block = CopyRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord);
   if (block) {
     if (ui::SetPrivateClipboardData(Product(), *block))
-      DeleteRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord, doc.validCount);
+      DeleteOrReport(doc);
     else
       ShowMessage(OutOfMemoryMessage());
   }
@@ -555,10 +584,19 @@ void FrmMdi::PasteCommand() {
   ui::Hourglass wait;
   EditDocRec& doc = docs_[slot];
   const std::optional<QByteArray> block = ui::PrivateClipboardData(Product());
-  if (!block)
+  QString error;
+  if (!block) {
     ShowMessage(kMsgEmptyClipboard);
-  else if (PasteRecords(doc.workPath, doc.selFirstRecord, *block, doc.validCount) == PasteResult::Damaged)
-    ShowMessage(kMsgCopyFailed);
+  } else {
+    switch (PasteRecords(doc.workPath, doc.selFirstRecord, *block, doc.validCount, &error)) {
+      case PasteResult::Damaged: ShowMessage(kMsgCopyFailed); break;
+      case PasteResult::WriteFailed: ShowMessage(kMsgWriteError, {doc.workPath + QLatin1Char(':'), error}); break;
+      case PasteResult::NotOpened:
+        if (doc.selFirstRecord >= 0) ShowMessage(kMsgCannotOpen, {doc.workPath});
+        break;
+      case PasteResult::Pasted: break;
+    }
+  }
   RefreshAfterRecords(slot);
 }
 
@@ -566,9 +604,17 @@ void FrmMdi::DeleteCommand() {
   const int slot = CommandDocument();
   if (slot < 0) return;
   ui::Hourglass wait;
-  EditDocRec& doc = docs_[slot];
-  DeleteRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord, doc.validCount);
+  DeleteOrReport(docs_[slot]);
   RefreshAfterRecords(slot);
+}
+
+void FrmMdi::DeleteOrReport(EditDocRec& doc) {
+  QString error;
+  if (DeleteRecords(doc.workPath, doc.selFirstRecord, doc.selLastRecord, doc.validCount, &error)) return;
+  if (error.isEmpty())
+    ShowMessage(kMsgCannotOpen, {doc.workPath});
+  else
+    ShowMessage(kMsgWriteError, {doc.workPath + QLatin1Char(':'), error});
 }
 
 void FrmMdi::RefreshAfterRecords(int slot) {

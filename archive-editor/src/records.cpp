@@ -2,6 +2,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/game.h"
+#include "archive/work_file.h"
 
 #include <QFile>
 
@@ -67,7 +68,8 @@ std::optional<QByteArray> CopyRecords(const QString& workPath, int32_t first, in
   return block;
 }
 
-PasteResult PasteRecords(const QString& workPath, int32_t first, const QByteArray& block, int32_t& validCount) {
+PasteResult PasteRecords(const QString& workPath, int32_t first, const QByteArray& block, int32_t& validCount,
+                         QString* error) {
   const int size = RecordSize();
   int32_t count = block.size() >= 4 ? std::max(0, LoadLE32(block.constData())) : 0;
   count = std::min<int64_t>(count, (block.size() - 4) / size > 0 ? (block.size() - 4) / size : 0);
@@ -76,46 +78,39 @@ PasteResult PasteRecords(const QString& workPath, int32_t first, const QByteArra
     const QByteArray rec = FromClip(block.constData() + 4 + qsizetype(i) * size, QByteArray());
     if (!ValidWorkRecord(reinterpret_cast<const uint8_t*>(rec.constData()))) return PasteResult::Damaged;
   }
-  QFile f(workPath);
-  if (first < 0 || !f.open(QIODevice::ReadWrite)) return PasteResult::NotOpened;
-  const int64_t n = f.size() / size;
-  if (n < first) {
-    f.resize(n * size);
-    f.seek(n * size);
-    f.write(QByteArray(qsizetype(first - n + 1) * size, '\0'));
-  }
+  if (first < 0) return PasteResult::NotOpened;
+  const std::optional<std::vector<QByteArray>> old = ReadWorkRecords(workPath, first, count);
+  if (!old) return PasteResult::NotOpened;
+  std::vector<QByteArray> records;
   int32_t valid = validCount;
   for (int32_t i = 0; i < count; ++i) {
-    const qint64 at = (qint64(first) + i) * size;
-    f.seek(at);
-    const QByteArray old = f.read(size);
-    const QByteArray rec = FromClip(block.constData() + 4 + qsizetype(i) * size, old);
-    f.seek(at);
-    if (f.write(rec) != size) break;
+    const QByteArray replaced = size_t(i) < old->size() ? (*old)[size_t(i)] : QByteArray();
+    QByteArray rec = FromClip(block.constData() + 4 + qsizetype(i) * size, replaced);
     if (Complete(rec)) ++valid;
-    if (Complete(old)) --valid;
+    if (Complete(replaced)) --valid;
+    records.push_back(std::move(rec));
   }
-  f.close();
+  if (!WriteWorkRecords(workPath, first, records, error)) return PasteResult::WriteFailed;
   validCount = valid;
   return PasteResult::Pasted;
 }
 
-bool DeleteRecords(const QString& workPath, int32_t first, int32_t last, int32_t& validCount) {
-  const int size = RecordSize();
-  QFile f(workPath);
+bool DeleteRecords(const QString& workPath, int32_t first, int32_t last, int32_t& validCount, QString* error) {
   const int64_t n = WorkRecordCount(workPath);
   if (first < 0 || n < first) return true;
-  if (!f.open(QIODevice::ReadWrite)) return false;
-  const QByteArray blank(size, '\0');
-  for (int64_t r = first; r <= last && r < n; ++r) {
-    f.seek(r * size);
-    if (Complete(f.read(size))) --validCount;
-    f.seek(r * size);
-    f.write(blank);
+  const std::optional<std::vector<QByteArray>> old = ReadWorkRecords(workPath, first, int64_t(last) - first + 1);
+  if (!old) {
+    if (error != nullptr) error->clear();
+    return false;
   }
-  if (int64_t(last) + 1 >= n) f.resize(qint64(first) * size);
-  f.close();
-  return true;
+  int32_t valid = validCount;
+  for (const QByteArray& rec : *old)
+    if (Complete(rec)) --valid;
+  const bool ok = int64_t(last) + 1 >= n
+                      ? TruncateWork(workPath, first, error)
+                      : WriteWorkRecords(workPath, first, std::vector<QByteArray>(old->size(), QByteArray(RecordSize(), '\0')), error);
+  if (ok) validCount = valid;
+  return ok;
 }
 
 int64_t FindContest(const QString& workPath, const ContestQuery& q, bool* opened) {

@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +27,22 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
     size -= n;
   }
   return true;
+}
+
+// The copies this writer makes: "." + the target's name + "." + six
+// letters or digits.
+bool IsCopyName(const std::string& name, const std::string& target) {
+  if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.') return false;
+  for (size_t i = name.size() - 6; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  const std::string base = name.substr(1, name.size() - 8);
+  if (base == target) return true;
+  // Any archive or column file of the editors, whatever target left it.
+  const size_t dot = base.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string ext = base.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".qav" || ext == ".tav" || ext == ".qcf" || ext == ".tcf";
 }
 
 mode_t NewFileMode() {
@@ -45,9 +65,12 @@ bool ReplaceFile(const QString& target, const QByteArray& bytes, QString* error)
     return false;
   };
 
-  const int fd = ::mkstemp(pattern.data());
+  RemoveLeftoverCopies(info.absolutePath(), info.fileName());
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return fail(errno, QByteArray());
   const QByteArray tempPath = pattern;
+  // Held while the copy exists: a copy nobody holds is a killed writer's.
+  ::flock(fd, LOCK_EX);
 
   // The new file keeps the permissions of the one it replaces.
   struct stat old{};
@@ -67,6 +90,28 @@ bool ReplaceFile(const QString& target, const QByteArray& bytes, QString* error)
     ::close(dirFd);
   }
   return true;
+}
+
+void RemoveLeftoverCopies(const QString& folder, const QString& target) {
+  const QByteArray dir = QFile::encodeName(folder);
+  const std::string targetName = QFile::encodeName(target).toStdString();
+  DIR* d = ::opendir(dir.constData());
+  if (d == nullptr) return;
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!IsCopyName(name, targetName)) continue;
+    const std::string path = dir.toStdString() + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st{};
+    // Only the user's own plain files, and only those no live writer holds.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && st.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 }  // namespace archive

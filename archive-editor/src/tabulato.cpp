@@ -103,8 +103,12 @@ QString FormatArchiveColumn(const QByteArray& record, QString* heading) {
   TotocalcioStoricoRec t;
   std::memcpy(&t, record.constData(), sizeof t);
   text = QStringLiteral("%1,%2").arg(t.year).arg(t.contest);
-  // A missing sign prints as a blank, never as a NUL character.
-  for (char s : t.signs) text += QLatin1Char(',') + QChar::fromLatin1(s != 0 ? s : ' ');
+  // A missing sign prints as a blank, never as a NUL character; a byte that
+  // would not print, or would split the lines, as "?".
+  for (char s : t.signs) {
+    const QChar c = QChar::fromLatin1(s != 0 ? s : ' ');
+    text += QLatin1Char(',') + (c.isPrint() && c != QLatin1Char(',') ? c : QLatin1Char('?'));
+  }
   if (heading != nullptr) heading->clear();
   return text;
 }

@@ -1,9 +1,17 @@
 #include "archive/archive_file.h"
 #include "archive/messages.h"
+#include "archive/records.h"
+#include "archive/safe_file.h"
+#include "archive/work_file.h"
 #include "fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 
 namespace archive::test {
@@ -80,57 +88,109 @@ TEST_F(ArchiveFileTest, TotogolImportEdges) {
   EXPECT_TRUE(r.partialDropped);
   EXPECT_EQ(ReadFile(Path("w2")), TotogolWork({{1, 1998, kCol1}}));
 
-  // A mask of nine numbers keeps its contest and year, with no numbers.
+  // A mask of nine numbers keeps its contest and year and seven numbers,
+  // marked so that it stays incomplete.
   WriteFile(Path("nine.qav"), TotogolArchive({{3, 1999, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {4, 1999, kCol2}}));
   r = ImportArchive(Path("nine.qav"), Path("w3"));
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.overfull, 1);
-  EXPECT_EQ(ReadFile(Path("w3")), TotogolWork({{3, 1999, {}}, {4, 1999, kCol2}}));
+  EXPECT_EQ(ReadFile(Path("w3")), TotogolWork({{3, 1999, {1, 2, 3, 4, 5, 6, 7, kOverfullMark}}, {4, 1999, kCol2}}));
+  const QByteArray w3 = ReadFile(Path("w3"));
+  const auto* first = reinterpret_cast<const uint8_t*>(w3.constData());
+  EXPECT_FALSE(IsComplete(first));
+  EXPECT_FALSE(IsEmpty(first));
 }
 
-// Damaged and foreign archives are refused whole: no work file, and the
-// archive on disk as it was.
-TEST_F(ArchiveFileTest, HostileArchivesAreRefused) {
+// Whatever an archive's records hold, the file opens with all its whole
+// records: those holding values no control stands for are incomplete, and
+// neither a save nor a column file takes them.
+TEST_F(ArchiveFileTest, DamagedArchivesImportWithTheirRecordsIncomplete) {
   struct Case {
     const GameTraits* game;
     const char* what;
     QByteArray bytes;
-    const char* reason;
+    QByteArray work;  // expected work file
+    int bad;          // index of the record that must read as incomplete, or -1
   };
-  QByteArray shortHeader = TotogolArchive({}).left(60);
+  const std::vector<int> seven = {1, 4, 9, 12, 17, 22, 25};
   QByteArray truncated = TotogolArchive({{1, 1998, kCol1}, {2, 1998, kCol2}});
   truncated.chop(5);
-  QByteArray highBits = TotogolArchive({{1, 1998, kCol1}});
-  PutLE32(highBits, 128, Mask(kCol1) | 0x80000000u);
-  QByteArray badSign = TotocalcioArchive({{1, 1998, {}, "1X21X21X21X21"}});
-  badSign[7 + 4] = 'Q';
+  QByteArray bit31 = TotogolArchive({{1, 1998, kCol1}, {2, 1998, seven}});
+  PutLE32(bit31, 128 + 14, Mask(seven) | 0x80000000u);
+  QByteArray bit30 = TotogolArchive({{1, 1998, kCol1}, {2, 1998, seven}});
+  PutLE32(bit30, 128 + 14, Mask(seven) | 0x40000000u);
+  const QByteArray good = TotocalcioArchive({{1, 1998, {}, "1X21X21X21X21"}});
+  QByteArray badSign = TotocalcioArchive({{1, 1998, {}, "1X21X21X21X21"}, {2, 1998, {}, "1X21X21X21X21"}});
+  badSign[21 + 7 + 4] = 'Q';
+  QByteArray lowerX = badSign;
+  lowerX[21 + 7 + 4] = 'x';
+  QByteArray tail = good + TotocalcioArchive({{2, 2150, {}, "1X21X21X21X21"}});
+  tail[21] = 7;        // bytes 0 and 20 of a record are carried as read
+  tail[21 + 20] = 9;
+  const QByteArray tailWork = tail;
+  tail.append("\x01\x02\x03", 3);
   const Case cases[] = {
-      {&kQuintarch, "short header", shortHeader, "intestazione"},
-      {&kQuintarch, "counts differ", TotogolArchive({{1, 1998, kCol1}}, 1, 2), "non coincidono"},
-      {&kQuintarch, "counts past the end", TotogolArchive({{1, 1998, kCol1}}, 5, 5), "ne contiene 1"},
-      {&kQuintarch, "truncated record", truncated, "ne contiene 1"},
-      {&kQuintarch, "number bits past 30", highBits, "1-30"},
-      {&kQuintarch, "contest 120", TotogolArchive({{120, 1998, kCol1}}), "concorso"},
-      {&kQuintarch, "negative contest", TotogolArchive({{-1, 1998, kCol1}}), "concorso"},
-      {&kQuintarch, "year 1850", TotogolArchive({{1, 1850, kCol1}}), "anno"},
-      {&kTernarch, "year 2150", TotocalcioArchive({{1, 2150, {}, "1X21X21X21X21"}}), "anno"},
-      {&kTernarch, "foreign sign", badSign, "segni"},
-      {&kTernarch, "foreign series", TotocalcioArchive({{1, 1998, {}, "1X21X21X21X21", 'Z'}}), "serie"},
+      {&kQuintarch, "short header", TotogolArchive({}).left(60), QByteArray(), -1},
+      {&kQuintarch, "counts differ", TotogolArchive({{1, 1998, kCol1}}, 1, 2), TotogolWork({{1, 1998, kCol1}}), -1},
+      {&kQuintarch, "counts past the end", TotogolArchive({{1, 1998, kCol1}}, 5, 5), TotogolWork({{1, 1998, kCol1}}),
+       -1},
+      {&kQuintarch, "counts short of the records", TotogolArchive({{1, 1998, kCol1}, {2, 1998, kCol2}}, 0, 0),
+       TotogolWork({{1, 1998, kCol1}, {2, 1998, kCol2}}), -1},
+      {&kQuintarch, "cut inside a record", truncated, TotogolWork({{1, 1998, kCol1}}), -1},
+      {&kQuintarch, "number bit 31", bit31, TotogolWork({{1, 1998, kCol1}, {2, 1998, {1, 4, 9, 12, 17, 22, 25, 32}}}), 1},
+      {&kQuintarch, "number bit 30", bit30, TotogolWork({{1, 1998, kCol1}, {2, 1998, {1, 4, 9, 12, 17, 22, 25, 31}}}), 1},
+      {&kQuintarch, "contest 120", TotogolArchive({{120, 1998, kCol1}}), TotogolWork({{120, 1998, kCol1}}), 0},
+      {&kQuintarch, "negative contest", TotogolArchive({{-1, 1998, kCol1}}), TotogolWork({{-1, 1998, kCol1}}), 0},
+      {&kQuintarch, "year 1850", TotogolArchive({{1, 1850, kCol1}}), TotogolWork({{1, 1850, kCol1}}), 0},
+      {&kTernarch, "year 2150, a partial record after it", tail, tailWork, 1},
+      {&kTernarch, "foreign sign", badSign, badSign, 1},
+      {&kTernarch, "lower-case x", lowerX, lowerX, 1},
+      {&kTernarch, "foreign series", TotocalcioArchive({{1, 1998, {}, "1X21X21X21X21", 'Z'}}),
+       TotocalcioArchive({{1, 1998, {}, "1X21X21X21X21", 'Z'}}), 0},
+      {&kTernarch, "contest 100", TotocalcioArchive({{100, 1998, {}, "1X21X21X21X21"}}),
+       TotocalcioArchive({{100, 1998, {}, "1X21X21X21X21"}}), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameScope game(*c.game);
-    const QString path = Path("hostile");
-    const QString work = Path("hostile.work");
+    const QString path = Path("damaged");
+    const QString work = Path("damaged.work");
     WriteFile(path, c.bytes);
     const ImportResult r = ImportArchive(path, work);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.opened);
-    EXPECT_TRUE(r.refusal.contains(QString::fromUtf8(c.reason))) << r.refusal.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(work));
+    ASSERT_TRUE(r.ok) << r.refusal.toStdString();
+    EXPECT_TRUE(r.refusal.isEmpty());
+    EXPECT_EQ(ReadFile(work), c.work);
     EXPECT_EQ(ReadFile(path), c.bytes);
+    const int size = int(c.game->workRecordSize);
+    const int records = int(c.work.size()) / size;
+    EXPECT_EQ(r.records, records);
+    EXPECT_EQ(r.foreign, c.bad >= 0 ? 1 : 0);
+    for (int i = 0; i < records; ++i) {
+      const auto* rec = reinterpret_cast<const uint8_t*>(c.work.constData() + i * size);
+      EXPECT_EQ(IsComplete(rec), i != c.bad) << "record " << i;
+      EXPECT_FALSE(IsEmpty(rec)) << "record " << i;
+    }
+    // Saved and exported, the incomplete record is left out and counted.
+    int saved = 0, notSaved = 0;
+    BuildArchive(c.work, &saved, &notSaved);
+    EXPECT_EQ(saved, records - (c.bad >= 0 ? 1 : 0));
+    EXPECT_EQ(notSaved, c.bad >= 0 ? 1 : 0);
+    BuildColumnFile(c.work, &saved, &notSaved);
+    EXPECT_EQ(notSaved, c.bad >= 0 ? 1 : 0);
   }
+
+  // Only a file too big for any archive is refused, unread.
   GameScope game(kQuintarch);
+  {
+    QFile huge(Path("huge.qav"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.write(TotogolArchive({})) == 128 && huge.resize(qint64(65) * 1024 * 1024));
+  }
+  const ImportResult r = ImportArchive(Path("huge.qav"), Path("huge.work"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.refusal, QStringLiteral("Il file è troppo grande per essere un archivio storico."));
+  EXPECT_FALSE(QFileInfo::exists(Path("huge.work")));
+
   WriteFile(Path("text.qav"), "not an archive at all");
   EXPECT_FALSE(CheckArchiveMagic(Path("text.qav")));
   bool opened = true;
@@ -210,6 +270,26 @@ TEST_F(ArchiveFileTest, ColumnFiles) {
   EXPECT_EQ(s.saved, 1);
   EXPECT_EQ(s.notSaved, 1);
   EXPECT_EQ(ReadFile(Path("n.tcf")).size(), 128 + 6);
+
+  // The header of a file of three columns, among an empty and an
+  // incomplete record: both counts say three.
+  WriteFile(Path("work"), TotocalcioWork({{1, 1998, {}, "1X21X21X21X21"},
+                                          {2, 1998, {}, "............."},
+                                          {3, 1998, {}, "2222222222222"},
+                                          {4, 1998, {}, "1X2.........."},
+                                          {5, 1998, {}, "XXXXXXXXXXXXX"}}));
+  s = SaveColumnFile(Path("work"), Path("three.tcf"));
+  ASSERT_TRUE(s.written);
+  EXPECT_EQ(s.saved, 3);
+  EXPECT_EQ(s.notSaved, 1);
+  b = ReadFile(Path("three.tcf"));
+  ASSERT_EQ(b.size(), 128 + 3 * 6);
+  EXPECT_EQ(GetLE32(b, 0), 0x8010F9AAu);   // magic
+  EXPECT_EQ(GetLE32(b, 4), 1u);            // version
+  EXPECT_EQ(GetLE32(b, 8), 3u);            // total count
+  EXPECT_EQ(GetLE32(b, 12), 13u);          // matches
+  EXPECT_EQ(GetLE32(b, 16), 3u);           // record count
+  EXPECT_EQ(b.mid(20, 108), QByteArray(108, '\0'));  // description, user field, rest
 }
 
 // A save that cannot be written leaves the old file byte for byte, and no
@@ -237,6 +317,72 @@ TEST_F(ArchiveFileTest, FailedSaveKeepsTheOldFile) {
   // A missing work file is told apart from a failed write.
   EXPECT_FALSE(SaveArchive(Path("nowork"), Path("keep.qav")).opened);
   EXPECT_EQ(ReadFile(Path("keep.qav")), old);
+}
+
+// The copies of saves killed before their rename go when the folder is
+// next saved into or opened from; a copy a live writer holds, a link, and
+// the copies of other programs stay.
+TEST_F(ArchiveFileTest, LeftoverCopiesOfKilledSavesAreRemoved) {
+  GameScope game(kQuintarch);
+  const QString sub = Path("folder");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  auto at = [&](const char* name) { return sub + QLatin1Char('/') + QLatin1String(name); };
+  for (const char* name : {".keep.qav.Ab12Cd", ".other.tcf.x9Y8z7", ".OLD.QCF.qwerty", ".keep.qav.held00",
+                           ".notes.txt.abcdef", ".keep.qav.toolong1", "keep.qav"})
+    WriteFile(at(name), "copy");
+  WriteFile(Path("elsewhere"), "not ours to remove");
+  ASSERT_TRUE(QFile::link(Path("elsewhere"), at(".link.qav.Zz11Zz")));
+  // A writer still at work holds its copy.
+  const int held = ::open(QFile::encodeName(at(".keep.qav.held00")).constData(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  WriteFile(Path("work"), TotogolWork({{1, 1998, kCol1}}));
+  ASSERT_TRUE(SaveArchive(Path("work"), at("keep.qav")).written);
+  ::close(held);
+
+  QStringList left = QDir(sub).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{QStringLiteral(".keep.qav.held00"), QStringLiteral(".keep.qav.toolong1"),
+                               QStringLiteral(".link.qav.Zz11Zz"), QStringLiteral(".notes.txt.abcdef"),
+                               QStringLiteral("keep.qav")}));
+  EXPECT_EQ(ReadFile(Path("elsewhere")), QByteArray("not ours to remove"));
+
+  // Opening from the folder clears it too, now that the writer is gone.
+  RemoveLeftoverCopies(sub);
+  EXPECT_FALSE(QFileInfo::exists(at(".keep.qav.held00")));
+}
+
+// Writes into a work file that fail are told, never taken for done: the
+// count of complete columns stays as it was.
+TEST_F(ArchiveFileTest, FailedWorkFileWritesAreReported) {
+  for (const GameTraits* g : {&kQuintarch, &kTernarch}) {
+    GameScope game(*g);
+    const QByteArray rec = g == &kQuintarch ? TotogolWork({{1, 1998, kCol1}}) : TotocalcioWork({{1, 1998, {}, "1X21X21X21X21"}});
+    QString error;
+    EXPECT_FALSE(WriteWorkRecords(QStringLiteral("/dev/full"), 0, {rec}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(WriteWorkRecords(Path("no/such/folder/work"), 0, {rec}, &error));
+
+    WriteFile(Path("source"), rec);
+    const QByteArray block = CopyRecords(Path("source"), 0, 0).value_or(QByteArray());
+    ASSERT_EQ(block.size(), 4 + rec.size());
+    int32_t valid = 5;
+    error.clear();
+    EXPECT_EQ(PasteRecords(QStringLiteral("/dev/full"), 0, block, valid, &error), PasteResult::WriteFailed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(valid, 5);
+
+    // A work file at the file size limit: the paste past its end fails.
+    WriteFile(Path("work"), rec + rec);
+    {
+      FileSizeLimit limit(uint64_t(rec.size()) * 2);
+      EXPECT_EQ(PasteRecords(Path("work"), 2, block, valid, &error), PasteResult::WriteFailed);
+    }
+    EXPECT_EQ(valid, 5);
+    EXPECT_EQ(PasteRecords(Path("work"), 2, block, valid, &error), PasteResult::Pasted);
+    EXPECT_EQ(valid, 6);
+  }
 }
 
 }  // namespace

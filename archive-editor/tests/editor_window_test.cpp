@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -178,22 +179,80 @@ TEST_P(EditorWindowTest, RefusedArchivesLeaveNoDocument) {
     EXPECT_EQ(LastText(), QStringLiteral("Impossibile aprire il file: ") + missing);
     EXPECT_EQ(Messages().back().message.title, QStringLiteral("Ternarch"));
   }
-  // A damaged archive says why, and stays as it was.
-  prompts_.clear();
-  QByteArray damaged = Archive(2, 0);
-  if (Totogol())
-    PutLE32(damaged, 8, 9);
-  else
-    damaged[3] = char(0x50);  // year 2128
-  const QString path = Path(QStringLiteral("damaged") + Ext());
-  WriteFile(path, damaged);
-  EXPECT_FALSE(main_->OpenArchive(path));
-  EXPECT_TRUE(LastText().startsWith(QStringLiteral("Impossibile aprire il file: ") + path + QStringLiteral("\nIl file è danneggiato")))
-      << LastText().toStdString();
-  EXPECT_EQ(ReadFile(path), damaged);
   EXPECT_EQ(Windows(), 0);
   EXPECT_FALSE(main_->docs().AnyDocumentOpen());
   EXPECT_EQ(temp.entryList(QDir::Files).size(), tempFiles);  // no work file left behind
+}
+
+// A damaged archive opens, so that the check and the grid can repair it:
+// its odd records read as incomplete, go back to the work file as they were
+// read when their page is stored, and are left out of the save.
+TEST_P(EditorWindowTest, DamagedArchivesOpenForRepair) {
+  QByteArray damaged = Archive(3, 0);
+  QByteArray expectedWork;
+  const int size = int(GetParam()->workRecordSize);
+  if (Totogol()) {
+    PutLE32(damaged, 8, 9);                           // counts past the records
+    PutLE32(damaged, 128 + 14, (Mask(kCol1) & ~(1u << 29)) | 0x80000000u);  // 30 becomes 32
+    damaged[128 + 2 * 14 + 8] = char(120);           // contest 120
+  } else {
+    damaged[21 + 3] = char(0x50);                     // year 2128
+    damaged[2 * 21 + 7 + 4] = 'x';                    // a lower-case sign
+    damaged[20] = 9;                                  // byte 20, carried as read
+  }
+  const QString path = Path(QStringLiteral("damaged") + Ext());
+  WriteFile(path, damaged);
+  ASSERT_TRUE(main_->OpenArchive(path));
+  EXPECT_EQ(ReadFile(path), damaged);
+  ASSERT_EQ(Windows(), 1);
+  EXPECT_EQ(Messages().size(), 1u);  // the note on what reads as incomplete
+  EXPECT_TRUE(LastText().contains(QStringLiteral("importate come incomplete"))) << LastText().toStdString();
+  const QByteArray work = ReadFile(Doc().workPath);
+  ASSERT_EQ(work.size(), 3 * size);
+  if (!Totogol()) {
+    EXPECT_EQ(work, damaged);  // byte for byte
+  }
+  // Saved unchanged, the two stay out, counted.
+  prompts_.clear();
+  TriggerDoc("mnuFSave");
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(LastText().contains(QStringLiteral("\n 2 colonne sono incomplete"))) << LastText().toStdString();
+  const QByteArray saved = ReadFile(path);
+  EXPECT_EQ(Totogol() ? saved.mid(128) : saved, Totogol() ? damaged.mid(128, 14) : damaged.left(21));
+
+  // The grid shows what the file holds.
+  QTableWidget* grid = Active()->grid();
+  if (Totogol())
+    EXPECT_EQ(grid->item(7, 1)->text(), QStringLiteral("32"));
+  else
+    EXPECT_EQ(grid->item(4, 2)->text(), QStringLiteral("x"));
+
+  // The check reports both.
+  std::vector<QString> totals;
+  prompts_.answerDialog([&](QDialog& r) {
+    for (const char* n : {"CheckedCols", "GoodCols", "BadCols"}) totals.push_back(r.findChild<QLabel*>(QLatin1String(n))->text());
+    r.accept();
+  });
+  TriggerDoc("mnuTCheckFile");
+  EXPECT_EQ(totals, (std::vector<QString>{QStringLiteral(" 3"), QStringLiteral(" 1"), QStringLiteral(" 2")}));
+
+  // An edit of the first record stores the page: the other two go back as
+  // they were read.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+  QLineEdit* editor = Active()->cellEditor();
+  ASSERT_TRUE(editor->isVisible());
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("1"));
+  QTest::keyClick(editor, Qt::Key_Down);
+  ASSERT_EQ(Doc().pageDirty, -1);
+  ASSERT_TRUE(Active()->CommitPage());
+  const QByteArray stored = ReadFile(Doc().workPath);
+  EXPECT_EQ(stored.mid(size), work.mid(size));
+  EXPECT_NE(stored.left(size), work.left(size));
+  if (!Totogol()) {
+    EXPECT_EQ(stored[20], char(9));
+  }
+
 }
 
 TEST_P(EditorWindowTest, ImportWarnsOfWhatItLeftOut) {
@@ -212,7 +271,8 @@ TEST_P(EditorWindowTest, ImportWarnsOfWhatItLeftOut) {
   EXPECT_TRUE(LastText().contains(QStringLiteral("colonna incompleta, che non è stata importata")));
   if (Totogol()) {
     EXPECT_TRUE(LastText().startsWith(QStringLiteral("1 colonne contengono più di 8 numeri")));
-    EXPECT_EQ(ReadFile(Doc().workPath), TotogolWork({{1, 1998, kCol1}, {7, 2000, {}}, {2, 1998, kCol2}}));
+    EXPECT_EQ(ReadFile(Doc().workPath),
+              TotogolWork({{1, 1998, kCol1}, {7, 2000, {1, 2, 3, 4, 5, 6, 7, kOverfullMark}}, {2, 1998, kCol2}}));
   }
 }
 
@@ -280,6 +340,54 @@ TEST_P(EditorWindowTest, SavingANewDocumentAsksForItsName) {
   EXPECT_EQ(prompts_.records().back().file.fileName, path);
   EXPECT_EQ(ReadFile(other), Saved(1));
   EXPECT_EQ(Active()->windowTitle(), other);
+}
+
+// A name typed without an extension gets the kind's own; one that would
+// then replace a file asks first. The dialogs start in the data folder.
+TEST_P(EditorWindowTest, SaveAsAddsTheExtensionAndStartsInTheDataFolder) {
+  const QString data = Path(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/quintor-suite")));
+  const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+  Trigger("mnuFNew");
+  WriteFile(Doc().workPath, Totogol() ? TotogolWork({{1, 1998, kCol2}}) : TotocalcioWork({{1, 1998, {}, "2222211111XXX"}}));
+  prompts_.answerPath(Path(QStringLiteral("Prova")));
+  TriggerDoc(GetParam()->saveHistName);
+  EXPECT_EQ(prompts_.records().back().file.folder, data + QStringLiteral("/quintor-suite"));
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Prova"))));
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("Prova") + Ext())), Saved(1));
+  EXPECT_EQ(Active()->windowTitle(), Path(QStringLiteral("Prova") + Ext()));
+
+  // The column file the same way.
+  const QString column = QString::fromLatin1(GetParam()->columnExtension);
+  prompts_.answerPath(Path(QStringLiteral("Colonne")));
+  TriggerDoc(GetParam()->saveColName);
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Colonne") + column)));
+
+  // Prova.<ext> is there now: "No" writes nothing, "Yes" replaces it.
+  WriteFile(Doc().workPath, QByteArray());
+  Doc().modified = -1;
+  prompts_.clear();
+  prompts_.answerPath(Path(QStringLiteral("Prova")));
+  prompts_.answer(Answer::No);
+  TriggerDoc(GetParam()->saveHistName);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(Messages().back().message.text.startsWith(QStringLiteral("Prova") + Ext() + QStringLiteral(" esiste già.")));
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("Prova") + Ext())), Saved(1));
+  prompts_.answerPath(Path(QStringLiteral("Prova")));
+  prompts_.answer(Answer::Yes);
+  TriggerDoc(GetParam()->saveHistName);
+  EXPECT_EQ(ReadFile(Path(QStringLiteral("Prova") + Ext())), Saved(0));
+  // A name with a dot is taken as typed.
+  prompts_.answerPath(Path(QStringLiteral("Prova.bak")));
+  TriggerDoc(GetParam()->saveHistName);
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Prova.bak"))));
+
+  // Apri starts there too.
+  prompts_.answerPath(QString());
+  TriggerDoc("mnuFOpen");
+  EXPECT_EQ(prompts_.records().back().file.folder, data + QStringLiteral("/quintor-suite"));
+  qputenv("XDG_DATA_HOME", savedXdg);
 }
 
 TEST_P(EditorWindowTest, ColumnFileIsAnExport) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -100,6 +101,7 @@ class GridTest : public EditorTest {
     ClickHeading(from);
     if (to != from) ClickHeading(to, Qt::ShiftModifier);
   }
+  QTemporaryDir dir_;
 };
 
 // ---- Grid ----
@@ -483,6 +485,76 @@ TEST_P(GridTest, ContestDataGoesToTheHeadingAndTheFile) {
   EXPECT_EQ(Doc().modified, 0);
   EXPECT_EQ(Doc().pageDirty, 0);
   EXPECT_EQ(Active()->heading(0)->text(), QStringLiteral(" 1998\n1  "));
+}
+
+// A page that cannot be written keeps its edits and says why: the grid, the
+// document's flags and the work file stay as they were, and nothing is
+// saved from a work file without the edits.
+TEST_P(GridTest, APageThatCannotBeWrittenKeepsItsEdits) {
+  FrmEditCol* w = Open(Completes(3));
+  const QByteArray before = WorkBytes();
+  const QString target = dir_.filePath(QStringLiteral("kept") + QString::fromLatin1(GetParam()->archiveExtension));
+  {
+    FileSizeLimit limit(uint64_t(before.size()));
+    ClickCell(0, 3);
+    Type(QStringLiteral("2"));
+    Key(Qt::Key_Return);
+    prompts_.answerPath(target);
+    Active()->action("mnuFSave")->trigger();
+  }
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(LastText().startsWith(QStringLiteral("Errore di scrittura su file ") + Doc().workPath + QLatin1Char(':')))
+      << LastText().toStdString();
+  EXPECT_EQ(Doc().pageDirty, -1);
+  EXPECT_EQ(Doc().modified, -1);
+  EXPECT_EQ(Cell(0, 3), QStringLiteral("2"));
+  EXPECT_EQ(WorkBytes(), before);
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_EQ(prompts_.pending(), 1u);  // no save dialog was shown
+
+  // Once there is room, the same page goes into the file.
+  EXPECT_TRUE(w->CommitPage());
+  EXPECT_EQ(Doc().pageDirty, 0);
+  EXPECT_EQ(WorkBytes().size(), 4 * Size());
+  EXPECT_EQ(Cell(0, 3), QStringLiteral("2"));
+}
+
+// A paste that the disk cannot take says so, and the count of complete
+// columns stays that of the file.
+TEST_P(GridTest, APasteThatCannotBeWrittenIsReported) {
+  FrmEditCol* w = Open(Completes(3));
+  SelectColumns(0, 1);
+  main_->action("tbCopy")->trigger();
+  const QByteArray before = WorkBytes();
+  SelectColumns(3, 3);
+  {
+    FileSizeLimit limit(uint64_t(before.size()));
+    w->action("mnuEPaste")->trigger();
+  }
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_TRUE(LastText().startsWith(QStringLiteral("Errore di scrittura su file ") + Doc().workPath + QLatin1Char(':')))
+      << LastText().toStdString();
+  EXPECT_EQ(WorkBytes(), before);
+  EXPECT_EQ(Doc().validCount, 3);
+}
+
+// The contest box starts selected: what is typed replaces the 0.
+TEST_P(GridTest, TypingIntoTheContestBoxReplacesItsValue) {
+  Open(Completes(2));
+  ClickCell(0, 2);
+  prompts_.answerDialog([](QDialog& d) {
+    auto* contest = d.findChild<QLineEdit*>(QStringLiteral("CInfoConcorso"));
+    EXPECT_EQ(contest->text(), QStringLiteral("0"));
+    QTest::keyClicks(contest, QStringLiteral("48"));
+    auto* year = d.findChild<QLineEdit*>(QStringLiteral("CInfoAnno"));
+    year->clear();
+    QTest::keyClicks(year, QStringLiteral("1998"));
+    if (QLineEdit* series = d.findChild<QLineEdit*>(QStringLiteral("CInfoSerie"))) QTest::keyClicks(series, QStringLiteral("A"));
+    d.findChild<QPushButton*>(QStringLiteral("ColInfoOk"))->click();
+  });
+  Active()->action("mnuColInfo")->trigger();
+  EXPECT_EQ(Doc().headings[2].contest, 48);
+  EXPECT_EQ(Doc().headings[2].year, 1998);
 }
 
 TEST_P(GridTest, CheckCountsTheColumns) {

@@ -79,6 +79,13 @@ TEST(Tabulato, TotogolBoxesSkipEmptyRecords) {
   EXPECT_EQ(texts[1], QStringLiteral(" 17 22 25 30 "));
   EXPECT_EQ(texts[2], QString());  // the piece after the last comma
   EXPECT_EQ(FormatArchiveColumn(TotogolWork({{3, 1999, {5, 7}}})), QStringLiteral(" 05 07       ,             ,"));
+  {
+    // A damaged record opened as it stands keeps one line per match.
+    GameScope ternarch(kTernarch);
+    QByteArray odd = TotocalcioWork({{4, 1999, {}, "1x,N........."}});
+    odd[7 + 4] = '\x01';
+    EXPECT_EQ(FormatArchiveColumn(odd), QStringLiteral("1999,4,1,x,?,N,?, , , , , , , , "));
+  }
   // The header and footer at their places.
   auto at = [&](const QString& text) {
     for (const RecordingTarget::Op& op : r.ops(RecordingTarget::Kind::Text))

@@ -49,6 +49,10 @@ static_assert(sizeof(StoricoWorkRec) == 12);
 
 inline constexpr uint32_t kColumnHeaderSize = 128;
 
+// The byte that stands in a work record for the numbers past the seventh
+// of an archive record that names more than eight.
+inline constexpr uint8_t kOverfullMark = 0xFF;
+
 // Distinct numbers of the record (8: complete, 0: empty). A byte outside
 // 1..30 is not a number the engines can take: such a record never counts
 // as complete.
@@ -59,11 +63,13 @@ int CountColumnSigns(const TotocalcioStoricoRec& r);
 bool ToSignMasks(const TotocalcioStoricoRec& r, uint8_t masks[13]);
 
 // Completeness by the running game's rule, and whether a record is empty;
-// record is a work-file record of the game's size.
+// record is a work-file record of the game's size. A record holding a
+// value that no control of the editor stands for is neither: it is
+// incomplete, whatever its count.
 bool IsComplete(const uint8_t* record);
 bool IsEmpty(const uint8_t* record);
 // A work-file record of the game whose numbers or signs, contest, year and
-// series the editor can take (what an archive is checked for on import).
+// series the editor can take.
 bool ValidWorkRecord(const uint8_t* record);
 
 // Records of a work file (a trailing partial record is not one); -1 when
@@ -78,17 +84,22 @@ bool CheckArchiveMagic(const QString& path, bool* opened = nullptr);
 struct ImportResult {
   bool ok = false;
   bool opened = true;        // false: the archive or the work file could not be opened
-  QString refusal;           // why a damaged or foreign archive was refused
+  QString refusal;           // why the file was not read (too big for an archive)
   int records = 0;           // records written into the work file
-  int overfull = 0;          // Totogol records naming more than 8 numbers, kept blank
+  int overfull = 0;          // Totogol records naming more than 8 numbers
+  int foreign = 0;           // records holding values the editor cannot take
   bool partialDropped = false;  // the file ended inside a record
 };
 
-// Checks the archive and writes its records into the work file (Totogol:
-// converted to work records; Totocalcio: copied). A refused archive writes
-// nothing.
+// Writes the archive's records into the work file (Totogol: converted to
+// work records; Totocalcio: copied byte for byte). Every whole record is
+// taken, whatever it holds; a refused archive writes nothing.
 ImportResult ImportArchive(const QString& archivePath, const QString& workPath);
+// The work file's bytes from an archive's bytes (exposed for tests).
+QByteArray ImportWork(const QByteArray& archive, ImportResult* result);
 
+// Numbers of bits 30 and 31 come out as 31 and 32; past eight numbers the
+// first seven are kept and kOverfullMark follows.
 StoricoWorkRec ArchiveToWorkRec(const TotogolStoricoRec& a, bool* overfull = nullptr);
 TotogolStoricoRec WorkToArchiveRec(const StoricoWorkRec& w);
 

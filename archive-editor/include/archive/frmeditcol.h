@@ -4,6 +4,7 @@
 // records at a time.
 #pragma once
 
+#include <QByteArray>
 #include <QMdiSubWindow>
 
 #include <cstdint>
@@ -38,8 +39,9 @@ class FrmEditCol : public QMdiSubWindow {
 
   // Fills the page and its headings from the work file.
   void LoadGridPage();
-  // Writes a changed page back to the work file.
-  void StoreGridPage();
+  // Writes a changed page back to the work file; false after saying why it
+  // could not be written (the page keeps its edits and stays changed).
+  bool StoreGridPage();
   void ShowDocumentStatus();
   void OpenCellEditor();
   void CloseCellEditor();
@@ -52,7 +54,7 @@ class FrmEditCol : public QMdiSubWindow {
   void ShowSelection();
   void UpdateEditMenu();
   // The editor's text into its cell and the page into the work file.
-  void CommitPage();
+  bool CommitPage();
   void ShowHeading(int i);
   // The main window is going: no more work on the document table.
   void Detach();
@@ -69,6 +71,8 @@ class FrmEditCol : public QMdiSubWindow {
   void HeadingPressed(int i, bool shift);
   int CompleteColumns() const;
   void GridCellEntered();
+  // The work record of page column c as the grid and its heading hold it.
+  QByteArray PageRecord(int c) const;
 
   FrmMdi* main_;
   int slot_;
@@ -79,6 +83,7 @@ class FrmEditCol : public QMdiSubWindow {
   QScrollBar* scroll_ = nullptr;
   QStatusBar* status_ = nullptr;
   QLabel* panel_ = nullptr;
+  QByteArray page_[10];  // the records as read, empty past the end
   bool walking_ = false;
   bool detached_ = false;  // the page itself moves the current cell
 };

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "ui/prompt.h"
+
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -99,6 +101,8 @@ class FrmMdi : public QMainWindow {
   // The active document with its page committed; -1 when none or busy.
   int CommandDocument();
   void RefreshAfterRecords(int slot);
+  // Deletes the selected records, saying why when they could not be.
+  void DeleteOrReport(EditDocRec& doc);
 
   DocumentTable docs_;
   QMdiArea* area_;
@@ -113,6 +117,10 @@ class FrmMdi : public QMainWindow {
 
 // A named menu item owned by owner, so that the window finds it by name.
 QAction* AddMenuAction(QMenu* menu, QObject* owner, const char* name, const QString& caption);
+
+// A file dialog's request proposing a name; a bare name starts in the
+// suite's data folder.
+ui::FileRequest FileRequestIn(const QString& proposed);
 
 // The folder for work files: the program's folder when it can be written
 // (and its path fits the engine), else a folder of the user's own.

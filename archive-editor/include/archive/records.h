@@ -20,17 +20,21 @@ namespace archive {
 // nothing when the work file cannot be read.
 std::optional<QByteArray> CopyRecords(const QString& workPath, int32_t first, int32_t last);
 
-enum class PasteResult { Pasted, Damaged, NotOpened };
+enum class PasteResult { Pasted, Damaged, NotOpened, WriteFailed };
 // Writes the block's records over the work file from record first on,
 // appending past its end (empty records fill a gap before first). A count
 // beyond the block's bytes is cut to the records it holds; a block holding
 // a record the editor cannot take is refused whole and nothing is written.
 // validCount follows the completeness of the records replaced and written.
-PasteResult PasteRecords(const QString& workPath, int32_t first, const QByteArray& block, int32_t& validCount);
+// WriteFailed: error holds the system's text; validCount is kept.
+PasteResult PasteRecords(const QString& workPath, int32_t first, const QByteArray& block, int32_t& validCount,
+                         QString* error = nullptr);
 
 // Blanks records first..last that exist; when they reach the end of the
-// file it is cut after record first - 1. False when it cannot be opened.
-bool DeleteRecords(const QString& workPath, int32_t first, int32_t last, int32_t& validCount);
+// file it is cut after record first - 1. False when the file cannot be
+// read or written (error: the system's text of a failed write).
+bool DeleteRecords(const QString& workPath, int32_t first, int32_t last, int32_t& validCount,
+                   QString* error = nullptr);
 
 // What to look for; -1 (series: 0) for a field not given.
 struct ContestQuery {
