@@ -12,29 +12,28 @@ namespace shell {
 
 struct DocstoreApi {
   ui::Library library{"libdocstore.so"};
-  ui::Routine<uint32_t(const char*)> CreateXFile{library, "CreateXFile"};
-  ui::Routine<uint32_t(const char*, int32_t, int32_t)> OpenXFile{library, "OpenXFile"};
-  ui::Routine<int32_t(uint32_t)> CloseXFile{library, "CloseXFile"};
-  ui::Routine<int32_t(XMemFileRec*)> CreateXMemFile{library, "CreateXMemFile"};
-  ui::Routine<int32_t(XMemFileRec*)> CloseXMemFile{library, "CloseXMemFile"};
-  ui::Routine<int32_t(uint32_t, uint32_t)> CopyTo{library, "CopyTo"};
-  ui::Routine<int32_t(uint32_t, const char*, int32_t, ItemHandle*)> OpenFolder{library, "OpenFolder"};
-  ui::Routine<int32_t(uint32_t, const char*, int32_t, ItemHandle*)> OpenItem{library, "OpenItem"};
-  ui::Routine<int32_t(ItemHandle*)> CloseFolder{library, "CloseFolder"};
-  ui::Routine<int32_t(ItemHandle*)> CloseItem{library, "CloseItem"};
-  ui::Routine<int32_t(ItemHandle*, void*, uint32_t)> ReadItem{library, "ReadItem"};
-  ui::Routine<int32_t(ItemHandle*, const void*, uint32_t)> WriteItem{library, "WriteItem"};
-  ui::Routine<int32_t(ItemHandle*, const uint32_t*)> SeekItem{library, "SeekItem"};
-  ui::Routine<int32_t(ItemHandle*, ElementInfoRec*, ElementStatusRec*)> StatItem{library, "StatItem"};
-  ui::Routine<int32_t(uint32_t, const char*, const void*, uint32_t, EnumContext*)> CreateItem{library,
-                                                                                           "CreateItem"};
-  ui::Routine<int32_t(uint32_t, const char*, void*, uint32_t, EnumContext*)> GetItem{library, "GetItem"};
-  ui::Routine<int32_t(uint32_t, const char*, EnumContext*)> CreateFolder{library, "CreateFolder"};
-  ui::Routine<int32_t(uint32_t, const char*, EnumContext*)> DestroyElement{library, "DestroyElement"};
-  ui::Routine<int32_t(uint32_t, const char*, EnumContext*, ElementStatusRec*)> EnumStart{library, "EnumStart"};
-  ui::Routine<uint32_t(EnumContext*, ElementStatusRec*, ElementInfoRec*)> EnumGetNext{library, "EnumGetNext",
-                                                                                     1u};
-  ui::Routine<int32_t(uint32_t, EnumContext*, ElementStatusRec*)> EnumStop{library, "EnumStop"};
+  // Each routine has the type that docstore.h declares.
+  ui::Routine<decltype(::CreateXFile)> CreateXFile{library, "CreateXFile"};
+  ui::Routine<decltype(::OpenXFile)> OpenXFile{library, "OpenXFile"};
+  ui::Routine<decltype(::CloseXFile)> CloseXFile{library, "CloseXFile"};
+  ui::Routine<decltype(::CreateXMemFile)> CreateXMemFile{library, "CreateXMemFile"};
+  ui::Routine<decltype(::CloseXMemFile)> CloseXMemFile{library, "CloseXMemFile"};
+  ui::Routine<decltype(::CopyTo)> CopyTo{library, "CopyTo"};
+  ui::Routine<decltype(::OpenFolder)> OpenFolder{library, "OpenFolder"};
+  ui::Routine<decltype(::OpenItem)> OpenItem{library, "OpenItem"};
+  ui::Routine<decltype(::CloseFolder)> CloseFolder{library, "CloseFolder"};
+  ui::Routine<decltype(::CloseItem)> CloseItem{library, "CloseItem"};
+  ui::Routine<decltype(::ReadItem)> ReadItem{library, "ReadItem"};
+  ui::Routine<decltype(::WriteItem)> WriteItem{library, "WriteItem"};
+  ui::Routine<decltype(::SeekItem)> SeekItem{library, "SeekItem"};
+  ui::Routine<decltype(::StatItem)> StatItem{library, "StatItem"};
+  ui::Routine<decltype(::CreateItem)> CreateItem{library, "CreateItem"};
+  ui::Routine<decltype(::GetItem)> GetItem{library, "GetItem"};
+  ui::Routine<decltype(::CreateFolder)> CreateFolder{library, "CreateFolder"};
+  ui::Routine<decltype(::DestroyElement)> DestroyElement{library, "DestroyElement"};
+  ui::Routine<decltype(::EnumStart)> EnumStart{library, "EnumStart"};
+  ui::Routine<decltype(::EnumGetNext)> EnumGetNext{library, "EnumGetNext", 1u};
+  ui::Routine<decltype(::EnumStop)> EnumStop{library, "EnumStop"};
 };
 
 // The one binding of the process. It stays loaded until the process ends:
