@@ -317,6 +317,7 @@ TEST_F(FTaraTest, ImpostaValoriChecksTheBoxesInOrder) {
     w->SetInfo(0, QStringLiteral("Cartella"), 100, 275, 37, 12, false);
     trigger(*w, "Left");
     const auto g = w->geometry();
+    const QImage before = w->picture();
     QStringList shownTexts;
     bool stayed = false;
     prompts_.answerDialog([&](QDialog& d) {
@@ -344,8 +345,10 @@ TEST_F(FTaraTest, ImpostaValoriChecksTheBoxesInOrder) {
       EXPECT_TRUE(sameTaratura(w->GetInfo(), {0, 32767, 255, 127}));
       EXPECT_EQ(panel(*w, 2), QStringLiteral("Taratura Y: 32767 "));
     }
-    // Typed values leave the preview where it was.
-    EXPECT_EQ(w->geometry().x0, g.x0);
+    // The preview moves to the typed values as the arrows would have moved it.
+    const double moved = c.message ? 0 : (w->GetInfo().x - 101) * (1.0 / 80);
+    EXPECT_NEAR(w->geometry().x0, g.x0 - moved, 1e-9);
+    EXPECT_EQ(w->picture() == before, c.message != nullptr) << c.texts[0];
   }
 }
 
