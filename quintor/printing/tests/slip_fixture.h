@@ -21,8 +21,10 @@ class Catalog final : public print::PrinterCatalog {
  public:
   QStringList list;
   bool pdf = true;
+  bool quality = true;
   QStringList names() override { return list; }
   bool pdfAvailable() override { return pdf; }
+  bool reportFontAvailable() override { return quality; }
 };
 
 // The job files a folder printer holds, its own bookkeeping left out.

@@ -20,6 +20,8 @@ class PrinterCatalog {
   virtual QStringList names() = 0;
   // Printing into a PDF file is possible (the print dialog offers it).
   virtual bool pdfAvailable() = 0;
+  // The reports' font "Arial" can be printed (ArialAvailable).
+  virtual bool reportFontAvailable();
 };
 
 PrinterCatalog& printers();

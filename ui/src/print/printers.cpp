@@ -18,6 +18,8 @@ namespace print {
 
 PrinterCatalog::~PrinterCatalog() = default;
 
+bool PrinterCatalog::reportFontAvailable() { return ArialAvailable(); }
+
 namespace {
 
 class QtPrinterCatalog final : public PrinterCatalog {
@@ -140,7 +142,7 @@ int CheckPrinter() {
     ui::prompts().message({QStringLiteral("Nessuna stampante definita."), title, ui::Icon::Critical}, nullptr);
     return 0;
   }
-  if (!ArialAvailable()) {
+  if (!printers().reportFontAvailable()) {
     ui::prompts().message({QStringLiteral("Stampante di qualità non adeguata."), title, ui::Icon::Critical},
                           nullptr);
     return 0;
