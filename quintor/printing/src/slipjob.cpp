@@ -13,6 +13,7 @@
 #include "ui/prompt.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstring>
@@ -138,7 +139,9 @@ bool PrintSlipsGraphic(const QString& range) {
   const shell::StampanteRec& r = SlipConfig().current();
   const int orientation = r.orientamento;
   const GraphicCalibRec calib = CurrentGraphicCalib();
-  QPrinter& printer = SelectGraphicPrinter(Device());
+  QPrinter printer(QPrinter::HighResolution);
+  // Cancelled: nothing is printed.
+  if (!ChooseGraphicPrinter(Device(), printer)) return true;
   print::GraphicJob job(printer, QStringLiteral("Quintor - Stampa Sistema"));
   if (!DrawGraphicSlips(job.target(), [&job] { job.newPage(); }, resultColumns(), range, orientation, calib,
                         ColumnPrice(), BaseName())) {

@@ -232,16 +232,20 @@ TEST_F(FTaraTest, AFailedTestPrintIsReportedAndThePreviewIsResetAllTheSame) {
 
 TEST_F(FTaraTest, GraphicTestSlipIsOnePageWithItsLabel) {
   const QString pdf = dir_.path() + "/prova.pdf";
+  // The file another report was last printed into is not this job's.
+  const QString other = dir_.path() + "/altro.pdf";
   for (int o : {0, 1}) {
     QPrinter& printer = print::CurrentPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    printer.setOutputFileName(other);
     auto w = window(o);
-    // Not installed: the program's printer (here a PDF file) takes it.
+    // Not installed: the print dialog gives the job its file.
     w->SetInfo(6, QStringLiteral("Assente"), 385, 279, 44, 47, false);
     const QImage start = w->picture();
     trigger(*w, "Left");
+    sliptest::AnswerPrintToPdf(prompts_, pdf, true);
     trigger(*w, "Test");
+    EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(qtest::PdfPageCount(pdf), 1) << o;
     const QStringList pages = qtest::PdfPageTexts(pdf);
     ASSERT_FALSE(pages.isEmpty());
