@@ -37,7 +37,8 @@ void DrawGraphicTestSlip(print::DrawTarget& target, int orientation, const Graph
 }
 
 bool PrintGraphicTestSlip(int orientation, const QString& device, const GraphicCalibRec& calib) {
-  QPrinter printer(QPrinter::HighResolution);
+  print::JobPrinter own;
+  QPrinter& printer = own.printer();
   // Cancelled: nothing printed, nothing to tell.
   if (!ChooseGraphicPrinter(device, printer)) return true;
   print::GraphicJob job(printer, QStringLiteral("Taratura Schede"));

@@ -164,7 +164,8 @@ void LoadSlipPrinterConfig() {
     SlipConfig().noPrinter = true;
     return;
   }
-  QString device = print::CurrentPrinter().printerName();
+  QString device = print::FolderPrinterOf(print::CurrentPrinter());
+  if (device.isEmpty()) device = print::CurrentPrinter().printerName();
   if (device.isEmpty() || !installed.contains(device)) device = installed.first();
   const SlipPrinterConfig defaults = DefaultSlipPrinterConfig(device);
   shell::StampeRec rec;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class QPrinter;
 
@@ -41,6 +42,20 @@ void SetPrinterDevice(QPrinter& printer, const QString& name);
 // The folder printer that printer was pointed at, while nothing else was
 // chosen on it since; else empty.
 QString FolderPrinterOf(const QPrinter& printer);
+
+// A high-resolution printer of one job's own; what SetPrinterDevice kept
+// for it goes with it.
+class JobPrinter {
+ public:
+  JobPrinter();
+  ~JobPrinter();
+  JobPrinter(const JobPrinter&) = delete;
+  JobPrinter& operator=(const JobPrinter&) = delete;
+  QPrinter& printer() { return *printer_; }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+};
 
 // -1 when a printer (a PDF file counts) can take the reports' font
 // "Arial"; 0 after the user was told why not.

@@ -178,6 +178,10 @@ void SetPrinterDevice(QPrinter& printer, const QString& name) {
   FolderChoices()[&printer] = {name, printer.outputFormat(), printer.outputFileName(), printer.printerName()};
 }
 
+JobPrinter::JobPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+JobPrinter::~JobPrinter() { FolderChoices().erase(printer_.get()); }
+
 QString FolderPrinterOf(const QPrinter& printer) {
   const auto it = FolderChoices().find(&printer);
   if (it == FolderChoices().end()) return {};
@@ -384,7 +388,8 @@ int ChooseFolderPrinter(PrintDialogRequest& request, const QStringList& folders,
 }  // namespace
 
 int ShowHostPrintDialog(PrintDialogRequest& request, DevMode& mode) {
-  QPrinter scratch(QPrinter::HighResolution);
+  JobPrinter own;
+  QPrinter& scratch = own.printer();
   ApplyDevMode(DevModeOf(CurrentPrinter()), scratch);
   QStringList folders;
   for (const QString& name : printers().names())
