@@ -5,9 +5,12 @@
 #include "print/preview.h"
 #include "print/printers.h"
 #include "print/target.h"
+#include "registry/registry.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +19,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -275,6 +280,75 @@ TEST_F(PrinterSetup, EngineDialogRecordsAreFilled) {
 
 void Type(QWidget* w, const QString& keys) {
   for (QChar c : keys) QTest::keyClick(w, c.toLatin1());
+}
+
+// A folder printer is listed with the installed printers, offered before
+// Qt's print dialog, and a report printed on it lands in its folder as a
+// PDF file; a later choice in Qt's dialog takes its place.
+TEST(FolderPrinters, ListedChosenAndTheJobLandsInTheFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("stampe"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(registry::setFolderPrinter("Cartella", folder.toStdString()), registry::kOk);
+  print::setPrinters(nullptr);
+  ScriptedPrompts script;
+  ui::ScopedPrompts scope{script};
+  const QStringList names = print::printers().names();
+  ASSERT_FALSE(names.isEmpty());
+  EXPECT_EQ(names.first(), QStringLiteral("Cartella"));
+
+  QStringList offered;
+  script.answerDialog([&](QDialog& d) {
+    auto* combo = d.findChild<QComboBox*>(QStringLiteral("CStampante"));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+    combo->setCurrentIndex(0);
+    d.findChild<QRadioButton*>(QStringLiteral("OPagine"))->click();
+    d.findChild<QSpinBox*>(QStringLiteral("TDa"))->setValue(2);
+    d.findChild<QSpinBox*>(QStringLiteral("TA"))->setValue(3);
+    d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+  });
+  int16_t from = 0, to = 0;
+  ASSERT_EQ(print::PrinterDialog(1, -1, from, to), 1);
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("Cartella"), QStringLiteral("Altre stampanti o file PDF...")}));
+  EXPECT_EQ(from, 2);
+  EXPECT_EQ(to, 3);
+  EXPECT_EQ(script.unscripted(), 0);
+  QPrinter& printer = print::CurrentPrinter();
+  EXPECT_EQ(print::FolderPrinterOf(printer), QStringLiteral("Cartella"));
+  {
+    print::GraphicJob job(printer, QStringLiteral("Prospetto"));
+    job.target().drawText(1, 1, QStringLiteral("Pagina uno"));
+    job.newPage();
+    job.target().drawText(1, 1, QStringLiteral("Pagina due"));
+    ASSERT_TRUE(job.end()) << job.error().toStdString();
+  }
+  const QStringList jobs = QDir(folder).entryList({QStringLiteral("*-Prospetto")}, QDir::Files);
+  ASSERT_EQ(jobs.size(), 1);
+  const QString pdf = folder + QLatin1Char('/') + jobs[0];
+  EXPECT_EQ(qtest::PdfPageCount(pdf), 2);
+  EXPECT_TRUE(qtest::PdfPageTexts(pdf).join(QLatin1Char('|')).contains(QStringLiteral("Pagina due")));
+  // The folder stays the printer's choice for the next report.
+  EXPECT_EQ(print::FolderPrinterOf(printer), QStringLiteral("Cartella"));
+  EXPECT_EQ(print::DevModeOf(printer).deviceName, QStringLiteral("Cartella"));
+
+  // The other printers: Qt's dialog, here a PDF file, replaces the folder.
+  const QString file = dir.filePath(QStringLiteral("altro.pdf"));
+  script.answerDialog([](QDialog& d) {
+    auto* combo = d.findChild<QComboBox*>(QStringLiteral("CStampante"));
+    combo->setCurrentIndex(combo->count() - 1);
+    d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+  });
+  script.answerPrint({true, 0, 0}, [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(file);
+  });
+  ASSERT_EQ(print::PrinterDialog(1, -1, from, to), 1);
+  EXPECT_EQ(print::FolderPrinterOf(printer), QString());
+  EXPECT_EQ(printer.outputFileName(), file);
+  printer.setOutputFileName(QString());
+  EXPECT_EQ(registry::removeFolderPrinter("Cartella"), registry::kOk);
 }
 
 TEST(FPvwGoto, DigitsOnlyAndTheOkFlag) {

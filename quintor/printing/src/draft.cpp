@@ -354,7 +354,8 @@ bool ChooseDraftPrinter(QString& printerName, DraftMetrics& metrics) {
   const QRectF area = printer.pageRect(QPrinter::Inch);
   int16_t pitch = shell::kDefaultDraftPrint;
   if (!shell::ReadDraftPrint(pitch)) pitch = shell::kDefaultDraftPrint;
-  printerName = printer.printerName();
+  const QString folder = print::FolderPrinterOf(printer);
+  printerName = folder.isEmpty() ? printer.printerName() : folder;
   metrics = ComputeDraftMetrics(area.width(), area.height(), pitch);
   return true;
 }

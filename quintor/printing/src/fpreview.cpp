@@ -156,9 +156,10 @@ bool SetupPreviewPrinter(QWidget* owner) {
 }
 
 std::optional<int32_t> AskPreviewPage(const QString& title, const QString& label, QWidget* owner,
-                                      const QString& name) {
+                                      const QString& name, int maxDigits) {
   print::FPvwGoto chooser(owner);
   if (!name.isEmpty()) chooser.setObjectName(name);
+  chooser.setMaxDigits(maxDigits);
   chooser.setWindowTitle(title);
   chooser.setLabel(label);
   ui::prompts().execDialog(chooser);

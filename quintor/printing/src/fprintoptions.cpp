@@ -5,6 +5,7 @@
 #include "printing/slipdrivers.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
+#include "quintor/sistema.h"
 #include "ui/prompt.h"
 
 #include <QCheckBox>
@@ -20,6 +21,25 @@
 #include <cstring>
 
 namespace quintor::printing {
+
+namespace {
+
+// The enabled prognosis's development as the system document holds it; a
+// running calculation keeps the document closed, so it is opened for this.
+int32_t EnabledDevelopment() {
+  const CurrentSistema& s = G().sis;
+  int32_t development = 0;
+  if (s.sisHandle != 0 || s.sisPath.isEmpty()) {
+    ReadPronostico(s.sisHandle, s.pronPath, development);
+    return development;
+  }
+  uint32_t once = OpenStorage(s.sisPath);
+  ReadPronostico(once, s.pronPath, development);
+  if (once != 0) CloseStorage(once);
+  return development;
+}
+
+}  // namespace
 
 FPrintOptions::FPrintOptions(int32_t current, std::function<void()> setup, QWidget* parent)
     : QDialog(parent), current_(current), setup_(std::move(setup)) {
@@ -82,10 +102,7 @@ FPrintOptions::FPrintOptions(int32_t current, std::function<void()> setup, QWidg
 
   // Only a system of whole Totogol columns (eight numbers or more) can be
   // checked against the winning column.
-  const CurrentSistema& s = G().sis;
-  int32_t development = 0;
-  ReadPronostico(s.sisHandle, s.pronPath, development);
-  check1_->setChecked(development >= 8);
+  check1_->setChecked(EnabledDevelopment() >= 8);
   check1_->setEnabled(false);
   ShowSlipPrinterName();
 }

@@ -257,7 +257,7 @@ void FProspetto::print() {
 
 void FProspetto::goPage() {
   const std::optional<int32_t> asked = AskPreviewPage(QStringLiteral("Seleziona Pagina"), QStringLiteral("Pagina:"),
-                                                      this, QStringLiteral("FProspettoGoto"));
+                                                      this, QStringLiteral("FProspettoGoto"), 4);
   if (!asked) return;
   const int32_t previous = currentPage_;
   // Page 0 names no page: the current one is drawn again.

@@ -599,21 +599,32 @@ void FStampaSchede::command(const QString& key) {
   if (unloadRequested_) close();
 }
 
+bool FStampaSchede::deferWhileFetching() {
+  if (!fetching_) return false;
+  // The running fetch stops first; the window closes after it.
+  timer1_->stop();
+  cancel_ = true;
+  unloadRequested_ = true;
+  activated_ = false;
+  return true;
+}
+
 void FStampaSchede::closeEvent(QCloseEvent* event) {
-  if (fetching_) {
-    // The running fetch stops first; the window closes after it.
-    timer1_->stop();
-    cancel_ = true;
-    unloadRequested_ = true;
-    activated_ = false;
+  if (deferWhileFetching()) {
     event->ignore();
     return;
   }
   timer1_->stop();
-  QDialog::closeEvent(event);
-  if (event->isAccepted()) done(QDialog::Rejected);
+  // Not QDialog's own close handling: it asks reject(), which would close
+  // again from inside this close and be refused.
+  event->accept();
+  done(QDialog::Rejected);
 }
 
-void FStampaSchede::reject() { close(); }
+void FStampaSchede::reject() {
+  if (deferWhileFetching()) return;
+  timer1_->stop();
+  QDialog::reject();
+}
 
 }  // namespace quintor::printing

@@ -363,7 +363,19 @@ void FTaraWindow::impostaValori() {
   config.SetValues(values_);
   const int result = ui::prompts().execDialog(config);
   if (result != QDialog::Accepted || !config.bValid) return;
-  values_ = config.GetValues();
+  const Taratura typed = config.GetValues();
+  // The preview moves as the arrows would have moved it to the typed values.
+  const Taratura d{typed.x - values_.x, typed.y - values_.y, typed.interlinea - values_.interlinea,
+                   typed.spaziatura - values_.spaziatura};
+  values_ = typed;
+  reference_.taraturaX = int16_t(reference_.taraturaX - d.x);
+  reference_.taraturaY = int16_t(reference_.taraturaY - d.y);
+  reference_.interlinea = int16_t(reference_.interlinea - d.interlinea);
+  reference_.spaziatura = int16_t(reference_.spaziatura - d.spaziatura);
+  geometry_.x0 -= d.x * steps_.x;
+  geometry_.y0 -= d.y * steps_.y;
+  geometry_.rowGap -= d.interlinea * steps_.interlinea;
+  geometry_.columnGap -= d.spaziatura * steps_.spaziatura;
   redraw();
 }
 

@@ -3,6 +3,7 @@
 #include "print/job.h"
 #include "print/printers.h"
 #include "printing/slipdrivers.h"
+#include "printing/slipgraphic.h"
 #include "ui/prompt.h"
 
 #include <QPrinter>
@@ -36,12 +37,10 @@ void DrawGraphicTestSlip(print::DrawTarget& target, int orientation, const Graph
 }
 
 bool PrintGraphicTestSlip(int orientation, const QString& device, const GraphicCalibRec& calib) {
-  QPrinter& printer = print::CurrentPrinter();
-  // The chosen printer stays the program's printer afterwards.
-  if (!device.isEmpty() && device != printer.printerName() && print::printers().names().contains(device)) {
-    printer.setOutputFileName(QString());
-    printer.setPrinterName(device);
-  }
+  print::JobPrinter own;
+  QPrinter& printer = own.printer();
+  // Cancelled: nothing printed, nothing to tell.
+  if (!ChooseGraphicPrinter(device, printer)) return true;
   print::GraphicJob job(printer, QStringLiteral("Taratura Schede"));
   DrawGraphicTestSlip(job.target(), orientation, calib, QStringLiteral("#N LXXXXXX"));
   if (job.end()) return true;

@@ -60,7 +60,6 @@ void InstallPrintingHooks() {
   // The tabulato is this room's; the other reports go where they went.
   hooks.openReport = [other = hooks.openReport](Report report, int16_t mode) {
     if (report == Report::Tabulato) {
-      if (print::CheckPrinter() != -1) return;
       FPreview preview(ListHost());
       preview.init();
       return;

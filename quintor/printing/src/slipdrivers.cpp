@@ -138,6 +138,7 @@ void InstallSlipPrinterConfig(int16_t type, const shell::StampanteRec* records, 
                               bool restart, bool jet2000) {
   auto& c = SlipConfig();
   c.cancel = false;
+  c.noPrinter = false;
   c.col4group = col4group;
   c.jet2000 = jet2000 ? kTrue : 0;
   c.type = type;
@@ -160,9 +161,11 @@ void LoadSlipPrinterConfig() {
     std::array<shell::StampanteRec, shell::kPrinterTypes> zero{};
     std::memset(zero.data(), 0, sizeof zero);
     InstallSlipPrinterConfig(kSlipGrafica, zero.data(), 6, false, false);
+    SlipConfig().noPrinter = true;
     return;
   }
-  QString device = print::CurrentPrinter().printerName();
+  QString device = print::FolderPrinterOf(print::CurrentPrinter());
+  if (device.isEmpty()) device = print::CurrentPrinter().printerName();
   if (device.isEmpty() || !installed.contains(device)) device = installed.first();
   const SlipPrinterConfig defaults = DefaultSlipPrinterConfig(device);
   shell::StampeRec rec;
@@ -176,11 +179,24 @@ void LoadSlipPrinterConfig() {
     rec.jet2000 = defaults.jet2000;
     std::copy(defaults.printers.begin(), defaults.printers.end(), rec.stampanti);
   }
+  // A record without a single step was never calibrated: the type's own
+  // values, on the printer it names.
+  for (int n = 0; n < shell::kPrinterTypes; ++n) {
+    shell::StampanteRec& r = rec.stampanti[n];
+    const Taratura h = TaraturaOf(r, kOrizzontale), v = TaraturaOf(r, kVerticale);
+    const bool none = h.x == 0 && h.y == 0 && h.interlinea == 0 && h.spaziatura == 0 && v.x == 0 && v.y == 0 &&
+                      v.interlinea == 0 && v.spaziatura == 0;
+    if (!none) continue;
+    const QString named = SlipDeviceName(r);
+    r = defaults.printers[size_t(n)];
+    if (!named.isEmpty()) setDevice(r, named);
+  }
   InstallSlipPrinterConfig(rec.tipoStampante, rec.stampanti, rec.gruppi, false, rec.jet2000 != 0);
 }
 
 bool SaveSlipPrinterConfig() {
   const auto& c = SlipConfig();
+  if (c.noPrinter) return true;
   shell::StampeRec rec;
   std::memset(&rec, 0, sizeof rec);
   rec.gruppi = c.col4group;

@@ -88,13 +88,19 @@ SlipRec BuildTestSlip(int columns) {
   return s;
 }
 
-QPrinter& SelectGraphicPrinter(const QString& device) {
-  QPrinter& printer = print::CurrentPrinter();
+bool ChooseGraphicPrinter(const QString& device, QPrinter& printer) {
+  // The program printer's paper, never the file another job was given.
+  print::DevMode mode = print::DevModeOf(print::CurrentPrinter());
+  mode.deviceName.clear();
+  mode.outputFile.clear();
+  print::ApplyDevMode(mode, printer);
   if (!device.isEmpty() && print::printers().names().contains(device)) {
-    printer.setOutputFileName(QString());
-    printer.setPrinterName(device);
+    print::SetPrinterDevice(printer, device);
+    return true;
   }
-  return printer;
+  print::PrintDialogRequest request;
+  if (print::ShowHostPrintDialog(request, mode) != 1) return false;
+  return print::ApplyDevMode(mode, printer);
 }
 
 void DrawGraphicSlip(print::DrawTarget& target, int orientation, const SlipRec& slip, const QString& label,

@@ -2,6 +2,7 @@
 
 #include "print/format.h"
 #include "print/job.h"
+#include "print/printers.h"
 #include "printing/sliprange.h"
 #include "printing/slipdrivers.h"
 #include "printing/slipview.h"
@@ -13,6 +14,7 @@
 #include "ui/prompt.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstring>
@@ -138,7 +140,10 @@ bool PrintSlipsGraphic(const QString& range) {
   const shell::StampanteRec& r = SlipConfig().current();
   const int orientation = r.orientamento;
   const GraphicCalibRec calib = CurrentGraphicCalib();
-  QPrinter& printer = SelectGraphicPrinter(Device());
+  print::JobPrinter own;
+  QPrinter& printer = own.printer();
+  // Cancelled: nothing is printed.
+  if (!ChooseGraphicPrinter(Device(), printer)) return true;
   print::GraphicJob job(printer, QStringLiteral("Quintor - Stampa Sistema"));
   if (!DrawGraphicSlips(job.target(), [&job] { job.newPage(); }, resultColumns(), range, orientation, calib,
                         ColumnPrice(), BaseName())) {

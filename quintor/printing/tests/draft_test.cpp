@@ -1,11 +1,14 @@
 // Draft printing: the page metrics, the printer's opening bytes, centring,
 // and a small draft tabulato captured whole by a folder printer.
 #include "fake_columns.h"
+#include "print/printers.h"
 #include "printing/draft.h"
 #include "draftprospetto_folder.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -96,6 +99,28 @@ struct DraftStop : quintor::printing::DraftStopWindow {
       : DraftStopWindow(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
                         QStringLiteral("Annulla"), QStringLiteral("lPageNum")) {}
 };
+
+// A folder printer chosen in the print dialog takes the raw draft job.
+TEST_F(DraftPrinter, AFolderPrinterChosenInThePrintDialogTakesTheDraft) {
+  QStringList offered;
+  prompts.answerDialog([&](QDialog& d) {
+    auto* combo = d.findChild<QComboBox*>(QStringLiteral("CStampante"));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Aghi")));
+    d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+  });
+  QString device;
+  quintor::printing::DraftMetrics metrics;
+  ASSERT_TRUE(quintor::printing::ChooseDraftPrinter(device, metrics));
+  EXPECT_TRUE(offered.contains(QStringLiteral("Aghi")));
+  EXPECT_EQ(device, QStringLiteral("Aghi"));
+  produce(9);
+  DraftTabulato draft = TwoByTwo();
+  ASSERT_TRUE(draft.print(device, ComputeDraftMetrics(3.2, 4.75, 10), -1, -1));
+  EXPECT_EQ(Jobs().size(), 1) << Jobs().join(',').toStdString();
+  print::SetPrinterDevice(print::CurrentPrinter(), QString());
+}
 
 // 3.2 x 4.75 inches at pitch 10: 32 characters, 39 lines, two slips of
 // two columns a row, one row a page; nine columns make three pages.

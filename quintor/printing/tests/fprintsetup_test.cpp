@@ -51,6 +51,23 @@ class FPrintSetupTest : public ftaratest::SlipSetupFixture {
   }
 };
 
+// The setup's printer list is the program's own, folder printers included.
+TEST_F(FPrintSetupTest, FolderPrintersAreAmongThePrintersToChoose) {
+  print::setPrinters(nullptr);
+  QStringList listed;
+  prompts_.answerDialog([&](QDialog& d) {
+    auto* c = d.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < c->count(); ++i) listed << c->itemText(i);
+    choose(d, "Combo1", QStringLiteral("Ufficio"));
+    click(d, QStringLiteral("Command1"));
+  });
+  EXPECT_TRUE(printing::RunSlipPrintSetup(nullptr, false));
+  ASSERT_GE(listed.size(), 2);
+  EXPECT_EQ(listed.mid(0, 2), (QStringList{QStringLiteral("Cartella"), QStringLiteral("Ufficio")}));
+  EXPECT_EQ(printing::SlipDeviceName(SlipConfig().current()), QStringLiteral("Ufficio"));
+}
+
 TEST_F(FPrintSetupTest, OkInstallsAndSavesTwoByteValuesUnderTheirSubkeys) {
   struct Case {
     int type;

@@ -133,6 +133,11 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
     Button(w, "Kpage")->click();
     EXPECT_EQ(preview.currentPage(), 2);
     EXPECT_EQ(prompts.messages().size(), 1u);
+    // Four digits at most: "00011" is typed as "0001", page 1.
+    answerGoto(QStringLiteral("00011"));
+    Button(w, "Kpage")->click();
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_EQ(prompts.messages().size(), 1u);
 
     Button(w, "Kzoomm")->click();
     prompts.answerPrint({true, 0, 0}, [pdf](QPrinter& p) { p.setOutputFileName(pdf); });

@@ -11,7 +11,11 @@
 #include "printing/slipdrivers.h"
 #include "slip_fixture.h"
 #include "quintor/bindings.h"
+#include "quintor/document.h"
+#include "quintor/records.h"
 #include "quintor/reports.h"
+#include "registry/registry.h"
+#include "shell/settings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -140,6 +144,25 @@ TEST_F(SlipWindowEngine, SlipsAreTheEngineColumnsAndSpoglioStoresThem) {
     ASSERT_TRUE(spoglio.readColumn(key, int32_t(i), col));
     EXPECT_TRUE(std::equal(engine[i].begin(), engine[i].end(), col.decoded)) << i;
   }
+}
+
+// File -> Esci closes the window at once, the calculation ended with it.
+TEST_F(SlipWindowEngine, FileExitClosesTheWindow) {
+  writeSystem();
+  PrintMode() = 1;
+  bool closed = false;
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    ASSERT_TRUE(w.isVisible());
+    trigger(w, "FileExit");
+    closed = !w.isVisible();
+  });
+  printing::FStampaSchede window;
+  window.init();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Quintcore().runningCalc(), 0);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(SlipWindowEngine, SlipChosenByNumber) {
@@ -282,6 +305,122 @@ TEST_F(SlipWindowEngine, PrintModeStoresWhenConfirmedOnly) {
   checker::SpoglioFile spoglio(checker::TotogolGame());
   ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
   ASSERT_EQ(spoglio.contests().size(), 1u);
+}
+
+// The settings of a registry folder of the test's own while it lives.
+class PrivateRegistry {
+ public:
+  PrivateRegistry() : had_(qEnvironmentVariableIsSet("QUINTOR_REGISTRY_DIR")), previous_(qgetenv("QUINTOR_REGISTRY_DIR")) {
+    EXPECT_TRUE(dir_.isValid());
+    qputenv("QUINTOR_REGISTRY_DIR", dir_.path().toLocal8Bit());
+  }
+  ~PrivateRegistry() {
+    if (had_)
+      qputenv("QUINTOR_REGISTRY_DIR", previous_);
+    else
+      qunsetenv("QUINTOR_REGISTRY_DIR");
+  }
+  // A value of the slip printers' settings; empty when it is not stored.
+  static std::string stored(const std::string& subkey, const char* name) {
+    registry::Value v;
+    registry::Key k;
+    if (registry::openKey(registry::Key::root(registry::Hive::CurrentUser),
+                          "Software\\Ardeno\\Quintor\\1.0\\Stampe" + subkey, k) == registry::kOk)
+      registry::getValue(k, name, v);
+    return std::string(v.data.begin(), v.data.end());
+  }
+
+ private:
+  QTemporaryDir dir_;
+  bool had_;
+  QByteArray previous_;
+};
+
+// With no printer the slip window works on records of zeros that are never
+// stored; a stored record without any step reads as its type's own once a
+// printer is there.
+TEST_F(SlipWindowEngine, NoPrinterRecordsStayInMemoryAndZeroStepsReadAsTheDefaults) {
+  writeSystem();
+  PrivateRegistry settings;
+  sliptest::Catalog catalog;
+  catalog.list.clear();
+  print::setPrinters(&catalog);
+  const printing::SlipPrinterConfig kept = printing::SlipConfig();
+  PrintMode() = 1;
+  auto openAndLeave = [&] {
+    prompts_.answerDialog([&](QDialog& w) {
+      auto& slips = static_cast<printing::FStampaSchede&>(w);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+      QComboBox* combo = Child<QComboBox>(w, QStringLiteral("Combo1"));
+      combo->setCurrentIndex(2);
+      emit combo->activated(2);
+      trigger(w, "FileExit");
+    });
+    printing::FStampaSchede window;
+    window.init();
+  };
+  openAndLeave();
+  EXPECT_EQ(PrivateRegistry::stored("\\Stampante6", "Taratura_X_Orizzontale 0"), std::string());
+  EXPECT_EQ(PrivateRegistry::stored(std::string(), "Gruppi"), std::string());
+  EXPECT_EQ(printing::SlipConfig().current().taraturaXOrizzontale, 0);
+
+  // A configuration stored with every step 0 for "Grafica Generica".
+  printing::SlipPrinterConfig zeros = printing::DefaultSlipPrinterConfig(QStringLiteral("Cassa"));
+  shell::StampanteRec& grafica = zeros.printers[printing::kSlipGrafica];
+  const shell::StampanteRec jet = zeros.printers[0];
+  printing::SetTaratura(grafica, printing::kOrizzontale, {0, 0, 0, 0});
+  printing::SetTaratura(grafica, printing::kVerticale, {0, 0, 0, 0});
+  grafica.allowHoriz = grafica.allowVert = 0;
+  printing::SlipConfig() = zeros;
+  ASSERT_TRUE(printing::SaveSlipPrinterConfig());
+  catalog.list = {QStringLiteral("Cassa")};
+  openAndLeave();
+  const shell::StampanteRec want = printing::DefaultSlipPrinterConfig(QStringLiteral("Cassa")).printers[printing::kSlipGrafica];
+  const shell::StampanteRec& got = printing::SlipConfig().printers[printing::kSlipGrafica];
+  EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+  EXPECT_EQ(std::memcmp(&printing::SlipConfig().printers[0], &jet, sizeof jet), 0);
+  EXPECT_NE(PrivateRegistry::stored("\\Stampante6", "Taratura_X_Orizzontale 0"), std::string());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  printing::SlipConfig() = kept;
+  print::setPrinters(nullptr);
+}
+
+// "Inserisci in spoglio" follows the enabled prognosis's development, read
+// from the document whether the slips' calculation holds it closed or not.
+TEST_F(SlipWindowEngine, ResultsCheckBoxFollowsTheDevelopmentInEitherOrder) {
+  writeSystem();
+  quintor::TotogolPronosticoRec grid;
+  const QString item = sis().pronPath + QStringLiteral("\\pronostico");
+  ASSERT_TRUE(ReadItemRec(doc(), item, grid));
+  grid.development = 6;
+  ASSERT_TRUE(WriteItemRec(doc(), item, grid));
+  sliptest::Catalog catalog;
+  catalog.list = {QStringLiteral("Cassa")};
+  print::setPrinters(&catalog);
+  PrintMode() = 1;
+  std::vector<bool> ticked;
+  auto askOptions = [&](QDialog& w) {
+    prompts_.answerDialog([&](QDialog& d) {
+      ticked.push_back(Child<QCheckBox>(d, QStringLiteral("Check1"))->isChecked());
+      Child<QPushButton>(d, QStringLiteral("Command2"))->click();
+    });
+    trigger(w, "FilePrint");
+  };
+  prompts_.answerDialog([&](QDialog& w) {
+    auto& slips = static_cast<printing::FStampaSchede&>(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slips.activated(); }, 5000));
+    askOptions(w);
+    trigger(w, "FilePrintSetup");
+    askOptions(w);
+    trigger(w, "FileExit");
+  });
+  {
+    printing::FStampaSchede window;
+    window.init();
+  }
+  print::setPrinters(nullptr);
+  EXPECT_EQ(ticked, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(QFile::exists(G().pathSpoglio));
 }
 
 TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {

@@ -232,16 +232,20 @@ TEST_F(FTaraTest, AFailedTestPrintIsReportedAndThePreviewIsResetAllTheSame) {
 
 TEST_F(FTaraTest, GraphicTestSlipIsOnePageWithItsLabel) {
   const QString pdf = dir_.path() + "/prova.pdf";
+  // The file another report was last printed into is not this job's.
+  const QString other = dir_.path() + "/altro.pdf";
   for (int o : {0, 1}) {
     QPrinter& printer = print::CurrentPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    printer.setOutputFileName(other);
     auto w = window(o);
-    // Not installed: the program's printer (here a PDF file) takes it.
+    // Not installed: the print dialog gives the job its file.
     w->SetInfo(6, QStringLiteral("Assente"), 385, 279, 44, 47, false);
     const QImage start = w->picture();
     trigger(*w, "Left");
+    sliptest::AnswerPrintToPdf(prompts_, pdf, true);
     trigger(*w, "Test");
+    EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(qtest::PdfPageCount(pdf), 1) << o;
     const QStringList pages = qtest::PdfPageTexts(pdf);
     ASSERT_FALSE(pages.isEmpty());
@@ -317,6 +321,7 @@ TEST_F(FTaraTest, ImpostaValoriChecksTheBoxesInOrder) {
     w->SetInfo(0, QStringLiteral("Cartella"), 100, 275, 37, 12, false);
     trigger(*w, "Left");
     const auto g = w->geometry();
+    const QImage before = w->picture();
     QStringList shownTexts;
     bool stayed = false;
     prompts_.answerDialog([&](QDialog& d) {
@@ -344,8 +349,10 @@ TEST_F(FTaraTest, ImpostaValoriChecksTheBoxesInOrder) {
       EXPECT_TRUE(sameTaratura(w->GetInfo(), {0, 32767, 255, 127}));
       EXPECT_EQ(panel(*w, 2), QStringLiteral("Taratura Y: 32767 "));
     }
-    // Typed values leave the preview where it was.
-    EXPECT_EQ(w->geometry().x0, g.x0);
+    // The preview moves to the typed values as the arrows would have moved it.
+    const double moved = c.message ? 0 : (w->GetInfo().x - 101) * (1.0 / 80);
+    EXPECT_NEAR(w->geometry().x0, g.x0 - moved, 1e-9);
+    EXPECT_EQ(w->picture() == before, c.message != nullptr) << c.texts[0];
   }
 }
 

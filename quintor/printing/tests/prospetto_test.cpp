@@ -6,6 +6,7 @@
 #include "fake_condlist.h"
 #include "pdftext.h"
 #include "print/job.h"
+#include "printing/condbox.h"
 #include "printing/prospetto.h"
 #include "shell/text.h"
 #include "ui/prompt.h"
@@ -13,6 +14,8 @@
 
 #include <QPrinter>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -265,6 +268,78 @@ TEST_F(Prospetto, GapsAreMeasuredOnThePrinter) {
   }
   EXPECT_TRUE(found);
   EXPECT_TRUE(printer.ops().empty());
+}
+
+// One kind with more boxes than a row holds: the second row starts below
+// the first row's tallest box and the gap, opens with the kind's label
+// again, and no two boxes touch.
+TEST_F(Prospetto, ASecondRowOfOneKindStartsBelowTheTallestBoxAndTheGap) {
+  lists.hasPron = false;
+  lists.conditions.clear();
+  QStringList tall, low;
+  for (int i = 0; i < 15; ++i) tall << QString::number(i);
+  low << QStringLiteral("1") << QStringLiteral("2");
+  lists.conditions.push_back(qtest::MakeCondition(QStringLiteral("Somme"), 1, QStringLiteral("Alta"),
+                                                  {{QStringLiteral("Punti"), tall}}));
+  // Its box four lines taller than the others.
+  lists.conditions.back().pages[0].cellsPerRow = 15;
+  for (int i = 2; i <= 16; ++i)
+    lists.conditions.push_back(qtest::MakeCondition(QStringLiteral("Somme"), i, QStringLiteral("Bassa%1").arg(i),
+                                                    {{QStringLiteral("Punti"), low}}));
+  ProspettoLayout layout;
+  Load(layout);
+  RecordingTarget t(kW, kH);
+  ProspettoSurface s = Surface(t);
+  ASSERT_EQ(layout.printProspetto(s, 1), 0);
+  ASSERT_TRUE(prompts.messages().empty());
+
+  // Each box from its caption (drawn centred on the box's top) and its size.
+  struct Box {
+    double x, y, w, h;
+  };
+  std::vector<Box> boxes;
+  CondListRec list{};
+  ASSERT_EQ(lists.getCondList(1, list, 0), 1);
+  CondIndexRec index{0, 0};
+  while (lists.getCondAt(list, index) != 0) {
+    quintor::printing::CondBoxInfoRec info{};
+    lists.getCondBoxInfo(list, info);
+    const quintor::printing::BoxSize size = quintor::printing::MeasureCondBox(t, lists, list, info);
+    const QString caption = quintor::printing::Padded(quintor::printing::BoxText(info.caption));
+    const auto op = std::find_if(t.ops().begin(), t.ops().end(),
+                                 [&](const Op& o) { return o.kind == Kind::Text && o.text == caption; });
+    ASSERT_NE(op, t.ops().end()) << caption.toStdString();
+    boxes.push_back({op->x - (size.width - t.textWidth(caption)) / 2, op->y, size.width, size.height});
+    lists.getNextIndex(list, index);
+  }
+  lists.deleteCondList(list);
+  ASSERT_EQ(boxes.size(), 16u);
+
+  std::map<double, std::vector<Box>> rows;
+  for (const Box& b : boxes) rows[b.y].push_back(b);
+  ASSERT_GE(rows.size(), 2u);
+  const auto first = rows.begin();
+  const auto second = std::next(first);
+  double tallest = 0;
+  for (const Box& b : first->second) tallest = std::max(tallest, b.h);
+  // The tall box is on the first row; the box that moved on is lower.
+  EXPECT_GT(tallest, second->second.front().h);
+  EXPECT_NEAR(second->first, first->first + tallest + t.textHeight(QStringLiteral("A")), 1e-9);
+  // Each row opens with the kind's label, left of its first box.
+  for (const auto& [y, row] : rows) {
+    const bool label = std::any_of(t.ops().begin(), t.ops().end(), [&, y = y](const Op& o) {
+      return o.kind == Kind::Image && std::abs(o.y - y) < 1e-9 && o.x < row.front().x;
+    });
+    EXPECT_TRUE(label) << "row at " << y;
+  }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& a = boxes[i];
+      const Box& b = boxes[j];
+      const bool apart = a.x + a.w < b.x - 1e-9 || b.x + b.w < a.x - 1e-9 || a.y + a.h < b.y - 1e-9 ||
+                         b.y + b.h < a.y - 1e-9;
+      EXPECT_TRUE(apart) << i << " and " << j;
+    }
 }
 
 // Printed to PDF: as many pages as the layout has, each with its captions,

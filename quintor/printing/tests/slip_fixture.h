@@ -7,8 +7,12 @@
 #include "registry/registry.h"
 #include "ui/prompt.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,9 +25,28 @@ class Catalog final : public print::PrinterCatalog {
  public:
   QStringList list;
   bool pdf = true;
+  bool quality = true;
   QStringList names() override { return list; }
   bool pdfAvailable() override { return pdf; }
+  bool reportFontAvailable() override { return quality; }
 };
+
+// The print dialog's answers for a job given a PDF file: past the folder
+// printers' chooser (when folder printers are there) to the other printers,
+// then the file.
+inline void AnswerPrintToPdf(ui::ScriptedPrompts& prompts, const QString& pdf, bool folderChooser) {
+  if (folderChooser)
+    prompts.answerDialog([](QDialog& d) {
+      auto* combo = d.findChild<QComboBox*>(QStringLiteral("CStampante"));
+      ASSERT_NE(combo, nullptr);
+      combo->setCurrentIndex(combo->count() - 1);
+      d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+    });
+  prompts.answerPrint({true, 0, 0}, [pdf](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+  });
+}
 
 // The job files a folder printer holds, its own bookkeeping left out.
 inline QStringList FolderJobs(const QString& folder) {

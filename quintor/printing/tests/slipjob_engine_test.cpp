@@ -73,7 +73,9 @@ class SlipPrintEngine : public qtest::EngineSystemTest {
   // unticked, as a prognosis developed below 8 leaves it; then progress
   // runs until the job is done, cancelled by cancelAt once it reaches
   // that slip.
-  void printAll(int32_t cancelAt = -1) {
+  // pdf: the file the job's print dialog is given, past the folder
+  // printers' chooser when folder printers are listed.
+  void printAll(int32_t cancelAt = -1, const QString& pdf = QString()) {
     prompts_.answerDialog([](QDialog& d) {
       Child<QCheckBox>(d, QStringLiteral("Check1"))->setChecked(false);
       Child<QPushButton>(d, QStringLiteral("Command1"))->click();
@@ -90,6 +92,7 @@ class SlipPrintEngine : public qtest::EngineSystemTest {
       }
       EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 60000));
     });
+    if (!pdf.isEmpty()) sliptest::AnswerPrintToPdf(prompts_, pdf, !catalog_.list.isEmpty());
     PrintMode() = 0;
     printing::FStampaSchede window;
     window.init();
@@ -184,9 +187,14 @@ TEST_F(SlipPrintEngine, GraphicSlipsPutTheEngineColumnsAtTheCalibratedPlaces) {
 TEST_F(SlipPrintEngine, PrintedToPdfOnePagePerSlipAndNoTrailingBlankPage) {
   writeSystem();
   usePrinter(printing::kSlipGrafica, 0, QString());
-  const QString pdf = printToPdf(QStringLiteral("schede.pdf"));
-  printAll();
+  // No printer installed; the program's printer still names the file a
+  // report was printed into before, which is not this job's.
+  catalog_.list.clear();
+  const QString other = printToPdf(QStringLiteral("prospetto.pdf"));
+  const QString pdf = file(QStringLiteral("schede.pdf"));
+  printAll(-1, pdf);
   ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_FALSE(QFile::exists(other));
   EXPECT_FALSE(QFile::exists(G().pathSpoglio));
   const size_t columns = qtest::BruteForceColumns().size();
   const int slips = int((columns + 3) / 4);
@@ -233,15 +241,37 @@ TEST_F(SlipPrintEngine, ACancelledJobSendsNothing) {
   for (int type : {int(printing::kSlipGrafica), int(printing::kSlipJet2000), int(printing::kSlipVelox)}) {
     SCOPED_TRACE(type);
     usePrinter(type, 0, type == printing::kSlipGrafica ? QString() : QStringLiteral("Cartella"));
-    const QString pdf = printToPdf(QStringLiteral("annullato%1.pdf").arg(type));
+    const QString pdf = file(QStringLiteral("annullato%1.pdf").arg(type));
     slipsAtCancel_ = -1;
-    printAll(2);
+    printAll(2, type == printing::kSlipGrafica ? pdf : QString());
     EXPECT_GE(slipsAtCancel_, 2);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(jobs().isEmpty()) << jobs().join(',').toStdString();
-    endPdf();
   }
+}
+
+// "Grafica Generica" on a folder printer: the slips land in its folder as
+// one PDF job, a page a slip and the totals' page.
+TEST_F(SlipPrintEngine, GraphicSlipsOnAFolderPrinterLandThereAsAPdf) {
+  writeSystem();
+  usePrinter(printing::kSlipGrafica, 0, QStringLiteral("Cartella"));
+  const QString other = printToPdf(QStringLiteral("prospetto.pdf"));
+  printAll();
+  ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_FALSE(QFile::exists(other));
+  const QStringList all = jobs();
+  ASSERT_EQ(all.size(), 1) << all.join(',').toStdString();
+  EXPECT_TRUE(all[0].endsWith(QStringLiteral("-Quintor - Stampa Sistema")));
+  const QString job = folder_ + QLatin1Char('/') + all[0];
+  QFile f(job);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(5) == "%PDF-");
+  const int slips = int((qtest::BruteForceColumns().size() + 3) / 4);
+  EXPECT_EQ(qtest::PdfPageCount(job), slips + 1);
+  const QStringList pages = qtest::PdfPageTexts(job);
+  ASSERT_EQ(pages.size(), slips + 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("calcolo #1 ")));
 }
 
 TEST_F(SlipPrintEngine, ProgressTextAndNoPrinter) {

@@ -1,5 +1,6 @@
 #include "quintor/reports.h"
 
+#include "print/printers.h"
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
 #include "quintor/document.h"
@@ -115,9 +116,13 @@ bool ResultsOutOfDate(uint32_t file, const QString& path) {
 }
 
 int16_t CheckPrinter() {
-  if (PrinterInstalled()) return -1;
   ui::Message m;
-  m.text = QStringLiteral("Nessuna stampante definita.");
+  if (!PrinterInstalled())
+    m.text = QStringLiteral("Nessuna stampante definita.");
+  else if (!print::printers().reportFontAvailable())
+    m.text = QStringLiteral("Stampante di qualità non adeguata.");
+  else
+    return -1;
   m.title = QStringLiteral("Errore stampa");
   m.icon = ui::Icon::Critical;
   ui::prompts().message(m, mainWindow());

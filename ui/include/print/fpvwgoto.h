@@ -20,6 +20,8 @@ class FPvwGoto final : public QDialog {
   explicit FPvwGoto(QWidget* parent = nullptr);
 
   void setLabel(const QString& text);
+  // The longest number typed, in digits (7 unless set).
+  void setMaxDigits(int digits);
   bool ok() const { return ok_; }
   int32_t value() const { return value_; }
 

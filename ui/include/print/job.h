@@ -2,7 +2,8 @@
 // temporary PDF first: a PDF output file receives it only when the job
 // ends, a real printer gets it submitted whole at the end. So an aborted
 // job leaves nothing behind, a job that drew nothing sends nothing, and a
-// page break only becomes a page when something is drawn after it.
+// page break only becomes a page when something is drawn after it. A
+// folder printer gets the PDF as one job, a file in its folder.
 #pragma once
 
 #include "print/target.h"
@@ -42,6 +43,7 @@ class GraphicJob {
   QString error() const;
 
  private:
+  bool sendToFolder(const QString& spool);
   class Target;
   struct State;
   std::unique_ptr<State> s_;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class QPrinter;
 
@@ -20,6 +21,8 @@ class PrinterCatalog {
   virtual QStringList names() = 0;
   // Printing into a PDF file is possible (the print dialog offers it).
   virtual bool pdfAvailable() = 0;
+  // The reports' font "Arial" can be printed (ArialAvailable).
+  virtual bool reportFontAvailable();
 };
 
 PrinterCatalog& printers();
@@ -28,6 +31,31 @@ void setPrinters(PrinterCatalog* catalog);
 
 // The current printer of the program, made at the first call.
 QPrinter& CurrentPrinter();
+
+// Folder printers (a name the settings map to a folder, see
+// registry::setFolderPrinter) are listed with the installed printers; a
+// graphic job on one lands in its folder as a PDF file.
+QStringList FolderPrinterNames();
+bool IsFolderPrinter(const QString& name);
+// Points printer at the installed printer or folder printer of that name.
+void SetPrinterDevice(QPrinter& printer, const QString& name);
+// The folder printer that printer was pointed at, while nothing else was
+// chosen on it since; else empty.
+QString FolderPrinterOf(const QPrinter& printer);
+
+// A high-resolution printer of one job's own; what SetPrinterDevice kept
+// for it goes with it.
+class JobPrinter {
+ public:
+  JobPrinter();
+  ~JobPrinter();
+  JobPrinter(const JobPrinter&) = delete;
+  JobPrinter& operator=(const JobPrinter&) = delete;
+  QPrinter& printer() { return *printer_; }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+};
 
 // -1 when a printer (a PDF file counts) can take the reports' font
 // "Arial"; 0 after the user was told why not.
@@ -83,8 +111,9 @@ struct PrintDialogRequest {
 };
 
 // Qt's print dialog from the current printer's settings (the printer
-// itself is left alone); a page range is offered when minPage is 1 to
-// 65534. On OK fills request and mode and answers 1; else 0.
+// itself is left alone), after a chooser of the folder printers when
+// there are any; a page range is offered when minPage is 1 to 65534. On OK
+// fills request and mode and answers 1; else 0.
 int ShowHostPrintDialog(PrintDialogRequest& request, DevMode& mode);
 
 // The dialog for the reports: 1 when confirmed and the settings were

@@ -46,6 +46,8 @@ FPvwGoto::FPvwGoto(QWidget* parent) : QDialog(parent) {
 
 void FPvwGoto::setLabel(const QString& text) { label_->setText(text); }
 
+void FPvwGoto::setMaxDigits(int digits) { text_->setMaxLength(digits); }
+
 void FPvwGoto::showEvent(QShowEvent* event) {
   ok_ = false;
   value_ = 0;

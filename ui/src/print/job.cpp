@@ -1,5 +1,9 @@
 #include "print/job.h"
 
+#include "print/printers.h"
+#include "spooler/spooler.h"
+#include "text/codepage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +20,7 @@ struct GraphicJob::State {
   QString title;
   QString outputFile;   // the user's PDF file, empty for a real printer
   QString printerName;  // the real printer, empty for a PDF file
+  QString folderPrinter;  // a folder printer, which takes the PDF as a job
   QTemporaryFile spool;
   QPainter painter;
   bool started = false;
@@ -45,7 +50,9 @@ struct GraphicJob::State {
   }
 
   void restorePrinter() {
-    if (printerName.isEmpty()) {
+    if (!folderPrinter.isEmpty()) {
+      SetPrinterDevice(printer, folderPrinter);
+    } else if (printerName.isEmpty()) {
       printer.setOutputFileName(outputFile);
     } else {
       printer.setOutputFileName(QString());
@@ -66,7 +73,10 @@ class GraphicJob::Target final : public PainterTarget {
 };
 
 GraphicJob::GraphicJob(QPrinter& printer, const QString& title) : s_(std::make_unique<State>(printer, title)) {
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+  s_->folderPrinter = FolderPrinterOf(printer);
+  if (!s_->folderPrinter.isEmpty()) {
+    s_->spool.setFileTemplate(QDir::temp().filePath(QStringLiteral("quintor-print-XXXXXX.pdf")));
+  } else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     s_->outputFile = printer.outputFileName();
     const QFileInfo out(s_->outputFile);
     s_->spool.setFileTemplate(out.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(out.fileName())));
@@ -110,7 +120,10 @@ bool GraphicJob::end() {
   if (drew) s_->painter.end();
   const QString spool = s_->spool.fileName();
   bool ok = drew;
-  if (drew && !s_->outputFile.isEmpty()) {
+  if (drew && !s_->folderPrinter.isEmpty()) {
+    ok = sendToFolder(spool);
+    if (!ok) s_->error = QStringLiteral("La stampante ") + s_->folderPrinter + QStringLiteral(" non accetta il lavoro.");
+  } else if (drew && !s_->outputFile.isEmpty()) {
     QFile::remove(s_->outputFile);
     ok = QFile::rename(spool, s_->outputFile);
     if (!ok) s_->error = QStringLiteral("Impossibile scrivere il file ") + s_->outputFile + QStringLiteral(".");
@@ -128,6 +141,23 @@ bool GraphicJob::end() {
   }
   QFile::remove(spool);
   s_->restorePrinter();
+  return ok;
+}
+
+bool GraphicJob::sendToFolder(const QString& spool) {
+  QFile file(spool);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray pdf = file.readAll();
+  const std::string name = text::utf8ToCp1252(s_->folderPrinter.toStdString());
+  const std::string title = text::utf8ToCp1252(s_->title.toStdString());
+  spooler::Handle h = 0;
+  if (!spooler::openPrinter(name.c_str(), &h)) return false;
+  uint32_t written = 0;
+  bool ok = spooler::startDocPrinter(h, title.c_str(), nullptr) != 0 &&
+            spooler::writePrinter(h, pdf.constData(), uint32_t(pdf.size()), &written) &&
+            written == uint32_t(pdf.size()) && spooler::endDocPrinter(h);
+  if (!ok) spooler::abortPrinter(h);
+  spooler::closePrinter(h);
   return ok;
 }
 

@@ -1,30 +1,65 @@
 #include "print/printers.h"
 
+#include "registry/registry.h"
+#include "text/codepage.h"
 #include "ui/prompt.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace print {
 
 PrinterCatalog::~PrinterCatalog() = default;
 
+bool PrinterCatalog::reportFontAvailable() { return ArialAvailable(); }
+
 namespace {
 
 class QtPrinterCatalog final : public PrinterCatalog {
  public:
-  QStringList names() override { return QPrinterInfo::availablePrinterNames(); }
+  // As the spooler lists them: the folder printers, then the CUPS
+  // destinations whose names no folder printer takes.
+  QStringList names() override {
+    QStringList out = FolderPrinterNames();
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+      if (!out.contains(name)) out << name;
+    return out;
+  }
   bool pdfAvailable() override { return true; }
 };
+
+// The folder printer a printer was pointed at, with the settings that
+// stood for it then: a dialog that changed them chose something else.
+struct FolderChoice {
+  QString name;
+  QPrinter::OutputFormat format;
+  QString outputFile;
+  QString printerName;
+};
+
+std::map<const QPrinter*, FolderChoice>& FolderChoices() {
+  static std::map<const QPrinter*, FolderChoice> choices;
+  return choices;
+}
 
 PrinterCatalog* g_catalog = nullptr;
 
@@ -117,6 +152,46 @@ PrinterCatalog& printers() {
 
 void setPrinters(PrinterCatalog* catalog) { g_catalog = catalog; }
 
+QStringList FolderPrinterNames() {
+  std::vector<registry::FolderPrinter> all;
+  QStringList out;
+  if (registry::folderPrinters(all) != registry::kOk) return out;
+  for (const registry::FolderPrinter& p : all) out << QString::fromStdString(text::cp1252ToUtf8(p.name));
+  return out;
+}
+
+bool IsFolderPrinter(const QString& name) {
+  if (name.isEmpty()) return false;
+  std::string folder;
+  return registry::folderPrinterFolder(text::utf8ToCp1252(name.toStdString()), folder) == registry::kOk;
+}
+
+void SetPrinterDevice(QPrinter& printer, const QString& name) {
+  FolderChoices().erase(&printer);
+  printer.setOutputFileName(QString());
+  if (!IsFolderPrinter(name)) {
+    printer.setPrinterName(name);
+    return;
+  }
+  // Drawn as PDF, which the job hands to the folder.
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  FolderChoices()[&printer] = {name, printer.outputFormat(), printer.outputFileName(), printer.printerName()};
+}
+
+JobPrinter::JobPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+JobPrinter::~JobPrinter() { FolderChoices().erase(printer_.get()); }
+
+QString FolderPrinterOf(const QPrinter& printer) {
+  const auto it = FolderChoices().find(&printer);
+  if (it == FolderChoices().end()) return {};
+  const FolderChoice& c = it->second;
+  if (printer.outputFormat() != c.format || printer.outputFileName() != c.outputFile ||
+      printer.printerName() != c.printerName)
+    return {};
+  return c.name;
+}
+
 QPrinter& CurrentPrinter() {
   static std::unique_ptr<QPrinter> printer = [] {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -140,7 +215,7 @@ int CheckPrinter() {
     ui::prompts().message({QStringLiteral("Nessuna stampante definita."), title, ui::Icon::Critical}, nullptr);
     return 0;
   }
-  if (!ArialAvailable()) {
+  if (!printers().reportFontAvailable()) {
     ui::prompts().message({QStringLiteral("Stampante di qualità non adeguata."), title, ui::Icon::Critical},
                           nullptr);
     return 0;
@@ -183,8 +258,9 @@ void DevModeToBytes(const DevMode& m, void* record) {
 DevMode DevModeOf(const QPrinter& printer) {
   DevMode m;
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-  m.deviceName = pdf ? QString() : printer.printerName();
-  m.outputFile = pdf ? printer.outputFileName() : QString();
+  const QString folder = FolderPrinterOf(printer);
+  m.deviceName = !folder.isEmpty() ? folder : pdf ? QString() : printer.printerName();
+  m.outputFile = pdf && folder.isEmpty() ? printer.outputFileName() : QString();
   m.fields = kDmOrientation | kDmPaperLength | kDmPaperWidth | kDmCopies | kDmPrintQuality | kDmColor | kDmDuplex;
   m.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
   m.paperSize = CodeOfPaper(printer.pageLayout().pageSize().id());
@@ -206,15 +282,11 @@ DevMode DevModeOf(const QPrinter& printer) {
 bool ApplyDevMode(const DevMode& m, QPrinter& printer) {
   if (!Acceptable(m)) return false;
   if (!m.outputFile.isEmpty()) {
+    FolderChoices().erase(&printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m.outputFile);
-  } else if (!m.deviceName.isEmpty()) {
-    for (const QString& name : printers().names()) {
-      if (name != m.deviceName) continue;
-      printer.setOutputFileName(QString());
-      printer.setPrinterName(name);
-      break;
-    }
+  } else if (!m.deviceName.isEmpty() && printers().names().contains(m.deviceName)) {
+    SetPrinterDevice(printer, m.deviceName);
   }
   if (Marked(m, kDmColor)) printer.setColorMode(m.color == 2 ? QPrinter::Color : QPrinter::GrayScale);
   if (Marked(m, kDmCopies)) printer.setCopyCount(m.copies);
@@ -236,12 +308,107 @@ bool ApplyDevMode(const DevMode& m, QPrinter& printer) {
   return true;
 }
 
+namespace {
+
+bool OffersRange(const PrintDialogRequest& r) { return r.minPage >= 1 && r.minPage < 0xFFFF && r.maxPage >= r.minPage; }
+
+// The folder printers, which Qt's dialog cannot list, offered before it:
+// 1 with one chosen (device and request filled), 0 when cancelled, -1 for
+// the other printers and PDF files (Qt's dialog).
+int ChooseFolderPrinter(PrintDialogRequest& request, const QStringList& folders, QString& device) {
+  QDialog d;
+  d.setObjectName(QStringLiteral("FSceltaStampante"));
+  d.setWindowTitle(QStringLiteral("Stampa"));
+  auto* root = new QVBoxLayout(&d);
+  root->addWidget(new QLabel(QStringLiteral("Stampante:"), &d));
+  auto* combo = new QComboBox(&d);
+  combo->setObjectName(QStringLiteral("CStampante"));
+  combo->addItems(folders);
+  combo->addItem(QStringLiteral("Altre stampanti o file PDF..."));
+  root->addWidget(combo);
+  const bool range = OffersRange(request);
+  QRadioButton* pages = nullptr;
+  QSpinBox* from = nullptr;
+  QSpinBox* to = nullptr;
+  if (range) {
+    auto* all = new QRadioButton(QStringLiteral("&Tutte le pagine"), &d);
+    all->setObjectName(QStringLiteral("OTutte"));
+    all->setChecked(true);
+    pages = new QRadioButton(QStringLiteral("&Pagine"), &d);
+    pages->setObjectName(QStringLiteral("OPagine"));
+    from = new QSpinBox(&d);
+    from->setObjectName(QStringLiteral("TDa"));
+    to = new QSpinBox(&d);
+    to->setObjectName(QStringLiteral("TA"));
+    for (QSpinBox* box : {from, to}) {
+      box->setRange(request.minPage, request.maxPage);
+      box->setValue(std::clamp<int>(box == from ? request.fromPage : request.toPage, request.minPage, request.maxPage));
+    }
+    auto* line = new QHBoxLayout;
+    line->addWidget(pages);
+    line->addWidget(from);
+    line->addWidget(new QLabel(QStringLiteral("-"), &d));
+    line->addWidget(to);
+    root->addWidget(all);
+    root->addLayout(line);
+  }
+  auto* copiesLine = new QHBoxLayout;
+  copiesLine->addWidget(new QLabel(QStringLiteral("Copie:"), &d));
+  auto* copies = new QSpinBox(&d);
+  copies->setObjectName(QStringLiteral("TCopie"));
+  copies->setRange(1, 999);
+  copies->setValue(std::max<int>(1, request.copies));
+  copiesLine->addWidget(copies);
+  root->addLayout(copiesLine);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), &d);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("&Annulla"), &d);
+  cancel->setObjectName(QStringLiteral("AnnullButton"));
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  root->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+  if (ui::prompts().execDialog(d) != QDialog::Accepted) return 0;
+  if (combo->currentIndex() >= folders.size()) return -1;
+  device = combo->currentText();
+  const bool some = range && pages->isChecked();
+  request.flags = some ? kPdPageNums : 0;
+  if (some) {
+    request.fromPage = uint16_t(std::min(from->value(), to->value()));
+    request.toPage = uint16_t(std::max(from->value(), to->value()));
+  }
+  request.copies = uint16_t(copies->value());
+  return 1;
+}
+
+}  // namespace
+
 int ShowHostPrintDialog(PrintDialogRequest& request, DevMode& mode) {
-  QPrinter scratch(QPrinter::HighResolution);
+  JobPrinter own;
+  QPrinter& scratch = own.printer();
   ApplyDevMode(DevModeOf(CurrentPrinter()), scratch);
+  QStringList folders;
+  for (const QString& name : printers().names())
+    if (IsFolderPrinter(name)) folders << name;
+  if (!folders.isEmpty()) {
+    QString device;
+    const int chosen = ChooseFolderPrinter(request, folders, device);
+    if (chosen == 0) return 0;
+    if (chosen == 1) {
+      mode = DevModeOf(scratch);
+      mode.deviceName = device;
+      mode.outputFile.clear();
+      mode.copies = int16_t(request.copies);
+      return 1;
+    }
+  }
   ui::PrintRequest pr;
   pr.title = QStringLiteral("Stampa");
-  if (request.minPage >= 1 && request.minPage < 0xFFFF && request.maxPage >= request.minPage) {
+  if (OffersRange(request)) {
     pr.minPage = request.minPage;
     pr.maxPage = request.maxPage;
     scratch.setFromTo(request.fromPage, request.toPage);

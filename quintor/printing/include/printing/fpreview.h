@@ -99,10 +99,10 @@ print::FontDesc PreviewFontDesc(const QFont& font);
 // "Carattere" and "Imposta stampante" of a preview window.
 std::optional<QFont> ChoosePreviewFont(const QFont& current, QWidget* owner);
 bool SetupPreviewPrinter(QWidget* owner);
-// The page number asked for ("Pagina:" or "Scheda:"); nothing when the
-// chooser is cancelled.
+// The page number asked for ("Pagina:" or "Scheda:"), at most maxDigits
+// long; nothing when the chooser is cancelled.
 std::optional<int32_t> AskPreviewPage(const QString& title, const QString& label, QWidget* owner,
-                                      const QString& name = QString());
+                                      const QString& name = QString(), int maxDigits = 7);
 // An information box ("Pagina non esistente", "Errore pagina").
 void PreviewNotice(const QString& text, const QString& title, QWidget* owner);
 

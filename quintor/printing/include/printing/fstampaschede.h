@@ -76,6 +76,8 @@ class FStampaSchede final : public QDialog {
   void firstActivation();
   void storeSpoglio();
   int groups() const;
+  // True when a fetch is running: it is stopped and the window closes after it.
+  bool deferWhileFetching();
 
   QLabel* picture1_ = nullptr;
   QImage picture_;

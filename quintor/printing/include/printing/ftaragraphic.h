@@ -15,8 +15,9 @@ GraphicCalibRec DefaultPreviewGeometry(int orientation);
 // Six columns of all thirty numbers; label empty on previews.
 void DrawGraphicTestSlip(print::DrawTarget& target, int orientation, const GraphicCalibRec& calib,
                          const QString& label = QString());
-// One page on device ("#N LXXXXXX" under the marks); the program's current
-// printer when device is not installed. False after telling the user.
+// One page on device ("#N LXXXXXX" under the marks); on what the print
+// dialog chooses for it when device is not installed (nothing when
+// cancelled). False after telling the user.
 bool PrintGraphicTestSlip(int orientation, const QString& device, const GraphicCalibRec& calib);
 
 }  // namespace quintor::printing

@@ -59,6 +59,9 @@ struct SlipPrinterConfig {
   uint8_t markChar = 0;
   bool cancel = false;
   PreviewSteps steps;
+  // No printer was installed when it was loaded: records of zeros that are
+  // never saved.
+  bool noPrinter = false;
 
   const shell::StampanteRec& current() const { return printers[static_cast<size_t>(type)]; }
 };
@@ -74,11 +77,13 @@ QString SlipDeviceName(const shell::StampanteRec& r);
 SlipPrinterConfig DefaultSlipPrinterConfig(const QString& device);
 
 // Reads the saved configuration (the defaults, after telling the user,
-// when it is incomplete) and installs it without restarting.
+// when it is incomplete; a type's own record for one without any step) and
+// installs it without restarting. With no printer installed: the records
+// of zeros, in memory only.
 void LoadSlipPrinterConfig();
 void InstallSlipPrinterConfig(int16_t type, const shell::StampanteRec* records, int16_t col4group,
                               bool restart, bool jet2000);
-// False after telling the user.
+// False after telling the user; the no-printer records are not written.
 bool SaveSlipPrinterConfig();
 // What restarts the slip calculation when an installation asks for it.
 void SetSlipCalcStarter(std::function<void()> start);

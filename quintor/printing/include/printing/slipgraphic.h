@@ -39,10 +39,10 @@ SlipRec SlipFlagsToList(const SlipRec& in);
 // columns columns of all 30 numbers, list layout.
 SlipRec BuildTestSlip(int columns);
 
-// Makes the installed printer of that device name the program's printer
-// (when none has it, the printer in use stays) and gives it. The previous
-// printer is not put back afterwards.
-QPrinter& SelectGraphicPrinter(const QString& device);
+// Points printer (a job's own) at the installed printer of that device
+// name; when none has it, at what the print dialog chooses for this job.
+// False when the dialog was cancelled or its choice cannot be taken.
+bool ChooseGraphicPrinter(const QString& device, QPrinter& printer);
 // Orientation 0 draws the list layout as it is, 1 turns the flag layout
 // first; any other draws nothing.
 void DrawGraphicSlip(print::DrawTarget& target, int orientation, const SlipRec& slip, const QString& label,
