@@ -23,10 +23,12 @@
 #include "shell/settings.h"
 #include "ui/clipboard.h"
 #include "ui/desktop.h"
+#include "registry/registry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -937,6 +939,54 @@ TEST_F(ElementsTest, PrintCalculationAndSettingsEntriesReachTheirWindows) {
   h.showConfig = nullptr;
 }
 
+TEST_F(ElementsTest, ANameTypedWithoutAnExtensionIsSavedAsASystemFile) {
+  pick("MNew");
+  prompts_.answerPath(file(QStringLiteral("Prova51")));
+  pick("MSaveAs");
+  ASSERT_EQ(prompts_.pending(), 0u);
+  EXPECT_EQ(sis().sisPath, CanonicalPath(file(QStringLiteral("Prova51.qsy"))));
+  EXPECT_EQ(FileHasMagic(file(QStringLiteral("Prova51.qsy")), kMagicSistema), -1);
+  EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Prova51"))));
+  // A name with its own extension keeps it.
+  prompts_.answerPath(file(QStringLiteral("Prova.52")));
+  pick("MSaveAs");
+  EXPECT_EQ(sis().sisPath, CanonicalPath(file(QStringLiteral("Prova.52"))));
+}
+
+// Stands in for the browser: records the pages it is asked to open.
+class PageRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> pages;
+ public slots:
+  void open(const QUrl& url) { pages << url; }
+};
+
+TEST_F(ElementsTest, TheWebEntryOpensTheAddressOfTheSettingsAndIsHiddenWithoutOne) {
+  qputenv("BROWSER", "true");
+  PageRecorder browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+  const auto webShown = [this] {
+    emit menuHolding("MWeb")->aboutToShow();
+    return menuItem("MWeb")->isVisible();
+  };
+  EXPECT_FALSE(webShown()) << "no address is built in";
+  pick("MNew");
+  EXPECT_FALSE(webShown()) << "nor in a list window";
+
+  registry::Key k;
+  ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser), "Software\\Ardeno\\Quintor\\1.0\\Web",
+                                k),
+            registry::kOk);
+  const char address[] = "https://pagina.esempio/quintor";
+  ASSERT_EQ(registry::setValue(k, "Address", registry::kRegSz, address, sizeof address), registry::kOk);
+  EXPECT_TRUE(webShown());
+  pick("MWeb");
+  EXPECT_EQ(browser.pages, QList<QUrl>{QUrl(QString::fromLatin1(address))});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  qunsetenv("BROWSER");
+}
+
 TEST_F(ElementsTest, TheWindowMenuOpensAndClosesListWindowsButNeverTheLast) {
   pick("MNew");
   ASSERT_EQ(ListWindowCount(), 1);
@@ -1299,7 +1349,9 @@ TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
   ASSERT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("P"), pron, 1), -1);
   ASSERT_TRUE(WriteSistemaFlags(sis().sisHandle, QString(), 0, -1, 0));
   ASSERT_TRUE(WriteSisConfigModif(sis().sisHandle, 0));
-  const QString name = sis().sisNode->text(0);
+  // The caption is the system's name without its extension.
+  const QString name = QFileInfo(sis().sisNode->text(0)).completeBaseName();
+  ASSERT_FALSE(name.contains(QLatin1Char('.')));
   struct Case {
     const char* entry;
     QString reached;
@@ -1689,3 +1741,5 @@ TEST_F(ElementsTest, IconsDraggedInsideTheirListMoveAndOtherDropsMoveNothing) {
   EXPECT_EQ(place(0), a);
   EXPECT_EQ(place(2), c);
 }
+
+#include "mainwindow_test.moc"
