@@ -767,7 +767,8 @@ void FMainMDI::ShowSistemaStatus() {
   };
   show("panelCol", QStringLiteral("col: ") + shell::FormatCount(info.accepted));
   show("panelInt", QStringLiteral("int: ") + shell::FormatCount(info.total));
-  show("panelGrp", QStringLiteral("grp: ") + shell::FormatCount((info.flags & kCalcGrouped) ? info.finalCount : 0));
+  // The final count, as the progress window and the tabulato give it.
+  show("panelGrp", QStringLiteral("grp: ") + shell::FormatCount(info.finalCount));
   const bool reduced = (info.flags & kCalcReduced) != 0;
   show("panelRid", QStringLiteral("rid: ") + shell::FormatCount(reduced ? info.reduced : 0));
   if (QLabel* rid = panel("panelRid")) rid->setVisible(reduced);

@@ -1510,8 +1510,9 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheFiguresOfTheLastCalculation) {
     uint32_t accepted, reduced, finalCount, total, flags;
     const char *col, *integral, *grp, *rid, *cost, *stat;
   } cases[] = {
-      {1234, 0, 1234, 1234567, kCalcStatistics, "col: 1.234", "int: 1.234.567", "grp: ", nullptr, "617.000,00 €", "STAT"},
-      {5000, 120, 120, 9000, kCalcReducedN1, "col: 5.000", "int: 9.000", "grp: ", "rid: 120", "60.000,00 €", ""},
+      // "grp:" is the final count whether or not the run grouped.
+      {1234, 0, 1234, 1234567, kCalcStatistics, "col: 1.234", "int: 1.234.567", "grp: 1.234", nullptr, "617.000,00 €", "STAT"},
+      {5000, 120, 120, 9000, kCalcReducedN1, "col: 5.000", "int: 9.000", "grp: 120", "rid: 120", "60.000,00 €", ""},
       {0, 0, 40, 2000, kCalcGrouped, "col: ", "int: 2.000", "grp: 40", nullptr, "0,00 €", ""},
   };
   const uint8_t test[8] = {};
