@@ -221,10 +221,11 @@ TEST_F(MainWindowTest, AListWindowShowsTheElementsOfItsKind) {
   pick("MNew");
   const int slot = pronSlot();
   const QString folder = shell::KindName(slot);
-  for (const char* name : {"Prima", "Seconda"})
-    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle,
-                                      ItemPath(folder + QLatin1Char('\\') + QLatin1String(name)).c_str(), nullptr),
-              0);
+  for (const char* name : {"Prima", "Seconda"}) {
+    const QString element = folder + QLatin1Char('\\') + QLatin1String(name);
+    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(element).c_str(), nullptr), 0);
+    ASSERT_TRUE(WriteInfoItem(sis().sisHandle, element, MakeInfoItem(slot, QLatin1String(name))));
+  }
   const int i = main_->LVName->findData(slot);
   ASSERT_GE(i, 0);
   main_->LVName->setCurrentIndex(i);
