@@ -1,6 +1,7 @@
 // The main window as a user drives it: its menus and toolbar, the list
 // windows of the current system and their layouts, the sibling programs.
 #include "fixture.h"
+#include "onscreen.h"
 
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
@@ -952,6 +953,19 @@ TEST_F(ElementsTest, ANameTypedWithoutAnExtensionIsSavedAsASystemFile) {
   prompts_.answerPath(file(QStringLiteral("Prova.52")));
   pick("MSaveAs");
   EXPECT_EQ(sis().sisPath, CanonicalPath(file(QStringLiteral("Prova.52"))));
+}
+
+// The windows the main window opens, on the screen of the run.
+using PlacedOnScreen = ElementsTest;
+
+TEST_F(PlacedOnScreen, ImpostazioniOpensCentredAndWholeOnTheScreen) {
+  QString opened;
+  prompts_.answerDialog([&](QDialog& d) {
+    opened = d.objectName();
+    EXPECT_TRUE(qtest::CentredInside(d));
+  });
+  pick("MConfig");
+  EXPECT_EQ(opened, QStringLiteral("Fconfig"));
 }
 
 // Stands in for the browser: records the pages it is asked to open.
