@@ -10,6 +10,7 @@
 #include "archive/messages.h"
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
+#include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
@@ -199,6 +200,7 @@ bool FrmMdi::Load() {
   }
   tempFolder_ = WorkFolder(QString::fromStdString(ui::ProgramFolder()));
   SetEngineTempDir(shell::ToAnsiZ(tempFolder_).c_str());
+  shell::PlaceForm(1, this);
   show();
   return true;
 }
