@@ -148,7 +148,7 @@ TEST_F(Navigate, TheBarHasItsFourButtons) {
   }
 }
 
-TEST_F(Navigate, FirstOpenedBelowItsOwnersToolbarTwoWidthsFromTheRightThenWhereItWasClosedUnlessOffScreen) {
+TEST_F(Navigate, FirstOpenedAtItsOwnersToolbarTwoWidthsFromTheRightThenWhereItWasClosedUnlessOffScreen) {
   main.move(40, 30);
   QApplication::processEvents();
   bar->ShowUp();
@@ -156,7 +156,7 @@ TEST_F(Navigate, FirstOpenedBelowItsOwnersToolbarTwoWidthsFromTheRightThenWhereI
   const QRect first = bar->frameGeometry();
   // Where the owner stands does not matter across.
   EXPECT_EQ(first.left(), screenRect().width() - 2 * first.width());
-  EXPECT_EQ(first.top(), toolbar->mapToGlobal(QPoint(0, toolbar->height())).y());
+  EXPECT_EQ(first.top(), toolbar->mapToGlobal(QPoint(0, 0)).y());
   // The whole title shows.
   EXPECT_GT(first.width(), QFontMetrics(QApplication::font()).horizontalAdvance(bar->windowTitle()) + 3 * 28);
 

@@ -183,7 +183,7 @@ void FNavigate::ShowUp() {
     const TwipsRect self = WindowTwips(this);
     double top = lastTop_;
     if (top == 0 && mainToolbar_ != nullptr)
-      top = ui::PixelsToTwipsY(mainToolbar_->mapToGlobal(QPoint(0, mainToolbar_->height())).y());
+      top = ui::PixelsToTwipsY(mainToolbar_->mapToGlobal(QPoint(0, 0)).y());
     if (top < 0 || top > screen.height - self.height) top = screen.height / 6;
     double left = lastLeft_;
     if (left == 0) left = screen.width - 2 * self.width;
