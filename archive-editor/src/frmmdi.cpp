@@ -12,6 +12,7 @@
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
 #include "shell/paths.h"
+#include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
@@ -213,6 +214,7 @@ bool FrmMdi::Load() {
   }
   tempFolder_ = WorkFolder(QString::fromStdString(ui::ProgramFolder()));
   SetEngineTempDir(shell::ToAnsiZ(tempFolder_).c_str());
+  shell::PlaceForm(1, this);
   show();
   return true;
 }

@@ -148,14 +148,15 @@ TEST_F(Navigate, TheBarHasItsFourButtons) {
   }
 }
 
-TEST_F(Navigate, FirstOpenedAtTheRightEndOfItsOwnersToolbarThenWhereItWasClosedUnlessOffScreen) {
+TEST_F(Navigate, FirstOpenedAtItsOwnersToolbarTwoWidthsFromTheRightThenWhereItWasClosedUnlessOffScreen) {
   main.move(40, 30);
   QApplication::processEvents();
   bar->ShowUp();
   ASSERT_TRUE(bar->isVisible());
   const QRect first = bar->frameGeometry();
-  EXPECT_EQ(first.right(), main.frameGeometry().right() - 16 - 1);
-  EXPECT_EQ(first.top(), toolbar->mapToGlobal(QPoint(0, toolbar->height())).y());
+  // Where the owner stands does not matter across.
+  EXPECT_EQ(first.left(), screenRect().width() - 2 * first.width());
+  EXPECT_EQ(first.top(), toolbar->mapToGlobal(QPoint(0, 0)).y());
   // The whole title shows.
   EXPECT_GT(first.width(), QFontMetrics(QApplication::font()).horizontalAdvance(bar->windowTitle()) + 3 * 28);
 

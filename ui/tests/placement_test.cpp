@@ -1,7 +1,12 @@
 #include "shell/placement.h"
+#include "onscreen.h"
 #include "ui/scaling.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +111,57 @@ TEST(Placement, PlaceFormMovesARealWindow) {
   shell::PlaceForm(1, &w);
   const QRect screen = w.screen()->geometry();
   EXPECT_EQ(w.frameGeometry().left(), (screen.width() - w.frameGeometry().width()) / 2);
+}
+
+// Windows placed before they are first shown, as the program's dialogs
+// are, on whatever screen the run has, with the program's main window shown.
+class PlacedOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::InitScreenScaleFromDpi(96, 96);
+    main_.resize(300, 200);
+    main_.show();
+  }
+  static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+  // A dialog whose layout asks for the given share of the screen.
+  static void fill(QDialog& d, int percent) {
+    auto* layout = new QVBoxLayout(&d);
+    auto* content = new QWidget(&d);
+    content->setMinimumSize(area().width() * percent / 100, area().height() * percent / 100);
+    layout->addWidget(content);
+  }
+  QWidget main_;
+};
+
+TEST_F(PlacedOnScreen, AWindowIsCentredForTheSizeItsLayoutGivesIt) {
+  for (const int percent : {20, 85}) {
+    QDialog d;
+    d.setObjectName(QStringLiteral("share %1").arg(percent));
+    fill(d, percent);
+    shell::PlaceForm(1, &d);
+    d.show();
+    EXPECT_GE(d.width(), area().width() * percent / 100);
+    EXPECT_TRUE(qtest::CentredInside(d));
+  }
+}
+
+TEST_F(PlacedOnScreen, EveryPlacementKeepsTheWindowInsideTheScreen) {
+  for (const bool shown : {false, true})
+    for (const int mode : {1, 2, 3, 4, 5}) {
+      QDialog d;
+      d.setObjectName(QStringLiteral("mode %1%2").arg(mode).arg(shown ? " shown" : ""));
+      fill(d, 10);
+      // Larger than the screen: made to fit, as its layout lets it.
+      d.resize(area().width() + 300, area().height() + 200);
+      if (shown) d.show();
+      const double far = ui::PixelsToTwipsX(area().width() * 3);
+      shell::PlaceForm(mode, &d, far, far);
+      d.show();
+      EXPECT_TRUE(qtest::Inside(d));
+      if (mode == 1) {
+        EXPECT_TRUE(qtest::CentredInside(d));
+      }
+    }
 }
 
 }  // namespace

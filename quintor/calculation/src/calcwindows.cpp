@@ -7,6 +7,7 @@
 #include "quintor/pronostico.h"
 #include "quintor/ridprint.h"
 #include "shell/kinds.h"
+#include "shell/placement.h"
 
 #include <QPointer>
 
@@ -21,6 +22,16 @@ QPointer<FPronost>& editor() {
 QPointer<FPronFile>& fileEditor() {
   static QPointer<FPronFile> e;
   return e;
+}
+
+// The enabled prognosis shown in the other kind's window is unloaded before
+// a prognosis opens for editing; the window stays the reference that places
+// the editor. Both windows live as long as the program, so it never dangles.
+void unloadEnabledWindow(QWidget* other) {
+  shell::EditorPlacement& place = shell::editorPlacement();
+  if (other == nullptr || place.pronEditor != other) return;
+  other->close();
+  place.pronEditor = other;
 }
 
 }  // namespace
@@ -63,10 +74,12 @@ void InstallPrognosisEditors() {
   auto previous = G().hooks.showElementEditor;
   G().hooks.showElementEditor = [previous](const ElementEditorRequest& r) {
     if (r.kindCode == shell::kKindPronostici) {
+      unloadEnabledWindow(fileEditor());
       PronostEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
       return;
     }
     if (r.kindCode == shell::kKindFileColonnari) {
+      unloadEnabledWindow(editor());
       PronFileEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
       return;
     }

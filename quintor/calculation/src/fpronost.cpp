@@ -23,7 +23,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quintor {
 namespace {
@@ -32,8 +36,30 @@ constexpr int kNarrow = 4380;  // twips: the matches only
 constexpr int kWide = 8100;    // with the sections panel
 constexpr int kListHeight = 6050;
 constexpr int kEnabledHeight = 4600;
+constexpr int kTeamBoxMinimum = 60;  // pixels
 
 QString two(int m) { return QString::number(m + 1).rightJustified(2, QLatin1Char('0')); }
+
+// What a match's box shows: its two teams of the contest.
+QString teamPair(const shell::ConcorsoRec* concorso, int m) {
+  if (concorso == nullptr) return QStringLiteral("    ");
+  return shell::BytesToString(concorso->squadre[size_t(m)].a) + QStringLiteral("  ") +
+         shell::BytesToString(concorso->squadre[size_t(m)].b) + QStringLiteral("  ");
+}
+
+// The width a line edit needs to show textWidth pixels of text whole, as its
+// own size hint reckons its frame and margins.
+int lineEditWidthFor(const QLineEdit* box, int textWidth) {
+  QStyleOptionFrame opt;
+  opt.initFrom(box);
+  opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  const QMargins tm = box->textMargins();
+  constexpr int kLineEditMargin = 2;  // QLineEdit's own, each side
+  const QSize text(textWidth + 2 * kLineEditMargin + tm.left() + tm.right() + 1, box->sizeHint().height());
+  return box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, box).width();
+}
 
 QLabel* roleLabel(QWidget* parent, const char* name, int m) {
   auto* l = new QLabel(two(m), parent);
@@ -87,7 +113,7 @@ void FPronost::build() {
     TPron[size_t(m)] = new QLineEdit(PronostPanel);
     TPron[size_t(m)]->setObjectName(QStringLiteral("TPron(%1)").arg(m));
     TPron[size_t(m)]->setReadOnly(true);
-    TPron[size_t(m)]->setMinimumWidth(60);
+    TPron[size_t(m)]->setMinimumWidth(kTeamBoxMinimum);
     const int row = m % 15, col = (m / 15) * 2;
     grid->addWidget(LPronChk[size_t(m)], row, col);
     grid->addWidget(TPron[size_t(m)], row, col + 1);
@@ -207,8 +233,20 @@ void FPronost::showSections(bool on) {
 
 void FPronost::Enable(bool flag) { PronostPanel->setEnabled(flag); }
 
+// The match boxes are as wide as the widest pair of teams of the contest,
+// so that the window is placed for the width it will have.
+void FPronost::fitTeamBoxes() {
+  shell::ConcorsoRec concorso{};
+  const bool haveContest = shell::ReadConcorso(concorso);
+  int widest = 0;
+  for (int m = 0; m < 30; ++m)
+    widest = std::max(widest, TPron[size_t(m)]->fontMetrics().horizontalAdvance(teamPair(haveContest ? &concorso : nullptr, m)));
+  for (QLineEdit* box : TPron) box->setMinimumWidth(std::max(kTeamBoxMinimum, lineEditWidthFor(box, widest)));
+}
+
 void FPronost::Fill(const QString& itemKey, const QString& itemName, QWidget* lview, QWidget* caller) {
   EnablePronCaller(caller, false);
+  fitTeamBoxes();
   shell::EditorPlacement& place = shell::editorPlacement();
   const bool wasVisible = isVisible();
   readOnlyMode_ = lview == nullptr;
@@ -249,9 +287,7 @@ void FPronost::ShowPronostico(const PronosticoRec& rec) {
   inPlay_ = 0;
   for (int m = 0; m < 30; ++m) {
     const size_t i = size_t(m);
-    const QString a = haveContest ? shell::BytesToString(concorso.squadre[i].a) : QString();
-    const QString b = haveContest ? shell::BytesToString(concorso.squadre[i].b) : QString();
-    TPron[i]->setText(a + QStringLiteral("  ") + b + QStringLiteral("  "));
+    TPron[i]->setText(teamPair(haveContest ? &concorso : nullptr, m));
     codes_[i] = rec.pron.codes[i] <= kCodeIntegral ? rec.pron.codes[i] : kCodeOut;
     if (codes_[i] == kCodeInPlay) ++inPlay_;
     drawLabels(m);

@@ -3,6 +3,7 @@
 // order, the checks of its boxes, and the run it starts in the engine.
 #include "calculation/calcconfig.h"
 #include "engine_system.h"
+#include "onscreen.h"
 #include "quintor/calc.h"
 #include "quintor/document.h"
 
@@ -78,6 +79,17 @@ class CalcDialog : public qtest::EngineSystemTest {
   };
   std::vector<Launch> progress;
 };
+
+using CalcDialogPlacedOnScreen = CalcDialog;
+
+TEST_F(CalcDialogPlacedOnScreen, OpensCentredAndWholeOnTheScreen) {
+  bool placed = false;
+  run(0, [&](QDialog& d) {
+    placed = true;
+    EXPECT_TRUE(qtest::CentredInside(d));
+  }, true);
+  EXPECT_TRUE(placed);
+}
 
 TEST_F(CalcDialog, ConfirmingUnchangedWritesOnlyTheRange) {
   QString caption;

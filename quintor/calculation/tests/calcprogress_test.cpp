@@ -5,6 +5,7 @@
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
 #include "engine_system.h"
+#include "onscreen.h"
 #include "pdftext.h"
 #include "print/printers.h"
 #include "quintor/bindings.h"
@@ -114,6 +115,24 @@ TEST_F(Progress, CountersBarsAndTheOutcome) {
   EXPECT_TRUE(ranDriver);
   EXPECT_EQ(monitor.rendimLoops, 0);
   EXPECT_EQ(prompts_.records().size(), 1u);  // the window, nothing printed
+}
+
+using ProgressPlacedOnScreen = Progress;
+
+TEST_F(ProgressPlacedOnScreen, OpensCentredAndWholeOnTheScreenWithOrWithoutItsYields) {
+  for (const bool riduz : {false, true}) {
+    FCalcStop w;
+    bool placed = false;
+    prompts_.answerDialog([&](QDialog& d) {
+      placed = true;
+      EXPECT_TRUE(qtest::CentredInside(d)) << riduz;
+      monitor.runningNow = 0;
+      w.tick();
+      Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
+    });
+    w.ShowUp(riduz, riduz ? kCalcReducedN1 : 0);
+    EXPECT_TRUE(placed);
+  }
 }
 
 TEST_F(Progress, AnEngineErrorShowsNoOutcome) {

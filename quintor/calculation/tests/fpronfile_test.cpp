@@ -10,6 +10,7 @@
 #include "quintor/calcwindows.h"
 #include "quintor/document.h"
 #include "quintor/fpronfile.h"
+#include "quintor/fpronost.h"
 #include "quintor/pronfile.h"
 #include "quintor/sistema.h"
 #include "shell/kinds.h"
@@ -375,6 +376,34 @@ TEST_F(PronFileTest, TheEnabledPrognosisReadOnlyAndTheHooks) {
   r.kindCode = 105;
   G().hooks.showElementEditor(r);
   EXPECT_EQ(others, std::vector<int>{105});
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+TEST_F(PronFileTest, AGridPrognosisOpenedForEditingUnloadsTheEnabledPrognosisFromAFile) {
+  const QString path = writeColumnFile(file(QStringLiteral("c.qcf")), ctest::SomeColumns(4, 8), "quattro");
+  FPronFile& ed = editor();
+  ed.Fill(QString(), QString(), &list_, nullptr);
+  enter(ed.TColonnare, path);
+  ed.OkButton->click();
+  ASSERT_EQ(sis().pronPath, ed.state().itemKey);
+  ed.hide();
+  shell::editorPlacement().currentEditor = nullptr;
+  InstallPrognosisEditors();
+  OpenPronAbilitato();
+  ASSERT_TRUE(ed.isVisible());
+  ASSERT_EQ(shell::editorPlacement().pronEditor, &ed);
+
+  ElementEditorRequest r;
+  r.kindCode = shell::kKindPronostici;
+  r.listView = &list_;
+  G().hooks.showElementEditor(r);
+  FPronost& grid = PronostEditor();
+  EXPECT_TRUE(grid.isVisible());
+  EXPECT_EQ(grid.windowTitle(), QStringLiteral("Pronostico"));
+  EXPECT_FALSE(ed.isVisible()) << "one prognosis window on screen";
+  EXPECT_EQ(shell::editorPlacement().currentEditor, &grid);
+  EXPECT_EQ(shell::editorPlacement().pronEditor, &ed) << "still the window of the enabled prognosis";
+  grid.hide();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 

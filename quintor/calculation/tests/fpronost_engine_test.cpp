@@ -12,7 +12,9 @@
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
 #include "shell/settings.h"
+#include "shell/text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -225,6 +228,52 @@ TEST_F(PronostEditorEngine, RefusedSavesLeaveTheWindowAsItIs) {
   EXPECT_TRUE(ed_->isNewCond());
   EXPECT_EQ(ed_->LNpartite->text(), QStringLiteral("8"));
   EXPECT_TRUE(sis().pronPath.isEmpty());
+}
+
+// Every team pair and every match number shows whole in its box, in the
+// Arial the desktop stands in for, with the longest names the settings take.
+TEST_F(PronostEditorEngine, EveryTeamPairAndMatchNumberShowsWhole) {
+  const QFont appFont = QApplication::font();
+  QApplication::setFont(QFont(QStringLiteral("Arial"), 9));
+  const char* const names[] = {"Atalanta Bergamasca", "Bologna", "Catanzaro", "Cesena", "Empoli",
+                               "Fiorentina", "Internazionale", "Sampdoria Genova", "Hellas Verona", "Juventus"};
+  shell::ConcorsoRec c{};
+  c.numero = 51;
+  std::memcpy(c.del, "28-01-2001", 10);
+  for (int m = 0; m < shell::kMatches; ++m) {
+    // 19 characters for the first four matches, 15 for the others.
+    const qsizetype room = m < 4 ? 19 : 15;
+    shell::StringToBytes(QString::fromLatin1(names[(2 * m) % 10]).left(room), c.squadre[m].a);
+    shell::StringToBytes(QString::fromLatin1(names[(2 * m + 1 + m / 5) % 10]).left(room), c.squadre[m].b);
+    c.picchetto[m] = shell::kNoOdds;
+  }
+  ASSERT_TRUE(shell::WriteConcorso(c));
+  ed_->Fill(QString(), QString(), &list_, nullptr);
+  inPlay({1, 2, 3, 16, 30});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  ASSERT_TRUE(ed_->isVisible());
+  for (int m = 0; m < shell::kMatches; ++m) {
+    QLineEdit* box = ed_->TPron[size_t(m)];
+    ASSERT_TRUE(box->text().contains(QStringLiteral("  "))) << m;
+    const QString text = box->text();
+    // Where the caret stands at either end of the text: with the whole text
+    // in view the two are the text's width apart.
+    box->setCursorPosition(0);
+    const int start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    box->setCursorPosition(int(text.size()));
+    const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    EXPECT_GE(end - start, box->fontMetrics().horizontalAdvance(text) - 1) << m << " \"" << text.toStdString() << "\"";
+    EXPECT_LE(end + start, box->width()) << m << " \"" << text.toStdString() << "\"";
+    QLabel* number = ed_->LPronChk[size_t(m)];
+    EXPECT_LE(QFontMetrics(number->font()).horizontalAdvance(number->text()), number->contentsRect().width())
+        << "match " << number->text().toStdString();
+    EXPECT_LE(number->geometry().right(), box->geometry().left()) << "match " << number->text().toStdString();
+  }
+  // A picture for a look under Xvfb (see screenshot.sh).
+  if (const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT"); !folder.isEmpty()) {
+    EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fpronost_squadre.png")));
+  }
+  QApplication::setFont(appFont);
 }
 
 }  // namespace

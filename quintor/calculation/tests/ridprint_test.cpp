@@ -100,7 +100,7 @@ TEST_F(ReducerListPrint, PagesOnTheRecordingTarget) {
     }
     const auto& maker = texts[texts.size() - 2];
     const auto& page = texts.back();
-    EXPECT_EQ(maker.text, QStringLiteral("Quintor").prepend(QStringLiteral("Ardeno - ")) + QStringLiteral(" 1.00"));
+    EXPECT_EQ(maker.text, QStringLiteral("Quintor").prepend(QStringLiteral("Ardeno - ")) + QStringLiteral(" 1.52"));
     EXPECT_EQ(page.text, QStringLiteral("Pag.  %1").arg(p + 1));
     EXPECT_EQ(page.font, (print::FontDesc{QStringLiteral("Arial"), 8, true, false}));
     EXPECT_NEAR(page.x + 0.16 * page.text.size(), 21.0, 1e-9);

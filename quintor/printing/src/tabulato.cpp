@@ -1,6 +1,7 @@
 #include "printing/tabulato.h"
 
 #include "printing/summary.h"
+#include "shell/dialogs.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 #include "ui/binder.h"
@@ -164,8 +165,7 @@ TabulatoTitle BuildTabulatoTitle() {
 }
 
 QString VersionText() {
-  constexpr int kMajor = 1, kMinor = 0, kRevision = 0;
-  return QStringLiteral("Ardeno - Quintor %1.%2%3").arg(kMajor).arg(kMinor).arg(kRevision);
+  return QStringLiteral("Ardeno - Quintor %1.%2%3").arg(shell::kVersionMajor).arg(shell::kVersionMinor).arg(shell::kVersionRevision);
 }
 
 void PrintPageHeader(print::DrawTarget& t, const Margins& m, const QString& text, const QString& shopLine) {

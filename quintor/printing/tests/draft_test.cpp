@@ -148,7 +148,7 @@ TEST_F(DraftPrinter, SmallTabulatoExactText) {
     lines += body;
     while (lines.size() < 37) lines << QString();
     lines << u1 + QString(31, QLatin1Char(' ')) + u0
-          << QStringLiteral("Ardeno - Quintor 1.00") + QString(1, QLatin1Char(' ')) + QStringLiteral("Pag. ") +
+          << QStringLiteral("Ardeno - Quintor 1.52") + QString(1, QLatin1Char(' ')) + QStringLiteral("Pag. ") +
                  QString::number(n);
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\f");
   };

@@ -71,7 +71,7 @@ class DraftProspettoPrint : public testing::Test {
     QStringList lines{U1 + QStringLiteral("Ricevitoria Città") + Bl(39 - 17) + U0, QStringLiteral("   ")};
     lines += body;
     while (lines.size() < 18) lines << Bl(40);
-    lines << U1 + Bl(39) + U0 << QStringLiteral("Ardeno - Quintor 1.00") + Bl(9) + QStringLiteral("Pag. ") + QString::number(n);
+    lines << U1 + Bl(39) + U0 << QStringLiteral("Ardeno - Quintor 1.52") + Bl(9) + QStringLiteral("Pag. ") + QString::number(n);
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\f");
   }
   void Compare(const QByteArray& got, const QByteArray& expected) {

@@ -46,6 +46,13 @@ QByteArray sysfsValue(const QString& path) {
   return f.readLine(16).trimmed();
 }
 
+// A typed name without an extension is a system file all the same, so that
+// Apri lists it.
+QString withSistemaExtension(const QString& path) {
+  if (path.isEmpty() || shell::GetFileNamePart(path).contains(QLatin1Char('.'))) return path;
+  return path + QStringLiteral(".qsy");
+}
+
 }  // namespace
 
 bool PathOnRemovableDevice(const QString& path) {
@@ -111,7 +118,7 @@ void NewCommand() {
     r.folder = g.dirSistemi;
     r.fileName = name;
     r.filter = QString::fromLatin1(kSistemaFilter);
-    path = ui::prompts().saveFile(r, owner());
+    path = withSistemaExtension(ui::prompts().saveFile(r, owner()));
   }
   if (path.isEmpty()) {
     --g.newSisCounter;  // the next new system proposes the same name
@@ -153,7 +160,7 @@ QString AskSaveName(const QString& path) {
   r.folder = drive + folder;
   r.fileName = file;
   r.filter = QString::fromLatin1(kSistemaFilter);
-  const QString chosen = ui::prompts().saveFile(r, owner());
+  const QString chosen = withSistemaExtension(ui::prompts().saveFile(r, owner()));
   if (chosen.isEmpty()) return QString();
   if (IsSistemaOpen(chosen, G().tree) && !SamePath(chosen, G().sis.sisPath)) {
     shell::ShowError(4, false, {shell::GetFileNamePart(chosen) + QStringLiteral(": risulta già aperto")});

@@ -13,10 +13,13 @@
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
 #include "quintor/tools.h"
+#include "registry/registry.h"
 #include "shell/dialogs.h"
 #include "shell/itformat.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
+#include "shell/settings.h"
+#include "shell/text.h"
 #include "ui/dde.h"
 #include "ui/desktop.h"
 #include "ui/scaling.h"
@@ -47,6 +50,18 @@
 #include <QTreeWidget>
 
 namespace quintor {
+
+QString WebAddress() {
+  registry::Key k;
+  const std::string path = shell::ToAnsi(shell::SettingsKeyPath() + QStringLiteral("\\Web"));
+  if (registry::openKey(registry::Key::root(registry::Hive::CurrentUser), path, k) != registry::kOk) return {};
+  char buf[512];
+  uint32_t type = 0;
+  uint32_t len = sizeof buf;
+  if (registry::queryValue(k, "Address", &type, buf, &len) != registry::kOk || type != registry::kRegSz) return {};
+  return shell::TrimBlanks(shell::FromAnsi(std::string_view(buf, strnlen(buf, len))));
+}
+
 namespace {
 
 // The status bar panels, in order, with their design texts.
@@ -60,6 +75,12 @@ constexpr PanelDesign kPanels[] = {{"panelName", ""}, {"panelInt", "int:"}, {"pa
 
 // The browser stand-in: a handler for web addresses is known to the desktop.
 bool DetectBrowser() { return !qEnvironmentVariableIsEmpty("BROWSER") || QFile::exists("/usr/bin/xdg-open"); }
+
+// Without an address in the settings there is no page to offer.
+void showWebEntry(QAction* web) {
+  web->setVisible(!WebAddress().isEmpty());
+  web->setEnabled(web->isVisible() && DetectBrowser());
+}
 
 // Tool entries of the Strumenti menu: entry, caption, key, window title, program.
 struct ToolEntry {
@@ -125,16 +146,17 @@ void FillHelpMenu(QMenu* help, QWidget* owner) {
   AddMenuItem(help, "Mguide", QStringLiteral("&Guida in linea"), [owner] { ShowQuintorHelp(0, owner); },
               QKeySequence(Qt::Key_F1));
   QAction* web = AddMenuItem(help, "MWeb", QStringLiteral("Quintor sul &Web"), [] {
-    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quintor.example/"))))
-      shell::ShowError(37, false, {QStringLiteral("https://www.quintor.example/")});
+    const QString address = WebAddress();
+    if (address.isEmpty()) return;
+    if (!QDesktopServices::openUrl(QUrl::fromUserInput(address))) shell::ShowError(37, false, {address});
   });
-  web->setEnabled(DetectBrowser());
+  showWebEntry(web);
   AddMenuItem(help, "Minfo", QStringLiteral("&Informazioni su..."), [owner] {
     shell::AboutInfo info;
     info.product = QStringLiteral("Quintor");
     shell::ShowAbout(info, owner);
   });
-  QObject::connect(help, &QMenu::aboutToShow, help, [web] { web->setEnabled(DetectBrowser()); });
+  QObject::connect(help, &QMenu::aboutToShow, help, [web] { showWebEntry(web); });
 }
 
 FMainMDI::FMainMDI(QWidget* parent) : QMainWindow(parent), TreeView(nullptr), mdiArea(nullptr) {
@@ -745,7 +767,8 @@ void FMainMDI::ShowSistemaStatus() {
   };
   show("panelCol", QStringLiteral("col: ") + shell::FormatCount(info.accepted));
   show("panelInt", QStringLiteral("int: ") + shell::FormatCount(info.total));
-  show("panelGrp", QStringLiteral("grp: ") + shell::FormatCount((info.flags & kCalcGrouped) ? info.finalCount : 0));
+  // The final count, as the progress window and the tabulato give it.
+  show("panelGrp", QStringLiteral("grp: ") + shell::FormatCount(info.finalCount));
   const bool reduced = (info.flags & kCalcReduced) != 0;
   show("panelRid", QStringLiteral("rid: ") + shell::FormatCount(reduced ? info.reduced : 0));
   if (QLabel* rid = panel("panelRid")) rid->setVisible(reduced);

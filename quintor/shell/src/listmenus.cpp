@@ -188,7 +188,7 @@ void FListView::buildCalcMenu() {
   });
   calc->addSeparator();
   AddMenuItem(calc, "MDistr", QStringLiteral("&Analisi sistemi"), [] {
-    CallHook(G().hooks.showDistrQuote, shell::GetFileNamePart(G().sis.sisPath));
+    CallHook(G().hooks.showDistrQuote, GetSistemaName());
   });
   addHiddenItem(calc, "MDistrFD");
   AddMenuItem(calc, "MAnalisiCol", QStringLiteral("Analisi &colonna..."), [] { CallHook(G().hooks.showAnalisiCol); });

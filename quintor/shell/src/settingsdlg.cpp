@@ -282,6 +282,18 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
       *boxes[grid] = box;
     }
   }
+  // Tab walks the teams match by match, then the odds; made match by match,
+  // the boxes would otherwise send it from each away team to its odds.
+  QWidget* previous = MDate;
+  const auto chain = [this, &previous](const auto& boxes) {
+    for (QLineEdit* b : boxes) {
+      setTabOrder(previous, b);
+      previous = b;
+    }
+  };
+  chain(Tsquadra);
+  chain(Text2);
+  chain(TPiccEtere);
   g0->addWidget(squadre, 1, 0);
   g0->addWidget(quote, 1, 1);
   SSTab1->addTab(t0, QStringLiteral("Concorso"));

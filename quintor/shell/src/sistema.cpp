@@ -487,6 +487,12 @@ void ClearCurrentSistema() {
   s.sisModified = 0;
 }
 
+QString GetSistemaName() {
+  const QString name = shell::GetFileNamePart(G().sis.sisPath);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
+
 void NewSistema(const QString& requested, QTreeWidget* tree) {
   const QString path = CanonicalPath(requested);
   uint32_t memId = 0;

@@ -99,9 +99,7 @@ void ListKindElements(QTreeWidget* list, int slot, const QTreeWidget* exclude) {
     const QString key = folder + QLatin1Char('\\') + e.name;
     if (exclude != nullptr && ListHasKey(exclude, key)) continue;
     InfoItemRec info;
-    // An element whose "info" cannot be read still shows under its folder
-    // name, so that it can be deleted.
-    if (!ReadInfoItem(file, key, info)) info = MakeInfoItem(slot, e.name);
+    if (!ReadInfoItem(file, key, info)) continue;
     info.slot = slot;
     SetElementListItem(list, key, false, info, ReadElementState(file, kind->kindCode, key), e.date);
   }

@@ -1,6 +1,7 @@
 // The main window as a user drives it: its menus and toolbar, the list
 // windows of the current system and their layouts, the sibling programs.
 #include "fixture.h"
+#include "onscreen.h"
 
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
@@ -23,10 +24,12 @@
 #include "shell/settings.h"
 #include "ui/clipboard.h"
 #include "ui/desktop.h"
+#include "registry/registry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -219,10 +222,11 @@ TEST_F(MainWindowTest, AListWindowShowsTheElementsOfItsKind) {
   pick("MNew");
   const int slot = pronSlot();
   const QString folder = shell::KindName(slot);
-  for (const char* name : {"Prima", "Seconda"})
-    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle,
-                                      ItemPath(folder + QLatin1Char('\\') + QLatin1String(name)).c_str(), nullptr),
-              0);
+  for (const char* name : {"Prima", "Seconda"}) {
+    const QString element = folder + QLatin1Char('\\') + QLatin1String(name);
+    ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(element).c_str(), nullptr), 0);
+    ASSERT_TRUE(WriteInfoItem(sis().sisHandle, element, MakeInfoItem(slot, QLatin1String(name))));
+  }
   const int i = main_->LVName->findData(slot);
   ASSERT_GE(i, 0);
   main_->LVName->setCurrentIndex(i);
@@ -937,6 +941,67 @@ TEST_F(ElementsTest, PrintCalculationAndSettingsEntriesReachTheirWindows) {
   h.showConfig = nullptr;
 }
 
+TEST_F(ElementsTest, ANameTypedWithoutAnExtensionIsSavedAsASystemFile) {
+  pick("MNew");
+  prompts_.answerPath(file(QStringLiteral("Prova51")));
+  pick("MSaveAs");
+  ASSERT_EQ(prompts_.pending(), 0u);
+  EXPECT_EQ(sis().sisPath, CanonicalPath(file(QStringLiteral("Prova51.qsy"))));
+  EXPECT_EQ(FileHasMagic(file(QStringLiteral("Prova51.qsy")), kMagicSistema), -1);
+  EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Prova51"))));
+  // A name with its own extension keeps it.
+  prompts_.answerPath(file(QStringLiteral("Prova.52")));
+  pick("MSaveAs");
+  EXPECT_EQ(sis().sisPath, CanonicalPath(file(QStringLiteral("Prova.52"))));
+}
+
+// The windows the main window opens, on the screen of the run.
+using PlacedOnScreen = ElementsTest;
+
+TEST_F(PlacedOnScreen, ImpostazioniOpensCentredAndWholeOnTheScreen) {
+  QString opened;
+  prompts_.answerDialog([&](QDialog& d) {
+    opened = d.objectName();
+    EXPECT_TRUE(qtest::CentredInside(d));
+  });
+  pick("MConfig");
+  EXPECT_EQ(opened, QStringLiteral("Fconfig"));
+}
+
+// Stands in for the browser: records the pages it is asked to open.
+class PageRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> pages;
+ public slots:
+  void open(const QUrl& url) { pages << url; }
+};
+
+TEST_F(ElementsTest, TheWebEntryOpensTheAddressOfTheSettingsAndIsHiddenWithoutOne) {
+  qputenv("BROWSER", "true");
+  PageRecorder browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+  const auto webShown = [this] {
+    emit menuHolding("MWeb")->aboutToShow();
+    return menuItem("MWeb")->isVisible();
+  };
+  EXPECT_FALSE(webShown()) << "no address is built in";
+  pick("MNew");
+  EXPECT_FALSE(webShown()) << "nor in a list window";
+
+  registry::Key k;
+  ASSERT_EQ(registry::createKey(registry::Key::root(registry::Hive::CurrentUser), "Software\\Ardeno\\Quintor\\1.0\\Web",
+                                k),
+            registry::kOk);
+  const char address[] = "https://pagina.esempio/quintor";
+  ASSERT_EQ(registry::setValue(k, "Address", registry::kRegSz, address, sizeof address), registry::kOk);
+  EXPECT_TRUE(webShown());
+  pick("MWeb");
+  EXPECT_EQ(browser.pages, QList<QUrl>{QUrl(QString::fromLatin1(address))});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  qunsetenv("BROWSER");
+}
+
 TEST_F(ElementsTest, TheWindowMenuOpensAndClosesListWindowsButNeverTheLast) {
   pick("MNew");
   ASSERT_EQ(ListWindowCount(), 1);
@@ -1299,7 +1364,9 @@ TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
   ASSERT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("P"), pron, 1), -1);
   ASSERT_TRUE(WriteSistemaFlags(sis().sisHandle, QString(), 0, -1, 0));
   ASSERT_TRUE(WriteSisConfigModif(sis().sisHandle, 0));
-  const QString name = sis().sisNode->text(0);
+  // The caption is the system's name without its extension.
+  const QString name = QFileInfo(sis().sisNode->text(0)).completeBaseName();
+  ASSERT_FALSE(name.contains(QLatin1Char('.')));
   struct Case {
     const char* entry;
     QString reached;
@@ -1458,8 +1525,9 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheFiguresOfTheLastCalculation) {
     uint32_t accepted, reduced, finalCount, total, flags;
     const char *col, *integral, *grp, *rid, *cost, *stat;
   } cases[] = {
-      {1234, 0, 1234, 1234567, kCalcStatistics, "col: 1.234", "int: 1.234.567", "grp: ", nullptr, "617.000,00 €", "STAT"},
-      {5000, 120, 120, 9000, kCalcReducedN1, "col: 5.000", "int: 9.000", "grp: ", "rid: 120", "60.000,00 €", ""},
+      // "grp:" is the final count whether or not the run grouped.
+      {1234, 0, 1234, 1234567, kCalcStatistics, "col: 1.234", "int: 1.234.567", "grp: 1.234", nullptr, "617.000,00 €", "STAT"},
+      {5000, 120, 120, 9000, kCalcReducedN1, "col: 5.000", "int: 9.000", "grp: 120", "rid: 120", "60.000,00 €", ""},
       {0, 0, 40, 2000, kCalcGrouped, "col: ", "int: 2.000", "grp: 40", nullptr, "0,00 €", ""},
   };
   const uint8_t test[8] = {};
@@ -1689,3 +1757,5 @@ TEST_F(ElementsTest, IconsDraggedInsideTheirListMoveAndOtherDropsMoveNothing) {
   EXPECT_EQ(place(0), a);
   EXPECT_EQ(place(2), c);
 }
+
+#include "mainwindow_test.moc"

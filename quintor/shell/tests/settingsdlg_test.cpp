@@ -9,9 +9,11 @@
 #include "shell/text.h"
 #include "ui/desktop.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -356,6 +358,25 @@ TEST_F(SettingsDialogTest, KeysTheBoxesRefuse) {
   date->setText(QStringLiteral("30-02-1999"));
   emit date->editingFinished();
   EXPECT_TRUE(date->text().isEmpty());
+}
+
+TEST_F(SettingsDialogTest, TabWalksTheTeamsMatchByMatchThenTheOdds) {
+  open();
+  dialog_->show();
+  dialog_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  const struct {
+    const char* from;
+    const char* to;
+  } cases[] = {{"MDate", "Tsquadra(0)"},        {"Tsquadra(0)", "Tsquadra(1)"}, {"Tsquadra(1)", "Tsquadra(2)"},
+               {"Tsquadra(29)", "Tsquadra(30)"}, {"Tsquadra(59)", "Text2(0)"},   {"Text2(0)", "Text2(1)"}};
+  for (const auto& c : cases) {
+    box(c.from)->setFocus();
+    ASSERT_TRUE(box(c.from)->hasFocus()) << c.from;
+    QTest::keyClick(box(c.from), Qt::Key_Tab);
+    EXPECT_TRUE(box(c.to)->hasFocus()) << c.from << " -> " << c.to << ", reached "
+                                       << QApplication::focusWidget()->objectName().toStdString();
+  }
 }
 
 TEST_F(SettingsDialogTest, TheArrowKeysAndEnterMoveThroughTheOddsGrid) {

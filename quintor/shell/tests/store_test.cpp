@@ -294,6 +294,21 @@ TEST_F(StoreTest, AListOfEveryConditionKindLeavesOutOddsPrognosesAndExcludedKeys
   EXPECT_EQ(list.topLevelItemCount(), 1);
 }
 
+TEST_F(StoreTest, AnElementWhoseInfoCannotBeReadIsNotListed) {
+  const int gruppi = slotOf(101);
+  const QString a = writeElement(doc(), gruppi, QStringLiteral("A"), 1);
+  const QString noInfo = NewElementPath(doc(), gruppi);
+  ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(noInfo).c_str(), nullptr), 0);
+  const QByteArray data(2, '\1');
+  ASSERT_TRUE(WriteItemBytes(doc(), noInfo + QStringLiteral("\\data"), data.constData(), uint32_t(data.size())));
+  for (const int slot : {gruppi, -1}) {
+    QTreeWidget list;
+    FillElementList(&list, slot);
+    EXPECT_EQ(list.topLevelItemCount(), 1) << slot;
+    EXPECT_TRUE(ListHasKey(&list, a)) << slot;
+  }
+}
+
 // ---- With the main window: list windows, the clipboard and the tree ----
 
 class StoreWindowTest : public ShellTest {

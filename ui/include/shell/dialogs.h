@@ -89,13 +89,18 @@ class FNavigate : public QWidget {
   double lastLeft_ = 0;
 };
 
+// The release's version numbers: the about box and the page footers.
+inline constexpr int kVersionMajor = 1;
+inline constexpr int kVersionMinor = 5;
+inline constexpr int kVersionRevision = 2;
+
 struct AboutInfo {
   QString product;
   QString description;
   QIcon icon;
-  int major = 1;
-  int minor = 5;
-  int revision = 2;
+  int major = kVersionMajor;
+  int minor = kVersionMinor;
+  int revision = kVersionRevision;
 };
 
 QString AboutText(const AboutInfo& info);

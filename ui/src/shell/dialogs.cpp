@@ -183,12 +183,9 @@ void FNavigate::ShowUp() {
     const TwipsRect self = WindowTwips(this);
     double top = lastTop_;
     if (top == 0 && mainToolbar_ != nullptr)
-      top = ui::PixelsToTwipsY(mainToolbar_->mapToGlobal(QPoint(0, mainToolbar_->height())).y());
+      top = ui::PixelsToTwipsY(mainToolbar_->mapToGlobal(QPoint(0, 0)).y());
     if (top < 0 || top > screen.height - self.height) top = screen.height / 6;
     double left = lastLeft_;
-    // The first time at the right end of the owner's toolbar.
-    if (left == 0 && mainWindow_ != nullptr)
-      left = ui::PixelsToTwipsX(mainWindow_->frameGeometry().right()) - self.width - ui::PixelsToTwipsX(16);
     if (left == 0) left = screen.width - 2 * self.width;
     if (left < 0 || left > screen.width - self.width) left = screen.width / 10;
     PlaceForm(3, this, left, top);

@@ -74,6 +74,7 @@ class FPronost : public PronEditorWindow {
   void moveAdatFocus(int s, int match, int step);
   void ChooseReducer(int s);
   void showSections(bool on);
+  void fitTeamBoxes();
 
   PronosticoRec loaded_;
   ChosenReducers chosen_;

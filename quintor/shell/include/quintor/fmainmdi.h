@@ -39,6 +39,9 @@ QMimeData* MakeListDragData(QTreeWidget* list);
 // carry; a list window starts only the two programs of the suite.
 void FillToolsMenu(QMenu* tools, bool startsEveryProgram);
 void FillHelpMenu(QMenu* help, QWidget* owner);
+// The page the web entry opens: "Address" of the settings' "Web" subkey,
+// empty when none is set (the entry is then hidden).
+QString WebAddress();
 
 class FMainMDI : public QMainWindow {
   Q_OBJECT

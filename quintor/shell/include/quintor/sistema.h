@@ -88,6 +88,8 @@ QTreeWidgetItem* KindNodeOf(QTreeWidgetItem* sistemaNode, int kindCode);
 // ---- Life of the current system ----
 
 void ClearCurrentSistema();
+// The current system's file name without its folders and extension.
+QString GetSistemaName();
 void NewSistema(const QString& path, QTreeWidget* tree);
 void OpenSistema(const QString& path, QTreeWidget* tree);
 bool SaveSistema(const QString& target);
