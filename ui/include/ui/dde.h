@@ -24,8 +24,17 @@ inline constexpr char kDdeTopic[] = "System";
 // Longest execute string taken; anything longer is refused unread.
 inline constexpr int kDdeMaxCommand = 64 * 1024;
 
-// The socket name for a program and topic, private to the user.
+// The folder of the user's sockets: $XDG_RUNTIME_DIR, or else a folder of
+// the user's own in the temporary folder; either only when it is a real
+// folder of this user that nobody else can enter. Empty when there is none.
+QString DdeFolder();
+// The socket's full path for a program and topic, in that folder; empty
+// when there is none.
 QString DdeServiceName(const QString& application, const QString& topic = QLatin1String(kDdeTopic));
+
+// The text as one token of an execute string: in double quotes, each
+// quote in it doubled (shell::ParseQuotedPath reads it back whole).
+QString DdeToken(const QString& text);
 
 class DdeServer : public QObject {
   Q_OBJECT
@@ -62,6 +71,7 @@ class DdeServer : public QObject {
   void serve(QLocalSocket* socket, Conversation* c);
   void bringToFront();
 
+  QString application_;
   QString name_;
   QLocalServer* server_;
   ExecuteHandler handler_;
