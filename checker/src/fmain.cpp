@@ -364,7 +364,7 @@ bool FMain::Execute(const QString& command) {
   QString rest = command;
   if (shell::ParseQuotedToken(rest).toUpper() != QLatin1String("OPEN")) return true;
   while (!rest.isEmpty()) {
-    const QString path = shell::ParseQuotedToken(rest);
+    const QString path = shell::ParseQuotedPath(rest);
     if (path.isEmpty()) break;
     openPath(path);
   }
