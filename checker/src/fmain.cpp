@@ -435,6 +435,12 @@ FStampaSchede* FMain::openSlipWindow(QTreeWidgetItem* systemNode) {
     mdi->setActiveSubWindow(slipWindows_.value(key));
     return existing;
   }
+  // An item that is empty or a folder holds no system to show.
+  SistemaHeader header;
+  if (!file_.readHeader(key, header)) {
+    exclaim(OpenMessage(OpenOutcome::Invalid, key), this);
+    return nullptr;
+  }
   systemNode->setData(0, kTagRole, QStringLiteral("1"));
   auto* slip = new FStampaSchede(file_, *this);
   QMdiSubWindow* sub = mdi->addSubWindow(slip, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -528,7 +534,7 @@ void FMain::treeDoubleClick(QTreeWidgetItem* item) {
     if (item->parent() != nullptr && item->parent()->parent() == nullptr) {
       const bool existed = slipWindow(keyOf(item)) != nullptr;
       FStampaSchede* slip = openSlipWindow(item);
-      if (!existed) slip->LoadSched(1);
+      if (slip != nullptr && !existed) slip->LoadSched(1);
     } else if (item->data(0, kTagRole).toString() == QLatin1String(kSearchTag)) {
       const QString key = keyOf(item);
       for (size_t i = 0; i < hits_.size(); ++i)
@@ -725,6 +731,7 @@ void FMain::showHit() {
   suppressActivate_ = true;
   FStampaSchede* slip = openSlipWindow(system);
   suppressActivate_ = false;
+  if (slip == nullptr) return;
   slip->LoadSched(hit.slipIndex + 1);
   slip->SetGroup(hit.position, hit.points, hit.wins);
 }
