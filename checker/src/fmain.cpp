@@ -5,6 +5,7 @@
 #include "checker/fvincite.h"
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
+#include "shell/paths.h"
 #include "shell/text.h"
 #include "ui/dde.h"
 #include "ui/help.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -138,6 +140,7 @@ void FMain::buildPanels() {
   status->addWidget(schedaPanel_);
   setStatusBar(status);
 
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] { fitTree(); });
   connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { treeDoubleClick(item); });
   connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (auto* slip = w ? qobject_cast<FStampaSchede*>(w->widget()) : nullptr) NotifyActivate(slip->tag());
@@ -336,6 +339,7 @@ void FMain::openPath(const QString& path) {
   }
   slots_ = count + 1;
   fillTree();
+  fitTree();
   setCaption(path);
   EnableSpoglioUI(true);
   QCoreApplication::processEvents();
@@ -359,6 +363,16 @@ void FMain::fillTree() {
   }
 }
 
+// The panel widens, never narrows, so that the names shown fit whole;
+// at most to half the window.
+void FMain::fitTree() {
+  TreeView1->doItemsLayout();
+  int needed = static_cast<QAbstractItemView*>(TreeView1)->sizeHintForColumn(0) + 2 * TreeView1->frameWidth();
+  if (TreeView1->verticalScrollBar()->isVisible()) needed += TreeView1->verticalScrollBar()->width();
+  const int width = std::min(needed, std::max(Picture1->width(), this->width() / 2));
+  if (width > Picture1->width()) Picture1->setFixedWidth(width);
+}
+
 bool FMain::Execute(const QString& command) {
   if (busy_) return false;
   QString rest = command;
@@ -379,6 +393,9 @@ void FMain::OpenSpoglioCommand() {
   const QString proposed = ReadSpoglioSetting(game_);
   if (!proposed.isEmpty()) lastDialogName_ = proposed;
   r.fileName = lastDialogName_;
+  // A name without a folder is looked for in the suite's data folder, not
+  // wherever the program was started from.
+  if (QFileInfo(r.fileName).isRelative()) r.folder = shell::UserDataFolder();
   const QString path = ui::prompts().openFile(r, this);
   if (!path.isEmpty()) {
     lastDialogName_ = path;

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -124,6 +125,42 @@ TEST_P(WindowTest, OpensByTheDialogAndByTheExecuteChannel) {
   EXPECT_EQ(w().file().path(), other);
   action("FileClose")->trigger();
   EXPECT_EQ(w().windowTitle(), QString::fromUtf8(game().title));
+}
+
+// With nothing configured and nothing chosen before, the open dialog
+// starts in the suite's data folder, whatever the working folder is.
+TEST_P(WindowTest, TheFirstOpenDialogStartsInTheDataFolder) {
+  const QByteArray old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(qfile("share")));
+  const QString data = qfile("share/quintor-suite");
+  ASSERT_TRUE(QDir().mkpath(data));
+  script.answerPath(QString());
+  action("FileApri")->trigger();
+  qputenv("XDG_DATA_HOME", old);
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].kind, ScriptedPrompts::Kind::OpenFile);
+  EXPECT_EQ(script.records()[0].file.folder, data);
+  EXPECT_TRUE(script.records()[0].file.fileName.isEmpty());
+}
+
+// A long contest name fits the tree panel whole: nothing is hidden past
+// its right edge.
+TEST_P(WindowTest, TheTreeShowsLongNamesWhole) {
+  const QString p = write({ContestDef{"Concorso 51 del 28-12-2004", true, {SystemDef{"Sistema di prova", {col(1)}}}}});
+  ASSERT_TRUE(w().Execute(ui::OpenCommandFor({p})));
+  const int before = w().findChild<QWidget*>(QStringLiteral("Picture1"))->width();
+  QTreeWidget* tree = w().TreeView1;
+  tree->expandAll();
+  QApplication::processEvents();
+  EXPECT_GE(w().findChild<QWidget*>(QStringLiteral("Picture1"))->width(), before);
+  for (QTreeWidgetItem* item : {tree->topLevelItem(0), tree->topLevelItem(0)->child(0)}) {
+    const QRect text = tree->visualItemRect(item);
+    const int needed = tree->indentation() * (item->parent() ? 2 : 1) + tree->iconSize().width() +
+                       tree->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_LE(needed, tree->viewport()->width()) << item->text(0).toStdString();
+    EXPECT_LE(text.left() + tree->fontMetrics().horizontalAdvance(item->text(0)), tree->viewport()->width());
+  }
+  EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
 }
 
 // The open dialog proposes the configured results-check file, else the
