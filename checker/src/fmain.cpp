@@ -140,7 +140,8 @@ void FMain::buildPanels() {
   status->addWidget(schedaPanel_);
   setStatusBar(status);
 
-  connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] { fitTree(); });
+  // After the expansion: the view lays its items out again only then.
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] { fitTree(); }, Qt::QueuedConnection);
   connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { treeDoubleClick(item); });
   connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (auto* slip = w ? qobject_cast<FStampaSchede*>(w->widget()) : nullptr) NotifyActivate(slip->tag());
