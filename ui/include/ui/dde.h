@@ -46,7 +46,8 @@ class DdeServer : public QObject {
   ~DdeServer() override;
 
   // False when a running instance already serves the name (a socket left by
-  // an instance that is gone is taken over).
+  // an instance that is gone is taken over), or when the user has no
+  // private folder for it. Only the user's own processes are heard.
   bool listen();
   // Stops serving; open conversations are dropped.
   void close();
@@ -82,7 +83,8 @@ class DdeServer : public QObject {
 enum class DdeResult { Accepted, Refused, NoServer, Failed };
 
 // Blocking client calls, for use from another process (or thread) than the
-// server's; timeoutMs bounds each wait on the channel.
+// server's; timeoutMs bounds each wait on the channel. A server of another
+// user is told nothing (Failed).
 DdeResult DdeExecute(const QString& application, const QString& command, int timeoutMs = 5000);
 // True when a running instance answered and was asked to come to the front.
 bool ActivateRunningInstance(const QString& application, int timeoutMs = 2000);

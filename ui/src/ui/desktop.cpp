@@ -100,8 +100,7 @@ QString XdgDataHome() {
 
 QString DesktopString(const QString& text) {
   QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
+  for (const QChar c : text) {
     if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
     else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
     else if (c == QLatin1Char('\t')) out += QStringLiteral("\\t");
