@@ -277,11 +277,12 @@ TEST(Dde, AClientOfAnotherUserIsNotHeard) {
       "s=socket.socket(socket.AF_UNIX)\n"
       "s.connect(sys.argv[1])\n"
       "cmd=b'\"Open\" \"/x.qtl\"'\n"
-      "s.sendall(b'X'+len(cmd).to_bytes(4,'little')+cmd)\n"
+      "r=b''\n"
       "try:\n"
+      "  s.sendall(b'X'+len(cmd).to_bytes(4,'little')+cmd)\n"
       "  r=s.recv(1)\n"
       "except OSError:\n"
-      "  r=b''\n"
+      "  pass\n"
       "sys.exit(0 if r==b'' else 1)\n");
   const int code = runAsOtherUser(script, {name});
   ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(name).path()), 0700), 0);
