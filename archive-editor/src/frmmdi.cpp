@@ -241,7 +241,7 @@ bool FrmMdi::Execute(const QString& command) {
   const QString verb = shell::ParseQuotedToken(rest).toUpper();
   if (verb == QLatin1String("OPEN")) {
     QStringList paths;
-    for (QString token = shell::ParseQuotedToken(rest); !token.isEmpty(); token = shell::ParseQuotedToken(rest))
+    for (QString token = shell::ParseQuotedPath(rest); !token.isEmpty(); token = shell::ParseQuotedPath(rest))
       paths << token;
     OpenFiles(paths);
     return true;

@@ -16,7 +16,7 @@ QStringList ArgumentPaths(const QStringList& arguments) {
 
 QString OpenCommandText(const QStringList& paths) {
   QString command = QStringLiteral("\"OPEN\"");
-  for (const QString& p : paths) command += QStringLiteral(" \"") + p + QLatin1Char('"');
+  for (const QString& p : paths) command += QLatin1Char(' ') + ui::DdeToken(p);
   return command;
 }
 

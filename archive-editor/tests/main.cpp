@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
   QTemporaryDir temp;
   qputenv("TMP", temp.path().toLocal8Bit());
+  // The programs' execute channels of this run, met by nobody else's.
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 #include "checker/fvincite.h"
 #include "shell/dialogs.h"
 #include "shell/filetype.h"
+#include "shell/paths.h"
 #include "shell/text.h"
 #include "ui/dde.h"
 #include "ui/help.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -138,6 +140,8 @@ void FMain::buildPanels() {
   status->addWidget(schedaPanel_);
   setStatusBar(status);
 
+  // After the expansion: the view lays its items out again only then.
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] { fitTree(); }, Qt::QueuedConnection);
   connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { treeDoubleClick(item); });
   connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (auto* slip = w ? qobject_cast<FStampaSchede*>(w->widget()) : nullptr) NotifyActivate(slip->tag());
@@ -336,6 +340,7 @@ void FMain::openPath(const QString& path) {
   }
   slots_ = count + 1;
   fillTree();
+  fitTree();
   setCaption(path);
   EnableSpoglioUI(true);
   QCoreApplication::processEvents();
@@ -359,12 +364,22 @@ void FMain::fillTree() {
   }
 }
 
+// The panel widens, never narrows, so that the names shown fit whole;
+// at most to half the window.
+void FMain::fitTree() {
+  TreeView1->doItemsLayout();
+  int needed = static_cast<QAbstractItemView*>(TreeView1)->sizeHintForColumn(0) + 2 * TreeView1->frameWidth();
+  if (TreeView1->verticalScrollBar()->isVisible()) needed += TreeView1->verticalScrollBar()->width();
+  const int width = std::min(needed, std::max(Picture1->width(), this->width() / 2));
+  if (width > Picture1->width()) Picture1->setFixedWidth(width);
+}
+
 bool FMain::Execute(const QString& command) {
   if (busy_) return false;
   QString rest = command;
   if (shell::ParseQuotedToken(rest).toUpper() != QLatin1String("OPEN")) return true;
   while (!rest.isEmpty()) {
-    const QString path = shell::ParseQuotedToken(rest);
+    const QString path = shell::ParseQuotedPath(rest);
     if (path.isEmpty()) break;
     openPath(path);
   }
@@ -379,6 +394,9 @@ void FMain::OpenSpoglioCommand() {
   const QString proposed = ReadSpoglioSetting(game_);
   if (!proposed.isEmpty()) lastDialogName_ = proposed;
   r.fileName = lastDialogName_;
+  // A name without a folder is looked for in the suite's data folder, not
+  // wherever the program was started from.
+  if (QFileInfo(r.fileName).isRelative()) r.folder = shell::UserDataFolder();
   const QString path = ui::prompts().openFile(r, this);
   if (!path.isEmpty()) {
     lastDialogName_ = path;
@@ -434,6 +452,12 @@ FStampaSchede* FMain::openSlipWindow(QTreeWidgetItem* systemNode) {
   if (FStampaSchede* existing = slipWindow(key)) {
     mdi->setActiveSubWindow(slipWindows_.value(key));
     return existing;
+  }
+  // An item that is empty or a folder holds no system to show.
+  SistemaHeader header;
+  if (!file_.readHeader(key, header)) {
+    exclaim(OpenMessage(OpenOutcome::Invalid, key), this);
+    return nullptr;
   }
   systemNode->setData(0, kTagRole, QStringLiteral("1"));
   auto* slip = new FStampaSchede(file_, *this);
@@ -528,7 +552,7 @@ void FMain::treeDoubleClick(QTreeWidgetItem* item) {
     if (item->parent() != nullptr && item->parent()->parent() == nullptr) {
       const bool existed = slipWindow(keyOf(item)) != nullptr;
       FStampaSchede* slip = openSlipWindow(item);
-      if (!existed) slip->LoadSched(1);
+      if (slip != nullptr && !existed) slip->LoadSched(1);
     } else if (item->data(0, kTagRole).toString() == QLatin1String(kSearchTag)) {
       const QString key = keyOf(item);
       for (size_t i = 0; i < hits_.size(); ++i)
@@ -725,6 +749,7 @@ void FMain::showHit() {
   suppressActivate_ = true;
   FStampaSchede* slip = openSlipWindow(system);
   suppressActivate_ = false;
+  if (slip == nullptr) return;
   slip->LoadSched(hit.slipIndex + 1);
   slip->SetGroup(hit.position, hit.points, hit.wins);
 }

@@ -24,10 +24,6 @@ const checker::Game& programGame() {
 }
 
 
-QString openCommand(const QString& path) {
-  return QStringLiteral("\"Open\" \"") + QFileInfo(path).absoluteFilePath() + QLatin1Char('"');
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,9 +48,14 @@ int main(int argc, char** argv) {
   const QStringList files = QApplication::arguments().mid(1);
 
   // A running checker takes the files and comes to the front.
-  if (ui::ActivateRunningInstance(application)) {
-    for (const QString& f : files) ui::DdeExecute(application, openCommand(f));
-    return 0;
+  switch (ui::HandOverToRunningInstance(application, files)) {
+    case ui::HandOver::Done:
+      return 0;
+    case ui::HandOver::Refused:
+      std::fprintf(stderr, "%s è già in esecuzione e non ha aperto i file.\n", product.toLocal8Bit().constData());
+      return 1;
+    case ui::HandOver::NoInstance:
+      break;
   }
   if (!shell::RequireLibrary(checker::Docstore().library) || !shell::RequireLibrary(game.engine())) return 1;
   if (!programPath.isEmpty()) {
@@ -72,6 +73,6 @@ int main(int argc, char** argv) {
   main.Load();
   main.StartDdeServer(application);
   main.show();
-  for (const QString& f : files) main.Execute(openCommand(f));
+  if (!files.isEmpty()) main.Execute(ui::OpenCommandFor(files));
   return QApplication::exec();
 }

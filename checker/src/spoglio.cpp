@@ -8,12 +8,17 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace checker {
 namespace {
@@ -25,7 +30,10 @@ constexpr char kTeamsItem[] = "Squadre";
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
+// Names inside the file are in the documents' code page; the file's own
+// path is in the file system's bytes.
 std::string ansi(const QString& s) { return shell::ToAnsi(s); }
+std::string fsPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::function<void(const QString&)>& compactionHook() {
   static std::function<void(const QString&)> hook;
@@ -39,6 +47,12 @@ bool seekTo(ItemHandle& h, uint64_t offset) {
 
 // Both header parts of an open system item, from its start.
 bool readHeaderOf(const Game& game, ItemHandle& h, SistemaHeader& out) {
+  // A read past the end gives nothing and no error: an item too short for
+  // the header is no system.
+  ElementInfoRec info{};
+  ElementStatusRec scratch{};
+  if (!Docstore().StatItem(&h, &info, &scratch)) return false;
+  if ((uint64_t(info.sizeHigh) << 32 | info.sizeLow) < kColumnHeaderSize + kSpoglioHeaderSize) return false;
   uint8_t head[kColumnHeaderSize] = {};
   uint8_t user[kSpoglioHeaderSize] = {};
   if (!Docstore().ReadItem(&h, head, sizeof head) || !Docstore().ReadItem(&h, user, sizeof user)) return false;
@@ -60,6 +74,54 @@ bool syncPath(const QString& path, bool directory) {
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// The copies ("TTL" and six letters or digits) and their journals that a
+// compaction killed before its rename left in the folder. One that a
+// compaction running now holds is locked, and kept.
+void removeLeftoverCopies(const QString& folder) {
+  const QByteArray dir = QFile::encodeName(folder);
+  DIR* d = ::opendir(dir.constData());
+  if (d == nullptr) return;
+  const auto copyName = [](std::string_view name) {
+    if (name.size() != 9 || name.substr(0, 3) != "TTL") return false;
+    return std::all_of(name.begin() + 3, name.end(), [](char c) { return std::isalnum(uchar(c)) != 0; });
+  };
+  const auto ours = [](const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+  };
+  std::vector<std::string> copies, journals;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    constexpr std::string_view kJournal = "-journal";
+    if (copyName(name))
+      copies.emplace_back(name);
+    else if (name.size() == 1 + 9 + kJournal.size() && name[0] == '.' && name.substr(10) == kJournal &&
+             copyName(name.substr(1, 9)))
+      journals.emplace_back(name.substr(1, 9));
+  }
+  ::closedir(d);
+  const std::string base = dir.toStdString() + "/";
+  for (const std::string& name : copies) {
+    const std::string path = base + name;
+    if (!ours(path)) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free) {
+      const std::string journal = base + "." + name + "-journal";
+      if (ours(journal)) ::unlink(journal.c_str());
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  // A journal whose copy is gone belongs to nothing.
+  for (const std::string& name : journals) {
+    const std::string journal = base + "." + name + "-journal";
+    struct stat st;
+    if (::lstat((base + name).c_str(), &st) != 0 && errno == ENOENT && ours(journal)) ::unlink(journal.c_str());
+  }
 }
 
 }  // namespace
@@ -103,7 +165,8 @@ OpenOutcome SpoglioFile::open(const QString& path, int* count) {
   if (count) *count = 0;
   changed_ = false;
   path_ = path;
-  handle_ = Docstore().OpenXFile(ansi(path).c_str(), 0, 0);
+  removeLeftoverCopies(QFileInfo(path).absolutePath());
+  handle_ = Docstore().OpenXFile(fsPath(path).c_str(), 0, 0);
   if (handle_ == 0) {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return OpenOutcome::Missing;
@@ -257,7 +320,7 @@ bool SpoglioFile::compact() {
   const QString tempPath = QFile::decodeName(temp);
   auto discard = [&] { ::unlink(temp.constData()); };
 
-  const uint32_t out = ds.CreateXFile(ansi(tempPath).c_str());
+  const uint32_t out = ds.CreateXFile(fsPath(tempPath).c_str());
   if (out == 0) {
     discard();
     return false;
@@ -277,7 +340,7 @@ bool SpoglioFile::compact() {
     (void)syncPath(info.absolutePath(), true);
   else
     discard();
-  handle_ = ds.OpenXFile(ansi(path_).c_str(), 0, 0);
+  handle_ = ds.OpenXFile(fsPath(path_).c_str(), 0, 0);
   return renamed && handle_ != 0;
 }
 

@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
   // Settings never reach the user's own folder.
   QTemporaryDir registry;
   if (qEnvironmentVariableIsEmpty("QUINTOR_REGISTRY_DIR")) qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
+  // The programs' execute channels of this run, met by nobody else's.
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -159,6 +159,8 @@ TEST_P(SpoglioTest, AFileHeldOpenElsewhereIsRefusedBothWays) {
     (void)!write(fromChild[1], &c, 1);
     (void)!read(toChild[0], &c, 1);
     if (h) CloseXFile(h);
+    c = 'c';
+    (void)!write(fromChild[1], &c, 1);
     (void)!read(toChild[0], &c, 1);
     const uint32_t again = OpenXFile(p.toStdString().c_str(), 0, 0);  // the checker holds it now
     c = again ? 'y' : 'n';
@@ -171,7 +173,8 @@ TEST_P(SpoglioTest, AFileHeldOpenElsewhereIsRefusedBothWays) {
   SpoglioFile s(game());
   EXPECT_EQ(s.open(p), OpenOutcome::Invalid);
   (void)!write(toChild[1], &c, 1);  // the other program lets go...
-  usleep(100 * 1000);
+  ASSERT_EQ(read(fromChild[0], &c, 1), 1);
+  EXPECT_EQ(c, 'c');
   ASSERT_EQ(s.open(p), OpenOutcome::Opened);  // ...and the checker opens it
   (void)!write(toChild[1], &c, 1);
   ASSERT_EQ(read(fromChild[0], &c, 1), 1);
@@ -309,6 +312,43 @@ TEST_P(SpoglioTest, AFailedCompactionLeavesTheFileAsItWas) {
   ASSERT_EQ(s.open(q, &count), OpenOutcome::Opened);
   EXPECT_EQ(count, 1 + 3);
   EXPECT_NE(ctest::FileBytes(q.toStdString()), original);
+}
+
+// A compaction killed before its rename leaves its copy and the copy's
+// journal beside the file; the next open in that folder removes them, and
+// nothing else: not a copy that a compaction running now holds, not a link,
+// not a name of another shape.
+TEST_P(SpoglioTest, CopiesLeftByAKilledCompactionAreRemovedWhenTheFolderIsNextUsed) {
+  const QString q = qsample();
+  const auto copy = [&](const char* name) {
+    EXPECT_TRUE(QFile::copy(q, qfile(name)));
+    return qfile(name);
+  };
+  const auto touch = [&](const char* name) {
+    QFile f(qfile(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("journal");
+  };
+  copy("TTLa1B2c3");
+  touch(".TTLa1B2c3-journal");
+  copy("TTLzz9999");
+  touch(".TTLgone00-journal");  // its copy is already gone
+  const QString held = copy("TTLheld00");
+  copy("TTLshort");
+  copy("TTLa1B2c3x");
+  copy("ttla1b2c3");
+  ASSERT_EQ(::symlink(q.toLocal8Bit().constData(), file("TTLlink00").c_str()), 0);
+  const uint32_t holder = OpenXFile(held.toStdString().c_str(), 0, 0);
+  ASSERT_NE(holder, 0u);
+
+  SpoglioFile s(game());
+  ASSERT_EQ(s.open(q), OpenOutcome::Opened);
+  QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  left.sort();
+  QStringList expected = {QFileInfo(q).fileName(), "TTLa1B2c3x", "TTLheld00", "TTLlink00", "TTLshort", "ttla1b2c3"};
+  expected.sort();
+  EXPECT_EQ(left, expected);
+  CloseXFile(holder);
 }
 
 // A folder where no file can be made: Docstore keeps the journal of a

@@ -4,6 +4,7 @@
 #include "checker/fmain.h"
 #include "checker/fsearch.h"
 #include "checker/fstampaschede.h"
+#include "docstore.h"
 #include "fixture.h"
 #include "window_fixture.h"
 #include "registry/registry.h"
@@ -11,6 +12,7 @@
 #include "ui/scaling.h"
 
 #include "ui/dde.h"
+#include "ui/desktop.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -122,6 +125,42 @@ TEST_P(WindowTest, OpensByTheDialogAndByTheExecuteChannel) {
   EXPECT_EQ(w().file().path(), other);
   action("FileClose")->trigger();
   EXPECT_EQ(w().windowTitle(), QString::fromUtf8(game().title));
+}
+
+// With nothing configured and nothing chosen before, the open dialog
+// starts in the suite's data folder, whatever the working folder is.
+TEST_P(WindowTest, TheFirstOpenDialogStartsInTheDataFolder) {
+  const QByteArray old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(qfile("share")));
+  const QString data = qfile("share/quintor-suite");
+  ASSERT_TRUE(QDir().mkpath(data));
+  script.answerPath(QString());
+  action("FileApri")->trigger();
+  qputenv("XDG_DATA_HOME", old);
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].kind, ScriptedPrompts::Kind::OpenFile);
+  EXPECT_EQ(script.records()[0].file.folder, data);
+  EXPECT_TRUE(script.records()[0].file.fileName.isEmpty());
+}
+
+// A long contest name fits the tree panel whole: nothing is hidden past
+// its right edge.
+TEST_P(WindowTest, TheTreeShowsLongNamesWhole) {
+  const QString p = write({ContestDef{"Concorso 51 del 28-12-2004", true, {SystemDef{"Sistema di prova", {col(1)}}}}});
+  ASSERT_TRUE(w().Execute(ui::OpenCommandFor({p})));
+  const int before = w().findChild<QWidget*>(QStringLiteral("Picture1"))->width();
+  QTreeWidget* tree = w().TreeView1;
+  tree->expandAll();
+  QApplication::processEvents();
+  EXPECT_GE(w().findChild<QWidget*>(QStringLiteral("Picture1"))->width(), before);
+  for (QTreeWidgetItem* item : {tree->topLevelItem(0), tree->topLevelItem(0)->child(0)}) {
+    const QRect text = tree->visualItemRect(item);
+    const int needed = tree->indentation() * (item->parent() ? 2 : 1) + tree->iconSize().width() +
+                       tree->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_LE(needed, tree->viewport()->width()) << item->text(0).toStdString();
+    EXPECT_LE(text.left() + tree->fontMetrics().horizontalAdvance(item->text(0)), tree->viewport()->width());
+  }
+  EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
 }
 
 // The open dialog proposes the configured results-check file, else the
@@ -594,6 +633,61 @@ TEST_P(WindowTest, TheExecuteChannelOpensAFileForAnotherProgram) {
   client.join();
   EXPECT_EQ(result, ui::DdeResult::Accepted);
   EXPECT_EQ(w().file().path(), p);
+}
+
+// What another start hands over reaches the checker whole, and a path
+// in any letters of the file system opens: a quote, blanks at either end,
+// letters of the documents' code page and letters outside it.
+TEST_P(WindowTest, AnyPathAFileSystemAllowsIsHandedOverAndOpensWhole) {
+  const std::string ext = game().extension;
+  // The file that a path cut at its quote or trimmed would open instead.
+  write(sample(), "x");
+  write(sample(), "y");
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Città/ελληνικά 漢字")));
+  const std::vector<std::string> names = {"x\"y", " y ", "x\"\" \"y", "Città/spoglio", "Città/ελληνικά 漢字/σύστημα 表"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const QString p = write(sample(), name.c_str());
+    ASSERT_TRUE(QFile::exists(p));
+    EXPECT_TRUE(w().Execute(ui::OpenCommandFor({p})));
+    EXPECT_TRUE(messages().empty()) << (messages().empty() ? std::string() : messages().front().toStdString());
+    EXPECT_TRUE(w().file().isOpen());
+    EXPECT_EQ(w().file().path(), p);
+    EXPECT_EQ(w().windowTitle(), QString::fromUtf8(game().title) + QLatin1Char(' ') + p);
+    // It is that file the checker holds.
+    bool held = false;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+      held = held || fd.symLinkTarget() == p;
+    EXPECT_TRUE(held);
+    ASSERT_NE(node(QStringLiteral("%1\\Alfa").arg(kC1)), nullptr);
+    action("FileClose")->trigger();
+  }
+}
+
+// An item of a contest that is empty or a folder is no system: opening it
+// says so, and no slip window is left.
+TEST_P(WindowTest, AnItemThatHoldsNoSystemSaysSoAndOpensNoSlip) {
+  const QString p = write(sample());
+  {
+    const uint32_t f = OpenXFile(p.toStdString().c_str(), 0, 0);
+    ASSERT_NE(f, 0u);
+    ASSERT_EQ(CreateItem(f, (std::string(kC1) + "\\Vuoto").c_str(), nullptr, 0, nullptr), 1);
+    ASSERT_EQ(CreateFolder(f, (std::string(kC1) + "\\Cartella").c_str(), nullptr), 1);
+    CloseXFile(f);
+  }
+  ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(p)));
+  for (const char* name : {"Vuoto", "Cartella"}) {
+    SCOPED_TRACE(name);
+    const QString key = QStringLiteral("%1\\%2").arg(QLatin1String(kC1), QLatin1String(name));
+    script.clear();
+    EXPECT_EQ(doubleClick(key), nullptr);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], key + QStringLiteral(" è un file non valido o in uso da altre applicazioni."));
+    EXPECT_TRUE(w().mdi->subWindowList().isEmpty());
+    EXPECT_EQ(node(key)->data(0, kTagRole).toString(), QString());
+  }
+  // A real system still opens.
+  EXPECT_NE(doubleClick(QStringLiteral("%1\\Alfa").arg(kC1)), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WindowTest, ::testing::Values(&TotogolGame(), &TotocalcioGame()),

@@ -52,6 +52,32 @@ TEST(DesktopEntry, ProgramPathsAreQuotedForTheEntryGrammar) {
   EXPECT_EQ(ui::DesktopExecLine(QStringLiteral("/a/b")), QStringLiteral("\"/a/b\" %F"));
   EXPECT_EQ(ui::DesktopExecLine(QStringLiteral("/a/$x`y\"z")), QStringLiteral("\"/a/\\\\$x\\\\`y\\\\\"z\" %F"));
   EXPECT_EQ(ui::DesktopExecLine(QStringLiteral("/a\\b")), QStringLiteral("\"/a\\\\\\\\b\" %F"));
+  EXPECT_EQ(ui::DesktopExecLine(QStringLiteral("/a\nb")), QStringLiteral("\"/a\\nb\" %F"));
+  // A plain string value: its own escapes only.
+  const struct {
+    const char* text;
+    const char* value;
+  } strings[] = {
+      {"/opt/q/quintor", "/opt/q/quintor"},       {"/opt/a\\b/quintor", "/opt/a\\\\b/quintor"},
+      {"/opt/a b/100%/q", "/opt/a b/100%/q"},     {"/a\nb\tc\rd", "/a\\nb\\tc\\rd"},
+      {" /lead", "\\s/lead"},
+  };
+  for (const auto& c : strings) EXPECT_EQ(ui::DesktopString(QString::fromUtf8(c.text)), QString::fromUtf8(c.value)) << c.text;
+}
+
+TEST(DesktopEntry, TryExecIsWrittenByTheEntrysStringEscapes) {
+  QTemporaryDir data;
+  const QByteArray old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  ui::DesktopEntry e;
+  e.id = QStringLiteral("quintally");
+  e.name = QStringLiteral("Quintally");
+  e.program = QStringLiteral("/opt/a\\b/quintally");
+  ASSERT_TRUE(ui::InstallDesktopEntry(e));
+  const QString desktop = readAll(data.filePath(QStringLiteral("applications/quintally.desktop")));
+  EXPECT_TRUE(desktop.contains(QStringLiteral("\nTryExec=/opt/a\\\\b/quintally\n"))) << desktop.toStdString();
+  EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=\"/opt/a\\\\\\\\b/quintally\" %F\n"))) << desktop.toStdString();
+  qputenv("XDG_DATA_HOME", old);
 }
 
 TEST(Italian, QtsOwnButtonsSpeakItalian) {

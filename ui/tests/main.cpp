@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   // a folder of their own.
   QTemporaryDir registry;
   if (qEnvironmentVariableIsEmpty("QUINTOR_REGISTRY_DIR")) qputenv("QUINTOR_REGISTRY_DIR", registry.path().toLocal8Bit());
+  // The programs' execute channels of this run, met by nobody else's.
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quintor"));
   testing::InitGoogleTest(&argc, argv);

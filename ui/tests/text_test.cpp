@@ -1,4 +1,5 @@
 #include "shell/text.h"
+#include "ui/dde.h"
 
 #include <QStringList>
 
@@ -30,6 +31,10 @@ TEST(Text, QuotedTokensFollowTheCommandRules) {
       {"  ab", "", ""},
       // Only blanks are trimmed.
       {"\"\ta\t\" \tz", "\ta\t", "\tz"},
+      // A doubled quote is one quote of the token.
+      {"\"x\"\"y\" \"z\"", "x\"y", "\"z\""},
+      {"\"\"\"\"", "\"", ""},
+      {"\"x\"\"", "", ""},
   };
   for (const auto& c : cases) {
     QString command = QString::fromUtf8(c.command);
@@ -43,6 +48,19 @@ TEST(Text, AnExecuteStringGivesItsTokensInTurn) {
   QStringList tokens;
   for (QString t = shell::ParseQuotedToken(command); !t.isEmpty(); t = shell::ParseQuotedToken(command)) tokens << t;
   EXPECT_EQ(tokens, (QStringList{QStringLiteral("OPEN"), QStringLiteral("/s/uno.qsy"), QStringLiteral("/s/due più.qsy")}));
+}
+
+TEST(Text, APathWrittenAsATokenComesBackWhole) {
+  const QStringList paths = {QStringLiteral("/s/x\"y.qtl"), QStringLiteral("/s/ lead and trail .qtl "),
+                             QStringLiteral("/s/\"\"\" \"x\".qtl"), QStringLiteral("/s/Città/ελληνικά 漢字.qtl"),
+                             QStringLiteral("/s/a\\b\tc\nd.qtl"), QStringLiteral("\"")};
+  QString command = QStringLiteral("\"Open\"");
+  for (const QString& p : paths) command += QLatin1Char(' ') + ui::DdeToken(p);
+  EXPECT_EQ(shell::ParseQuotedToken(command), QStringLiteral("Open"));
+  QStringList back;
+  for (QString p = shell::ParseQuotedPath(command); !p.isEmpty(); p = shell::ParseQuotedPath(command)) back << p;
+  EXPECT_EQ(back, paths);
+  EXPECT_TRUE(command.isEmpty());
 }
 
 TEST(Text, AnsiZeroTerminatedStringsForLibraryCalls) {

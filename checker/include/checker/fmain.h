@@ -102,6 +102,7 @@ class FMain : public QMainWindow, public SlipHost {
   void openPath(const QString& path);
   void closeShown();
   void fillTree();
+  void fitTree();
   void treeDoubleClick(QTreeWidgetItem* item);
   FStampaSchede* openSlipWindow(QTreeWidgetItem* systemNode);
   void showHit();

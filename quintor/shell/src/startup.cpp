@@ -74,7 +74,7 @@ void RunDdeCommand(const QString& command, int16_t& refused) {
   const QString verb = shell::ParseQuotedToken(rest).toUpper();
   if (verb == QLatin1String("OPEN")) {
     for (;;) {
-      const QString path = shell::ParseQuotedToken(rest);
+      const QString path = shell::ParseQuotedPath(rest);
       if (path.isEmpty()) break;
       OpenCommand(path);
       QCoreApplication::processEvents();

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
   // The first start makes the user's data folder; never the real one.
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  // The programs' execute channels of this run, met by nobody else's.
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quintor"));
   testing::InitGoogleTest(&argc, argv);

@@ -96,6 +96,8 @@ TEST(Registration, TheDocumentTypeIsRegisteredForOpeningThroughTheExecuteChannel
 TEST_F(ShellTest, ExecuteStringsOpenAndCreateSystems) {
   const QString a = makeDocument(QStringLiteral("a.qsy"), kMagicSistema, qtest::KindFolderNames());
   const QString b = makeDocument(QStringLiteral("b.qsy"), kMagicSistema, qtest::KindFolderNames());
+  // Quotes and blanks at either end are the path's own.
+  const QString q = makeDocument(QStringLiteral(" x\"y .qsy"), kMagicSistema, qtest::KindFolderNames());
   struct Case {
     QString command;
     int16_t refused;
@@ -110,6 +112,7 @@ TEST_F(ShellTest, ExecuteStringsOpenAndCreateSystems) {
       {QString(), -1, {}},
       {QStringLiteral("\"  New  \" \"ignorato\""), 0, {CanonicalPath(file(QStringLiteral("SisCond1.qsy")))}},
       {QStringLiteral("\"OPEN\" \"%1").arg(file(QStringLiteral("c.qsy"))), 0, {}},
+      {ui::OpenCommandFor({q}), 0, {q}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command.toStdString());
@@ -339,9 +342,9 @@ TEST_F(StartupTest, TheDocumentsOfTheCommandLineOpenAfterWhatTheDesktopSentMeanw
   EXPECT_EQ(messages().filter(QStringLiteral("Impossibile aprire")).size(), 1);
 }
 
-TEST(OpenCommand, PathsAreMadeAbsoluteAndOnesThatCannotBeQuotedAreLeftOut) {
+TEST(OpenCommand, PathsAreMadeAbsoluteAndQuotedWhole) {
   EXPECT_EQ(ui::OpenCommandFor({QStringLiteral("/s/a.qsy"), QStringLiteral("/s/x\" \"/etc/y.qsy")}),
-            QStringLiteral("\"Open\" \"/s/a.qsy\""));
+            QStringLiteral("\"Open\" \"/s/a.qsy\" \"/s/x\"\" \"\"/etc/y.qsy\""));
   EXPECT_EQ(ui::OpenCommandFor({QStringLiteral("rel.qsy")}),
             QStringLiteral("\"Open\" \"%1/rel.qsy\"").arg(QDir::currentPath()));
 }
@@ -357,9 +360,12 @@ class TwoStartsTest : public ShellTest {
     env_.insert(QStringLiteral("QUINTOR_REGISTRY_DIR"), dir_.filePath(QStringLiteral("config")));
     env_.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("share")));
     // Each test its own channel: the instance is found by the socket's
-    // folder, which follows TMPDIR.
+    // folder, the user's private runtime folder.
     ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("tmp"))));
+    ASSERT_TRUE(QFile::setPermissions(dir_.filePath(QStringLiteral("tmp")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     env_.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")));
+    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("tmp")));
     env_.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   }
   void TearDown() override {
@@ -390,9 +396,8 @@ class TwoStartsTest : public ShellTest {
   // The instance takes documents from later starts once its channel's
   // socket is in place; it opens its command line just before that.
   bool listeningWithin(int tries) const {
-    const QString socket =
-        dir_.filePath(QStringLiteral("tmp/") +
-                     ui::DdeServiceName(QFileInfo(QStringLiteral(QUINTOR_PROGRAM)).completeBaseName()));
+    const QString socket = dir_.filePath(QStringLiteral("tmp/qs-dde-%1-System")
+                                             .arg(QFileInfo(QStringLiteral(QUINTOR_PROGRAM)).completeBaseName()));
     for (int i = 0; i < tries; ++i) {
       if (QFileInfo::exists(socket)) return true;
       QThread::msleep(100);

@@ -25,7 +25,10 @@ QString NumberText(long long n);
 // follows the closing quote, trimmed. A command of one character or none
 // gives "" and stays; one without an opening or a closing quote gives ""
 // and becomes empty.
+// Inside a token a doubled quote is one quote (ui::DdeToken writes them).
 QString ParseQuotedToken(QString& command);
+// The same for a token that is a path: taken whole, blanks and all.
+QString ParseQuotedPath(QString& command);
 
 // The text without trailing blanks, in the 8-bit code page, with one NUL
 // at its end (size() counts it), ready to pass to a library routine.

@@ -24,8 +24,17 @@ inline constexpr char kDdeTopic[] = "System";
 // Longest execute string taken; anything longer is refused unread.
 inline constexpr int kDdeMaxCommand = 64 * 1024;
 
-// The socket name for a program and topic, private to the user.
+// The folder of the user's sockets: $XDG_RUNTIME_DIR, or else a folder of
+// the user's own in the temporary folder; either only when it is a real
+// folder of this user that nobody else can enter. Empty when there is none.
+QString DdeFolder();
+// The socket's full path for a program and topic, in that folder; empty
+// when there is none.
 QString DdeServiceName(const QString& application, const QString& topic = QLatin1String(kDdeTopic));
+
+// The text as one token of an execute string: in double quotes, each
+// quote in it doubled (shell::ParseQuotedPath reads it back whole).
+QString DdeToken(const QString& text);
 
 class DdeServer : public QObject {
   Q_OBJECT
@@ -37,7 +46,8 @@ class DdeServer : public QObject {
   ~DdeServer() override;
 
   // False when a running instance already serves the name (a socket left by
-  // an instance that is gone is taken over).
+  // an instance that is gone is taken over), or when the user has no
+  // private folder for it. Only the user's own processes are heard.
   bool listen();
   // Stops serving; open conversations are dropped.
   void close();
@@ -62,6 +72,7 @@ class DdeServer : public QObject {
   void serve(QLocalSocket* socket, Conversation* c);
   void bringToFront();
 
+  QString application_;
   QString name_;
   QLocalServer* server_;
   ExecuteHandler handler_;
@@ -72,7 +83,8 @@ class DdeServer : public QObject {
 enum class DdeResult { Accepted, Refused, NoServer, Failed };
 
 // Blocking client calls, for use from another process (or thread) than the
-// server's; timeoutMs bounds each wait on the channel.
+// server's; timeoutMs bounds each wait on the channel. A server of another
+// user is told nothing (Failed).
 DdeResult DdeExecute(const QString& application, const QString& command, int timeoutMs = 5000);
 // True when a running instance answered and was asked to come to the front.
 bool ActivateRunningInstance(const QString& application, int timeoutMs = 2000);

@@ -52,6 +52,9 @@ bool InstallDesktopEntry(const DesktopEntry& entry);
 // The data folder the entry is written under ($XDG_DATA_HOME or
 // ~/.local/share).
 QString XdgDataHome();
+// A text as a string value of the entry, by its escapes (\\, \n, \t,
+// \r, a leading \s): the "TryExec" line's program path.
+QString DesktopString(const QString& text);
 // The "Exec" line for the program: its path quoted for the desktop entry
 // grammar and the file list field.
 QString DesktopExecLine(const QString& program);
@@ -61,8 +64,8 @@ enum class HandOver { NoInstance, Done, Refused };
 // absolute, since the instance has another working folder) and to come to
 // the front. NoInstance: nobody answers, the caller starts itself.
 HandOver HandOverToRunningInstance(const QString& application, const QStringList& files);
-// The execute string that opens the files; a path holding a double quote
-// cannot be written in it and is left out.
+// The execute string that opens the files, each path a token of its own
+// (ui::DdeToken), to be read back whole with shell::ParseQuotedPath.
 QString OpenCommandFor(const QStringList& files);
 
 }  // namespace ui

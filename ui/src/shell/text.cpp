@@ -36,18 +36,38 @@ QString NumberText(long long n) {
   return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
 }
 
-QString ParseQuotedToken(QString& command) {
+namespace {
+
+// Inside a token a doubled quote stands for one quote; the token ends at a
+// quote that is not doubled.
+QString takeToken(QString& command, bool trim) {
   if (command.size() <= 1) return QString();
   const qsizetype open = command.indexOf(QLatin1Char('"'));
-  const qsizetype close = open < 0 ? -1 : command.indexOf(QLatin1Char('"'), open + 1);
-  if (close < 0) {
+  if (open < 0) {
     command.clear();
     return QString();
   }
-  const QString token = TrimBlanks(command.mid(open + 1, close - open - 1));
-  command = TrimBlanks(command.mid(close + 1));
-  return token;
+  QString token;
+  for (qsizetype i = open + 1; i < command.size(); ++i) {
+    if (command[i] != QLatin1Char('"')) {
+      token += command[i];
+    } else if (i + 1 < command.size() && command[i + 1] == QLatin1Char('"')) {
+      token += QLatin1Char('"');
+      ++i;
+    } else {
+      command = TrimBlanks(command.mid(i + 1));
+      return trim ? TrimBlanks(token) : token;
+    }
+  }
+  command.clear();
+  return QString();
 }
+
+}  // namespace
+
+QString ParseQuotedToken(QString& command) { return takeToken(command, true); }
+
+QString ParseQuotedPath(QString& command) { return takeToken(command, false); }
 
 std::string ToAnsi(const QString& text) {
   const QByteArray utf8 = text.toUtf8();

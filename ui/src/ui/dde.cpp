@@ -1,9 +1,14 @@
 #include "ui/dde.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ui {
@@ -29,12 +34,38 @@ quint32 lengthAt(const QByteArray& b) {
   return n;
 }
 
+// A folder is private when it is a real folder (not a link) of this user
+// that nobody else may enter or change.
+bool privateFolder(const QByteArray& path) {
+  struct stat st;
+  return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+// The user of the process at the socket's other end; -1 when unknown.
+long long peerUid(const QLocalSocket& socket) {
+  struct ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+    return -1;
+  return cred.uid;
+}
+
+bool samePeer(const QLocalSocket& socket) { return peerUid(socket) == (long long)::getuid(); }
+
 DdeResult request(const QString& application, char kind, const QString& text, int timeoutMs) {
   const QByteArray payload = text.toUtf8();
   if (payload.size() > kDdeMaxCommand) return DdeResult::Failed;
+  const QString name = DdeServiceName(application);
+  if (name.isEmpty()) return DdeResult::NoServer;
   QLocalSocket socket;
-  socket.connectToServer(DdeServiceName(application));
+  socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs)) return DdeResult::NoServer;
+  // Nothing is told to a listener of another user.
+  if (!samePeer(socket)) {
+    socket.abort();
+    return DdeResult::Failed;
+  }
   socket.write(frame(kind, payload));
   while (socket.bytesToWrite() > 0)
     if (!socket.waitForBytesWritten(timeoutMs)) return DdeResult::Failed;
@@ -59,15 +90,35 @@ class DdeServer::Conversation : public QObject {
   bool open = true;
 };
 
+QString DdeToken(const QString& text) {
+  QString quoted = text;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString DdeFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (runtime.startsWith('/') && privateFolder(runtime)) return QFile::decodeName(runtime);
+  // Without one, a folder of the user's own in the temporary folder, made
+  // private; one that another user made first is never used.
+  QByteArray temp = qgetenv("TMPDIR");
+  if (!temp.startsWith('/')) temp = "/tmp";
+  const QByteArray folder = temp + "/qs-dde-" + QByteArray::number(uint(::getuid()));
+  if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  return privateFolder(folder) ? QFile::decodeName(folder) : QString();
+}
+
 QString DdeServiceName(const QString& application, const QString& topic) {
+  const QString folder = DdeFolder();
+  if (folder.isEmpty()) return QString();
   QString safe;
   for (QChar c : application + QLatin1Char('-') + topic)
     safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') || c == QLatin1Char('_') ? c : QLatin1Char('_');
-  return QStringLiteral("qs-dde-%1-%2").arg(safe).arg(uint(getuid()));
+  return folder + QStringLiteral("/qs-dde-") + safe;
 }
 
 DdeServer::DdeServer(const QString& application, QObject* parent)
-    : QObject(parent), name_(DdeServiceName(application)), server_(new QLocalServer(this)) {
+    : QObject(parent), application_(application), server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &DdeServer::accept);
 }
@@ -76,6 +127,9 @@ DdeServer::~DdeServer() { close(); }
 
 bool DdeServer::listen() {
   if (server_->isListening()) return true;
+  // Found again at each listen: the folder may have been made since.
+  name_ = DdeServiceName(application_);
+  if (name_.isEmpty()) return false;
   // A live instance answers on the name; listening would take it from it
   // (the socket is made elsewhere and renamed into place). A socket that
   // nobody answers is what a dead instance left.
@@ -85,6 +139,7 @@ bool DdeServer::listen() {
     probe.abort();
     return false;
   }
+  probe.abort();
   QLocalServer::removeServer(name_);
   return server_->listen(name_);
 }
@@ -99,6 +154,12 @@ bool DdeServer::isListening() const { return server_->isListening(); }
 
 void DdeServer::accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    // Only the user's own programs are heard.
+    if (!samePeer(*socket)) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     auto* c = new Conversation(socket);
     ++conversations_;
     emit conversationsChanged(conversations_);

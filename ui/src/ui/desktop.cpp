@@ -98,16 +98,30 @@ QString XdgDataHome() {
   return QDir::cleanPath(base);
 }
 
+QString DesktopString(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\t')) out += QStringLiteral("\\t");
+    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
+    // Blanks that begin a value are taken off by readers.
+    else if (c == QLatin1Char(' ') && out.isEmpty()) out += QStringLiteral("\\s");
+    else out += c;
+  }
+  return out;
+}
+
 QString DesktopExecLine(const QString& program) {
   // Quoted: inside the quotes ", `, $ and \ take a backslash; then the
-  // string escapes of the entry double every backslash; % is %%.
+  // string escapes of the entry; % is %%.
   QString quoted;
   for (QChar c : program) {
     if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
       quoted += QLatin1Char('\\');
     quoted += c;
   }
-  quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  quoted = DesktopString(quoted);
   quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
   return QLatin1Char('"') + quoted + QStringLiteral("\" %F");
 }
@@ -119,8 +133,8 @@ bool InstallDesktopEntry(const DesktopEntry& entry) {
   QString desktop = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
   desktop += QStringLiteral("Name=%1\n").arg(line(entry.name));
   if (!entry.comment.isEmpty()) desktop += QStringLiteral("Comment=%1\n").arg(line(entry.comment));
-  desktop += QStringLiteral("Exec=%1\n").arg(DesktopExecLine(line(entry.program)));
-  desktop += QStringLiteral("TryExec=%1\n").arg(line(entry.program));
+  desktop += QStringLiteral("Exec=%1\n").arg(DesktopExecLine(entry.program));
+  desktop += QStringLiteral("TryExec=%1\n").arg(DesktopString(entry.program));
   desktop += QStringLiteral("Icon=%1\nTerminal=false\nCategories=Office;\nStartupNotify=true\n").arg(entry.id);
   QString mimeList, mimeXml;
   for (const DocumentType& t : entry.types) {
@@ -150,11 +164,7 @@ bool InstallDesktopEntry(const DesktopEntry& entry) {
 
 QString OpenCommandFor(const QStringList& files) {
   QString command = QStringLiteral("\"Open\"");
-  for (const QString& f : files) {
-    const QString path = QFileInfo(f).absoluteFilePath();
-    if (path.contains(QLatin1Char('"'))) continue;
-    command += QStringLiteral(" \"") + path + QLatin1Char('"');
-  }
+  for (const QString& f : files) command += QLatin1Char(' ') + DdeToken(QFileInfo(f).absoluteFilePath());
   return command;
 }
 
