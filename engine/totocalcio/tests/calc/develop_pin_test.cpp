@@ -26,6 +26,8 @@ struct DevelopPinCase {
   uint32_t flags;
   int32_t accepted;
   uint64_t hash;
+  // "Sezioni": matches played integrally, left out of the conditions.
+  test::Bytes sections = {};
 };
 
 // Rule k counts sign k % 3 over nine or eleven matches from k % 5 and
@@ -54,7 +56,7 @@ TEST_P(DevelopPin, StoresTheSameColumns) {
   const std::string path = dir_.File("sys.tcs");
   {
     test::SystemDoc doc(path);
-    test::WritePronostico(doc, "1.112", c.groups);
+    test::WritePronostico(doc, "1.112", c.groups, c.sections);
     doc.Folder("Picchetti");
     for (int k = 0; k < c.rules; ++k)
       doc.Element(KindName(102), std::to_string(k + 1) + ".102",
@@ -123,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      kFlagKeep | kFlagStatSystem, 135029,
                                      0x87deed7ef1b8dc4aull},
                       DevelopPinCase{"CountsNotKept", kTriples, 16, 0, 0u,
-                                     14185, 0xe14ad77dbf10aa9bull}),
+                                     14185, 0xe14ad77dbf10aa9bull},
+        DevelopPinCase{"CountsBesideIntegralMatches", kTriples, 16, 0, kFlagKeep, 37764,
+                       0x2573fc08a6d3184bull,
+                       test::Bytes{0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
