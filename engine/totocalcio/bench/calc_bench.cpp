@@ -166,7 +166,10 @@ uint64_t RecordsHash(const TotocalcioColRec* records, size_t n) {
 // Floor of the development with the sixteen rules: the same odometer
 // keeping one 13-bit mask of the matches per sign, each rule a popcount of
 // its sign's mask over its matches, the accepted columns packed and stored
-// in an array reserved once.
+// in an array reserved once. Written again as a walk of the sign tree that
+// leaves a branch once some rule can no longer hold (too many of its sign
+// already, or too few matches left for enough): the faster of the two is
+// the floor.
 void BM_SixteenRules_Floor(benchmark::State& state) {
   uint16_t window[16];
   uint8_t signOf[16], low[16];
@@ -175,37 +178,97 @@ void BM_SixteenRules_Floor(benchmark::State& state) {
     signOf[k] = static_cast<uint8_t>(k % 3);
     low[k] = static_cast<uint8_t>(RuleLow(k));
   }
-  double best = 1e9;
-  std::vector<TotocalcioColRec> stored;
+  auto store = [](const uint8_t* col, std::vector<TotocalcioColRec>& stored) {
+    uint8_t signs[13];
+    for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
+    TotocalcioColRec c;
+    PackSigns(signs, c);
+    stored.push_back(c);
+  };
+  auto odometer = [&](std::vector<TotocalcioColRec>& stored) {
+    uint8_t col[13] = {};
+    uint16_t masks[3] = {0x1FFF, 0, 0};
+    for (;;) {
+      bool ok = true;
+      for (int k = 0; k < 16 && ok; ++k)
+        ok = static_cast<unsigned>(__builtin_popcount(masks[signOf[k]] & window[k]) - low[k]) <= 3u;
+      if (ok) store(col, stored);
+      int m = 12;
+      for (; m >= 0; --m) {
+        masks[col[m]] = static_cast<uint16_t>(masks[col[m]] & ~(1u << m));
+        col[m] = static_cast<uint8_t>(col[m] == 2 ? 0 : col[m] + 1);
+        masks[col[m]] = static_cast<uint16_t>(masks[col[m]] | (1u << m));
+        if (col[m] != 0) break;
+      }
+      if (m < 0) break;
+    }
+  };
+  auto walk = [&](std::vector<TotocalcioColRec>& stored) {
+    // For each rule the count of its sign so far, per depth.
+    uint8_t count[14][16] = {};
+    uint8_t col[13] = {};
+    // At match m with sign s: what each rule adds, and the counts it
+    // holds within.
+    uint8_t add[13][3][16], least[13][3][16], most[16];
+    for (int k = 0; k < 16; ++k) most[k] = static_cast<uint8_t>(low[k] + 3);
+    for (int m = 0; m < 13; ++m)
+      for (int sign = 0; sign < 3; ++sign)
+        for (int k = 0; k < 16; ++k) {
+          add[m][sign][k] = ((window[k] >> m) & 1u) && signOf[k] == sign;
+          const int left = __builtin_popcount(window[k] >> (m + 1));
+          least[m][sign][k] = static_cast<uint8_t>(std::max(0, low[k] - left));
+        }
+    auto holds = [&](int m, int sign) {
+      const uint8_t* before = count[m];
+      uint8_t* after = count[m + 1];
+      const uint8_t* a = add[m][sign];
+      const uint8_t* l = least[m][sign];
+      bool ok = true;
+      for (int k = 0; k < 16; ++k) {
+        const uint8_t c = static_cast<uint8_t>(before[k] + a[k]);
+        after[k] = c;
+        ok &= c <= most[k] && c >= l[k];
+      }
+      return ok;
+    };
+    int m = 0;
+    col[0] = 0;
+    for (;;) {
+      if (holds(m, col[m])) {
+        if (m == 12) {
+          store(col, stored);
+        } else {
+          col[++m] = 0;
+          continue;
+        }
+      }
+      while (m >= 0 && col[m] == 2) --m;
+      if (m < 0) break;
+      ++col[m];
+    }
+  };
+  double best = 1e9, bestOdometer = 1e9, bestWalk = 1e9;
+  std::vector<TotocalcioColRec> stored, walked;
   for (auto _ : state) {
     stored = std::vector<TotocalcioColRec>();
-    best = std::min(best, Seconds([&] {
+    walked = std::vector<TotocalcioColRec>();
+    bestOdometer = std::min(bestOdometer, Seconds([&] {
       stored.reserve(size_t{1} << 19);
-      uint8_t col[13] = {};
-      uint16_t masks[3] = {0x1FFF, 0, 0};
-      uint8_t signs[13];
-      for (;;) {
-        bool ok = true;
-        for (int k = 0; k < 16 && ok; ++k)
-          ok = static_cast<unsigned>(__builtin_popcount(masks[signOf[k]] & window[k]) - low[k]) <= 3u;
-        if (ok) {
-          for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
-          TotocalcioColRec c;
-          PackSigns(signs, c);
-          stored.push_back(c);
-        }
-        int m = 12;
-        for (; m >= 0; --m) {
-          masks[col[m]] = static_cast<uint16_t>(masks[col[m]] & ~(1u << m));
-          col[m] = static_cast<uint8_t>(col[m] == 2 ? 0 : col[m] + 1);
-          masks[col[m]] = static_cast<uint16_t>(masks[col[m]] | (1u << m));
-          if (col[m] != 0) break;
-        }
-        if (m < 0) break;
-      }
+      odometer(stored);
       benchmark::DoNotOptimize(stored.data());
     }));
+    bestWalk = std::min(bestWalk, Seconds([&] {
+      walked.reserve(size_t{1} << 19);
+      walk(walked);
+      benchmark::DoNotOptimize(walked.data());
+    }));
   }
+  best = std::min(bestOdometer, bestWalk);
+  state.counters["odometer_ms"] = bestOdometer * 1e3;
+  state.counters["walk_ms"] = bestWalk * 1e3;
+  if (walked.size() != stored.size() ||
+      RecordsHash(walked.data(), walked.size()) != RecordsHash(stored.data(), stored.size()))
+    state.SkipWithError("the two floors stored other columns");
   gRulesFloorAccepted = static_cast<uint32_t>(stored.size());
   gRulesFloorHash = RecordsHash(stored.data(), stored.size());
   gRulesFloorSeconds = best;
