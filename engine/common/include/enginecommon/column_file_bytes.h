@@ -90,8 +90,11 @@ class ColumnFileBytes : public Base {
   bool SeekTo(uint64_t offset) override {
     if (!this->open_ || offset > static_cast<uint64_t>(INT64_MAX))
       return false;
+    // A seek to where the storage already stands (the next record's
+    // append) leaves it there.
+    if (offset != pos_)
+      synced_ = false;
     pos_ = offset;
-    synced_ = false;
     return true;
   }
   bool RenameTo(const char* newName) override {
