@@ -37,17 +37,15 @@ Rule CountRule(int k) {
   r.kind = 102;
   r.sign = k % 3;
   const int span = k % 4 == 3 ? 11 : 9;
-  for (int m = k % 5; m < k % 5 + span && m < 13; ++m)
-    r.chosen[m] = true;
-  static const char *const kCodes[] = {".****.........", "..****........",
-                                       ".**.**........", "*****.........",
-                                       "..**.*.*......"};
+  for (int m = k % 5; m < k % 5 + span && m < 13; ++m) r.chosen[m] = true;
+  static const char *const kCodes[] = {".****.........", "..****........", ".**.**........",
+                                       "*****.........", "..**.*.*......"};
   r.codes = kCodes[k % 5];
   return r;
 }
 
 class DevelopPin : public ::testing::TestWithParam<DevelopPinCase> {
-protected:
+ protected:
   test::ScratchDir dir_;
 };
 
@@ -59,23 +57,20 @@ TEST_P(DevelopPin, StoresTheSameColumns) {
     test::WritePronostico(doc, "1.112", c.groups, c.sections);
     doc.Folder("Picchetti");
     for (int k = 0; k < c.rules; ++k)
-      doc.Element(KindName(102), std::to_string(k + 1) + ".102",
-                  test::RuleData(CountRule(k)));
+      doc.Element(KindName(102), std::to_string(k + 1) + ".102", test::RuleData(CountRule(k)));
     if (c.other == 1) {
       Rule r;
       r.kind = 118;
       r.sign = 1;
       r.codes = "*****.........";
-      for (int m = 0; m < 13; ++m)
-        r.chosen[m] = true;
+      for (int m = 0; m < 13; ++m) r.chosen[m] = true;
       doc.Element(KindName(118), "1.118", test::RuleData(r));
     } else if (c.other == 2) {
       Rule r;
       r.kind = 101;
       r.codes = "...********...";
       const uint8_t sets[13] = {1, 2, 4, 1, 3, 3, 2, 6, 2, 1, 5, 4, 1};
-      for (int m = 0; m < 13; ++m)
-        r.sets[m] = sets[m];
+      for (int m = 0; m < 13; ++m) r.sets[m] = sets[m];
       doc.Element(KindName(101), "1.101", test::RuleData(r));
     }
   }
@@ -99,37 +94,31 @@ TEST_P(DevelopPin, StoresTheSameColumns) {
     const TotocalcioColRec r = set.GetCol(i);
     add(&r, sizeof r);
   }
-  if (set.GetName())
-    unlink(set.GetName());
+  if (set.GetName()) unlink(set.GetName());
   EXPECT_EQ(info[0], c.accepted);
   EXPECT_EQ(h, c.hash) << std::hex << "0x" << h;
 }
 
-constexpr const char *kTriples =
-    "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2";
+constexpr const char *kTriples = "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2";
 constexpr const char *kMixed = "1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1";
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, DevelopPin,
-    ::testing::Values(DevelopPinCase{"SixteenCounts", kTriples, 16, 0,
-                                     kFlagKeep, 14185, 0xee9d579c962cde3dull},
-                      DevelopPinCase{"FiveCounts", kTriples, 5, 0, kFlagKeep,
-                                     391749, 0x17d987e5c21fc011ull},
-                      DevelopPinCase{"CountsOnMixedSlots", kMixed, 12, 0,
-                                     kFlagKeep, 36, 0x28e84406a27dd77aull},
-                      DevelopPinCase{"CountsAndADistance", kTriples, 9, 1,
-                                     kFlagKeep, 85717, 0xe50f93262e434ce1ull},
-                      DevelopPinCase{"CountsAndASignSet", kTriples, 9, 2,
-                                     kFlagKeep, 131203, 0x58bbb1e18d84a4c8ull},
-                      DevelopPinCase{"CountsWithStatistics", kTriples, 9, 0,
-                                     kFlagKeep | kFlagStatSystem, 135029,
-                                     0x87deed7ef1b8dc4aull},
-                      DevelopPinCase{"CountsNotKept", kTriples, 16, 0, 0u,
-                                     14185, 0xe14ad77dbf10aa9bull},
+    ::testing::Values(
+        DevelopPinCase{"SixteenCounts", kTriples, 16, 0, kFlagKeep, 14185, 0xee9d579c962cde3dull},
+        DevelopPinCase{"FiveCounts", kTriples, 5, 0, kFlagKeep, 391749, 0x17d987e5c21fc011ull},
+        DevelopPinCase{"CountsOnMixedSlots", kMixed, 12, 0, kFlagKeep, 36, 0x28e84406a27dd77aull},
+        DevelopPinCase{"CountsAndADistance", kTriples, 9, 1, kFlagKeep, 85717,
+                       0xe50f93262e434ce1ull},
+        DevelopPinCase{"CountsAndASignSet", kTriples, 9, 2, kFlagKeep, 131203,
+                       0x58bbb1e18d84a4c8ull},
+        DevelopPinCase{"CountsWithStatistics", kTriples, 9, 0, kFlagKeep | kFlagStatSystem, 135029,
+                       0x87deed7ef1b8dc4aull},
+        DevelopPinCase{"CountsNotKept", kTriples, 16, 0, 0u, 14185, 0xe14ad77dbf10aa9bull},
         DevelopPinCase{"CountsBesideIntegralMatches", kTriples, 16, 0, kFlagKeep, 37764,
                        0x2573fc08a6d3184bull,
                        test::Bytes{0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace ternacore
+}  // namespace
+}  // namespace ternacore
