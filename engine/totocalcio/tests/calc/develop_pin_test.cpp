@@ -18,8 +18,8 @@ namespace {
 using test::Rule;
 
 struct DevelopPinCase {
-  const char *name;
-  const char *groups;
+  const char* name;
+  const char* groups;
   int rules;
   // 0: only sign counts; 1: and a distance condition; 2: and a sign set.
   int other;
@@ -38,7 +38,7 @@ Rule CountRule(int k) {
   r.sign = k % 3;
   const int span = k % 4 == 3 ? 11 : 9;
   for (int m = k % 5; m < k % 5 + span && m < 13; ++m) r.chosen[m] = true;
-  static const char *const kCodes[] = {".****.........", "..****........", ".**.**........",
+  static const char* const kCodes[] = {".****.........", "..****........", ".**.**........",
                                        "*****.........", "..**.*.*......"};
   r.codes = kCodes[k % 5];
   return r;
@@ -50,7 +50,7 @@ class DevelopPin : public ::testing::TestWithParam<DevelopPinCase> {
 };
 
 TEST_P(DevelopPin, StoresTheSameColumns) {
-  const DevelopPinCase &c = GetParam();
+  const DevelopPinCase& c = GetParam();
   const std::string path = dir_.File("sys.tcs");
   {
     test::SystemDoc doc(path);
@@ -83,7 +83,7 @@ TEST_P(DevelopPin, StoresTheSameColumns) {
   int32_t info[8] = {};
   calc.FillCalcInfo(info);
   uint64_t h = 1469598103934665603ull;
-  auto add = [&](const void *p, size_t n) {
+  auto add = [&](const void* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       h ^= static_cast<const uint8_t *>(p)[i];
       h *= 1099511628211ull;
@@ -99,8 +99,8 @@ TEST_P(DevelopPin, StoresTheSameColumns) {
   EXPECT_EQ(h, c.hash) << std::hex << "0x" << h;
 }
 
-constexpr const char *kTriples = "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2";
-constexpr const char *kMixed = "1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1";
+constexpr const char* kTriples = "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2";
+constexpr const char* kMixed = "1X2 X1 X2 1 2 21 1X2 1 X 1X 2 1 2X1";
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, DevelopPin,
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         DevelopPinCase{"CountsBesideIntegralMatches", kTriples, 16, 0, kFlagKeep, 37764,
                        0x2573fc08a6d3184bull,
                        test::Bytes{0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ternacore
