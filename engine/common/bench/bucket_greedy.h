@@ -6,6 +6,7 @@
 #ifndef ENGINECOMMON_BENCH_BUCKET_GREEDY_H
 #define ENGINECOMMON_BENCH_BUCKET_GREEDY_H
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,53 @@ int32_t BucketCover(int32_t n, int maxDegree, Neighbours&& neighbours, Target&& 
         --gain[k];
         insert(k);
       }
+    }
+  }
+  return kept;
+}
+
+// The greedy covering as a plain program writes it when the pick must be
+// the lowest column of the greatest gain: neighbour lists built once, gains
+// kept up to date, and buckets of gains whose columns are moved lazily (a
+// column found in the top bucket below its gain moves down then; each
+// bucket is sorted when it becomes the top). The kept columns, in pick order.
+template <class Neighbours>
+std::vector<int32_t> LazyBucketGreedy(int32_t n, int maxDegree, Neighbours&& neighbours) {
+  std::vector<int32_t> start(static_cast<size_t>(n) + 1), around(static_cast<size_t>(n) * maxDegree);
+  std::vector<int32_t> gain(n);
+  int32_t at = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    start[i] = at;
+    at += neighbours(i, around.data() + at);
+    gain[i] = 1 + at - start[i];
+  }
+  start[n] = at;
+  std::vector<std::vector<int32_t>> buckets(maxDegree + 2);
+  for (int32_t i = 0; i < n; ++i) buckets[gain[i]].push_back(i);
+  std::vector<uint8_t> covered(n, 0), taken(n, 0);
+  std::vector<int32_t> kept;
+  int32_t uncovered = n;
+  auto cover = [&](int32_t j) {
+    if (covered[j]) return;
+    covered[j] = 1;
+    --uncovered;
+    --gain[j];
+    for (int32_t k = start[j]; k < start[j + 1]; ++k) --gain[around[k]];
+  };
+  for (int32_t top = maxDegree + 1; top > 0 && uncovered > 0; --top) {
+    std::vector<int32_t>& bucket = buckets[top];
+    std::sort(bucket.begin(), bucket.end());
+    for (size_t b = 0; b < bucket.size() && uncovered > 0; ++b) {
+      const int32_t c = bucket[b];
+      if (taken[c]) continue;
+      if (gain[c] < top) {
+        if (gain[c] > 0) buckets[gain[c]].push_back(c);
+        continue;
+      }
+      taken[c] = 1;
+      kept.push_back(c);
+      cover(c);
+      for (int32_t k = start[c]; k < start[c + 1]; ++k) cover(around[k]);
     }
   }
   return kept;

@@ -1,5 +1,5 @@
 // The column-file benchmarks both engines run: every record written to a
-// column file one by one and read back, on disk and as an item of a
+// column file one by one (and in runs of records) and read back, on disk and as an item of a
 // document, beside the floors of plain_file_floor.h. Each figure carries
 // its ratio to the floor of its direction.
 //
@@ -70,6 +70,14 @@ class ColumnFileBench {
     Run(state, [] { return typename Traits::Item(Document().c_str(), "Colonne", 0); }, true,
         floorWriteSynced_);
   }
+  // The same records handed over in runs, as the sets write themselves.
+  static void DiskWriteRuns(benchmark::State& state) {
+    Run(state, [] { return typename Traits::Disk(File("disk").c_str(), 0); }, true, -1, true);
+  }
+  static void ItemWriteRuns(benchmark::State& state) {
+    Run(state, [] { return typename Traits::Item(Document().c_str(), "Colonne", 0); }, true,
+        floorWriteSynced_, true);
+  }
   static void ItemRead(benchmark::State& state) {
     Run(state, [] { return typename Traits::Item(Document().c_str(), "Colonne", 0); }, false);
   }
@@ -116,7 +124,8 @@ class ColumnFileBench {
   }
 
   template <class Make>
-  static void Run(benchmark::State& state, Make make, bool write, double floor = -1) {
+  static void Run(benchmark::State& state, Make make, bool write, double floor = -1,
+                  bool runs = false) {
     const std::vector<Rec>& records = Traits::Records();
     double best = 1e9;
     for (auto _ : state) {
@@ -125,7 +134,12 @@ class ColumnFileBench {
       best = std::min(best, Seconds([&] {
                         if (write) {
                           Traits::Create(file);
-                          for (const Rec& r : records) file.Append(r);
+                          if (runs)
+                            for (size_t i = 0; i < records.size(); i += kRun)
+                              file.AppendRecords(records.data() + i,
+                                                 std::min(kRun, records.size() - i));
+                          else
+                            for (const Rec& r : records) file.Append(r);
                         } else {
                           Traits::Open(file);
                           Rec r;
@@ -144,6 +158,7 @@ class ColumnFileBench {
     }
   }
 
+  static constexpr size_t kRun = 8192;
   static inline double floorWrite_ = 0;
   static inline double floorWriteSynced_ = 0;
   static inline double floorRead_ = 0;
@@ -164,7 +179,11 @@ class ColumnFileBench {
   BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::ItemWrite)                     \
       ->Name("BM_ItemWrite")->Unit(benchmark::kMillisecond)->Iterations(3);              \
   BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::ItemRead)                      \
-      ->Name("BM_ItemRead")->Unit(benchmark::kMillisecond)->Iterations(3)
+      ->Name("BM_ItemRead")->Unit(benchmark::kMillisecond)->Iterations(3);               \
+  BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::DiskWriteRuns)                 \
+      ->Name("BM_DiskWriteRuns")->Unit(benchmark::kMillisecond)->Iterations(3);          \
+  BENCHMARK(enginecommon::bench::ColumnFileBench<Traits>::ItemWriteRuns)                 \
+      ->Name("BM_ItemWriteRuns")->Unit(benchmark::kMillisecond)->Iterations(3)
 
 }  // namespace enginecommon::bench
 

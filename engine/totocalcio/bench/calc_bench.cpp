@@ -3,8 +3,9 @@
 // in a memory result set, as columns examined per second, beside the floor
 // of the development with no condition: the enumeration of the same columns
 // by an odometer over 13 sign indexes, each one packed and stored; and
-// with sixteen sign-count rules beside the same odometer checking the
-// sixteen rules directly.
+// with sixteen sign-count rules beside the same odometer testing the
+// sixteen rules by popcount on its masks of the matches of each sign and
+// storing the very same records.
 #include <benchmark/benchmark.h>
 #include <docstore.h>
 #include <unistd.h>
@@ -150,26 +151,126 @@ BENCHMARK(BM_Enumeration_Floor)->Unit(benchmark::kMillisecond);
 
 double gRulesFloorSeconds = 0;
 uint32_t gRulesFloorAccepted = 0;
+uint64_t gRulesFloorHash = 0;
 
-// Floor of the development with the sixteen rules: the same odometer, the
-// sixteen counts checked directly on each column, the accepted columns
-// packed and stored.
-void BM_SixteenRules_Floor(benchmark::State& state) {
-  double best = 1e9;
-  for (auto _ : state) {
-    std::vector<TotocalcioColRec> stored;
-    best = std::min(best, Seconds([&] {
-      Odometer(stored, [](const uint8_t* col) {
-        for (int k = 0; k < 16; ++k) {
-          int count = 0;
-          for (int m = RuleFirst(k); m < RuleFirst(k) + 9; ++m) count += col[m] == k % 3;
-          if (count < RuleLow(k) || count > RuleLow(k) + 3) return false;
-        }
-        return true;
-      });
-    }));
-    gRulesFloorAccepted = static_cast<uint32_t>(stored.size());
+uint64_t RecordsHash(const TotocalcioColRec* records, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* p = reinterpret_cast<const uint8_t*>(records);
+  for (size_t i = 0; i < n * sizeof(TotocalcioColRec); ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
   }
+  return h;
+}
+
+// Floor of the development with the sixteen rules: the same odometer
+// keeping one 13-bit mask of the matches per sign, each rule a popcount of
+// its sign's mask over its matches, the accepted columns packed and stored
+// in an array reserved once. Written again as a walk of the sign tree that
+// leaves a branch once some rule can no longer hold (too many of its sign
+// already, or too few matches left for enough): the faster of the two is
+// the floor.
+void BM_SixteenRules_Floor(benchmark::State& state) {
+  uint16_t window[16];
+  uint8_t signOf[16], low[16];
+  for (int k = 0; k < 16; ++k) {
+    window[k] = static_cast<uint16_t>(((1u << 9) - 1) << RuleFirst(k));
+    signOf[k] = static_cast<uint8_t>(k % 3);
+    low[k] = static_cast<uint8_t>(RuleLow(k));
+  }
+  auto store = [](const uint8_t* col, std::vector<TotocalcioColRec>& stored) {
+    uint8_t signs[13];
+    for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << col[m]);
+    TotocalcioColRec c;
+    PackSigns(signs, c);
+    stored.push_back(c);
+  };
+  auto odometer = [&](std::vector<TotocalcioColRec>& stored) {
+    uint8_t col[13] = {};
+    uint16_t masks[3] = {0x1FFF, 0, 0};
+    for (;;) {
+      bool ok = true;
+      for (int k = 0; k < 16 && ok; ++k)
+        ok = static_cast<unsigned>(__builtin_popcount(masks[signOf[k]] & window[k]) - low[k]) <= 3u;
+      if (ok) store(col, stored);
+      int m = 12;
+      for (; m >= 0; --m) {
+        masks[col[m]] = static_cast<uint16_t>(masks[col[m]] & ~(1u << m));
+        col[m] = static_cast<uint8_t>(col[m] == 2 ? 0 : col[m] + 1);
+        masks[col[m]] = static_cast<uint16_t>(masks[col[m]] | (1u << m));
+        if (col[m] != 0) break;
+      }
+      if (m < 0) break;
+    }
+  };
+  auto walk = [&](std::vector<TotocalcioColRec>& stored) {
+    // For each rule the count of its sign so far, per depth.
+    uint8_t count[14][16] = {};
+    uint8_t col[13] = {};
+    // At match m with sign s: what each rule adds, and the counts it
+    // holds within.
+    uint8_t add[13][3][16], least[13][3][16], most[16];
+    for (int k = 0; k < 16; ++k) most[k] = static_cast<uint8_t>(low[k] + 3);
+    for (int m = 0; m < 13; ++m)
+      for (int sign = 0; sign < 3; ++sign)
+        for (int k = 0; k < 16; ++k) {
+          add[m][sign][k] = ((window[k] >> m) & 1u) && signOf[k] == sign;
+          const int left = __builtin_popcount(window[k] >> (m + 1));
+          least[m][sign][k] = static_cast<uint8_t>(std::max(0, low[k] - left));
+        }
+    auto holds = [&](int m, int sign) {
+      const uint8_t* before = count[m];
+      uint8_t* after = count[m + 1];
+      const uint8_t* a = add[m][sign];
+      const uint8_t* l = least[m][sign];
+      bool ok = true;
+      for (int k = 0; k < 16; ++k) {
+        const uint8_t c = static_cast<uint8_t>(before[k] + a[k]);
+        after[k] = c;
+        ok &= c <= most[k] && c >= l[k];
+      }
+      return ok;
+    };
+    int m = 0;
+    col[0] = 0;
+    for (;;) {
+      if (holds(m, col[m])) {
+        if (m == 12) {
+          store(col, stored);
+        } else {
+          col[++m] = 0;
+          continue;
+        }
+      }
+      while (m >= 0 && col[m] == 2) --m;
+      if (m < 0) break;
+      ++col[m];
+    }
+  };
+  double best = 1e9, bestOdometer = 1e9, bestWalk = 1e9;
+  std::vector<TotocalcioColRec> stored, walked;
+  for (auto _ : state) {
+    stored = std::vector<TotocalcioColRec>();
+    walked = std::vector<TotocalcioColRec>();
+    bestOdometer = std::min(bestOdometer, Seconds([&] {
+      stored.reserve(size_t{1} << 19);
+      odometer(stored);
+      benchmark::DoNotOptimize(stored.data());
+    }));
+    bestWalk = std::min(bestWalk, Seconds([&] {
+      walked.reserve(size_t{1} << 19);
+      walk(walked);
+      benchmark::DoNotOptimize(walked.data());
+    }));
+  }
+  best = std::min(bestOdometer, bestWalk);
+  state.counters["odometer_ms"] = bestOdometer * 1e3;
+  state.counters["walk_ms"] = bestWalk * 1e3;
+  if (walked.size() != stored.size() ||
+      RecordsHash(walked.data(), walked.size()) != RecordsHash(stored.data(), stored.size()))
+    state.SkipWithError("the two floors stored other columns");
+  gRulesFloorAccepted = static_cast<uint32_t>(stored.size());
+  gRulesFloorHash = RecordsHash(stored.data(), stored.size());
   gRulesFloorSeconds = best;
   state.counters["accepted"] = gRulesFloorAccepted;
 }
@@ -179,6 +280,7 @@ void Develop(benchmark::State& state, int conditions) {
   const std::string path = MakeSystem(conditions);
   int64_t columns = 0;
   uint32_t accepted = 0;
+  uint64_t storedHash = 0;
   double best = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
@@ -194,6 +296,11 @@ void Develop(benchmark::State& state, int conditions) {
     best = std::min(best, Seconds([&] { calc.Run(&set, 0, calc.calcFlags()); }));
     columns += calc.examinedCount();
     accepted = calc.acceptedCount();
+    if (conditions == 16) {
+      std::vector<TotocalcioColRec> records(static_cast<size_t>(set.GetStoredCount()));
+      for (int32_t i = 0; i < set.GetStoredCount(); ++i) records[static_cast<size_t>(i)] = set.GetCol(i);
+      storedHash = RecordsHash(records.data(), records.size());
+    }
     if (set.GetStoredCount() != static_cast<int32_t>(accepted))
       state.SkipWithError("the accepted columns were not all stored");
   }
@@ -203,7 +310,7 @@ void Develop(benchmark::State& state, int conditions) {
     state.counters["floor_ms"] = floorSeconds * 1e3;
     state.counters["x_floor"] = best / floorSeconds;
   }
-  if (conditions == 16 && accepted != gRulesFloorAccepted)
+  if (conditions == 16 && (accepted != gRulesFloorAccepted || storedHash != gRulesFloorHash))
     state.SkipWithError("the floor accepted other columns");
   unlink(path.c_str());
   state.counters["examined/s"] =

@@ -3,6 +3,7 @@
 #include "colonnare.h"
 
 #include <cstring>
+#include <vector>
 
 namespace ternacore {
 
@@ -150,8 +151,17 @@ bool CColSet::SaveAsColumnFile(const char* path, const char* description) {
   file.SetDescription(description);
   const int32_t n = GetCount();
   bool all = true;
-  TotocalcioColRec c;
-  for (int32_t i = 0; i < n && all; ++i) all = ReadCol(i, c) && file.Append(c);
+  // The records go to the file a run at a time.
+  constexpr int32_t kRun = 8192;
+  std::vector<TotocalcioColRec> run(kRun);
+  for (int32_t i = 0; i < n && all;) {
+    size_t got = 0;
+    for (; got < run.size() && i < n; ++got, ++i) {
+      all = ReadCol(i, run[got]);
+      if (!all) break;
+    }
+    if (!file.AppendRecords(run.data(), got)) all = false;
+  }
   return file.Close() && all;
 }
 

@@ -5,7 +5,9 @@
 // C(v, 8) / (1 + that many) are kept.
 // The floor of each distance is the same work done plainly: filling the
 // same set, reading its columns back, and a greedy covering of them with a
-// bucket queue of gains and neighbours found by their colex rank.
+// bucket queue of gains and neighbours found by their colex rank; for the
+// optimised n-1 method, the same greedy with the method's own choice among
+// equal gains, which must keep the very same columns.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -155,15 +157,54 @@ void BM_Floor_BucketGreedy(benchmark::State& state) {
   state.counters["kept"] = kept;
 }
 
+// Best seconds of the optimised floor and its kept columns, by v.
+double gLazyFloor[kMatches + 1] = {};
+std::vector<uint32_t> gLazyKept[kMatches + 1];
+
+// The floor of the optimised n-1 method: the same greedy as a plain program
+// writes it, keeping the lowest column of the greatest gain as the method
+// does, so that it keeps the very same columns.
+void BM_Floor_LazyGreedyN1(benchmark::State& state) {
+  const int v = static_cast<int>(state.range(0));
+  const int32_t n = static_cast<int32_t>(Binomial(v, kSingleNumbers));
+  const int degree = kSingleNumbers * (v - kSingleNumbers);
+  const std::vector<uint32_t> masks = ByColex(v);
+  double best = 1e9;
+  std::vector<int32_t> kept;
+  for (auto _ : state) {
+    CColSetMem set;
+    best = std::min(best, Seconds([&] {
+      FillFull(set, v);
+      uint32_t sum = 0;
+      TotogolColRec record;
+      for (int32_t i = 0; i < set.GetStoredCount(); ++i) {
+        set.GetColRecord(record, i);
+        sum += ColNumbers(record);
+      }
+      benchmark::DoNotOptimize(sum);
+      kept = enginecommon::bench::LazyBucketGreedy(
+          n, degree, [&](int32_t i, int32_t* o) { return RankNeighbours(masks, v, false, i, o); });
+    }));
+  }
+  gLazyFloor[v] = best;
+  gLazyKept[v].clear();
+  for (int32_t i : kept)
+    gLazyKept[v].push_back(masks[static_cast<size_t>(i)]);
+  std::sort(gLazyKept[v].begin(), gLazyKept[v].end());
+  state.counters["columns"] = n;
+  state.counters["kept"] = static_cast<double>(kept.size());
+}
+
 template <bool kOptimised, bool kN2>
 void BM_Reduce(benchmark::State& state) {
   const int v = static_cast<int>(state.range(0));
   const std::vector<uint8_t> numbers = Numbers(v);
   int32_t kept = 0;
   double best = 1e9;
-  for (auto _ : state)
+  std::vector<uint32_t> keptMasks;
+  for (auto _ : state) {
+    CColSetMem set;
     best = std::min(best, Seconds([&] {
-      CColSetMem set;
       FillFull(set, v);
       ReductionArgs args;
       args.set = &set;
@@ -175,11 +216,25 @@ void BM_Reduce(benchmark::State& state) {
       else
         kept = Reduce(args, errors);
     }));
+    keptMasks.clear();
+    TotogolColRec record;
+    for (int32_t i = 0; i < kept; ++i)
+      if (set.GetColRecord(record, i))
+        keptMasks.push_back(ColNumbers(record));
+  }
   Report(state, v, kN2, kept, best);
+  if (kOptimised && !kN2 && gLazyFloor[v] > 0) {
+    std::sort(keptMasks.begin(), keptMasks.end());
+    if (keptMasks != gLazyKept[v])
+      state.SkipWithError("the floor kept other columns");
+    state.counters["floor_ms"] = gLazyFloor[v] * 1e3;
+    state.counters["x_floor"] = best / gLazyFloor[v];
+  }
 }
 
 // The floors first, so that each reduction can show its ratio to them.
 BENCHMARK(BM_Floor_BucketGreedy<false>)->Name("BM_Floor_BucketGreedyN1")->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_LazyGreedyN1)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_BucketGreedy<true>)->Name("BM_Floor_BucketGreedyN2")->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce<false, false>)->Name("BM_ReduceGreedyN1")->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reduce<true, false>)->Name("BM_ReduceOptimisedN1")->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);

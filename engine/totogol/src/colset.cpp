@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frame.h"
 
 namespace quintcore {
 
 namespace {
+
+// Records handed to a column file at once.
+constexpr size_t kWriteRun = 8192;
 
 // Numbers of word in ascending order and a 0, at most the readers' buffer.
 void DecodeForReader(uint32_t word, uint8_t* buffer) {
@@ -201,6 +205,16 @@ int32_t CColSet::SaveExpanded(const char* path, const char* description, int32_t
   uint32_t written = 0;
   bool ok = true;
   const int32_t count = GetCount();
+  // The singles go to the file a run at a time.
+  std::vector<TotogolColRec> run;
+  run.reserve(kWriteRun);
+  auto put = [&] {
+    if (!out.AppendRecords(run.data(), run.size()))
+      ok = false;
+    else
+      written += static_cast<uint32_t>(run.size());
+    run.clear();
+  };
   TotogolColRec record, column;
   for (int32_t i = 0; ok && i < count; ++i) {
     if (!GetColRecord(record, i)) {
@@ -208,14 +222,14 @@ int32_t CColSet::SaveExpanded(const char* path, const char* description, int32_t
       break;
     }
     CSviluppoColonna walk(record, k);
-    while (walk.NextColumn(column)) {
-      if (!out.Append(column)) {
-        ok = false;
-        break;
-      }
-      ++written;
+    while (ok && walk.NextColumn(column)) {
+      run.push_back(column);
+      if (run.size() == kWriteRun)
+        put();
     }
   }
+  if (!run.empty())
+    put();
   out.header().setColumns(written);
   out.SetDescription(description);
   out.header().setNumbers(static_cast<uint32_t>(k));
@@ -244,13 +258,17 @@ int32_t CColSet::WritePrintFile(const char* documentPath, const char* itemPath,
   }
   bool ok = true;
   const int32_t count = GetCount();
-  TotogolColRec record;
-  for (int32_t i = 0; i < count; ++i) {
-    // Value and annul mark travel with each record.
-    if (!GetColRecord(record, i) || !out.Append(record)) {
+  // Value and annul mark travel with each record; a run at a time.
+  std::vector<TotogolColRec> run(kWriteRun);
+  for (int32_t i = 0; ok && i < count;) {
+    size_t n = 0;
+    for (; n < kWriteRun && i < count; ++n, ++i)
+      if (!GetColRecord(run[n], i)) {
+        ok = false;
+        break;
+      }
+    if (!out.AppendRecords(run.data(), n))
       ok = false;
-      break;
-    }
   }
   if (!out.Close())
     ok = false;

@@ -6,7 +6,13 @@
 
 #include <cstdint>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "colmodel.h"
 #include "colonnare.h"
+#include "colset.h"
 #include "column_file_pin.h"
 #include "test_util.h"
 
@@ -31,6 +37,41 @@ const ColumnFilePin<CColonnare, CColonnareDisco, CColonnareItem, TotogolColRec> 
 
 COLUMN_FILE_PIN_TESTS(test::ScratchDir, kPin,
                       kHeaderSize + 3500u * kDiskRecordSize, kReads, kBytes)
+
+// What a set writes of itself: every record into a results-check item, and
+// every column of 9 numbers expanded to its singles into a file; runs of
+// many thousands of records, their marks varied.
+TEST(ColonnarePin, SetsWriteTheSameBytes) {
+  test::ScratchDir dir;
+  CColSetMem set;
+  CSviluppoColonna walk(0xFFFFu, 8);
+  TotogolColRec r;
+  while (walk.NextColumn(r)) {
+    SetColWord(r, ColWord(r) | 0x10000u);
+    set.AddColumn(r);
+  }
+  for (int32_t i = 0; i < set.GetStoredCount(); ++i) {
+    set.SetColKind(i, i % 3);
+    set.SetColValue(i, i % 11 == 0 ? 127 : i % 90);
+  }
+  set.SetColumns(set.GetStoredCount() + 5);
+  // The columns shown are written: all but the last two.
+  set.SetCount(set.GetStoredCount() - 2);
+  const std::string doc = dir.File("spoglio.qsp");
+  CloseXFile(CreateXFile(doc.c_str()));
+  SpoglioHeaderRec header{};
+  header.contest = 7;
+  header.columnsPerSlip = 2;
+  ASSERT_EQ(set.WritePrintFile(doc.c_str(), "sistema", "Il sistema", &header, 9), 1);
+  EXPECT_EQ(enginecommon::test::ItemBytesHash(doc, "sistema"), 0x64ca5a3aa296402cull);
+  const std::string path = dir.File("singles.qcf");
+  ASSERT_EQ(set.SaveExpanded(path.c_str(), "Le singole", 8), 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> all{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+  EXPECT_EQ(all.size(), kHeaderSize + 12868u * 9u * kDiskRecordSize);
+  EXPECT_EQ(enginecommon::test::FileBytesHash(all), 0x43b1fa7dd7b4a4cfull);
+}
 
 }  // namespace
 }  // namespace quintcore

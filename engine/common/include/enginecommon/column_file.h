@@ -50,6 +50,14 @@ class ColumnFile {
   virtual bool WriteHeader() = 0;
   virtual bool ReadRecord(Record& record) = 0;
   virtual bool WriteRecord(const Record& record) = 0;
+  // Writes count records at the current position; answers how many of them
+  // were written, all of them unless a write failed.
+  virtual size_t WriteRecords(const Record* records, size_t count) {
+    size_t written = 0;
+    while (written < count && WriteRecord(records[written]))
+      ++written;
+    return written;
+  }
   virtual bool SeekTo(uint64_t offset) = 0;
   // Replaces any file (item) of the new name; this object keeps its name.
   virtual bool RenameTo(const char* newName) = 0;
@@ -140,6 +148,25 @@ class ColumnFile {
     dirty_ = true;
     header_.setCount(count + 1);
     return true;
+  }
+  // The same as Append of each record in turn, without a call per record:
+  // the header counts those written before any failure.
+  bool AppendRecords(const Record* records, size_t n) {
+    const uint32_t count = header_.count();
+    if (n == 0)
+      return open_;
+    if (!open_ || count >= Traits::kMaxRecords)
+      return false;
+    const size_t room = static_cast<size_t>(Traits::kMaxRecords - count);
+    const size_t take = n < room ? n : room;
+    if (!SeekTo(RecordOffset(count)))
+      return false;
+    const size_t written = WriteRecords(records, take);
+    if (written > 0) {
+      dirty_ = true;
+      header_.setCount(count + static_cast<uint32_t>(written));
+    }
+    return written == n;
   }
   bool WriteAt(Index index, const Record& record) {
     if (!open_ || Negative(index) || !SeekTo(RecordOffset(static_cast<uint64_t>(index))))

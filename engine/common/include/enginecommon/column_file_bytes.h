@@ -69,11 +69,32 @@ class ColumnFileBytes : public Base {
   bool WriteRecord(const Record& record) override {
     return WriteBytes(Traits::Bytes(record), Traits::kRecordSize);
   }
+  // The records' stored bytes gathered into whole pieces, each written at
+  // once.
+  size_t WriteRecords(const Record* records, size_t count) override {
+    constexpr size_t kPiece = kWritePiece / Traits::kRecordSize;
+    if (!piece_)
+      piece_ = std::make_unique<uint8_t[]>(kPiece * Traits::kRecordSize);
+    size_t written = 0;
+    while (written < count) {
+      const size_t n = count - written < kPiece ? count - written : kPiece;
+      uint8_t* out = piece_.get();
+      for (size_t i = 0; i < n; ++i, out += Traits::kRecordSize)
+        std::memcpy(out, Traits::Bytes(records[written + i]), Traits::kRecordSize);
+      if (!WriteBytes(piece_.get(), static_cast<uint32_t>(n * Traits::kRecordSize)))
+        break;
+      written += n;
+    }
+    return written;
+  }
   bool SeekTo(uint64_t offset) override {
     if (!this->open_ || offset > static_cast<uint64_t>(INT64_MAX))
       return false;
+    // A seek to where the storage already stands (the next record's
+    // append) leaves it there.
+    if (offset != pos_)
+      synced_ = false;
     pos_ = offset;
-    synced_ = false;
     return true;
   }
   bool RenameTo(const char* newName) override {
@@ -137,9 +158,13 @@ class ColumnFileBytes : public Base {
     return synced_;
   }
 
+  // Big enough that the byte access passes a piece straight to the storage.
+  static constexpr size_t kWritePiece = 256 * 1024;
+
   uint64_t pos_ = 0;
   uint64_t size_ = 0;
   bool synced_ = false;
+  std::unique_ptr<uint8_t[]> piece_;
 };
 
 }  // namespace enginecommon

@@ -115,6 +115,9 @@ uint32_t CCalcolo::Develop(bool emit) {
   uint8_t pos[14] = {};
   const bool stats = (flags_ & kFlagStatSystem) != 0;
   const bool delays = (flags_ & kFlagStatArchive) != 0;
+  // Plain sign counts are asked all at once, unless their statistics are
+  // taken from their own state.
+  const bool packed = !stats && !delays && list_.PackCounts();
   int level = 1;
   for (;;) {
     for (;;) {
@@ -125,7 +128,7 @@ uint32_t CCalcolo::Develop(bool emit) {
     if (level == 0) break;
     const uint8_t mask = rows_[level][pos[level]];
     column[level - 1] = mask;
-    if (!list_.AskLevel(mask >> 1, level)) {
+    if (!(packed ? list_.PackedLevel(mask >> 1, level) : list_.AskLevel(mask >> 1, level))) {
       // Every column under the node is decided by this one refusal.
       examined += under_[level] * weight_;
       examined_.store(examined, std::memory_order_relaxed);
@@ -135,7 +138,7 @@ uint32_t CCalcolo::Develop(bool emit) {
     } else {
       examined += weight_;
       examined_.store(examined, std::memory_order_relaxed);
-      if (list_.AskComplete()) {
+      if (packed ? list_.PackedComplete() : list_.AskComplete()) {
         if (stats) {
           CollectStats(column);
         } else if (delays) {

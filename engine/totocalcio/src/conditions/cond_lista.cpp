@@ -1,9 +1,11 @@
 #include "conditions/cond_lista.h"
 
 #include "conditions/composita.h"
+#include "conditions/cond_segni.h"
 #include "conditions/kinds.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -281,6 +283,79 @@ int32_t CCondLista::AskComplete() {
   context_.ResetRecoveryCounters();
   for (CCondizione* c : conds_)
     if (c->TakesCompleteStep() && !c->AcceptColumn()) return 0;
+  return 1;
+}
+
+bool CCondLista::PackCounts() {
+  packed_.reset();
+  if (context_.Analysis() || context_.LinkOrdinals() > 0 || context_.TraOrdinals() > 0 ||
+      conds_.size() > static_cast<size_t>(kMaxPacked))
+    return false;
+  std::vector<const CCondSegni*> counts;
+  for (CCondizione* c : conds_) {
+    const auto* segni = c->GetKindCode() == kKindSegni ? dynamic_cast<const CCondSegni*>(c) : nullptr;
+    if (!segni || !segni->PlainCount()) return false;
+    counts.push_back(segni);
+  }
+  auto p = std::unique_ptr<PackedCounts>(new (std::nothrow) PackedCounts);
+  if (!p) return false;
+  std::memset(p->add, 0, sizeof p->add);
+  std::memset(p->low, 0, sizeof p->low);
+  std::memset(p->high, 0xFF, sizeof p->high);
+  std::memset(p->count, 0, sizeof p->count);
+  std::memset(p->accepted, 0, sizeof p->accepted);
+  p->n = static_cast<int>(counts.size());
+  for (int k = 0; k < p->n; ++k) {
+    const CCondSegni& c = *counts[static_cast<size_t>(k)];
+    const ScoreCodes& codes = c.codes();
+    for (int s = 0; s < kCondScores; ++s)
+      if (codes.Accepts(s)) p->accepted[k] = static_cast<uint16_t>(p->accepted[k] | (1u << s));
+    for (int level = 1; level <= kCondMatches; ++level) {
+      if (c.ChainAt(level) == -1) continue;
+      for (int sign = 0; sign < 3; ++sign) {
+        if (sign == c.sign()) {
+          // One more of the sign must stay within the highest count.
+          p->add[level][sign][k] = 1;
+          p->high[level][sign][k] = static_cast<uint8_t>(std::max<int>(codes.highest, 0));
+          if (codes.highest < 0) p->high[level][sign][k] = 0;
+        } else {
+          // The levels still asked must be able to reach the lowest.
+          p->low[level][sign][k] =
+              static_cast<uint8_t>(std::max(0, codes.lowest - c.RemainingAt(level)));
+        }
+      }
+    }
+  }
+  packed_ = std::move(p);
+  return true;
+}
+
+int32_t CCondLista::PackedLevel(int sign, int level) {
+  if (!packed_ || sign < 0 || sign > 2 || level < 1 || level > kCondMatches)
+    return AskLevel(sign, level);
+  context_.SetLevelSign(level, sign);
+  PackedCounts& p = *packed_;
+  const uint8_t* add = p.add[level][sign];
+  const uint8_t* low = p.low[level][sign];
+  const uint8_t* high = p.high[level][sign];
+  const uint8_t* before = p.count[level - 1];
+  uint8_t* after = p.count[level];
+  bool held = true;
+  for (int k = 0; k < kMaxPacked; ++k) {
+    const uint8_t v = static_cast<uint8_t>(before[k] + add[k]);
+    after[k] = v;
+    held &= v >= low[k] && v <= high[k];
+  }
+  return held ? 1 : 0;
+}
+
+int32_t CCondLista::PackedComplete() {
+  if (!packed_) return AskComplete();
+  context_.ResetRecoveryCounters();
+  const PackedCounts& p = *packed_;
+  const uint8_t* last = p.count[kCondMatches];
+  for (int k = 0; k < p.n; ++k)
+    if (!((p.accepted[k] >> last[k]) & 1u)) return 0;
   return 1;
 }
 

@@ -54,6 +54,16 @@ class CCondLista {
   // The complete-column step; 0 when a condition refused the column.
   int32_t AskComplete();
 
+  // Whether a development may take PackedLevel and PackedComplete for
+  // AskLevel and AskComplete: outside an analysis, when every condition is
+  // a plain sign count (CCondSegni::PlainCount) and there are at most
+  // kMaxPacked. Those steps answer what the others would, leaving the
+  // conditions' own per-level state as it was; they are prepared here.
+  static constexpr int kMaxPacked = 32;
+  bool PackCounts();
+  int32_t PackedLevel(int sign, int level);
+  int32_t PackedComplete();
+
   // Composites found naming themselves, directly or through other
   // composites; such a member is never attached.
   const std::vector<std::string>& Cycles() const { return cycles_; }
@@ -78,6 +88,20 @@ class CCondLista {
   uint32_t errorBits_ = 0;
   std::vector<std::string> cycles_;
   std::vector<std::string> entered_;
+  // Every plain count as one lane: at level L with sign s a lane adds
+  // add[L][s] to its count and holds while the count stays within low[L][s]
+  // and high[L][s], as its own level step would judge it; count[L] is the
+  // count after level L. Unused lanes add nothing and always hold.
+  struct PackedCounts {
+    uint8_t add[kCondMatches + 1][3][kMaxPacked];
+    uint8_t low[kCondMatches + 1][3][kMaxPacked];
+    uint8_t high[kCondMatches + 1][3][kMaxPacked];
+    uint8_t count[kCondMatches + 1][kMaxPacked];
+    // Bit k: count k accepted.
+    uint16_t accepted[kMaxPacked];
+    int n = 0;
+  };
+  std::unique_ptr<PackedCounts> packed_;
 };
 
 // Whether a load with these CondListFlags keeps the condition.

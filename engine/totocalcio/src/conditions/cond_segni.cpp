@@ -76,6 +76,18 @@ int32_t CCondSegni::StepLevel(int sign, int level) {
   return Fail(level);
 }
 
+bool CCondSegni::PlainCount() const {
+  if (LinkCount() > 0 || TraCount() > 0 || Statistical() || breach_ != 0) return false;
+  // A run never prunes a branch, and never refuses an accepted count.
+  if (minRun_ > 0 || maxRun_ < codes_.highest) return false;
+  for (int s = 0; s < kCondScores; ++s) {
+    if (!codes_.Accepts(s)) continue;
+    for (int run = 0; run <= s && run <= kCondMatches; ++run)
+      if (table_.Lookup(s, run) == kCodeRefused) return false;
+  }
+  return true;
+}
+
 int32_t CCondSegni::TestColumn() {
   return AcceptScoreAndRun(ctx_, codes_, table_, count_[lastLevel_], longest_[lastLevel_]);
 }

@@ -27,6 +27,13 @@ class CCondSegni : public CCondizione {
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
   StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
   int32_t LongestRun() const { return longest_[lastLevel_]; }
+  // Whether the condition only counts its sign: no Link or Tra includes
+  // it, it is not statistical, and the runs of its sign judge no column
+  // that its count accepts. Then a development may ask it by the count
+  // alone: sign(), the levels its chain asks, codes().
+  bool PlainCount() const;
+  int sign() const { return sign_; }
+  const ScoreCodes& codes() const { return codes_; }
 
  protected:
   void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;

@@ -1,6 +1,7 @@
 #include "spoglio_save.h"
 
 #include <cstring>
+#include <vector>
 
 #include "colonnare.h"
 
@@ -17,12 +18,17 @@ int32_t WritePrintFile(CColSet& set, const char* spoglioPath, const char* itemPa
   file.SetUserField(header ? header : zero, kSpoglioHeaderSize);
   const int32_t n = set.GetCount();
   bool all = true;
-  for (int32_t i = 0; i < n && all; ++i) {
-    TotocalcioColRec c;
-    all = set.ReadCol(i, c);
-    if (!all) break;
-    ClearColMarks(c);
-    all = file.Append(c);
+  // The records go to the stream a run at a time.
+  constexpr int32_t kRun = 8192;
+  std::vector<TotocalcioColRec> run(kRun);
+  for (int32_t i = 0; i < n && all;) {
+    size_t got = 0;
+    for (; got < run.size() && i < n; ++got, ++i) {
+      all = set.ReadCol(i, run[got]);
+      if (!all) break;
+      ClearColMarks(run[got]);
+    }
+    if (!file.AppendRecords(run.data(), got)) all = false;
   }
   // The header holds the record count: without it the stream is not whole.
   const bool closed = file.Close();

@@ -127,3 +127,52 @@ TEST_F(SpoglioSaveTest, TheHelperCopiesDescriptionAndHeader) {
 
 }  // namespace
 }  // namespace ternacore
+
+namespace ternacore {
+namespace {
+
+uint64_t Fnv(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The exact bytes of a set of many thousands of columns, its marks varied,
+// written as a system stream and as a column file. Any change in how the
+// records are written must leave these unchanged.
+TEST_F(SpoglioSaveTest, ManyColumnsWriteTheSameBytes) {
+  std::vector<TotocalcioColRec> cols;
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 60000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    uint8_t signs[13];
+    for (int m = 0; m < 13; ++m) signs[m] = static_cast<uint8_t>(1u << ((x >> (2 * m)) % 3));
+    TotocalcioColRec c;
+    PackSigns(signs, c);
+    SetColKind(c, static_cast<uint32_t>(i % 4));
+    SetColValue(c, static_cast<uint32_t>(i % 64));
+    SetXBit(c, i % 7 == 0);
+    cols.push_back(c);
+  }
+  CColSetMem set("");
+  test::Fill(set, cols);
+  set.SetCount(59990);
+  set.SetTotalCount(70000);
+  ASSERT_EQ(WritePrintFile(set, path_.c_str(), kItem, "Sistema di prova", header_), 1);
+  const std::vector<uint8_t> item = Item(kItem);
+  EXPECT_EQ(item.size(), 128u + 59990u * 6u);
+  EXPECT_EQ(Fnv(item), 0x4cc634e54ee9664aull) << std::hex << Fnv(item);
+  const std::string file = dir_.File("colonne.tcf");
+  ASSERT_TRUE(set.SaveAsColumnFile(file.c_str(), "Le colonne"));
+  const std::vector<uint8_t> bytes = test::ReadBytes(file);
+  EXPECT_EQ(bytes.size(), 128u + 59990u * 6u);
+  EXPECT_EQ(Fnv(bytes), 0x5f49aabcc8674d97ull) << std::hex << Fnv(bytes);
+}
+
+}  // namespace
+}  // namespace ternacore

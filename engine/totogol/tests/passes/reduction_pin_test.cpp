@@ -75,5 +75,68 @@ INSTANTIATE_TEST_SUITE_P(
         PinCase{"OptimisedN2Twice", 11, 70, kFlagReduce2 | kFlagOptimised, 2, 4, 0x0527a9f6a2143dc8ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Larger systems, numbers given out of match order and with gaps, and sets
+// holding columns outside the system or of other sizes, which the methods
+// must still find their neighbours in.
+struct WidePinCase {
+  const char* name;
+  std::vector<uint8_t> numbers;
+  int percent;
+  uint32_t flags;
+  int32_t multipleWins;
+  std::vector<uint32_t> extra;
+  int32_t kept;
+  uint64_t hash;
+};
+
+class ReductionWidePin : public ::testing::TestWithParam<WidePinCase> {};
+
+TEST_P(ReductionWidePin, LeavesTheSameRecords) {
+  const WidePinCase& c = GetParam();
+  std::vector<uint32_t> accepted = test::AllColumns(c.numbers, 8);
+  if (c.percent < 100)
+    accepted = test::Sample(accepted, 0x51u + static_cast<uint32_t>(c.numbers.size()), c.percent);
+  accepted.insert(accepted.end(), c.extra.begin(), c.extra.end());
+  CColSetMem set;
+  test::Fill(set, accepted);
+  ReductionArgs args;
+  args.set = &set;
+  args.systemNumbers = c.numbers;
+  args.calcFlags = c.flags;
+  args.multipleWins = c.multipleWins;
+  uint32_t errors = 0;
+  const int32_t kept =
+      (c.flags & kFlagOptimised) ? ReduceOptimised(args, errors) : Reduce(args, errors);
+  EXPECT_EQ(errors, 0u);
+  const std::vector<TotogolColRec> records = test::Records(set, set.GetStoredCount());
+  EXPECT_EQ(kept, c.kept);
+  EXPECT_EQ(Fnv(records), c.hash) << std::hex << Fnv(records);
+}
+
+const std::vector<uint8_t> k16 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const std::vector<uint8_t> kScattered = {27, 3, 14, 9, 30, 1, 22, 17, 6, 11, 25, 19, 8, 2};
+// Columns with a number outside kScattered, and one of nine numbers.
+const std::vector<uint32_t> kStray = {0x000000FFu, 0x20212115u, 0x24212125u};
+// Columns of nine and seven numbers, all of kScattered.
+const std::vector<uint32_t> kSizes = {0x24212125u, 0x24202105u, 0x24212105u};
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, ReductionWidePin,
+    ::testing::Values(
+        WidePinCase{"OptimisedN1Full16", k16, 100, kFlagReduce1 | kFlagOptimised, 1, {}, 434, 0x669fe9a521456806ull},
+        WidePinCase{"OptimisedN1Part16", k16, 30, kFlagReduce1 | kFlagOptimised, 1, {}, 327, 0x8c57e8a86b7cf90cull},
+        WidePinCase{"OptimisedN1Twice16", k16, 60, kFlagReduce1 | kFlagOptimised, 2, {}, 621, 0x786b0247fe3c4fd3ull},
+        WidePinCase{"OptimisedN2Part14", kScattered, 50, kFlagReduce2 | kFlagOptimised, 1, {}, 16, 0x89f92af775e5b7cdull},
+        WidePinCase{"OptimisedN1Scattered", kScattered, 100, kFlagReduce1 | kFlagOptimised, 1, {}, 125, 0xde4145becd4c69d5ull},
+        WidePinCase{"OptimisedN1Stray", kScattered, 40, kFlagReduce1 | kFlagOptimised, 1, kStray, 99, 0x8bd417638dcab1e5ull},
+        WidePinCase{"OptimisedN2Stray", kScattered, 40, kFlagReduce2 | kFlagOptimised, 1, kStray, 19, 0x8de566ec3a7870bbull},
+        WidePinCase{"OptimisedN1Sizes", kScattered, 60, kFlagReduce1 | kFlagOptimised, 1, kSizes, 114, 0x1b3b47a68b5f9a19ull},
+        WidePinCase{"OptimisedN2Sizes", kScattered, 60, kFlagReduce2 | kFlagOptimised, 1, kSizes, 19, 0xbb8e41a6a5bbff51ull},
+        WidePinCase{"GreedyN1Full16", k16, 100, kFlagReduce1, 1, {}, 447, 0xa79e5e856ae7f0f0ull},
+        WidePinCase{"GreedyN1Scattered", kScattered, 70, kFlagReduce1, 2, {}, 198, 0x924ccbc4d1959c4cull},
+        WidePinCase{"GreedyN2Stray", kScattered, 40, kFlagReduce2, 1, kStray, 24, 0xff79d6369325fa81ull},
+        WidePinCase{"GreedyN2Sizes", kScattered, 60, kFlagReduce2, 1, kSizes, 22, 0x7894a8459684ddc7ull}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quintcore::passes
