@@ -11,6 +11,7 @@
 #include "quintor/globals.h"
 #include "quintor/entries.h"
 #include "quintor/pronostico.h"
+#include "quintor/statistics.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
@@ -64,16 +65,6 @@ void ShowOwned(QWidget* window) {
       window->windowHandle()->setTransientParent(own);
   }
   window->show();
-}
-
-std::function<void(const QString&, const QString&)>& ElementEditor::historicalStatistics() {
-  static std::function<void(const QString&, const QString&)> hook;
-  return hook;
-}
-
-std::function<void(const QString&, const QString&)>& ElementEditor::scoreStatistics() {
-  static std::function<void(const QString&, const QString&)> hook;
-  return hook;
 }
 
 ElementEditor::ElementEditor(int kindCode, const QString& className, QWidget* owner)
@@ -158,11 +149,9 @@ void ElementEditor::buildCommon() {
     if (!CommitRangeText() || !Update(false)) return;
     const QString path = itemPath_, name = name_;
     Fill(path, name, currLview, callingForm);
-    if (historicalStatistics()) historicalStatistics()(path, name);
+    StatStoricoOfElement(path, name);
   });
-  connect(Mstat, &QAction::triggered, this, [this] {
-    if (scoreStatistics()) scoreStatistics()(itemPath_, name_);
-  });
+  connect(Mstat, &QAction::triggered, this, [this] { ShowStatPunteggi(itemPath_, name_, 1, 2); });
 }
 
 QPushButton* AddRowButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& caption) {

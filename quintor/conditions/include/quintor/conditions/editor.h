@@ -81,11 +81,6 @@ class ElementEditor : public QWidget, public EditorSteps {
   QAction* Mss = nullptr;
   QAction* Mstat = nullptr;
 
-  // The statistics windows belong to the calculation room; unset, the
-  // entries save and refill only.
-  static std::function<void(const QString& path, const QString& name)>& historicalStatistics();
-  static std::function<void(const QString& path, const QString& name)>& scoreStatistics();
-
  protected:
   // The record steps of the kind. The state is kept by the base.
   virtual void resetRecord() = 0;
