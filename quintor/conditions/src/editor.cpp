@@ -221,7 +221,10 @@ void ElementEditor::Fill(const QString& itemKey, const QString& itemName, QWidge
   development_ = development;
 
   if (!itemPath_.isEmpty() && !readRecord(s.sisHandle, itemPath_)) {
-    shell::ShowError(5);
+    if (namesUnreadableRecord())
+      shell::ShowError(5, false, {name_});
+    else
+      shell::ShowError(5);
     resetRecord();
     setStoredState(1);
   }

@@ -96,6 +96,8 @@ class ElementEditor : public QWidget, public EditorSteps {
   virtual void setStoredState(int16_t state) = 0;
   // CrecT from the tool window's table.
   virtual void fillRecoveryCombo() {}
+  // Whether the message for an unreadable "data" names the element.
+  virtual bool namesUnreadableRecord() const { return false; }
   // Link: the link letters and the link tool window.
   virtual bool linkRecoveries() const { return false; }
 

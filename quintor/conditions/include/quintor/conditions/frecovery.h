@@ -42,6 +42,7 @@ class FRecovery final : public RecordEditor<rec::RecuperiRec> {
  protected:
   void resetRecord() override;
   bool readRecord(uint32_t file, const QString& path) override;
+  bool namesUnreadableRecord() const override { return true; }
   void showRecord() override;
   void readControls() override;
   bool sameRecord() const override;
