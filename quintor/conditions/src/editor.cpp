@@ -279,8 +279,9 @@ bool ElementEditor::Update(bool saveMode) {
     return false;
   }
   if (changed || isNew) {
+    writeFailureShown_ = false;
     if (!writeRecord(s.sisHandle, path, state)) {
-      shell::ShowError(3, false, {QStringLiteral("(condizione)")});
+      if (!writeFailureShown_) shell::ShowError(3, false, {QStringLiteral("(condizione)")});
       dropNew();
       return false;
     }

@@ -190,7 +190,12 @@ bool FRecovery::checkRecord() {
 
 bool FRecovery::writeRecord(uint32_t file, const QString& path, int16_t state) {
   edit_.state = state;
-  if (!WriteRecordItem(file, path, rec::kItemData, edit_) || !WriteRanges(file, path, editRanges_)) return false;
+  if (!WriteRecordItem(file, path, rec::kItemData, edit_)) return false;
+  if (!WriteRanges(file, path, editRanges_)) {
+    // X-Link leaves it at the range writer's own message.
+    writeFailureShown_ = xlink();
+    return false;
+  }
   stored_ = edit_;
   storedRanges_ = editRanges_;
   return true;

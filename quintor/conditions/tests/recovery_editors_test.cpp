@@ -4,11 +4,14 @@
 // an X-Link made through the editor against a brute force of their rules.
 #include "fixture.h"
 
+#include "quintor/bindings.h"
 #include "quintor/conditions/composite.h"
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/frecovery.h"
 #include "quintor/conditions/ranges.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "shell/kinds.h"
@@ -127,6 +130,52 @@ TEST_F(RecoveryEditorTest, XLinkSumsTheLinkLettersWithAnOpenBound) {
   rec::RecuperiRec stored;
   ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
   EXPECT_EQ(rec::RecuperiLetters(stored), "ab");
+}
+
+// A "range" that cannot be written: the range writer's message 3, then
+// Recuperi's own with " (condizione)"; X-Link stops at the first.
+TEST_F(RecoveryEditorTest, AFailedRangeWriteIsReportedOnceByXLink) {
+  const QString plain = shell::MessageText(3);
+  const QString withCond = shell::ComposeMessage(plain, {QStringLiteral("(condizione)")});
+  const struct {
+    int kindCode;
+    const char* letter;
+    QStringList messages;
+  } cases[] = {{rec::kKindRecuperi, "A", {plain, withCond}}, {rec::kKindXLink, "a", {plain}}};
+  for (const auto& c : cases) {
+    // The element's "data" at the longest path the storage takes: its
+    // "range", one character longer, cannot be written.
+    const int slot = shell::FindKindSlot(1, c.kindCode);
+    QString path = shell::KindName(slot);
+    ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    const QString element = QStringLiteral("40.%1").arg(c.kindCode);
+    int left = 259 - 5 - int(path.size()) - 1 - int(element.size());
+    for (char fill = 'a'; left > 0; ++fill) {
+      const int step = left > 31 ? 20 : left;
+      path += QLatin1Char('\\') + QString(step - 1, QLatin1Char(fill));
+      left -= step;
+      ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    }
+    path += QLatin1Char('\\') + element;
+    ASSERT_EQ(path.size() + 5, 259);
+    ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    const QString name = QStringLiteral("Somma %1").arg(c.kindCode);
+    ASSERT_TRUE(WriteInfoItem(doc(), path, MakeInfoItem(slot, name)));
+    rec::RecuperiRec r;
+    ASSERT_TRUE(rec::SetRecuperiLetters(r, c.letter));
+    const QByteArray data = ctest::Bytes(r);
+    ASSERT_TRUE(WriteItemBytes(doc(), path + QStringLiteral("\\data"), data.constData(), uint32_t(data.size())));
+
+    ShowElementEditor(path, name, c.kindCode, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+    takeMessages();
+    range(QStringLiteral("1"));
+    save();
+    EXPECT_EQ(takeMessages().join('|').toStdString(), c.messages.join('|').toStdString()) << c.kindCode;
+    G().noAskUnload = -1;
+    close();
+    G().noAskUnload = 0;
+  }
 }
 
 // A Link over Cadenza, Resti and Interruzioni that holds with two or three

@@ -103,6 +103,9 @@ class ElementEditor : public QWidget, public EditorSteps {
 
   QVBoxLayout* body() const { return body_; }
 
+  // Set by a failed writeRecord whose messages said all there is to say.
+  bool writeFailureShown_ = false;
+
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
