@@ -18,6 +18,7 @@
 #include "shell/messages.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -81,11 +82,12 @@ TEST_F(RecoveryEditorTest, RecuperiShowsTheReachableSumAndIsCalculatedByTheEngin
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 1)"));
   choose({QStringLiteral("B"), QStringLiteral("Z")}, QStringLiteral("ButtonInclude"));
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  // The selected letters arrive after the chosen ones, the last first.
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "Z", "B"}));
   // Z back.
   auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
   chosen->clearSelection();
-  chosen->topLevelItem(2)->setSelected(true);
+  chosen->findItems(QStringLiteral("Z"), Qt::MatchExactly).at(0)->setSelected(true);
   click(QStringLiteral("ButtonExclude"));
   EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
   range(QStringLiteral("2"));
@@ -203,14 +205,14 @@ TEST_F(RecoveryEditorTest, XLinkMadeInTheEditorIsCalculatedByTheEngine) {
                                             RangeItem{QStringLiteral("b"), QStringLiteral("3")}}));
   openNew(rec::kKindXLink);
   choose({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Blr"));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"a", "b"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"b", "a"}));
   range(QStringLiteral("1"));
   save();
   ASSERT_TRUE(takeMessages().isEmpty());
   close();
   const QString path = KindElements(doc(), QStringLiteral("X-Link")).at(0);
   rec::RecuperiRec want;
-  ASSERT_TRUE(rec::SetRecuperiLetters(want, "ab"));
+  ASSERT_TRUE(rec::SetRecuperiLetters(want, "ba"));
   want.rangeCount = 1;
   EXPECT_EQ(item(path + QStringLiteral("\\data")), ctest::Bytes(want));
 
@@ -238,13 +240,13 @@ TEST_F(RecoveryEditorTest, DraggedLettersMoveBetweenTheLists) {
   for (const char* l : {"A", "B", "Z"}) pool->findItems(QLatin1String(l), Qt::MatchExactly).at(0)->setSelected(true);
   EXPECT_FALSE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView1")));
   ASSERT_TRUE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView2")));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"Z", "B", "A"}));
   EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 23);
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
   chosen->clearSelection();
   chosen->findItems(QStringLiteral("Z"), Qt::MatchExactly).at(0)->setSelected(true);
   ASSERT_TRUE(dragDrop(QStringLiteral("ListView2"), QStringLiteral("ListView1")));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"B", "A"}));
   EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
   range(QStringLiteral("1"));
   save();
@@ -252,7 +254,48 @@ TEST_F(RecoveryEditorTest, DraggedLettersMoveBetweenTheLists) {
   close();
   rec::RecuperiRec stored;
   ASSERT_TRUE(ReadRecordItem(doc(), KindElements(doc(), QStringLiteral("Recuperi")).at(0), rec::kItemData, stored));
-  EXPECT_EQ(rec::RecuperiLetters(stored), "AB");
+  EXPECT_EQ(rec::RecuperiLetters(stored), "BA");
+}
+
+// A double click puts the letter at the top of the other list; the chosen
+// list's order is what is stored and shown again, and a header click sorts.
+TEST_F(RecoveryEditorTest, DoubleClickedLettersGoToTheTopAndKeepTheirOrder) {
+  letteredSystem(false);
+  openNew(rec::kKindRecuperi);
+  auto* pool = control<QTreeWidget>(QStringLiteral("ListView1"));
+  auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  const auto doubleClick = [](QTreeWidget* l, const char* letter) {
+    QTreeWidgetItem* item = l->findItems(QLatin1String(letter), Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << letter;
+    emit l->itemDoubleClicked(item, 0);
+  };
+  for (const char* l : {"B", "D", "A", "C"}) doubleClick(pool, l);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"C", "A", "D", "B"}));
+  // B back: to the top of the letters left.
+  doubleClick(chosen, "B");
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"C", "A", "D"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).value(0), QStringLiteral("B"));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).value(1), QStringLiteral("E"));
+  range(QStringLiteral("1"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  const QString path = KindElements(doc(), QStringLiteral("Recuperi")).at(0);
+  rec::RecuperiRec stored;
+  ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "CAD");
+  close();
+  ShowElementEditor(path, QStringLiteral("Recupe0"), rec::kKindRecuperi, list->ListView1, main_.get());
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"C", "A", "D"}));
+  // Sorted by a header click only.
+  chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  chosen->header()->sectionClicked(0);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "C", "D"}));
+  // The same letters in another order are a change.
+  save();
+  ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "ACD");
+  close();
 }
 
 TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {
