@@ -8,10 +8,14 @@
 #include "qcrecords/store.h"
 #include "quintor/barchart.h"
 #include "quintor/calc.h"
+#include "quintor/conditions/dispatch.h"
+#include "quintor/conditions/editor.h"
 #include "quintor/document.h"
+#include "quintor/entries.h"
 #include "quintor/fquote.h"
 #include "quintor/fstatistiche.h"
 #include "quintor/quote.h"
+#include "quintor/sistema.h"
 #include "quintor/statistics.h"
 #include "shell/kinds.h"
 #include "shell/placement.h"
@@ -23,6 +27,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -265,6 +270,9 @@ class HistoricalRun : public StatisticsTest {
   void expectWindow(const QString& el, const QString& name, const std::vector<ArchiveClass>& want,
                     const QString& bottomTitle) {
     ASSERT_TRUE(StatStoricoOfElement(el, name)) << messages().join('|').toStdString();
+    expectShown(name, want, bottomTitle);
+  }
+  void expectShown(const QString& name, const std::vector<ArchiveClass>& want, const QString& bottomTitle) {
     FStatistiche* w = StatWindow(true);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->viewKind(), FStatistiche::kHistorical);
@@ -353,6 +361,42 @@ TEST_F(HistoricalRun, AMissingArchiveIsReportedAndNothingShown) {
   ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
   EXPECT_TRUE(messages()[0].contains(QStringLiteral("Archivio storico mancante"))) << messages()[0].toStdString();
   EXPECT_EQ(item(s + QStringLiteral("\\HStatInfo")), QByteArray());
+}
+
+// The condition editors' "Statistiche storiche" and "Statistiche", opened
+// the way the program opens an element.
+TEST_F(HistoricalRun, TheEditorsMenuEntriesOpenTheWindows) {
+  conditions::InstallConditionEditors(G().hooks);
+  draws_.resize(3);
+  shell::DirectoryRec dirs{};
+  shell::StringToBytes(ctest::WriteStorico(file(QStringLiteral("tre.qav")), draws_), dirs.storico);
+  ASSERT_TRUE(shell::WriteDirectorySettings(dirs));
+  const QString s = somme({"60-110", "111-130", "131-150"});
+  ShowElementEditor(s, QStringLiteral("Somma"), 105, nullptr, nullptr);
+  auto* editor = qobject_cast<conditions::ElementEditor*>(shell::editorPlacement().currentEditor.data());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->itemPath(), s);
+  emit editor->Mtool->aboutToShow();
+  ASSERT_TRUE(editor->Mss->isEnabled());
+  editor->Mss->trigger();
+  expectShown(QStringLiteral("Somma"), BruteForceArchive(draws_, {{60, 110}, {111, 130}, {131, 150}}, sum),
+              QStringLiteral("Storico completo : colonne 3"));
+
+  // The last calculation's figures of the element.
+  ASSERT_TRUE(WriteSistemaFlags(doc(), sis().sisPath, 0, 1, 0));
+  writeStats(s, false, {{60, 110, 7, 0, 0}, {111, 130, 2, 0, 0}});
+  editor->Fill(s, QStringLiteral("Somma"), nullptr, nullptr);
+  ASSERT_TRUE(editor->Mstat->isEnabled());
+  editor->Mstat->trigger();
+  FStatistiche* scores = StatWindow(false);
+  ASSERT_TRUE(scores->isVisible());
+  EXPECT_EQ(scores->viewKind(), FStatistiche::kScores);
+  EXPECT_EQ(scores->Graph1->title(), QStringLiteral("Punteggi Somma"));
+  EXPECT_EQ(scores->Graph1->labels(), (QStringList{"60-110", "111-130"}));
+  EXPECT_EQ(values(scores->Graph1, 0), (std::vector<double>{7, 2}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  editor->close();
+  delete scores;
 }
 
 // The windows F5 reached, first receiver of each press.

@@ -170,6 +170,9 @@ void InstallConditionEditors(ShellHooks& hooks) {
     ResetToolRecs(handle);
     closeEditorOfOtherSystem();
   };
+  hooks.refreshToolRecLists = [](const std::vector<int>& kindSlots) {
+    RefreshToolRecListsOfKinds(G().sis.sisHandle, kindSlots);
+  };
   hooks.saveToolRecEdits = [] {
     SaveToolRecEdits(G().sis.sisHandle);
     settleOpenEditor();

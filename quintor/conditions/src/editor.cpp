@@ -11,6 +11,7 @@
 #include "quintor/globals.h"
 #include "quintor/entries.h"
 #include "quintor/pronostico.h"
+#include "quintor/statistics.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
@@ -64,16 +65,6 @@ void ShowOwned(QWidget* window) {
       window->windowHandle()->setTransientParent(own);
   }
   window->show();
-}
-
-std::function<void(const QString&, const QString&)>& ElementEditor::historicalStatistics() {
-  static std::function<void(const QString&, const QString&)> hook;
-  return hook;
-}
-
-std::function<void(const QString&, const QString&)>& ElementEditor::scoreStatistics() {
-  static std::function<void(const QString&, const QString&)> hook;
-  return hook;
 }
 
 ElementEditor::ElementEditor(int kindCode, const QString& className, QWidget* owner)
@@ -158,11 +149,9 @@ void ElementEditor::buildCommon() {
     if (!CommitRangeText() || !Update(false)) return;
     const QString path = itemPath_, name = name_;
     Fill(path, name, currLview, callingForm);
-    if (historicalStatistics()) historicalStatistics()(path, name);
+    StatStoricoOfElement(path, name);
   });
-  connect(Mstat, &QAction::triggered, this, [this] {
-    if (scoreStatistics()) scoreStatistics()(itemPath_, name_);
-  });
+  connect(Mstat, &QAction::triggered, this, [this] { ShowStatPunteggi(itemPath_, name_, 1, 2); });
 }
 
 QPushButton* AddRowButton(QBoxLayout* row, QWidget* owner, const char* name, const QString& caption) {
@@ -232,7 +221,10 @@ void ElementEditor::Fill(const QString& itemKey, const QString& itemName, QWidge
   development_ = development;
 
   if (!itemPath_.isEmpty() && !readRecord(s.sisHandle, itemPath_)) {
-    shell::ShowError(5);
+    if (namesUnreadableRecord())
+      shell::ShowError(5, false, {name_});
+    else
+      shell::ShowError(5);
     resetRecord();
     setStoredState(1);
   }
@@ -287,8 +279,9 @@ bool ElementEditor::Update(bool saveMode) {
     return false;
   }
   if (changed || isNew) {
+    writeFailureShown_ = false;
     if (!writeRecord(s.sisHandle, path, state)) {
-      shell::ShowError(3, false, {QStringLiteral("(condizione)")});
+      if (!writeFailureShown_) shell::ShowError(3, false, {QStringLiteral("(condizione)")});
       dropNew();
       return false;
     }

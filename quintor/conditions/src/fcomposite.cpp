@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,6 +82,13 @@ FComposite::FComposite(int kindCode, QWidget* owner)
   setWindowTitle(link() ? QStringLiteral("Link") : QStringLiteral("Tra"));
   NewButton->setEnabled(false);
 
+  // After the common step: a composite without an active member has no
+  // statistics over the archive.
+  connect(Mtool, &QMenu::aboutToShow, this, [this] {
+    bool anyActive = false;
+    for (int i = 0; i < ListView2->topLevelItemCount() && !anyActive; ++i) anyActive = active(ListView2->topLevelItem(i));
+    if (!anyActive) Mss->setEnabled(false);
+  });
   connect(LVName1, &QComboBox::activated, this, [this] { fillCandidates(); });
   // A new element follows even when the edit could not be saved.
   NewButton->disconnect();
@@ -112,6 +120,20 @@ bool FComposite::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FComposite::CommitRangeText() { return ranges_->commitText(); }
+
+void FComposite::changeEvent(QEvent* e) {
+  ElementEditor::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // The element's own item is the one selected in the list it came from.
+  auto* list = qobject_cast<QTreeWidget*>(currLview.data());
+  if (QTreeWidgetItem* own = list != nullptr && isNewCond == 0 ? FindListItem(list, itemPath()) : nullptr) {
+    list->clearSelection();
+    list->setCurrentItem(own);
+    own->setSelected(true);
+  }
+  // The members may have changed while another window was active.
+  if (focusWidget() == ListView2) refreshCaption();
+}
 
 void FComposite::resetRecord() {
   stored_ = rec::LinkTraRec{};

@@ -166,6 +166,14 @@ void FRangeEditor::setStoredState(int16_t state) {
   storedDist_.state = state;
 }
 
+int FRangeEditor::DistanzeMinScore(const rec::DistanzeRec& r) const {
+  return conditions::DistanzeMinScore(r, pronCodes().data(), development());
+}
+
+int FRangeEditor::DistanzeMaxScore(const rec::DistanzeRec& r) const {
+  return conditions::DistanzeMaxScore(r, pronCodes().data(), development());
+}
+
 bool FRangeEditor::CommitRangeText() { return ranges_->commitText(); }
 
 void FRangeEditor::resetRecord() {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +27,12 @@ namespace {
 
 QTreeWidget* makeList(const QString& name, QWidget* parent) {
   auto* list = MakeMoveList(name, {QStringLiteral("Tipo"), QStringLiteral("Descrizione")}, parent);
-  list->setSortingEnabled(true);
-  list->sortByColumn(0, Qt::AscendingOrder);
+  // The chosen order is the stored one: a list is sorted only when its
+  // header is clicked.
+  list->setSortingEnabled(false);
+  list->header()->setSectionsClickable(true);
+  QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
+                   [list](int column) { list->sortItems(column, Qt::AscendingOrder); });
   list->setColumnWidth(0, 50);
   list->setMinimumSize(250, 220);
   return list;
@@ -85,15 +90,10 @@ FRecovery::FRecovery(int kindCode, QWidget* owner)
   connect(ExcludeButton, &QPushButton::clicked, this, &FRecovery::Exclude);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!ListView2->findItems(item->text(0), Qt::MatchExactly).isEmpty()) return;
-    ListView1->clearSelection();
-    item->setSelected(true);
-    Include();
+    moveToTop(ListView1, ListView2, item);
   });
-  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    ListView2->clearSelection();
-    item->setSelected(true);
-    Exclude();
-  });
+  connect(ListView2, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { moveToTop(ListView2, ListView1, item); });
   ListView1->installEventFilter(this);
   ListView2->installEventFilter(this);
   setFixedSize(sizeHint());
@@ -149,6 +149,15 @@ void FRecovery::move(QTreeWidget* from, QTreeWidget* to) {
   if (MoveSelectedItems(from, to)) refreshCaption();
 }
 
+void FRecovery::moveToTop(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem* item) {
+  const int at = from->indexOfTopLevelItem(item);
+  if (at < 0) return;
+  QTreeWidgetItem* taken = from->takeTopLevelItem(at);
+  taken->setSelected(false);
+  to->insertTopLevelItem(0, taken);
+  refreshCaption();
+}
+
 void FRecovery::Include() { move(ListView1, ListView2); }
 void FRecovery::Exclude() { move(ListView2, ListView1); }
 
@@ -190,7 +199,12 @@ bool FRecovery::checkRecord() {
 
 bool FRecovery::writeRecord(uint32_t file, const QString& path, int16_t state) {
   edit_.state = state;
-  if (!WriteRecordItem(file, path, rec::kItemData, edit_) || !WriteRanges(file, path, editRanges_)) return false;
+  if (!WriteRecordItem(file, path, rec::kItemData, edit_)) return false;
+  if (!WriteRanges(file, path, editRanges_)) {
+    // X-Link leaves it at the range writer's own message.
+    writeFailureShown_ = xlink();
+    return false;
+  }
   stored_ = edit_;
   storedRanges_ = editRanges_;
   return true;

@@ -163,6 +163,13 @@ void FToolRec::fillList(uint32_t handle) {
 
 void FToolRec::openItem(QTreeWidgetItem* item) {
   if (item == nullptr) return;
+  // An element deleted since the list was made is not opened; the list
+  // is made again instead.
+  InfoItemRec info;
+  if (!ReadInfoItem(G().sis.sisHandle, ItemKey(item), info)) {
+    fillList(G().sis.sisHandle);
+    return;
+  }
   OpenElementEditor(ItemKey(item), item->text(0), ItemSlot(item), nullptr, nullptr);
 }
 
@@ -269,6 +276,13 @@ void RefreshToolRecList(uint32_t handle) {
 void RefreshToolRecLinkList(uint32_t handle) {
   FToolRec* w = window(true);
   if (w != nullptr && w->isVisible() && w->CrecT->currentIndex() >= 0) w->fillList(handle);
+}
+
+void RefreshToolRecListsOfKinds(uint32_t handle, const std::vector<int>& kindSlots) {
+  bool ordinary = false, link = false;
+  for (int slot : kindSlots) GetRecTablesOfKind(slot, ordinary, link);
+  if (ordinary) RefreshToolRecList(handle);
+  if (link) RefreshToolRecLinkList(handle);
 }
 
 void ResetToolRecs(uint32_t handle) {

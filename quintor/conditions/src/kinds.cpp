@@ -195,6 +195,101 @@ void SommeBounds(int type, const uint8_t* azione, const uint8_t* values, const u
   }
 }
 
+namespace {
+
+// The best score over the columns, walked tested position by tested
+// position: the state is the pool index the last tested position took, and
+// it keeps the best running score of the gaps so far (the smallest when the
+// lowest bound is asked, the largest otherwise). A later gap folds into the
+// running score with min or max, which is monotone in it, so keeping one
+// best score per index loses no column. Between tested positions p < q the
+// column needs q - p - 1 numbers, before the first p0 and after the last
+// d - 1 - q, which bounds the indexes each may take.
+int distanceBound(const rec::DistanzeRec& r, const uint8_t* pron, int development, bool minima, bool lowest) {
+  std::vector<int> pool;
+  for (int i = 0; i < 30; ++i)
+    if (pron[i] == 3) pool.push_back(i + 1);
+  const int d = std::clamp(development, 0, 8);
+  const int n = int(pool.size());
+  std::vector<int> tested;
+  for (int p = 0; p < d; ++p)
+    if (r.azione[p] != 0) tested.push_back(p);
+  if (n < d || tested.size() < 2) return 0;
+
+  constexpr int kNone = -1;
+  std::vector<int> best(size_t(n), kNone);
+  std::vector<bool> reached(size_t(n), false);
+  for (int j = tested[0]; j <= n - d + tested[0]; ++j) reached[size_t(j)] = true;
+  for (size_t t = 1; t < tested.size(); ++t) {
+    const int step = tested[t] - tested[t - 1];
+    std::vector<int> next(size_t(n), kNone);
+    std::vector<bool> nextReached(size_t(n), false);
+    for (int j = 0; j < n; ++j) {
+      if (!reached[size_t(j)]) continue;
+      for (int k = j + step; k <= n - d + tested[t]; ++k) {
+        const int gap = pool[size_t(k)] - pool[size_t(j)];
+        const int folded = best[size_t(j)] == kNone ? gap
+                           : minima                 ? std::min(best[size_t(j)], gap)
+                                                    : std::max(best[size_t(j)], gap);
+        int& b = next[size_t(k)];
+        if (!nextReached[size_t(k)] || (lowest ? folded < b : folded > b)) b = folded;
+        nextReached[size_t(k)] = true;
+      }
+    }
+    best = std::move(next);
+    reached = std::move(nextReached);
+  }
+  int out = kNone;
+  for (int j = 0; j < n; ++j)
+    if (reached[size_t(j)] && (out == kNone || (lowest ? best[size_t(j)] < out : best[size_t(j)] > out)))
+      out = best[size_t(j)];
+  return out == kNone ? 0 : out;
+}
+
+}  // namespace
+
+int MinimaLowBound(const rec::DistanzeRec& r, const uint8_t* pron, int development) {
+  return distanceBound(r, pron, development, true, true);
+}
+
+int MinimaHighBound(const rec::DistanzeRec& r, const uint8_t* pron, int development) {
+  return distanceBound(r, pron, development, true, false);
+}
+
+int MassimaLowBound(const rec::DistanzeRec& r, const uint8_t* pron, int development) {
+  return distanceBound(r, pron, development, false, true);
+}
+
+int MassimaHighBound(const rec::DistanzeRec& r, const uint8_t* pron, int development) {
+  return distanceBound(r, pron, development, false, false);
+}
+
+int DistanzeMinScore(const rec::DistanzeRec& r, const uint8_t* pron, int development) {
+  switch (r.type) {
+    case 0:
+      return MinimaLowBound(r, pron, development);
+    case 1:
+      return MassimaLowBound(r, pron, development);
+    case 2:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+int DistanzeMaxScore(const rec::DistanzeRec& r, const uint8_t* pron, int development) {
+  switch (r.type) {
+    case 0:
+      return MinimaHighBound(r, pron, development);
+    case 1:
+      return MassimaHighBound(r, pron, development);
+    case 2:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 bool ValidateDistanze(const rec::DistanzeRec& r, const std::vector<RangeItem>& ranges) {
   const int k = int(std::count_if(std::begin(r.azione), std::end(r.azione), [](uint8_t c) { return c != 0; }));
   if (k < 2 || (r.type == 2 && k > 2)) {

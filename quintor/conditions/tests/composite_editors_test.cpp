@@ -8,6 +8,7 @@
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/fcomposite.h"
+#include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
@@ -19,6 +20,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -170,6 +173,46 @@ TEST_F(CompositeTest, TraOverThreeKindsIsCalculatedAsTheSumOfTheMembersScores) {
   });
   ASSERT_GT(want.size(), 20u);
   EXPECT_EQ(got, want);
+}
+
+// "Statistiche storiche" needs an active member; activating the window
+// selects the element in the list it came from and, with the members'
+// list focused, computes the caption again from the stored members.
+TEST_F(CompositeTest, TheHistoricalEntryAndActivationFollowTheMembers) {
+  const QString off = cadenza(1, {3, 4}, 0);
+  const QString on = cadenza(2, {3, 4, 5});
+  const QString other = composite(rec::kKindTra, 3, {on});
+  const QString tra = composite(rec::kKindTra, 4, {off});
+  SetListWindowKind(list, shell::FindKindSlot(1, rec::kKindTra));
+  ASSERT_EQ(list->ListView1->topLevelItemCount(), 2);
+  open(tra, rec::kKindTra);
+  ASSERT_TRUE(editor()->ChkEnabled->isChecked());
+  emit editor()->Mtool->aboutToShow();
+  EXPECT_FALSE(editor()->Mss->isEnabled());
+  include({on});
+  emit editor()->Mtool->aboutToShow();
+  EXPECT_TRUE(editor()->Mss->isEnabled());
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (3 - 5)"));
+
+  // Another window active meanwhile: the list selects another element and
+  // the member accepts other scores.
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  QTreeWidget* l = list->ListView1;
+  l->clearSelection();
+  FindListItem(l, other)->setSelected(true);
+  rec::CadenzaRec wider;
+  for (int v = 1; v <= 7; ++v) wider.scores[v] = 1;
+  const QByteArray bytes = ctest::Bytes(wider);
+  ASSERT_TRUE(WriteItemBytes(doc(), on + QStringLiteral("\\data"), bytes.constData(), uint32_t(bytes.size())));
+  editor()->ListView2->setFocus();
+  editor()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FindListItem(l, tra)->isSelected(); }));
+  EXPECT_FALSE(FindListItem(l, other)->isSelected());
+  EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 7)"));
+  G().noAskUnload = -1;
+  close();
+  G().noAskUnload = 0;
 }
 
 TEST_F(CompositeTest, CandidatesNeverLeadBackToTheComposite) {

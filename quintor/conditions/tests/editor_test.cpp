@@ -345,6 +345,34 @@ TEST_F(EditorTest, TheToolMenu) {
   EXPECT_TRUE(e->Mstat->isEnabled());
 }
 
+// An element whose "data" cannot be read: the group, position and
+// recovery-sum editors name it in message 5, the others do not.
+TEST_F(EditorTest, AnUnreadableRecordIsReportedWithTheNameWhereTheKindSaysSo) {
+  struct Case {
+    int kindCode;
+    bool named;
+  };
+  const Case cases[] = {{101, true}, {108, true}, {124, true}, {125, true}, {115, true},
+                        {119, true}, {116, false}, {105, false}};
+  int number = 70;
+  for (const Case& c : cases) {
+    const int slot = shell::FindKindSlot(1, c.kindCode);
+    const QString name = QStringLiteral("Senza dati %1").arg(c.kindCode);
+    const QString path = shell::KindName(slot) + QStringLiteral("\\%1.%2").arg(number++).arg(c.kindCode);
+    ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    ASSERT_TRUE(WriteInfoItem(doc(), path, MakeInfoItem(slot, name)));
+    takeMessages();
+    ShowElementEditor(path, name, c.kindCode, list->ListView1, main_.get());
+    ASSERT_NE(CurrentElementEditor(), nullptr) << c.kindCode;
+    EXPECT_EQ(CurrentElementEditor()->itemPath(), path);
+    const QString want = c.named ? shell::ComposeMessage(shell::MessageText(5), {name}) : shell::MessageText(5);
+    EXPECT_EQ(takeMessages().value(0).toStdString(), want.toStdString()) << c.kindCode;
+    G().noAskUnload = -1;
+    CurrentElementEditor()->close();
+    G().noAskUnload = 0;
+  }
+}
+
 TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
   const QString a = addElement(116, 60, QStringLiteral("A"), consecBytes({{1, 1}}));
   const QString b = addElement(116, 61, QStringLiteral("B"), consecBytes({{2, 1}}));

@@ -6,6 +6,7 @@
 
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/fgrid.h"
+#include "quintor/conditions/frange.h"
 #include "quintor/conditions/kinds.h"
 #include "quintor/conditions/scoregridwidget.h"
 #include "quintor/bindings.h"
@@ -492,6 +493,22 @@ TEST_F(RangeEditorTest, DistanzeChecksItsAzioneThenItsRanges) {
   EXPECT_FALSE(said.isEmpty());
   for (const QString& m : said) EXPECT_EQ(m, shell::MessageText(19));
   EXPECT_EQ(item(path + QStringLiteral("\\range")), ctest::Bytes(RangeOf(1, "3-20")));
+  close();
+}
+
+// The window's reachable scores come from the prognosis it was filled with.
+TEST_F(RangeEditorTest, DistanzeScoresFollowTheEnabledPrognosis) {
+  addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  openNew(rec::kKindDistanze);
+  auto* w = qobject_cast<FRangeEditor*>(editor());
+  ASSERT_NE(w, nullptr);
+  rec::DistanzeRec r;
+  EXPECT_EQ(w->DistanzeMinScore(r), 1);
+  EXPECT_EQ(w->DistanzeMaxScore(r), 1);
+  r.type = 1;
+  EXPECT_EQ(w->DistanzeMaxScore(r), 3);
+  r.type = 2;
+  EXPECT_EQ(w->DistanzeMinScore(r), 3);
   close();
 }
 

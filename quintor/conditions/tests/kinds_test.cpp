@@ -6,6 +6,11 @@
 #include "quintor/conditions/protocol.h"
 #include "shell/messages.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace quintor::conditions;
@@ -111,6 +116,75 @@ TEST_F(SezCondizTest, TheSaveQuestion) {
   EXPECT_EQ(StateFromChecks(false, false), 0);
   EXPECT_EQ(NewElementName(6, 4), QStringLiteral("Cadenz4"));
   EXPECT_EQ(NewElementName(11, 0), QStringLiteral("Presen0"));
+}
+
+// Distanze's reachable scores over the columns of an in-play pool, against
+// every column counted here.
+TEST(DistanzeBounds, LowestAndHighestDistancesOfEachType) {
+  struct Case {
+    std::vector<uint8_t> pool;
+    int development;
+    const char* azione;  // '1' for a tested position
+    int16_t type;
+    int minScore, maxScore;
+  };
+  std::vector<uint8_t> oneToTen, odds;
+  for (uint8_t n = 1; n <= 10; ++n) oneToTen.push_back(n);
+  for (uint8_t n = 1; n <= 23; n += 2) odds.push_back(n);
+  const Case cases[] = {
+      {oneToTen, 8, "11111111", 0, 1, 1},
+      {oneToTen, 8, "11111111", 1, 1, 3},
+      {oneToTen, 8, "10000001", 0, 7, 9},
+      {oneToTen, 8, "10000001", 1, 7, 9},
+      {odds, 4, "11110000", 0, 2, 6},
+      {odds, 4, "11110000", 1, 2, 18},
+      {odds, 6, "01010100", 0, 4, 10},
+      {odds, 6, "01010100", 1, 4, 16},
+      {{2, 3, 7, 8, 15, 16, 29}, 5, "10101000", 0, 5, 13},
+      {{2, 3, 7, 8, 15, 16, 29}, 5, "10101000", 1, 8, 22},
+      {{1, 2, 3, 4, 5}, 8, "11111111", 0, 0, 0},   // fewer numbers than the development
+      {oneToTen, 8, "00100000", 0, 0, 0},          // one tested position
+      {oneToTen, 3, "00011111", 1, 0, 0},          // tested only past the development
+      {oneToTen, 8, "11000000", 2, 3, 3},          // Posizioni
+      {oneToTen, 8, "11111111", 5, 0, 0},          // no such type
+  };
+  for (const Case& c : cases) {
+    rec::DistanzeRec r;
+    r.type = c.type;
+    for (int p = 0; p < 8; ++p) r.azione[p] = c.azione[p] == '1' ? 1 : 0;
+    std::array<uint8_t, 30> pron{};
+    for (uint8_t n : c.pool) pron[n - 1] = 3;
+    const std::string what = std::string(c.azione) + " type " + std::to_string(c.type) + " d " +
+                             std::to_string(c.development);
+    EXPECT_EQ(DistanzeMinScore(r, pron.data(), c.development), c.minScore) << what;
+    EXPECT_EQ(DistanzeMaxScore(r, pron.data(), c.development), c.maxScore) << what;
+
+    // Each column's smallest and largest gap between successive tested
+    // positions, the lowest and highest of them over the columns.
+    std::vector<int> tested;
+    for (int p = 0; p < c.development; ++p)
+      if (r.azione[p] != 0) tested.push_back(p);
+    int minLow = 0, minHigh = 0, maxLow = 0, maxHigh = 0;
+    bool any = false;
+    if (tested.size() >= 2)
+      for (const ctest::Column& col : ctest::Combinations(c.pool, size_t(c.development))) {
+        int smallest = 1000, largest = 0;
+        for (size_t t = 1; t < tested.size(); ++t) {
+          const int gap = col[size_t(tested[t])] - col[size_t(tested[t - 1])];
+          smallest = std::min(smallest, gap);
+          largest = std::max(largest, gap);
+        }
+        minLow = any ? std::min(minLow, smallest) : smallest;
+        minHigh = any ? std::max(minHigh, smallest) : smallest;
+        maxLow = any ? std::min(maxLow, largest) : largest;
+        maxHigh = any ? std::max(maxHigh, largest) : largest;
+        any = true;
+      }
+    EXPECT_EQ(MinimaLowBound(r, pron.data(), c.development), minLow) << what;
+    EXPECT_EQ(MinimaHighBound(r, pron.data(), c.development), minHigh) << what;
+    EXPECT_EQ(MassimaLowBound(r, pron.data(), c.development), maxLow) << what;
+    EXPECT_EQ(MassimaHighBound(r, pron.data(), c.development), maxHigh) << what;
+  }
 }
 
 }  // namespace

@@ -4,17 +4,21 @@
 // an X-Link made through the editor against a brute force of their rules.
 #include "fixture.h"
 
+#include "quintor/bindings.h"
 #include "quintor/conditions/composite.h"
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/editor.h"
 #include "quintor/conditions/frecovery.h"
 #include "quintor/conditions/ranges.h"
+#include "quintor/document.h"
+#include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -78,11 +82,12 @@ TEST_F(RecoveryEditorTest, RecuperiShowsTheReachableSumAndIsCalculatedByTheEngin
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 1)"));
   choose({QStringLiteral("B"), QStringLiteral("Z")}, QStringLiteral("ButtonInclude"));
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  // The selected letters arrive after the chosen ones, the last first.
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "Z", "B"}));
   // Z back.
   auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
   chosen->clearSelection();
-  chosen->topLevelItem(2)->setSelected(true);
+  chosen->findItems(QStringLiteral("Z"), Qt::MatchExactly).at(0)->setSelected(true);
   click(QStringLiteral("ButtonExclude"));
   EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
   range(QStringLiteral("2"));
@@ -129,6 +134,52 @@ TEST_F(RecoveryEditorTest, XLinkSumsTheLinkLettersWithAnOpenBound) {
   EXPECT_EQ(rec::RecuperiLetters(stored), "ab");
 }
 
+// A "range" that cannot be written: the range writer's message 3, then
+// Recuperi's own with " (condizione)"; X-Link stops at the first.
+TEST_F(RecoveryEditorTest, AFailedRangeWriteIsReportedOnceByXLink) {
+  const QString plain = shell::MessageText(3);
+  const QString withCond = shell::ComposeMessage(plain, {QStringLiteral("(condizione)")});
+  const struct {
+    int kindCode;
+    const char* letter;
+    QStringList messages;
+  } cases[] = {{rec::kKindRecuperi, "A", {plain, withCond}}, {rec::kKindXLink, "a", {plain}}};
+  for (const auto& c : cases) {
+    // The element's "data" at the longest path the storage takes: its
+    // "range", one character longer, cannot be written.
+    const int slot = shell::FindKindSlot(1, c.kindCode);
+    QString path = shell::KindName(slot);
+    ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    const QString element = QStringLiteral("40.%1").arg(c.kindCode);
+    int left = 259 - 5 - int(path.size()) - 1 - int(element.size());
+    for (char fill = 'a'; left > 0; ++fill) {
+      const int step = left > 31 ? 20 : left;
+      path += QLatin1Char('\\') + QString(step - 1, QLatin1Char(fill));
+      left -= step;
+      ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    }
+    path += QLatin1Char('\\') + element;
+    ASSERT_EQ(path.size() + 5, 259);
+    ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(path).c_str(), nullptr), 0);
+    const QString name = QStringLiteral("Somma %1").arg(c.kindCode);
+    ASSERT_TRUE(WriteInfoItem(doc(), path, MakeInfoItem(slot, name)));
+    rec::RecuperiRec r;
+    ASSERT_TRUE(rec::SetRecuperiLetters(r, c.letter));
+    const QByteArray data = ctest::Bytes(r);
+    ASSERT_TRUE(WriteItemBytes(doc(), path + QStringLiteral("\\data"), data.constData(), uint32_t(data.size())));
+
+    ShowElementEditor(path, name, c.kindCode, list->ListView1, main_.get());
+    ASSERT_NE(editor(), nullptr);
+    takeMessages();
+    range(QStringLiteral("1"));
+    save();
+    EXPECT_EQ(takeMessages().join('|').toStdString(), c.messages.join('|').toStdString()) << c.kindCode;
+    G().noAskUnload = -1;
+    close();
+    G().noAskUnload = 0;
+  }
+}
+
 // A Link over Cadenza, Resti and Interruzioni that holds with two or three
 // of them, giving "a" from two and "b" at three; the X-Link counting a and b
 // once keeps the columns where exactly two members hold.
@@ -154,14 +205,14 @@ TEST_F(RecoveryEditorTest, XLinkMadeInTheEditorIsCalculatedByTheEngine) {
                                             RangeItem{QStringLiteral("b"), QStringLiteral("3")}}));
   openNew(rec::kKindXLink);
   choose({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Blr"));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"a", "b"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"b", "a"}));
   range(QStringLiteral("1"));
   save();
   ASSERT_TRUE(takeMessages().isEmpty());
   close();
   const QString path = KindElements(doc(), QStringLiteral("X-Link")).at(0);
   rec::RecuperiRec want;
-  ASSERT_TRUE(rec::SetRecuperiLetters(want, "ab"));
+  ASSERT_TRUE(rec::SetRecuperiLetters(want, "ba"));
   want.rangeCount = 1;
   EXPECT_EQ(item(path + QStringLiteral("\\data")), ctest::Bytes(want));
 
@@ -189,13 +240,13 @@ TEST_F(RecoveryEditorTest, DraggedLettersMoveBetweenTheLists) {
   for (const char* l : {"A", "B", "Z"}) pool->findItems(QLatin1String(l), Qt::MatchExactly).at(0)->setSelected(true);
   EXPECT_FALSE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView1")));
   ASSERT_TRUE(dragDrop(QStringLiteral("ListView1"), QStringLiteral("ListView2")));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B", "Z"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"Z", "B", "A"}));
   EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 23);
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (0 - 2)"));
   chosen->clearSelection();
   chosen->findItems(QStringLiteral("Z"), Qt::MatchExactly).at(0)->setSelected(true);
   ASSERT_TRUE(dragDrop(QStringLiteral("ListView2"), QStringLiteral("ListView1")));
-  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "B"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"B", "A"}));
   EXPECT_EQ(letters(QStringLiteral("ListView1")).size(), 24);
   range(QStringLiteral("1"));
   save();
@@ -203,7 +254,48 @@ TEST_F(RecoveryEditorTest, DraggedLettersMoveBetweenTheLists) {
   close();
   rec::RecuperiRec stored;
   ASSERT_TRUE(ReadRecordItem(doc(), KindElements(doc(), QStringLiteral("Recuperi")).at(0), rec::kItemData, stored));
-  EXPECT_EQ(rec::RecuperiLetters(stored), "AB");
+  EXPECT_EQ(rec::RecuperiLetters(stored), "BA");
+}
+
+// A double click puts the letter at the top of the other list; the chosen
+// list's order is what is stored and shown again, and a header click sorts.
+TEST_F(RecoveryEditorTest, DoubleClickedLettersGoToTheTopAndKeepTheirOrder) {
+  letteredSystem(false);
+  openNew(rec::kKindRecuperi);
+  auto* pool = control<QTreeWidget>(QStringLiteral("ListView1"));
+  auto* chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  const auto doubleClick = [](QTreeWidget* l, const char* letter) {
+    QTreeWidgetItem* item = l->findItems(QLatin1String(letter), Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << letter;
+    emit l->itemDoubleClicked(item, 0);
+  };
+  for (const char* l : {"B", "D", "A", "C"}) doubleClick(pool, l);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"C", "A", "D", "B"}));
+  // B back: to the top of the letters left.
+  doubleClick(chosen, "B");
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"C", "A", "D"}));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).value(0), QStringLiteral("B"));
+  EXPECT_EQ(letters(QStringLiteral("ListView1")).value(1), QStringLiteral("E"));
+  range(QStringLiteral("1"));
+  save();
+  ASSERT_TRUE(takeMessages().isEmpty());
+  const QString path = KindElements(doc(), QStringLiteral("Recuperi")).at(0);
+  rec::RecuperiRec stored;
+  ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "CAD");
+  close();
+  ShowElementEditor(path, QStringLiteral("Recupe0"), rec::kKindRecuperi, list->ListView1, main_.get());
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"C", "A", "D"}));
+  // Sorted by a header click only.
+  chosen = control<QTreeWidget>(QStringLiteral("ListView2"));
+  chosen->header()->sectionClicked(0);
+  EXPECT_EQ(letters(QStringLiteral("ListView2")), (QStringList{"A", "C", "D"}));
+  // The same letters in another order are a change.
+  save();
+  ASSERT_TRUE(ReadRecordItem(doc(), path, rec::kItemData, stored));
+  EXPECT_EQ(rec::RecuperiLetters(stored), "ACD");
+  close();
 }
 
 TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {

@@ -1,6 +1,7 @@
 // The recovery tables, the bits of the codes, the mask lists of the two
 // families on a fixture system, and the tool windows.
 #include "fixture.h"
+#include "labeledit.h"
 
 #include "quintor/conditions/dispatch.h"
 #include "quintor/conditions/editor.h"
@@ -8,14 +9,20 @@
 #include "quintor/conditions/recovery.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/flistview.h"
 #include "quintor/sistema.h"
+#include "shell/kinds.h"
 #include "shell/messages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -255,6 +262,110 @@ TEST_F(ToolRecTest, ListsTheConditionsOfTheChosenLetter) {
   ElementEditor* editor = CurrentElementEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->itemPath(), QStringLiteral("Consecutivi\\2.116"));
+}
+
+// The list commands of the main window over a list window, with the tool
+// window open on a letter every condition of the kind uses.
+class ToolRecListCommandsTest : public ToolRecTest {
+ protected:
+  void SetUp() override {
+    ToolRecTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (int n = 1; n <= 4; ++n) consec(n, {{n, 'B'}});
+    list = quintor::OpenListWindow();
+    ASSERT_NE(list, nullptr);
+    quintor::SetListWindowKind(list, slot);
+    G().focusControl = list->ListView1;
+    choose(2);
+  }
+  // The entry of the main window's menus, after its menu dropped down.
+  void pick(const char* name) {
+    auto* a = main_->findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(a, nullptr) << name;
+    if (auto* m = qobject_cast<QMenu*>(a->parent())) emit m->aboutToShow();
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+  }
+  void selectOnly(const QString& name) {
+    QTreeWidget* l = list->ListView1;
+    l->clearSelection();
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+      if (l->topLevelItem(i)->text(0) == name) {
+        l->setCurrentItem(l->topLevelItem(i));
+        l->topLevelItem(i)->setSelected(true);
+      }
+    G().focusControl = l;
+  }
+  // Name and state of each row, and of each element of the kind stored.
+  std::string rows() const {
+    QStringList out;
+    for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = w->ListView1->topLevelItem(i);
+      out << item->text(0) + QStringLiteral("|%1").arg(quintor::ItemState(item));
+    }
+    out.sort();
+    return out.join(QStringLiteral(", ")).toStdString();
+  }
+  std::string stored() {
+    QStringList out;
+    const QString folder = shell::KindName(slot);
+    for (const QString& e : quintor::FolderEntries(doc(), folder, true)) {
+      const QString path = folder + QLatin1Char('\\') + e;
+      quintor::InfoItemRec info;
+      EXPECT_TRUE(quintor::ReadInfoItem(doc(), path, info)) << path.toStdString();
+      out << quintor::InfoName(info) + QStringLiteral("|%1").arg(quintor::ReadElementState(doc(), 116, path));
+    }
+    out.sort();
+    return out.join(QStringLiteral(", ")).toStdString();
+  }
+
+  const int slot = shell::FindKindSlot(1, 116);
+  quintor::FListView* list = nullptr;
+};
+
+TEST_F(ToolRecListCommandsTest, EachCommandLeavesTheListAsTheDocument) {
+  ASSERT_EQ(w->ListView1->topLevelItemCount(), 4);
+  ASSERT_EQ(rows(), stored());
+
+  selectOnly(QStringLiteral("Consec 1"));
+  prompts_.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("BYes"))->click(); });
+  pick("MCancel");
+  EXPECT_EQ(w->ListView1->topLevelItemCount(), 3);
+  EXPECT_EQ(rows(), stored());
+
+  selectOnly(QStringLiteral("Consec 2"));
+  pick("MCut");
+  EXPECT_EQ(w->ListView1->topLevelItemCount(), 2);
+  EXPECT_EQ(rows(), stored());
+
+  pick("MPaste");
+  EXPECT_EQ(w->ListView1->topLevelItemCount(), 3);
+  EXPECT_EQ(rows(), stored());
+
+  selectOnly(QStringLiteral("Consec 3"));
+  pick("MDisable");
+  EXPECT_NE(rows().find("Consec 3|0"), std::string::npos);
+  EXPECT_EQ(rows(), stored());
+
+  QTreeWidget* l = list->ListView1;
+  QTreeWidgetItem* four = l->findItems(QStringLiteral("Consec 4"), Qt::MatchExactly).value(0);
+  ASSERT_NE(four, nullptr);
+  qtest::EditLabel(list, l, four, QStringLiteral("Rinominata"));
+  EXPECT_NE(rows().find("Rinominata|1"), std::string::npos);
+  EXPECT_EQ(rows(), stored());
+  EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(ToolRecListCommandsTest, AConditionGoneSinceTheListWasMadeDoesNotOpen) {
+  QTreeWidgetItem* row = w->ListView1->topLevelItem(0);
+  ASSERT_NE(row, nullptr);
+  const QString gone = quintor::ItemKey(row);
+  // Removed by a road that does not refresh the tool window.
+  ASSERT_TRUE(quintor::RemoveElement(doc(), sis().sisPath, gone, slot));
+  emit w->ListView1->itemDoubleClicked(row, 0);
+  EXPECT_EQ(CurrentElementEditor(), nullptr);
+  EXPECT_EQ(rows(), stored());
+  EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 TEST_F(ToolRecTest, DescriptionsAreWrittenOnlyWhenChanged) {

@@ -42,6 +42,12 @@ void elementsChanged() {
   SetMemFileModified(s.sisHandle, -1);
 }
 
+// The recovery tool windows list again what the elements of these kinds
+// use.
+void refreshToolRecs(const std::vector<int>& kindSlots) {
+  if (!kindSlots.empty()) CallHook(G().hooks.refreshToolRecLists, kindSlots);
+}
+
 // The tree's copy: a system node copies its conditions, a kind folder its
 // elements; only nodes of the current system.
 bool copyTreeNode(uint32_t file) {
@@ -89,10 +95,14 @@ void CutCommand() {
   ui::Hourglass wait;
   const std::vector<CopiedElement> copied = std::move(CopyList());
   CopyList().clear();
+  std::vector<int> kindSlots;
   // An element that cannot be deleted stops the cut: what follows stays.
-  for (const CopiedElement& e : copied)
+  for (const CopiedElement& e : copied) {
     if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, e.path, e.slot)) break;
+    kindSlots.push_back(e.slot);
+  }
   CallHook(G().hooks.refreshViewer);
+  refreshToolRecs(kindSlots);
 }
 
 void PasteCommand() {
@@ -104,22 +114,25 @@ void PasteCommand() {
   if (!reader) return;
   ui::Hourglass wait;
   int32_t slot = 0;
-  while (PasteElement(G().sis.sisHandle, *reader, slot) == -1) {
-  }
+  std::vector<int> kindSlots;
+  while (PasteElement(G().sis.sisHandle, *reader, slot) == -1) kindSlots.push_back(slot);
   elementsChanged();
+  refreshToolRecs(kindSlots);
 }
 
 void SetSelectedState(QTreeWidget* list, int16_t state) {
   if (list == nullptr || list->selectedItems().isEmpty()) return;
   ui::Hourglass wait;
-  bool changed = false;
+  std::vector<int> kindSlots;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
-    if (item->isSelected() &&
-        SetElementState(G().sis.sisHandle, list, ItemKey(item), item->text(0), ItemSlot(item), state) == -1)
-      changed = true;
+    const int slot = ItemSlot(item);
+    if (item->isSelected() && SetElementState(G().sis.sisHandle, list, ItemKey(item), item->text(0), slot, state) == -1)
+      kindSlots.push_back(slot);
   }
-  if (changed) elementsChanged();
+  if (kindSlots.empty()) return;
+  elementsChanged();
+  refreshToolRecs(kindSlots);
 }
 
 void SetAllItemsState(QTreeWidget* list, int16_t state) {
@@ -147,7 +160,7 @@ void DeleteSelectedElements() {
   if (list == nullptr || G().sis.sisHandle == 0) return;
   ui::Hourglass wait;
   bool all = false;
-  bool removed = false;
+  std::vector<int> kindSlots;
   QString noted;
   for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
@@ -162,16 +175,18 @@ void DeleteSelectedElements() {
       all = answer == shell::FConfirm::YesForAll;
     }
     noted = i > 0 ? ItemKey(list->topLevelItem(i - 1)) : QString();
-    if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, ItemKey(item), ItemSlot(item))) break;
-    removed = true;
+    const int slot = ItemSlot(item);
+    if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, ItemKey(item), slot)) break;
+    kindSlots.push_back(slot);
   }
-  if (!removed) return;
+  if (kindSlots.empty()) return;
   list->clearSelection();
   if (QTreeWidgetItem* item = FindListItem(list, noted)) {
     item->setSelected(true);
     list->setCurrentItem(item);
   }
   CallHook(G().hooks.refreshViewer);
+  refreshToolRecs(kindSlots);
 }
 
 bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& text) {
@@ -190,6 +205,7 @@ bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& tex
   // A new name is a change the close must offer to save.
   SetMemFileModified(s.sisHandle, -1);
   CallHook(G().hooks.refreshViewer);
+  refreshToolRecs({info.slot});
   return true;
 }
 

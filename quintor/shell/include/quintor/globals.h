@@ -59,6 +59,9 @@ struct ShellHooks {
   // Recovery tool windows.
   std::function<void()> saveToolRecEdits;
   std::function<void(uint32_t handle)> resetToolRecs;
+  // Their condition lists again, after elements of these kind slots were
+  // deleted, pasted, renamed or given another state.
+  std::function<void(const std::vector<int>& kindSlots)> refreshToolRecLists;
   // The main window.
   std::function<void()> initStatusBar;
   std::function<void()> showSistemaStatus;

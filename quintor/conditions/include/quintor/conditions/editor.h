@@ -81,11 +81,6 @@ class ElementEditor : public QWidget, public EditorSteps {
   QAction* Mss = nullptr;
   QAction* Mstat = nullptr;
 
-  // The statistics windows belong to the calculation room; unset, the
-  // entries save and refill only.
-  static std::function<void(const QString& path, const QString& name)>& historicalStatistics();
-  static std::function<void(const QString& path, const QString& name)>& scoreStatistics();
-
  protected:
   // The record steps of the kind. The state is kept by the base.
   virtual void resetRecord() = 0;
@@ -101,10 +96,15 @@ class ElementEditor : public QWidget, public EditorSteps {
   virtual void setStoredState(int16_t state) = 0;
   // CrecT from the tool window's table.
   virtual void fillRecoveryCombo() {}
+  // Whether the message for an unreadable "data" names the element.
+  virtual bool namesUnreadableRecord() const { return false; }
   // Link: the link letters and the link tool window.
   virtual bool linkRecoveries() const { return false; }
 
   QVBoxLayout* body() const { return body_; }
+
+  // Set by a failed writeRecord whose messages said all there is to say.
+  bool writeFailureShown_ = false;
 
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;

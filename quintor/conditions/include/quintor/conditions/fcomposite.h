@@ -51,6 +51,7 @@ class FComposite final : public RecordEditor<rec::LinkTraRec> {
   void fillRecoveryCombo() override;
   bool linkRecoveries() const override { return link(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   bool link() const { return kindCode() == rec::kKindLink; }

@@ -32,6 +32,7 @@ class FPosiz final : public RecordEditor<rec::PosizioniRec> {
  protected:
   void resetRecord() override;
   bool readRecord(uint32_t file, const QString& path) override;
+  bool namesUnreadableRecord() const override { return true; }
   void showRecord() override;
   void readControls() override;
   bool sameRecord() const override;

@@ -32,6 +32,10 @@ class FRangeEditor final : public ElementEditor {
 
   bool CommitRangeText() override;
   RangeListWidget* rangeWidget() const { return ranges_; }
+  // Distanze: the lowest and highest score of the record's type that the
+  // enabled prognosis of the last fill lets a column reach.
+  int DistanzeMinScore(const rec::DistanzeRec& r) const;
+  int DistanzeMaxScore(const rec::DistanzeRec& r) const;
 
   std::vector<QRadioButton*> Option1;
   std::vector<QCheckBox*> Check1;

@@ -13,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace quintor::conditions {
 
@@ -42,6 +43,7 @@ class FRecovery final : public RecordEditor<rec::RecuperiRec> {
  protected:
   void resetRecord() override;
   bool readRecord(uint32_t file, const QString& path) override;
+  bool namesUnreadableRecord() const override { return true; }
   void showRecord() override;
   void readControls() override;
   bool sameRecord() const override;
@@ -55,6 +57,8 @@ class FRecovery final : public RecordEditor<rec::RecuperiRec> {
   bool xlink() const { return kindCode() == rec::kKindXLink; }
   uint8_t base() const;
   void move(QTreeWidget* from, QTreeWidget* to);
+  // A double click: the letter to the top of the other list.
+  void moveToTop(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem* item);
   void refreshCaption();
 
   RangeListWidget* ranges_ = nullptr;

@@ -33,6 +33,7 @@ class FSecondLevelEditor final : public ElementEditor {
  protected:
   void resetRecord() override;
   bool readRecord(uint32_t file, const QString& path) override;
+  bool namesUnreadableRecord() const override { return true; }
   void showRecord() override;
   void readControls() override;
   bool sameRecord() const override;

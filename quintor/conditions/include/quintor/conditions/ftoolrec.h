@@ -73,6 +73,8 @@ void CreateToolRecs();
 void ShowToolRecWindow(bool link);
 void RefreshToolRecList(uint32_t handle);
 void RefreshToolRecLinkList(uint32_t handle);
+// The lists of the windows whose letters the kinds use.
+void RefreshToolRecListsOfKinds(uint32_t handle, const std::vector<int>& kindSlots);
 void ResetToolRecs(uint32_t handle);
 void SaveToolRecEdits(uint32_t handle);
 // The lines of an editor's CrecT: the letter and its description, "*"

@@ -80,6 +80,21 @@ int HalfSlen(int slen);
 void SommeBounds(int type, const uint8_t* azione, const uint8_t* values, const uint8_t* pron, int development,
                  int& lowest, int& highest);
 
+// Distanze's reachable distances: over every column of development-many
+// in-play numbers (pron code 3, ascending), the gaps between successive
+// Azione positions below the development. Minima scores a column by its
+// smallest gap, Massima by its largest; each bound is the lowest or the
+// highest such score over the columns. 0 with fewer in-play numbers than
+// the development or fewer than two tested positions.
+int MinimaLowBound(const rec::DistanzeRec& r, const uint8_t* pron, int development);
+int MinimaHighBound(const rec::DistanzeRec& r, const uint8_t* pron, int development);
+int MassimaLowBound(const rec::DistanzeRec& r, const uint8_t* pron, int development);
+int MassimaHighBound(const rec::DistanzeRec& r, const uint8_t* pron, int development);
+// The lowest and highest score of the record's type: the bounds above for
+// Minima and Massima, 3 for Posizioni, 0 for any other type.
+int DistanzeMinScore(const rec::DistanzeRec& r, const uint8_t* pron, int development);
+int DistanzeMaxScore(const rec::DistanzeRec& r, const uint8_t* pron, int development);
+
 // The checks of the range kinds before a save: Distanze needs two Azione
 // positions (exactly two for "Posizioni", message 47) and a range (message
 // 1); Somme ranges and an Azione position (message 1), then the ranges'
