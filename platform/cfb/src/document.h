@@ -211,6 +211,7 @@ class Document {
   // Since the last durable point.
   uint64_t journalEnd_ = 0;        // 0: no journal under way
   uint32_t salt_ = 0;
+  bool journalSynced_ = true;      // nothing written to it since its last sync
   uint64_t durableSize_ = 0;       // store size at that point
   std::set<uint64_t> durableJournaled_;  // blocks whose durable image is in the journal
   std::set<uint64_t> tracked_;     // blocks imaged or written since

@@ -15,7 +15,6 @@
 // block as that commit left it; after a power loss some writes may be
 // missing, which shows as a block unlike the commits' hashes, and then the
 // durable images put back the durable point, which they always can.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -95,7 +94,6 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
   // Where each image's bytes lie in the journal.
   std::map<uint64_t, uint64_t> durable, inFlight;
   std::map<uint64_t, uint64_t> committed;               // block -> hash of its latest commit
-  std::map<uint64_t, std::vector<uint64_t>> everHeld;  // block -> every hash a commit left
   uint64_t lastSize = durableSize;
   std::vector<uint8_t> rec;
   for (uint64_t at = kJournalHeader; size - at >= kRecordHead + kRecordTail;) {
@@ -122,7 +120,6 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
         const uint64_t off = get64(rec.data() + kRecordHead + i);
         const uint64_t hash = get64(rec.data() + kRecordHead + i + 8);
         committed[off] = hash;
-        everHeld[off].push_back(hash);
       }
       lastSize = value;
       inFlight.clear();
@@ -160,32 +157,19 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
   }
 
   if (!latest) {
-    // Back to the durable point: only onto a file each of whose journaled
-    // blocks holds something this journal knows it held.
+    // Back to the durable point, only onto a file that can have been at it.
+    // (A block unlike every state this journal knows may be one whose
+    // change image a power cut took, so it does not tell another file.)
     if (storeSize < durableSize) {
       foreign = true;
       return kOk;
     }
-    for (const auto& [off, pos] : durable) {
-      if ((s = readBlock(store, off, cur.data(), block)) != kOk) return s;
-      if ((s = image(pos, img.data())) != kOk) return s;
-      const uint64_t h = blockHash(cur.data(), block);
-      bool known = h == blockHash(img.data(), block) || inFlight.count(off);
-      auto e = everHeld.find(off);
-      if (!known && e != everHeld.end())
-        known = std::find(e->second.begin(), e->second.end(), h) != e->second.end();
-      if (off == 0 && blockHash(img.data(), kHeaderSize) != headerHash) known = false;
-      if (!known) {
-        foreign = true;
-        return kOk;
-      }
-    }
-    if (!durable.count(0)) {
-      if ((s = readBlock(store, 0, cur.data(), block)) != kOk) return s;
-      if (blockHash(cur.data(), kHeaderSize) != headerHash) {
-        foreign = true;
-        return kOk;
-      }
+    auto d = durable.find(0);
+    s = d != durable.end() ? image(d->second, cur.data()) : readBlock(store, 0, cur.data(), block);
+    if (s != kOk) return s;
+    if (blockHash(cur.data(), kHeaderSize) != headerHash) {
+      foreign = true;
+      return kOk;
     }
   }
 
@@ -251,6 +235,7 @@ Status Document::journalList(const std::map<uint64_t, int>& blocks) {
   // A durable image must be on the medium before its block is overwritten.
   if (s == kOk && durable) s = journal_->flush();
   if (s != kOk) return s;
+  journalSynced_ = durable;
   journalEnd_ += buf.size();
   for (const auto& [b, need] : blocks) {
     journaled_.insert(b);
@@ -277,6 +262,7 @@ Status Document::startJournal() {
   put32(head + 48, checkWord(salt_, head, 48));
   s = journal_->writeAt(0, head, sizeof head);
   if (s != kOk) return s;
+  journalSynced_ = false;
   journalEnd_ = kJournalHeader;
   durableSize_ = storeSize_;
   durableJournaled_.clear();
@@ -306,6 +292,7 @@ Status Document::writeCommit() {
   put32(buf.data() + at, checkWord(salt_, buf.data(), at));
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
   if (s != kOk) return s;
+  journalSynced_ = false;
   journalEnd_ += buf.size();
   tracked_.insert(changed_.begin(), changed_.end());
   return kOk;
@@ -360,6 +347,13 @@ Status Document::endChange(Status status) {
 // then does the journal of the one before it go.
 Status Document::sync() {
   if (!store_ || broken_) return kOk;
+  // Every commit record first: a journal that outlived its end could
+  // otherwise take the last change for one in flight and undo it.
+  if (journal_ && journalEnd_ > 0 && !journalSynced_) {
+    Status s = journal_->flush();
+    if (s != kOk) return s;
+    journalSynced_ = true;
+  }
   if (written_) {
     Status s = store_->flush();
     if (s != kOk) return s;
