@@ -8,8 +8,6 @@ namespace cfb::detail {
 namespace {
 
 constexpr uint64_t kUntilEnd = ~uint64_t(0);
-// The unit in which the kernel copies a write into the file's cache.
-constexpr uint64_t kPageSize = 4096;
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
 

@@ -128,6 +128,9 @@ class Document {
   // no longer is; it is left alone.
   static Status playJournal(ByteStore& store, ByteStore& journal, const FileId& id,
                             bool invalidate, bool& played, bool& foreign);
+  // Gives every record of journal-shaped bytes a right check word (for
+  // fuzzing the playback past them).
+  static void sealJournal(std::vector<uint8_t>& journal);
 
  private:
   Status flush();

@@ -189,6 +189,18 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
   return s;
 }
 
+void Document::sealJournal(std::vector<uint8_t>& j) {
+  if (j.size() < kJournalHeader) return;
+  const uint32_t salt = get32(j.data() + 12);
+  put32(j.data() + 48, checkWord(salt, j.data(), 48));
+  for (size_t at = kJournalHeader; j.size() - at >= kRecordHead + kRecordTail;) {
+    const size_t len = get32(j.data() + at + 4);
+    if (len > j.size() - at - kRecordHead - kRecordTail) break;
+    put32(j.data() + at + kRecordHead + len, checkWord(salt, j.data() + at, kRecordHead + len));
+    at += kRecordHead + len + kRecordTail;
+  }
+}
+
 // What a write over block b needs first: 0 nothing, 1 a change image, 2 a
 // durable image. deadNow and deadAtDurable say that the bytes written held
 // nothing when the change began, or at the durable point.
