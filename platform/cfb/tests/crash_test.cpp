@@ -74,10 +74,15 @@ std::vector<uint8_t> baseDocument() {
   f->close();
   EXPECT_EQ(root->createStorage(u"target", f), kOk);
   f->close();
-  // Regular items that a copy of "folder" replaces by small ones.
+  // Regular items that a copy of "smalls" replaces by small ones, more
+  // than the mini stream has room for.
   EXPECT_EQ(root->createStorage(u"over", f), kOk);
-  EXPECT_EQ(putStream(*f, u"deep", pattern(3000, 30)), kOk);
-  EXPECT_EQ(putStream(*f, u"inner", pattern(5000, 31)), kOk);
+  EXPECT_EQ(putStream(*f, u"s1", pattern(3000, 30)), kOk);
+  EXPECT_EQ(putStream(*f, u"s2", pattern(5000, 31)), kOk);
+  f->close();
+  EXPECT_EQ(root->createStorage(u"smalls", f), kOk);
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_EQ(putStream(*f, u("s" + std::to_string(i)), pattern(1000, 40 + i)), kOk);
   f->close();
   root->close();
   return store->bytes();
@@ -143,7 +148,7 @@ const Change kChanges[] = {
     {"copy a folder over items of the same names",
      [](Storage& r) {
        std::shared_ptr<Storage> f, g;
-       Status s = r.openStorage(u"folder", f);
+       Status s = r.openStorage(u"smalls", f);
        if (s == kOk) s = r.openStorage(u"over", g);
        return s == kOk ? f->copyTo(*g) : s;
      }},
