@@ -30,6 +30,7 @@ constexpr size_t kJournalHeader = 64;
 constexpr size_t kRecordHead = 16;
 constexpr size_t kRecordTail = 8;  // check word and pad
 enum : uint32_t { kDurableImage = 1, kChangeImage = 2, kCommit = 3 };
+constexpr uint64_t kJournalLimit = uint64_t(64) << 20;
 
 uint64_t hash64(uint64_t seed, const uint8_t* p, size_t n) {
   uint64_t h = 0xcbf29ce484222325ull ^ seed;
@@ -295,10 +296,16 @@ Status Document::writeCommit() {
   std::vector<uint8_t> block(sectorSize_);
   size_t at = kRecordHead;
   for (uint64_t b : changed_) {
-    Status s = readBlock(*store_, b << shift_, block.data(), sectorSize_);
-    if (s != kOk) return s;
+    auto k = known_.find(b);
+    const uint8_t* bytes = block.data();
+    if (k != known_.end()) {
+      bytes = k->second.data();
+    } else {
+      Status s = readBlock(*store_, b << shift_, block.data(), sectorSize_);
+      if (s != kOk) return s;
+    }
     put64(buf.data() + at, b << shift_);
-    put64(buf.data() + at + 8, blockHash(block.data(), sectorSize_));
+    put64(buf.data() + at + 8, blockHash(bytes, sectorSize_));
     at += 16;
   }
   put32(buf.data() + at, checkWord(salt_, buf.data(), at));
@@ -351,6 +358,10 @@ Status Document::endChange(Status status) {
     bool played = false, foreign = false;
     if (journal_ && journalEnd_ > 0) playJournal(*store_, *journal_, id_, true, played, foreign);
     journalEnd_ = 0;
+  } else if (journal_ && journalEnd_ > kJournalLimit) {
+    // A document open for long would grow its journal without end: a
+    // durable point starts it anew.
+    f = sync();
   }
   return status != kOk ? status : f;
 }
