@@ -137,6 +137,7 @@ class Document {
   // Journals the blocks (block -> recordNeeded()) in one write.
   Status journalList(const std::map<uint64_t, int>& blocks);
   Status startJournal();
+  void forgetChange();
   Status writeCommit();
   Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
   Status writePending();

@@ -326,21 +326,13 @@ Status Document::beginChange() {
     Status s = startJournal();
     if (s != kOk) return s;
   }
+  forgetChange();
   inChange_ = true;
   changeSize_ = storeSize_;
-  journaled_.clear();
-  fresh_.clear();
-  freedNow_.clear();
-  freshMini_.clear();
-  freedMiniNow_.clear();
-  miniGrownNow_.clear();
-  changed_.clear();
   return kOk;
 }
 
-Status Document::endChange(Status status) {
-  Status f = flush();
-  if (f == kOk && journal_ && (!changed_.empty() || storeSize_ > changeSize_)) f = writeCommit();
+void Document::forgetChange() {
   inChange_ = false;
   pending_.clear();
   pendingBlocks_.clear();
@@ -351,6 +343,12 @@ Status Document::endChange(Status status) {
   freedMiniNow_.clear();
   miniGrownNow_.clear();
   changed_.clear();
+}
+
+Status Document::endChange(Status status) {
+  Status f = flush();
+  if (f == kOk && journal_ && (!changed_.empty() || storeSize_ > changeSize_)) f = writeCommit();
+  forgetChange();
   if (f != kOk) {
     // The file may hold part of the change: put it back as it was. The
     // model in memory is ahead of it now, so nothing more is done with it.
