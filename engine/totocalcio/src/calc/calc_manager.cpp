@@ -53,8 +53,8 @@ bool ReadKeptItems(const char* systemPath, uint32_t fileHandle, KeptItems& items
   const uint32_t file = fileHandle ? fileHandle : OpenXFile(systemPath, 1, 0);
   if (!file) return false;
   uint8_t info[32];
-  const bool ok = ReadExactItem(file, "Status\\Data", items.status, kStatusSize) &&
-                  ReadExactItem(file, "Status\\Info", info, sizeof info);
+  const bool ok = ReadItemStart(file, "Status\\Data", items.status, kStatusSize) &&
+                  ReadItemStart(file, "Status\\Info", info, sizeof info);
   if (file != fileHandle) CloseXFile(file);
   if (!ok) return false;
   for (int i = 0; i < kCalcInfoWords; ++i) items.info[i] = static_cast<int32_t>(LoadLE32(info + 4 * i));

@@ -195,7 +195,7 @@ TEST_P(DevelopFailureTest, SetsTheErrorBit) {
       test::WritePronostico(doc, "1.112", "1X X2 21 1 1 1 1 1 1 1 1 1 1",
                             what == "plain" || what == "bad condition" ? Bytes{} : section);
     if (what == "bad slot") doc.Item("Pronostici\\1.112\\Pronostico", Bytes(39, 3));
-    if (what == "bad condition") doc.Element(KindName(102), "1.102", Bytes(5, 0));
+    if (what == "bad condition") doc.Element(KindName(102), "1.102", Bytes{1, 0, 3, 0});  // sign 3
     if (what == "foreign reducer")
       test::WriteReducer(doc, "1.112", 1, {1, 2}, {}, {{1, 1}}, 0, 0x8010F9AAu);
     if (what == "adat past match 13") test::WriteReducer(doc, "1.112", 1, {1, 40}, {}, {{1, 1}});

@@ -276,6 +276,43 @@ TEST_F(KindTest, IdentityAndPath) {
   EXPECT_EQ(c->GetKindRow(), 7);
 }
 
+// An item shorter than its record gives what it holds; the rest of the
+// record, or the entries it counts, read as 0 and the condition loads.
+TEST_F(KindTest, ShortItemsReadAsFarAsTheyGo) {
+  {
+    // "Data" ends after the choice of match 6: matches 7..13 are not chosen.
+    test::Bytes data = test::Data102(1, 0, 0, "*", "xxxxxxxxxxxxx");
+    data.resize(26);
+    test::ScratchDir dir;
+    SystemDoc doc(dir.File("s.tsd"));
+    doc.Element("Segni", "1.102", data, "Segni corti", 5);
+    doc.Item("Segni\\1.102\\Info", test::Bytes{5, 0, 0, 0, 'S', 'e'});
+    Loaded l(doc);
+    ASSERT_TRUE(l.ok);
+    EXPECT_TRUE(Develop(l.list, "XXXXXX1111111").accepted);
+    EXPECT_FALSE(Develop(l.list, "XXXXX1XXXXXXX").accepted);
+    EXPECT_STREQ(l.list.At(0)->GetCaption(), "Se");
+    EXPECT_EQ(l.list.At(0)->GetKindRow(), 5);
+  }
+  {
+    // Three "PCons" rows counted, two stored; a Link of two members with one
+    // path stored.
+    test::ScratchDir dir;
+    SystemDoc doc(dir.File("s.tsd"));
+    doc.Element("Colonne Condizionate", "1.101",
+                test::Data101(1, 3, "****", "1 - - - - - - - - - - - -"));
+    doc.Item("Colonne Condizionate\\1.101\\PCons", Join({PCons(1, "*"), PCons(2, "*")}));
+    doc.Element("Segni", "9.102", test::Data102(1, 0, 0, "**", "x............"));
+    doc.Element("Link", "2.113", test::DataComposite(1, 2, 0));
+    doc.Item("Link\\2.113\\Link", test::MemberItem({"Segni\\9.102"}));
+    Loaded l(doc);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.list.ErrorBits(), 0u);
+    EXPECT_NE(l.list.FindByName("1.101"), nullptr);
+    EXPECT_NE(l.list.FindByName("2.113"), nullptr);
+  }
+}
+
 // Records whose counts, codes or indexes do not hold make the condition
 // unreadable: the load fails with 0x04 and the other kinds still load.
 TEST_F(KindTest, UnreadableRecords) {
@@ -293,9 +330,6 @@ TEST_F(KindTest, UnreadableRecords) {
   pastZ[4 + 3] = '[';
   const std::vector<Case> cases = {
       {"score code past Z", "Colonne Condizionate", "1.101", pastZ, nullptr, {}},
-      {"PCons count beyond the item", "Colonne Condizionate", "1.101",
-       test::Data101(1, 3, "****", "1 - - - - - - - - - - - -"), "PCons",
-       Join({PCons(1, "*"), PCons(2, "*")})},
       {"PCons score 14", "Colonne Condizionate", "1.101",
        test::Data101(1, 1, "****", "1 - - - - - - - - - - - -"), "PCons", PCons(14, "*")},
       {"PCons run code past Z", "Segni", "1.102", test::Data102(1, 0, 1, "****", "xxxxxxxxxxxxx"),
@@ -304,12 +338,9 @@ TEST_F(KindTest, UnreadableRecords) {
        {}},
       {"Distanza Segni sign 0x0105", "Distanza Segni", "1.118",
        test::Data118(1, 0x0105, "****", "xxxxxxxxxxxxx"), nullptr, {}},
-      {"short Data", "Segni", "1.102", test::Bytes(20, 1), nullptr, {}},
       {"column file path without its end", "Col. Cond. Multiple", "1.123", longPath, nullptr, {}},
       {"missing column file", "Col. Cond. Multiple", "1.123",
        test::Data123(1, 0, "*", dir_.File("none.tcf")), nullptr, {}},
-      {"Link count beyond the item", "Link", "1.113", test::DataComposite(1, 2, 0), "Link",
-       test::MemberItem({"Segni\\9.102"})},
       {"Range count beyond the item", "Tra", "1.112", test::DataComposite(1, 0, 1), nullptr, {}},
       {"range letter past Z", "Link", "1.113", test::DataComposite(1, 0, 1), "Range",
        test::RangeItem({{'|', "1"}})},
