@@ -313,6 +313,44 @@ TEST_F(KindTest, ShortItemsReadAsFarAsTheyGo) {
   }
 }
 
+// A RecCode byte past "Z" ("[" to "`", "{" to 0x7F) refuses its own score,
+// run or range; the condition still loads.
+TEST_F(KindTest, StrayCodesRefuseOnlyTheirScore) {
+  // Segni on matches 1..3: score 1 accepted, score 2 stray; the run of 2
+  // of score 3 stray, its run of 3 accepted.
+  test::Bytes data = test::Data102(1, 0, 1, ".*.*", "xxx..........");
+  data[6 + 2] = '[';
+  doc_.Element("Segni", "1.102", data);
+  doc_.Item("Segni\\1.102\\PCons", PCons(3, "*{*"));
+  Loaded l(doc_);
+  ASSERT_TRUE(l.ok);
+  EXPECT_TRUE(Develop(l.list, "1XXXXXXXXXXXX").accepted);
+  EXPECT_FALSE(Develop(l.list, "11XXXXXXXXXXX").accepted);
+  EXPECT_TRUE(Develop(l.list, "111XXXXXXXXXX").accepted);  // a run of 3
+  EXPECT_FALSE(Develop(l.list, "XXXXXXXXXXXXX").accepted);
+  for (const uint8_t stray : {uint8_t('`'), uint8_t('{'), uint8_t(0x7F)}) {
+    test::ScratchDir dir;
+    SystemDoc doc(dir.File("s.tsd"));
+    test::Bytes d = test::Data102(1, 0, 0, "**", "x............");
+    d[6] = stray;
+    doc.Element("Segni", "1.102", d);
+    Loaded one(doc);
+    ASSERT_TRUE(one.ok) << int{stray};
+    EXPECT_FALSE(Develop(one.list, "XXXXXXXXXXXXX").accepted) << int{stray};
+    EXPECT_TRUE(Develop(one.list, "1XXXXXXXXXXXX").accepted) << int{stray};
+  }
+  // A Link whose one range has a stray letter loads, that range refusing.
+  test::ScratchDir dir;
+  SystemDoc doc(dir.File("s.tsd"));
+  doc.Element("Segni", "9.102", test::Data102(1, 0, 0, "**", "x............"));
+  doc.Element("Link", "1.113", test::DataComposite(1, 1, 1));
+  doc.Item("Link\\1.113\\Link", test::MemberItem({"Segni\\9.102"}));
+  doc.Item("Link\\1.113\\Range", test::RangeItem({{'|', "1"}}));
+  Loaded link(doc);
+  EXPECT_TRUE(link.ok);
+  EXPECT_NE(link.list.FindByName("1.113"), nullptr);
+}
+
 // Records whose counts, codes or indexes do not hold make the condition
 // unreadable: the load fails with 0x04 and the other kinds still load.
 TEST_F(KindTest, UnreadableRecords) {
@@ -326,14 +364,9 @@ TEST_F(KindTest, UnreadableRecords) {
   };
   test::Bytes longPath = test::Data123(1, 0, "*", "");
   std::fill(longPath.begin() + 22, longPath.end(), 'a');
-  test::Bytes pastZ = test::Data101(1, 0, "*", "1 - - - - - - - - - - - -");
-  pastZ[4 + 3] = '[';
   const std::vector<Case> cases = {
-      {"score code past Z", "Colonne Condizionate", "1.101", pastZ, nullptr, {}},
       {"PCons score 14", "Colonne Condizionate", "1.101",
        test::Data101(1, 1, "****", "1 - - - - - - - - - - - -"), "PCons", PCons(14, "*")},
-      {"PCons run code past Z", "Segni", "1.102", test::Data102(1, 0, 1, "****", "xxxxxxxxxxxxx"),
-       "PCons", PCons(2, "*{")},
       {"Segni sign 3", "Segni", "1.102", test::Data102(1, 3, 0, "****", "xxxxxxxxxxxxx"), nullptr,
        {}},
       {"Distanza Segni sign 0x0105", "Distanza Segni", "1.118",
@@ -342,8 +375,6 @@ TEST_F(KindTest, UnreadableRecords) {
       {"missing column file", "Col. Cond. Multiple", "1.123",
        test::Data123(1, 0, "*", dir_.File("none.tcf")), nullptr, {}},
       {"Range count beyond the item", "Tra", "1.112", test::DataComposite(1, 0, 1), nullptr, {}},
-      {"range letter past Z", "Link", "1.113", test::DataComposite(1, 0, 1), "Range",
-       test::RangeItem({{'|', "1"}})},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;
