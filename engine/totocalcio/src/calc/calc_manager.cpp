@@ -202,7 +202,7 @@ bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   const uint32_t er = e->flags & reduceBits, nr = n.flags & reduceBits;
   const bool eg = (e->flags & kFlagGroup) != 0, ng = (n.flags & kFlagGroup) != 0;
   const bool sameReduction = (!er && !nr) || (er == nr && er != reduceBits &&
-                                              SameBytes(n, *e, 0, 6) && SameBytes(n, *e, 8, 4));
+                                              SameBytes(n, *e, 0, 12));
   const bool ea = (e->flags & kFlagAnalysis) != 0, na = (n.flags & kFlagAnalysis) != 0;
   const bool sameAnalysis = (!ea && !na) || (ea && na && SameBytes(n, *e, 12, 13));
   const uint32_t analysis = sameAnalysis ? kStageAnalysis : 0;

@@ -132,6 +132,30 @@ TEST_F(ManagerTest, AnEqualRequestReusesTheFinishedCalculation) {
   EXPECT_EQ(Columns().size(), 4u);
 }
 
+TEST_F(ManagerTest, AReductionIsReusedOnlyWithTheWholeThresholdStep) {
+  // The step is a 32-bit word at offset 4: a change in either half of it is
+  // another reduction, so only the development is reused.
+  for (const size_t byte : {size_t{4}, size_t{6}}) {
+    SCOPED_TRACE(byte);
+    std::memset(params_, 0, sizeof params_);
+    params_[4] = 1;
+    const uint32_t flags = kFlagKeep | kFlagReduce1;
+    ASSERT_EQ(Set(flags, 0, 5), 1);
+    RunToEnd();
+    m_->EndCalc();
+    ASSERT_EQ(Set(flags, 0, 5), 1);
+    EXPECT_TRUE(m_->Kept()->mode & kStageReduce);  // the same request
+    RunToEnd();
+    m_->EndCalc();
+    params_[byte] ^= 1;
+    ASSERT_EQ(Set(flags, 0, 5), 1);
+    EXPECT_TRUE(m_->Kept()->mode & kStageDevelop);
+    EXPECT_FALSE(m_->Kept()->mode & kStageReduce);
+    RunToEnd();
+    m_->EndCalc();
+  }
+}
+
 class BigManagerTest : public ManagerTest {
  protected:
   void SetUp() override {
