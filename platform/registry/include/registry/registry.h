@@ -7,10 +7,13 @@
 // keep the case they were created with. A value keeps its type and its
 // exact byte length.
 //
-// Nothing is cached: every call reads the hive file afresh, and every
-// change takes the hive's lock, re-reads the file, applies the change and
-// replaces the file whole (temporary file, fsync, rename), so programs of
-// the suite that write at the same time never lose each other's values.
+// Every call sees the hive file as it is now: a read checks the file's
+// inode, size and times and parses it again only when they changed (and
+// compares its bytes while those times are too recent to be trusted).
+// Every change takes the hive's lock, re-reads the file, applies the change
+// and, when the hive's content changed, replaces the file whole (temporary
+// file, fsync, rename), so programs of the suite that write at the same
+// time never lose each other's values.
 // A missing hive file is an empty hive; a file that cannot be parsed is
 // reported as kCorrupt and never rewritten.
 #pragma once

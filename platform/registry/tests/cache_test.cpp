@@ -1,0 +1,82 @@
+// Reads take the parsed hive again while its file is unchanged, and see
+// every change of the file however it was made.
+#include "store.h"
+#include "temp_registry.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using registry::Hive;
+using registry::Key;
+
+class HiveCache : public TempRegistry {
+ protected:
+  std::string read(const char* name) {
+    Key k;
+    std::string v;
+    EXPECT_EQ(registry::openKey(Key::root(Hive::CurrentUser), "Software\\Cache", k), registry::kOk);
+    EXPECT_EQ(registry::getString(k, name, v), registry::kOk) << name;
+    return v;
+  }
+  // Times well in the past, as a file that nobody has touched for a while.
+  void settle() {
+    const timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, hivePath().c_str(), old, 0), 0);
+  }
+};
+
+TEST_F(HiveCache, AnUnchangedFileIsParsedOnce) {
+  Key k;
+  ASSERT_EQ(registry::createKey(Key::root(Hive::CurrentUser), "Software\\Cache", k), registry::kOk);
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(registry::setString(k, "v" + std::to_string(i), "x" + std::to_string(i)), registry::kOk);
+  // Just written: its bytes are compared, never parsed again.
+  const uint64_t parsed = registry::hiveParses();
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(read(("V" + std::to_string(i % 50)).c_str()), "x" + std::to_string(i % 50));
+  EXPECT_EQ(registry::hiveParses(), parsed);
+  // A setting written again with what it holds leaves the file alone.
+  struct stat before, after;
+  ASSERT_EQ(::stat(hivePath().c_str(), &before), 0);
+  ASSERT_EQ(registry::setString(k, "v7", "x7"), registry::kOk);
+  ASSERT_EQ(::stat(hivePath().c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  settle();
+  EXPECT_EQ(read("v3"), "x3");
+  EXPECT_EQ(read("v4"), "x4");
+  // Only the write that changed nothing read it: new times over the same bytes parse
+  // nothing.
+  EXPECT_EQ(registry::hiveParses(), parsed + 1);
+}
+
+TEST_F(HiveCache, EveryChangeOfTheFileIsSeen) {
+  const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Cache]\r\n";
+  writeHive(head + "\"a\"=\"one\"\r\n");
+  EXPECT_EQ(read("a"), "one");
+  // Edited in place at once, to the same size: the times may not tell.
+  writeHive(head + "\"a\"=\"two\"\r\n");
+  EXPECT_EQ(read("a"), "two");
+  // Replaced by another file under the name, as another program's write.
+  settle();
+  EXPECT_EQ(read("a"), "two");
+  const std::string other = dir_ + "/other.reg";
+  writeFile(other, head + "\"a\"=\"six\"\r\n");
+  ASSERT_EQ(std::rename(other.c_str(), hivePath().c_str()), 0);
+  EXPECT_EQ(read("a"), "six");
+  // Edited in place with older times set back: size and ctime tell.
+  settle();
+  EXPECT_EQ(read("a"), "six");
+  writeHive(head + "\"a\"=\"seven\"\r\n");
+  settle();
+  EXPECT_EQ(read("a"), "seven");
+  // Removed: an empty hive.
+  ASSERT_EQ(std::remove(hivePath().c_str()), 0);
+  Key k;
+  EXPECT_EQ(registry::openKey(Key::root(Hive::CurrentUser), "Software\\Cache", k), registry::kNotFound);
+}
+
+}  // namespace
