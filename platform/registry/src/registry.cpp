@@ -246,4 +246,46 @@ Status getString(const Key& key, std::string_view name, std::string& text) {
   return kOk;
 }
 
+void Batch::createKey(std::string_view keyPath) { steps_.push_back({std::string(keyPath), false, {}, {}}); }
+
+void Batch::setValue(std::string_view keyPath, std::string_view name, uint32_t type, const void* data,
+                     uint32_t len) {
+  if (!isValidValueName(name) || (len && !data) || len > kMaxValueLength) {
+    invalid_ = true;
+    return;
+  }
+  Step step{std::string(keyPath), true, std::string(name), {}};
+  step.value.type = type;
+  if (len) step.value.data.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + len);
+  steps_.push_back(std::move(step));
+}
+
+void Batch::setString(std::string_view keyPath, std::string_view name, std::string_view text) {
+  if (text.find('\0') != std::string_view::npos || text.size() >= kMaxValueLength) {
+    invalid_ = true;
+    return;
+  }
+  std::string bytes(text);
+  setValue(keyPath, name, kRegSz, bytes.c_str(), static_cast<uint32_t>(bytes.size() + 1));
+}
+
+Status Batch::commit() {
+  if (invalid_) return kInvalidParameter;
+  std::vector<std::vector<std::string>> paths(steps_.size());
+  for (size_t i = 0; i < steps_.size(); ++i)
+    if (!splitPath(steps_[i].keyPath, paths[i]) || paths[i].size() > kMaxKeyDepth) return kInvalidParameter;
+  return changeHive(hive_, [&](Node& root, bool& changed) {
+    for (size_t i = 0; i < steps_.size(); ++i) {
+      bool created = false;
+      Node* node = &root;
+      for (const std::string& n : paths[i]) {
+        node = &node->childOrNew(n, &created);
+        changed = changed || created;
+      }
+      if (steps_[i].hasValue && node->putValue(steps_[i].name, steps_[i].value)) changed = true;
+    }
+    return kOk;
+  });
+}
+
 }  // namespace registry

@@ -48,8 +48,8 @@ TEST_F(HiveCache, AnUnchangedFileIsParsedOnce) {
   settle();
   EXPECT_EQ(read("v3"), "x3");
   EXPECT_EQ(read("v4"), "x4");
-  // Only the write that changed nothing read it: new times over the same bytes parse
-  // nothing.
+  // Only the write that changed nothing parsed it: new times over the same
+  // bytes parse nothing.
   EXPECT_EQ(registry::hiveParses(), parsed + 1);
 }
 
@@ -77,6 +77,38 @@ TEST_F(HiveCache, EveryChangeOfTheFileIsSeen) {
   ASSERT_EQ(std::remove(hivePath().c_str()), 0);
   Key k;
   EXPECT_EQ(registry::openKey(Key::root(Hive::CurrentUser), "Software\\Cache", k), registry::kNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HiveCache, ABatchWritesTheFileOnceAndOnlyForAChange) {
+  registry::Batch batch(Hive::ClassesRoot);
+  batch.createKey(".qsy\\ShellNew");
+  for (int i = 0; i < 20; ++i) batch.setString("Quintor.Sistema\\shell\\open", "v" + std::to_string(i), "x");
+  const uint64_t parsed = registry::hiveParses();
+  ASSERT_EQ(batch.commit(), registry::kOk);
+  EXPECT_EQ(registry::hiveParses(), parsed);  // one locked read of a missing file, one write
+  const std::string file = dir_ + "/HKEY_CLASSES_ROOT.reg";
+  struct stat first, again;
+  ASSERT_EQ(::stat(file.c_str(), &first), 0);
+  Key k;
+  std::string v;
+  ASSERT_EQ(registry::openKey(Key::root(Hive::ClassesRoot), "quintor.sistema\\SHELL\\open", k), registry::kOk);
+  ASSERT_EQ(registry::getString(k, "V19", v), registry::kOk);
+  EXPECT_EQ(v, "x");
+  ASSERT_EQ(registry::openKey(Key::root(Hive::ClassesRoot), ".qsy\\ShellNew", k), registry::kOk);
+  // The same batch again changes nothing: the file stays.
+  ASSERT_EQ(batch.commit(), registry::kOk);
+  ASSERT_EQ(::stat(file.c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, first.st_ino);
+  // A bad step writes nothing at all.
+  registry::Batch bad(Hive::ClassesRoot);
+  bad.setString("Nuovo", "a", "1");
+  bad.setString("Nuovo", "b", std::string("x\0y", 3));
+  EXPECT_EQ(bad.commit(), registry::kInvalidParameter);
+  EXPECT_EQ(registry::openKey(Key::root(Hive::ClassesRoot), "Nuovo", k), registry::kNotFound);
 }
 
 }  // namespace

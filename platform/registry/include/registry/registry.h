@@ -123,6 +123,34 @@ Status setString(const Key& key, std::string_view name, std::string_view text);
 // The text of a REG_SZ or REG_EXPAND_SZ value up to its first zero.
 Status getString(const Key& key, std::string_view name, std::string& text);
 
+// Several keys and values of one hive set as one change: one locked read,
+// every step applied in order, and the file replaced once, only when what
+// it holds changed. Nothing is written when a step fails.
+class Batch {
+ public:
+  explicit Batch(Hive hive) : hive_(hive) {}
+  // keyPath: a backslash path from the hive root; every missing name on the
+  // way is created.
+  void createKey(std::string_view keyPath);
+  void setValue(std::string_view keyPath, std::string_view name, uint32_t type, const void* data,
+                uint32_t len);
+  void setString(std::string_view keyPath, std::string_view name, std::string_view text);
+  // kOk, or the answer of the first step that failed (kInvalidParameter
+  // for a bad name, path or length).
+  Status commit();
+
+ private:
+  struct Step {
+    std::string keyPath;
+    bool hasValue = false;
+    std::string name;
+    Value value;
+  };
+  Hive hive_;
+  std::vector<Step> steps_;
+  bool invalid_ = false;
+};
+
 // The broadcast-acquisition settings file, a profile of sections and keys:
 // $QUINTOR_START_INI, else start.ini in directory().
 std::string startIniPath();
