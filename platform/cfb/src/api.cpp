@@ -1,4 +1,7 @@
 // Storage and Stream objects over a shared Document, and the entry points.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -249,12 +252,13 @@ class StorageImpl final : public Storage, private Element {
 };
 
 Status makeRoot(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal, bool create,
-                bool readOnly, std::shared_ptr<Storage>& root) {
+                bool readOnly, std::shared_ptr<Storage>& root, const detail::FileId& id = {}) {
   root.reset();
   if (!store) return kInvalidPointer;
   return guarded([&] {
     auto doc = std::make_shared<Document>();
     std::lock_guard<std::mutex> lock(doc->mutex);
+    doc->setFileId(id);
     Status s = create ? doc->create(std::move(store), std::move(journal))
                       : doc->load(std::move(store), std::move(journal), readOnly);
     if (s != kOk) return s;
@@ -270,10 +274,18 @@ Status openPath(const std::string& path, bool create, std::shared_ptr<Storage>& 
   bool readOnly = false;
   Status s = detail::FileByteStore::open(path, create, store, readOnly);
   if (s != kOk) return s;
+  const struct stat& st = static_cast<detail::FileByteStore&>(*store).fileStat();
+  // The journal lives beside the file itself, whatever link led to it.
+  std::string real = path;
+  if (char* r = ::realpath(path.c_str(), nullptr)) {
+    real = r;
+    ::free(r);
+  }
   // Opened only while the document's lock is held, so the journal is ours.
-  s = detail::JournalFile::open(journalPath(path), readOnly, journal);
+  s = detail::JournalFile::open(journalPath(real), readOnly, st, journal);
   if (s != kOk) return s;
-  return makeRoot(std::move(store), std::move(journal), create, readOnly, root);
+  return makeRoot(std::move(store), std::move(journal), create, readOnly, root,
+                  {uint64_t(st.st_dev), uint64_t(st.st_ino)});
 }
 
 }  // namespace

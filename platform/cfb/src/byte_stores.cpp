@@ -142,7 +142,7 @@ Status FileByteStore::open(const std::string& path, bool create, std::shared_ptr
     return err == EWOULDBLOCK ? kShareViolation : kLockViolation;
   }
   try {
-    out.reset(new FileByteStore(fd, st.st_dev, st.st_ino));
+    out.reset(new FileByteStore(fd, st));
   } catch (const std::bad_alloc&) {
     ::close(fd);
     unregister();
@@ -154,7 +154,7 @@ Status FileByteStore::open(const std::string& path, bool create, std::shared_ptr
 FileByteStore::~FileByteStore() {
   ::close(fd_);  // drops the flock
   std::lock_guard<std::mutex> lock(registryMutex());
-  registry().erase({dev_, ino_});
+  registry().erase({st_.st_dev, st_.st_ino});
 }
 
 Status FdByteStore::readAt(uint64_t offset, void* buf, size_t count, size_t& got) {
@@ -217,15 +217,24 @@ Status FdByteStore::flush() {
 // ---------------------------------------------------------------------------
 // JournalFile
 
-Status JournalFile::open(const std::string& path, bool readOnly, std::shared_ptr<ByteStore>& out) {
-  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0 && !readOnly && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
+Status JournalFile::open(const std::string& path, bool readOnly, const struct stat& doc,
+                         std::shared_ptr<ByteStore>& out) {
+  // Never follow a link, never wait on a FIFO.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const bool present = fd >= 0 || errno != ENOENT;
+  bool trusted = false;
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0)
+    trusted = S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              (st.st_uid == doc.st_uid || st.st_uid == ::geteuid()) && (st.st_mode & S_IWOTH) == 0;
+  if (!trusted && fd >= 0) {
+    ::close(fd);
+    fd = -1;
   }
-  if (fd < 0 && errno != ENOENT) return openError(errno, false);
+  if (present && !trusted && !readOnly && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+    return kAccessDenied;
   try {
-    out.reset(new JournalFile(path, fd, readOnly));
+    out.reset(new JournalFile(path, fd, readOnly, doc));
   } catch (const std::bad_alloc&) {
     if (fd >= 0) ::close(fd);
     return kInsufficientMemory;
@@ -238,10 +247,27 @@ JournalFile::~JournalFile() {
 }
 
 Status JournalFile::ready() {
-  if (fd_ >= 0) return kOk;
   if (readOnly_) return kAccessDenied;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return openError(errno, true);
+  if (fd_ >= 0 && made_) return kOk;
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  // Whoever may read the document may read its old blocks, nobody else.
+  const mode_t mode = doc_.st_mode & 0666 & ~mode_t(S_IWOTH);
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd_ < 0) return errno == EEXIST ? kAccessDenied : openError(errno, true);
+  made_ = true;
+  // Against the umask; and the owner is the document's, where we may say so.
+  if (::fchmod(fd_, mode) != 0 ||
+      ((doc_.st_uid != ::geteuid() || doc_.st_gid != ::getegid()) &&
+       ::fchown(fd_, doc_.st_uid, doc_.st_gid) != 0 && ::geteuid() == 0)) {
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    made_ = false;
+    return kAccessDenied;
+  }
   // The journal must outlive a loss of power once its document relies on
   // it, and so must its name.
   const size_t slash = path_.rfind('/');
@@ -255,19 +281,14 @@ Status JournalFile::ready() {
 }
 
 Status JournalFile::setSize(uint64_t size) {
-  if (size == 0) {
-    if (fd_ < 0) {
-      // One left by an earlier holder that we never opened.
-      if (!readOnly_ && ::unlink(path_.c_str()) != 0 && errno != ENOENT) return kAccessDenied;
-      return kOk;
-    }
-    if (readOnly_) return kAccessDenied;
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return writeError(errno);
-    ::close(fd_);
-    fd_ = -1;
-    return kOk;
-  }
-  return FdByteStore::setSize(size);
+  if (size != 0) return FdByteStore::setSize(size);
+  if (fd_ < 0) return kOk;
+  if (readOnly_) return kAccessDenied;
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return writeError(errno);
+  ::close(fd_);
+  fd_ = -1;
+  made_ = false;
+  return kOk;
 }
 
 }  // namespace detail

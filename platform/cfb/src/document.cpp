@@ -8,8 +8,6 @@ namespace cfb::detail {
 namespace {
 
 constexpr uint64_t kUntilEnd = ~uint64_t(0);
-// The unit in which the kernel copies a write into the file's cache.
-constexpr uint64_t kPageSize = 4096;
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
 
@@ -45,15 +43,12 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
 
 Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) {
   if (count == 0) return kOk;
-  // Growth needs the journal too: its playback cuts the file back.
-  if (journal_ && inChange_ && journalEnd_ == 0 && offset + count > changeSize_) {
-    Status j = journalList({});
-    if (j != kOk) return j;
-  }
+  const uint64_t first = offset >> shift_, last = (offset + count - 1) >> shift_;
   if (!known_.empty())
-    for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b) known_.erase(b);
+    for (uint64_t b = first; b <= last; ++b) known_.erase(b);
+  if (journal_ && inChange_)
+    for (uint64_t b = first; b <= last; ++b) changed_.insert(b);
   written_ = true;
-  wroteDirect_ = wroteDirect_ || inChange_;
   Status s = store_->writeAt(offset, buf, count);
   if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
   return s;
@@ -61,7 +56,8 @@ Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) 
 
 // Writes to blocks that still need their old image journaled wait in
 // pending_; the rest go to the store at once, in runs.
-Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
+Status Document::writeRaw(uint64_t offset, const void* data, size_t count, bool deadNow,
+                          bool deadAtDurable) {
   const auto* buf = static_cast<const uint8_t*>(data);
   if (!(journal_ && inChange_) || offset >= changeSize_) return writeDirect(offset, buf, count);
   const uint64_t end = offset + count;
@@ -75,24 +71,22 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
   for (uint64_t at = offset; at < end;) {
     const uint64_t b = at >> shift_;
     const uint64_t blockEnd = std::min((b + 1) << shift_, end);
-    if (needsJournal(b)) {
+    const int need = recordNeeded(b, deadNow, deadAtDurable);
+    auto p = pendingBlocks_.find(b);
+    // A staged write to the same block must not be overtaken.
+    if (need > 0 || p != pendingBlocks_.end()) {
       Status s = writeDirect(runStart, buf + (runStart - offset), size_t(at - runStart));
       if (s != kOk) return s;
       stage(at, blockEnd);
-      pendingBlocks_.insert(b);
+      if (p == pendingBlocks_.end())
+        pendingBlocks_.emplace(b, need);
+      else
+        p->second = std::max(p->second, need);
       runStart = blockEnd;
     }
     at = blockEnd;
   }
   return writeDirect(runStart, buf + (runStart - offset), size_t(end - runStart));
-}
-
-Status Document::writeFree(uint64_t offset, const uint8_t* buf, size_t count) {
-  if (count == 0) return kOk;
-  // A staged write to the same bytes would land after this one.
-  for (uint64_t b = offset >> shift_; b <= (offset + count - 1) >> shift_; ++b)
-    if (pendingBlocks_.count(b)) return writeRaw(offset, buf, count);
-  return writeDirect(offset, buf, count);
 }
 
 Status Document::writePending() {
@@ -184,7 +178,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   readOnly_ = readOnly;
   Status s;
   if (journal_) {
-    bool played = false;
+    bool played = false, foreign = false;
     if (readOnly_) {
       // The file cannot be mended here; read it as the playback would leave it.
       uint64_t fileSize = 0;
@@ -196,12 +190,17 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
       if (s != kOk) return s;
       bytes.resize(got);
       auto copy = std::make_shared<MemoryByteStore>(std::move(bytes));
-      s = playJournal(*copy, *journal_, false, played);
+      s = playJournal(*copy, *journal_, id_, false, played, foreign);
       if (s != kOk) return s;
       if (played) store_ = std::move(copy);
       journal_.reset();
     } else {
-      s = playJournal(*store_, *journal_, true, played);
+      s = playJournal(*store_, *journal_, id_, true, played, foreign);
+      if (s != kOk) return s;
+      // What is left is not ours to play; our own journal needs the place.
+      uint64_t left = 0;
+      s = journal_->size(left);
+      if (s == kOk && left > 0) s = journal_->setSize(0);
       if (s != kOk) return s;
     }
   }
@@ -557,7 +556,6 @@ Status Document::flush() {
   // Sectors handed out but not yet written must still lie inside the file.
   const uint64_t need = sectorOffset(sectorCount_);
   if (storeSize_ < need) {
-    if (journal_ && inChange_ && journalEnd_ == 0 && (s = journalList({})) != kOk) return s;
     s = store_->setSize(need);
     if (s != kOk) return s;
     storeSize_ = need;
@@ -567,32 +565,19 @@ Status Document::flush() {
   serializeHeader(header);
   const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
   if (journal_ && inChange_) {
-    // One journal write for every metadata block this flush overwrites.
-    std::vector<uint64_t> blocks;
-    auto add = [&](uint32_t sector) {
-      if (needsJournal(uint64_t(sector) + 1)) blocks.push_back(uint64_t(sector) + 1);
+    // One journal write for every block this flush and the staged writes
+    // overwrite.
+    std::map<uint64_t, int> blocks = pendingBlocks_;
+    auto add = [&](uint64_t b) {
+      const int need = recordNeeded(b, false, false);
+      if (need > 0) blocks[b] = std::max(blocks[b], need);
     };
-    for (uint32_t i : dirtyFat_) add(fatSectors_[i]);
+    for (uint32_t i : dirtyFat_) add(uint64_t(fatSectors_[i]) + 1);
     if (dirtyDifat_)
-      for (uint32_t d : difatSectors_) add(d);
-    for (uint32_t i : dirtyMiniFat_) add(miniFatChain_[i]);
-    for (uint32_t i : dirtyDir_) add(dirChain_[i]);
-    if (headerChanged && needsJournal(0)) blocks.push_back(0);
-    if (!wroteDirect_ && pending_.size() == 1 && dirtyFat_.empty() && !dirtyDifat_ &&
-        dirtyMiniFat_.empty() && dirtyDir_.empty() && !headerChanged &&
-        pending_[0].offset / kPageSize ==
-            (pending_[0].offset + pending_[0].bytes.size() - 1) / kPageSize) {
-      // The change is one write inside one page of the file, which a crash
-      // of the process cannot split: it needs no journal.
-      const PendingWrite& w = pending_[0];
-      if (!known_.empty()) known_.erase(w.offset >> shift_);
-      written_ = true;
-      s = store_->writeAt(w.offset, w.bytes.data(), w.bytes.size());
-      pending_.clear();
-      pendingBlocks_.clear();
-      return s;
-    }
-    blocks.insert(blocks.end(), pendingBlocks_.begin(), pendingBlocks_.end());
+      for (uint32_t d : difatSectors_) add(uint64_t(d) + 1);
+    for (uint32_t i : dirtyMiniFat_) add(uint64_t(miniFatChain_[i]) + 1);
+    for (uint32_t i : dirtyDir_) add(uint64_t(dirChain_[i]) + 1);
+    if (headerChanged) add(0);
     s = journalList(blocks);
     if (s == kOk) s = writePending();
     if (s != kOk) return s;
@@ -650,8 +635,8 @@ void Document::close() {
   if (closed_) return;
   closed_ = true;
   // Every change was written when it was made; what is left is to make it
-  // durable, then to let the (invalid) journal go.
-  if (store_ && !readOnly_ && sync() == kOk && journal_ && !broken_) journal_->setSize(0);
+  // durable, then to let the journal go.
+  if (store_ && !readOnly_) sync();
   journal_.reset();
   store_.reset();
   fat_ = {};
@@ -683,6 +668,7 @@ Status Document::growFat() {
   // The new FAT sector is the first sector it describes.
   uint32_t sector = sectorCount_;
   if (inChange_) fresh_.insert(sector);
+  if (journal_) freeAtDurable_.insert(sector);
   fat_.resize(fat_.size() + entriesPerSector(), kFreeSect);
   fatSectors_.push_back(sector);
   ++sectorCount_;
@@ -703,6 +689,7 @@ Status Document::allocSector(uint32_t& out) {
     out = *freeSectors_.begin();
     freeSectors_.erase(freeSectors_.begin());
     if (inChange_ && !freedNow_.count(out)) fresh_.insert(out);
+    if (journal_ && !freedSinceDurable_.count(out)) freeAtDurable_.insert(out);
   } else {
     while (sectorCount_ >= fat_.size()) {
       Status s = growFat();
@@ -711,6 +698,7 @@ Status Document::allocSector(uint32_t& out) {
     if (sectorCount_ >= kMaxRegSect) return kMediumFull;
     out = sectorCount_++;
     if (inChange_) fresh_.insert(out);
+    if (journal_) freeAtDurable_.insert(out);
   }
   setFat(out, kEndOfChain);
   return kOk;
@@ -733,6 +721,7 @@ Status Document::allocMiniSector(uint32_t& out) {
     out = *freeMini_.begin();
     freeMini_.erase(freeMini_.begin());
     if (inChange_ && !freedMiniNow_.count(out)) freshMini_.insert(out);
+    if (journal_ && !freedMiniSinceDurable_.count(out)) freeMiniAtDurable_.insert(out);
     setMiniFat(out, kEndOfChain);
     return kOk;
   }
@@ -748,12 +737,19 @@ Status Document::allocMiniSector(uint32_t& out) {
   if (uint64_t(k) * kMiniSectorSize >= uint64_t(miniStream_.size()) * sectorSize_) {
     s = appendSector(miniStream_, entries_[kRootId].start);
     if (s != kOk) return s;
+    const uint32_t added = miniStream_.back();
+    if (inChange_ && !fresh_.count(added)) miniGrownNow_.insert(added);
+    if (journal_ && !freeAtDurable_.count(added)) miniGrownSinceDurable_.insert(added);
   }
   ++miniCount_;
   entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
   markEntry(kRootId);
   out = k;
-  if (inChange_) freshMini_.insert(k);
+  // Past the old end of the mini stream nothing is held, unless the mini
+  // stream grew into a sector that held something (one this change freed).
+  const uint32_t holder = miniStream_[(uint64_t(k) * kMiniSectorSize) >> shift_];
+  if (inChange_ && !miniGrownNow_.count(holder)) freshMini_.insert(k);
+  if (journal_ && !miniGrownSinceDurable_.count(holder)) freeMiniAtDurable_.insert(k);
   setMiniFat(k, kEndOfChain);
   return kOk;
 }
@@ -764,10 +760,12 @@ void Document::freeChain(const Chain& chain) {
       setMiniFat(s, kFreeSect);
       freeMini_.insert(s);
       if (inChange_) freedMiniNow_.insert(s);
+      if (journal_ && !freeMiniAtDurable_.count(s)) freedMiniSinceDurable_.insert(s);
     } else {
       setFat(s, kFreeSect);
       freeSectors_.insert(s);
       if (inChange_) freedNow_.insert(s);
+      if (journal_ && !freeAtDurable_.count(s)) freedSinceDurable_.insert(s);
     }
   }
 }
@@ -815,12 +813,16 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
     if (in) {
       s = readRaw(start + within, in, len);
     } else {
-      // Bytes that held nothing when the change began need no journal.
-      bool free = inChange_ && journal_;
-      for (uint64_t i = firstIndex; free && i <= index; ++i)
-        free = i < deadUnits ||
-               (chain.mini ? freshMini_.count(chain.sectors[i]) : fresh_.count(chain.sectors[i]));
-      s = free ? writeFree(start + within, out, len) : writeRaw(start + within, out, len);
+      // Bytes that held nothing when the change began, or at the durable
+      // point, need no image for it.
+      bool deadNow = inChange_ && journal_, deadAtDurable = deadNow;
+      for (uint64_t i = firstIndex; (deadNow || deadAtDurable) && i <= index; ++i) {
+        const uint32_t x = chain.sectors[i];
+        deadNow = deadNow && (i < deadUnits || (chain.mini ? freshMini_.count(x) : fresh_.count(x)));
+        deadAtDurable =
+            deadAtDurable && (chain.mini ? freeMiniAtDurable_.count(x) : freeAtDurable_.count(x));
+      }
+      s = writeRaw(start + within, out, len, deadNow, deadAtDurable);
     }
     if (s != kOk) return s;
     if (in) in += len;

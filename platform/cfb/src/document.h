@@ -6,13 +6,15 @@
 // header, so the store is a valid compound file after every operation.
 //
 // A change runs between beginChange() and endChange(). With a journal
-// store, every block (the header or a sector) that existed when the change
-// began is copied into the journal before it is first overwritten, and the
-// journal is invalidated when the change is complete: a journal that is
-// still valid at the next load is played back first, so a crash leaves the
-// document as it was before the change or as it is after it. Blocks that
-// were free when the change began are not copied; bytes past the old end
-// are cut off by the playback.
+// store, every block (the header or a sector) that held something when the
+// change began is copied into the journal before it is first overwritten,
+// and a commit record ends the change; a block of the last durable state
+// (open, commit, close) is copied once, and synced, before it is first
+// overwritten since then. A journal found valid at the next load is played
+// back first, so a kill leaves the document as it was before the change in
+// flight or as it is after it, and a power loss leaves it at its last
+// durable state or later. Bytes past the old end are cut off by the
+// playback.
 // Loading reads only; nothing is written until a change.
 // The caller holds `mutex` around every member call.
 #pragma once
@@ -60,10 +62,18 @@ struct Chain {
   bool mini = true;
 };
 
+// What identifies the file under a document: its device and inode (zeros
+// for a store in memory).
+struct FileId {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+};
+
 class Document {
  public:
   std::mutex mutex;
 
+  void setFileId(const FileId& id) { id_ = id; }
   // journal may be null (memory documents need none).
   Status create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal);
   // A valid journal is played back first; when readOnly, onto a copy held
@@ -113,20 +123,26 @@ class Document {
   Status copyChildren(uint32_t from, Document& dest, uint32_t to);
 
   // Plays a valid journal back onto store (a no-op for an invalid or empty
-  // one) and invalidates it; kOk when there was nothing to do.
-  static Status playJournal(ByteStore& store, ByteStore& journal, bool invalidate, bool& played);
+  // one) and, with invalidate, removes it; kOk when there was nothing to do.
+  // foreign: the journal was made for another file, or for this one as it
+  // no longer is; it is left alone.
+  static Status playJournal(ByteStore& store, ByteStore& journal, const FileId& id,
+                            bool invalidate, bool& played, bool& foreign);
+  // Gives every record of journal-shaped bytes a right check word (for
+  // fuzzing the playback past them).
+  static void sealJournal(std::vector<uint8_t>& journal);
 
  private:
   Status flush();
-  // Copies into the journal the blocks among [first, last] that need it.
-  Status journalBlocks(uint64_t first, uint64_t last);
-  Status journalList(const std::vector<uint64_t>& blocks);
+  // Journals the blocks (block -> recordNeeded()) in one write.
+  Status journalList(const std::map<uint64_t, int>& blocks);
+  Status startJournal();
+  void forgetChange();
+  Status writeCommit();
   Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
   Status writePending();
-  // Writes to bytes that were free when the change began need no journal.
-  Status writeFree(uint64_t offset, const uint8_t* buf, size_t count);
   void remember(uint64_t offset, const uint8_t* buf);
-  bool needsJournal(uint64_t block) const;
+  int recordNeeded(uint64_t block, bool deadNow, bool deadAtDurable) const;
   Status checkSectors();
   // Sectors and chains.
   uint64_t sectorOffset(uint32_t sector) const { return (uint64_t(sector) + 1) << shift_; }
@@ -148,7 +164,10 @@ class Document {
   Status zeroRange(const Chain& chain, uint64_t from, uint64_t to);
   uint64_t unitOffset(const Chain& chain, size_t index) const;
   Status readRaw(uint64_t offset, void* buf, size_t count);
-  Status writeRaw(uint64_t offset, const void* buf, size_t count);
+  // deadNow, deadAtDurable: the bytes written held nothing when the change
+  // began, or at the last durable point.
+  Status writeRaw(uint64_t offset, const void* buf, size_t count, bool deadNow = false,
+                  bool deadAtDurable = false);
   uint64_t maxStreamSize() const;
 
   // Directory.
@@ -192,17 +211,30 @@ class Document {
   bool written_ = false;  // since the last sync
   uint64_t storeSize_ = 0;
 
+  FileId id_;
+  // Since the last durable point.
+  uint64_t journalEnd_ = 0;        // 0: no journal under way
+  uint32_t salt_ = 0;
+  bool journalSynced_ = true;      // nothing written to it since its last sync
+  uint64_t durableSize_ = 0;       // store size at that point
+  std::set<uint64_t> durableJournaled_;  // blocks whose durable image is in the journal
+  std::set<uint64_t> tracked_;     // blocks imaged or written since
+  std::set<uint32_t> freeAtDurable_;     // sectors free then, allocated since
+  std::set<uint32_t> freedSinceDurable_;
+  std::set<uint32_t> freeMiniAtDurable_;
+  std::set<uint32_t> freedMiniSinceDurable_;
+  std::set<uint32_t> miniGrownSinceDurable_;  // sectors added to the mini stream since
+
   // The change under way.
   bool inChange_ = false;
   uint64_t changeSize_ = 0;        // store size when it began
-  uint64_t journalEnd_ = 0;        // 0: nothing journaled yet
-  bool wroteDirect_ = false;       // something went to the store unstaged
-  uint32_t salt_ = 0;
   std::set<uint64_t> journaled_;   // blocks already copied
+  std::set<uint64_t> changed_;     // blocks written
   std::set<uint32_t> fresh_;       // sectors that were free when it began
   std::set<uint32_t> freedNow_;    // sectors it freed
   std::set<uint32_t> freshMini_;   // the same for mini sectors
   std::set<uint32_t> freedMiniNow_;
+  std::set<uint32_t> miniGrownNow_;  // sectors it added to the mini stream
   // Writes to blocks that must be journaled first, in order; flush()
   // journals their blocks all at once, then makes them. Reads see them.
   struct PendingWrite {
@@ -210,7 +242,7 @@ class Document {
     std::vector<uint8_t> bytes;
   };
   std::vector<PendingWrite> pending_;
-  std::set<uint64_t> pendingBlocks_;
+  std::map<uint64_t, int> pendingBlocks_;  // block -> recordNeeded()
   // What some blocks hold on the medium (metadata as loaded or last
   // written), so journaling them needs no read.
   std::unordered_map<uint64_t, std::vector<uint8_t>> known_;

@@ -2,6 +2,7 @@
 // registry of open files (device and inode), against others by flock().
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -39,27 +40,37 @@ class FileByteStore final : public FdByteStore {
   static Status open(const std::string& path, bool create, std::shared_ptr<ByteStore>& out,
                      bool& readOnly);
   ~FileByteStore() override;
+  // The file as it was opened.
+  const struct stat& fileStat() const { return st_; }
 
  private:
-  FileByteStore(int fd, dev_t dev, ino_t ino) : FdByteStore(fd), dev_(dev), ino_(ino) {}
-  dev_t dev_;
-  ino_t ino_;
+  FileByteStore(int fd, const struct stat& st) : FdByteStore(fd), st_(st) {}
+  struct stat st_;
 };
 
-// The rollback journal beside a document. The file is made at the first
-// write; setSize(0) removes it. Read-only, it refuses every write.
+// The rollback journal beside a document, at a path already resolved.
+// A journal found there is read only when it can be trusted: a regular
+// file, not a link, with one link, owned by the document's owner (or by
+// us), not writable by others. Opened for writing, one that cannot be
+// trusted is set aside (removed), and the open fails when it cannot be.
+// A new journal is made at the first write, never through an existing
+// name, with the document's owner and mode; setSize(0) removes it.
+// Read-only, it refuses every write.
 class JournalFile final : public FdByteStore {
  public:
-  static Status open(const std::string& path, bool readOnly, std::shared_ptr<ByteStore>& out);
+  static Status open(const std::string& path, bool readOnly, const struct stat& doc,
+                     std::shared_ptr<ByteStore>& out);
   ~JournalFile() override;
   Status setSize(uint64_t size) override;
 
  private:
-  JournalFile(std::string path, int fd, bool readOnly)
-      : FdByteStore(fd), path_(std::move(path)), readOnly_(readOnly) {}
+  JournalFile(std::string path, int fd, bool readOnly, const struct stat& doc)
+      : FdByteStore(fd), path_(std::move(path)), readOnly_(readOnly), doc_(doc) {}
   Status ready() override;
   std::string path_;
   bool readOnly_;
+  bool made_ = false;  // fd_ is a journal of ours, not one found
+  struct stat doc_;
 };
 
 }  // namespace cfb::detail

@@ -3,8 +3,11 @@
 // the call or as after it, everywhere.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 #include "recording_store.h"
@@ -70,6 +73,17 @@ std::vector<uint8_t> baseDocument() {
   g->close();
   f->close();
   EXPECT_EQ(root->createStorage(u"target", f), kOk);
+  f->close();
+  // Regular items that a copy of "smalls" replaces by small ones, more
+  // than the mini stream has room for.
+  EXPECT_EQ(root->createStorage(u"over", f), kOk);
+  EXPECT_EQ(putStream(*f, u"s1", pattern(3000, 30)), kOk);
+  EXPECT_EQ(putStream(*f, u"s2", pattern(5000, 31)), kOk);
+  f->close();
+  EXPECT_EQ(root->createStorage(u"smalls", f), kOk);
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_EQ(putStream(*f, u("s" + std::to_string(i)), pattern(1000, 40 + i)), kOk);
+  f->close();
   root->close();
   return store->bytes();
 }
@@ -131,7 +145,20 @@ const Change kChanges[] = {
        if (s == kOk) s = r.openStorage(u"target", g);
        return s == kOk ? f->copyTo(*g) : s;
      }},
+    {"copy a folder over items of the same names",
+     [](Storage& r) {
+       std::shared_ptr<Storage> f, g;
+       Status s = r.openStorage(u"smalls", f);
+       if (s == kOk) s = r.openStorage(u"over", g);
+       return s == kOk ? f->copyTo(*g) : s;
+     }},
 };
+
+const Change& changeNamed(const std::string& what) {
+  for (const Change& c : kChanges)
+    if (what == c.what) return c;
+  throw std::invalid_argument(what);
+}
 
 TEST(Crash, EveryChangeIsWholeOrAbsentAtEveryWrite) {
   const std::vector<uint8_t> base = baseDocument();
@@ -264,6 +291,164 @@ TEST(Crash, AReplacementThatDoesNotFitKeepsTheOldItem) {
               kOk);
     EXPECT_EQ(readModel(*root), before);
   }
+}
+
+}  // namespace
+}  // namespace cfbtest
+
+namespace cfbtest {
+namespace {
+
+// A session of changes with a commit among them, cut by a power loss after
+// any operation, keeping none or a random part of what was not yet synced:
+// the document opens whole, at its last durable state or at the state after
+// a later change, never at a mix. A kill keeps the guarantee of before or
+// after the change in flight.
+TEST(Crash, APowerLossLeavesTheLastDurableStateOrALaterOne) {
+  const std::vector<uint8_t> base = baseDocument();
+  const char* const session[] = {
+      "create a small item", "overwrite inside a large item", nullptr /* commit */,
+      "replace small by large across the cut-off", "copy a folder over items of the same names",
+      "destroy a folder with content", "rename", "overwrite inside a small item",
+      "create a large item"};
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, base, log);
+  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  std::vector<Model> states{readModel(*root)};
+  std::vector<size_t> ends;  // log size when each change returned
+  for (const char* what : session) {
+    if (!what) {
+      ASSERT_EQ(root->commit(), kOk);
+      continue;
+    }
+    ASSERT_EQ(changeNamed(what).run(*root), kOk) << what;
+    ends.push_back(log->size());
+    states.push_back(readModel(*root));
+    ASSERT_EQ(states.back().count("!"), 0u);
+  }
+  root->close();
+  const size_t n = ends.size();
+  auto doneBy = [&](size_t k) { return size_t(std::upper_bound(ends.begin(), ends.end(), k) - ends.begin()); };
+
+  std::mt19937 rng(4242);
+  int later = 0;
+  for (size_t k = 0; k <= log->size(); ++k) {
+    const size_t done = doneBy(k), last = std::min(done + 1, n);
+    size_t durable = 0;
+    for (size_t i = 0; i < k; ++i)
+      if ((*log)[i].store == 0 && (*log)[i].kind == StoreOp::Sync) durable = doneBy(i);
+    auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) -> long {
+      std::shared_ptr<Storage> r;
+      if (openOn(std::make_shared<MemoryByteStore>(m), std::make_shared<MemoryByteStore>(j), r) != kOk)
+        return -1;
+      const Model found = readModel(*r);
+      r->close();
+      for (size_t i = 0; i < states.size(); ++i)
+        if (states[i] == found) return long(i);
+      return -2;
+    };
+    SCOPED_TRACE("crash after " + std::to_string(k) + " of " + std::to_string(log->size()) +
+                 " operations, " + std::to_string(done) + " changes done, " +
+                 std::to_string(durable) + " durable");
+    for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast}) {
+      const long got = stateOf(rebuild(base, *log, k, 0, model), rebuild({}, *log, k, 1, model));
+      EXPECT_TRUE(got == long(done) || got == long(last)) << "killed: state " << got;
+    }
+    for (int round = 0; round < 7; ++round) {
+      std::bernoulli_distribution half(0.5);
+      std::vector<bool> keep(k);
+      for (size_t i = 0; i < k; ++i) keep[i] = round > 0 && half(rng);
+      auto keeps = [&](size_t i) { return bool(keep[i]); };
+      const long got = stateOf(rebuildKeeping(base, *log, k, 0, keeps), rebuildKeeping({}, *log, k, 1, keeps));
+      ASSERT_TRUE(got >= long(durable) && got <= long(last))
+          << "power lost, round " << round << ": state " << got;
+      if (got > long(durable)) ++later;
+    }
+  }
+  EXPECT_GT(later, 0);
+}
+
+// Small changes stay cheap: the first change after a durable point syncs
+// the journal once, the next ones not at all, and the document is synced
+// only by a commit.
+TEST(Crash, ASmallChangeSyncsAtMostOnce) {
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, baseDocument(), log);
+  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  auto syncsOf = [&](const std::function<Status()>& f) {
+    const size_t from = log->size();
+    EXPECT_EQ(f(), kOk);
+    int n = 0;
+    for (size_t i = from; i < log->size(); ++i) n += (*log)[i].kind == StoreOp::Sync;
+    return n;
+  };
+  const std::vector<uint8_t> v = pattern(120, 3);
+  auto item = [&](int i) {
+    return [&, i] { return root->replaceStream(u("a" + std::to_string(i)), v.data(), 120); };
+  };
+  // A sync only when a change first overwrites blocks of the durable
+  // state (here: the metadata it holds); blocks free then need none.
+  RawDoc raw;
+  std::string why;
+  ASSERT_TRUE(parseRaw(baseDocument(), raw, why)) << why;
+  const size_t metadata = 1 + raw.fatSectors.size() + raw.dirSectors.size() + raw.miniFatSectors.size();
+  int total = 0;
+  for (int i = 0; i < 60; ++i) {
+    const int n = syncsOf(item(i));
+    EXPECT_LE(n, 1) << i;
+    total += n;
+  }
+  EXPECT_LE(size_t(total), metadata);
+  EXPECT_EQ(syncsOf(item(3)), 0);
+  // The journal's records, the document, the journal's end.
+  EXPECT_EQ(syncsOf([&] { return root->commit(); }), 3);
+  EXPECT_LE(syncsOf(item(70)), 1);
+  root->close();
+}
+
+// A journal that cannot be written: the change is refused before a byte of
+// the document is written, and so is every later one, for the same reason.
+class RefusingStore final : public ByteStore {
+ public:
+  Status readAt(uint64_t, void*, size_t, size_t& got) override {
+    got = 0;
+    return kOk;
+  }
+  Status writeAt(uint64_t, const void*, size_t) override { return kAccessDenied; }
+  Status size(uint64_t& out) override {
+    out = 0;
+    return kOk;
+  }
+  Status setSize(uint64_t) override { return kAccessDenied; }
+  Status flush() override { return kOk; }
+};
+
+TEST(Crash, AChangeThatCannotBeJournaledWritesNothing) {
+  // Free sectors inside the file, where a new item could go unjournaled.
+  auto mem = std::make_shared<MemoryByteStore>(baseDocument());
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(mem, root), kOk);
+  ASSERT_EQ(root->destroyElement(u"big"), kOk);
+  root->close();
+  const std::vector<uint8_t> base = mem->bytes();
+
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, base, log);
+  ASSERT_EQ(openOn(main, std::make_shared<RefusingStore>(), root), kOk);
+  const std::vector<uint8_t> v = pattern(3000, 8);
+  EXPECT_EQ(root->replaceStream(u"fresh", v.data(), 3000), kAccessDenied);
+  EXPECT_EQ(root->replaceStream(u"fresh", v.data(), 100), kAccessDenied);
+  std::shared_ptr<Storage> f;
+  EXPECT_EQ(root->createStorage(u"f", f), kAccessDenied);
+  EXPECT_TRUE(log->empty()) << log->size() << " operations on the document";
+  std::vector<uint8_t> got;
+  EXPECT_TRUE(getStream(*root, u"small", got) && got == pattern(300, 1));
+  root->close();
+  EXPECT_TRUE(main->bytes() == base);
 }
 
 }  // namespace

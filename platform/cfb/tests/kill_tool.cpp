@@ -33,7 +33,7 @@ struct Model {
 };
 
 struct Op {
-  enum Kind { Put, Overwrite, Append, Truncate, Destroy, Rename, MakeFolder, DropFolder } kind;
+  enum Kind { Put, Overwrite, Append, Truncate, Destroy, Rename, MakeFolder, DropFolder, Copy } kind;
   std::string path, other;
   uint64_t at = 0;
   std::vector<uint8_t> bytes;
@@ -81,6 +81,12 @@ Op nextOp(std::mt19937& rng, const Model& m, int serial) {
     const size_t slash = op.path.find('/');
     const std::string dir = slash == std::string::npos ? "" : op.path.substr(0, slash + 1);
     op.other = dir + "renamed" + std::to_string(serial);
+  } else if (r < 91 && m.folders.size() >= 2) {
+    // Over the items of the same names, small ones among them.
+    op.kind = Op::Copy;
+    const size_t a = rng() % m.folders.size(), b = (a + 1 + rng() % (m.folders.size() - 1)) % m.folders.size();
+    op.path = m.folders[a];
+    op.other = m.folders[b];
   } else if (r < 95 || m.folders.empty()) {
     op.kind = Op::MakeFolder;
     op.path = "folder" + std::to_string(rng() % 4);
@@ -116,6 +122,14 @@ void apply(Model& m, const Op& op) {
         it = it->first.rfind(op.path + "/", 0) == 0 ? m.items.erase(it) : std::next(it);
       std::erase(m.folders, op.path);
       if (op.kind == Op::MakeFolder) m.folders.push_back(op.path);
+      break;
+    }
+    case Op::Copy: {
+      const std::string from = op.path + "/", to = op.other + "/";
+      std::map<std::string, std::vector<uint8_t>> copies;
+      for (const auto& [path, bytes] : m.items)
+        if (path.rfind(from, 0) == 0) copies[to + path.substr(from.size())] = bytes;
+      for (auto& [path, bytes] : copies) m.items[path] = std::move(bytes);
       break;
     }
   }
@@ -157,6 +171,12 @@ Status run(Storage& root, std::shared_ptr<Storage> rootPtr, const Op& op) {
       return root.createStorage(name, f);
     }
     case Op::DropFolder: return root.destroyElement(name);
+    case Op::Copy: {
+      std::shared_ptr<Storage> from, to;
+      if ((s = root.openStorage(name, from)) != kOk || (s = root.openStorage(u16(op.other), to)) != kOk)
+        return s;
+      return from->copyTo(*to);
+    }
   }
   return kInvalidParameter;
 }
@@ -252,7 +272,7 @@ int main(int argc, char** argv) {
       }
       ++finished;
     }
-    // A journal whose header is still valid: the kill came inside a change.
+    // A journal whose header is still valid: the kill came before the close.
     const std::vector<uint8_t> journal = cfbtest::readFile(journalPath(path));
     if (journal.size() >= 32 && std::string(journal.begin(), journal.begin() + 7) == "CFBJRNL") ++hot;
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "cfb/cfb.h"
@@ -75,6 +76,25 @@ inline std::vector<uint8_t> rebuild(const std::vector<uint8_t>& initial,
       if (cut > op.at) n = size_t(cut - op.at);
     }
     mem.writeAt(op.at, op.bytes.data(), n);
+  }
+  return mem.bytes();
+}
+
+// The same after a power loss that kept, of the operations after each
+// store's last sync, only those `keep` says to keep.
+template <typename Keep>
+std::vector<uint8_t> rebuildKeeping(const std::vector<uint8_t>& initial,
+                                    const std::vector<StoreOp>& log, size_t count, int index,
+                                    Keep&& keep) {
+  size_t synced = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (log[i].store == index && log[i].kind == StoreOp::Sync) synced = i + 1;
+  cfb::MemoryByteStore mem(initial);
+  for (size_t i = 0; i < count; ++i) {
+    const StoreOp& op = log[i];
+    if (op.store != index || (i >= synced && !keep(i))) continue;
+    if (op.kind == StoreOp::SetSize) mem.setSize(op.at);
+    if (op.kind == StoreOp::Write) mem.writeAt(op.at, op.bytes.data(), op.bytes.size());
   }
   return mem.bytes();
 }

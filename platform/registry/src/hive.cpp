@@ -168,11 +168,7 @@ class Parser {
     }
     if (v.data.size() > kMaxValueLength) return false;
 
-    if (NamedValue* old = key.value(name)) {
-      old->value = std::move(v);
-    } else {
-      key.values.push_back({std::move(name), std::move(v)});
-    }
+    key.putValue(name, std::move(v));
     return true;
   }
 
@@ -315,6 +311,8 @@ Node* Node::child(std::string_view n) {
   return at != children.end() && text::equalNoCase((*at)->name, n) ? at->get() : nullptr;
 }
 
+const Node* Node::child(std::string_view n) const { return const_cast<Node*>(this)->child(n); }
+
 Node& Node::childOrNew(std::string_view n, bool* created) {
   auto at = lowerBound(children, n);
   const bool isNew = at == children.end() || !text::equalNoCase((*at)->name, n);
@@ -332,11 +330,44 @@ bool Node::removeChild(std::string_view n) {
   return true;
 }
 
+namespace {
+
+std::string folded(std::string_view n) {
+  std::string out(n);
+  for (char& c : out) c = static_cast<char>(text::cp1252ToUpper(static_cast<uint8_t>(c)));
+  return out;
+}
+
+}  // namespace
+
 NamedValue* Node::value(std::string_view n) {
-  for (NamedValue& v : values) {
-    if (text::equalNoCase(v.name, n)) return &v;
+  const auto at = valueIndex_.find(folded(n));
+  return at == valueIndex_.end() ? nullptr : &values[at->second];
+}
+
+const NamedValue* Node::value(std::string_view n) const { return const_cast<Node*>(this)->value(n); }
+
+bool Node::putValue(std::string_view n, Value v) {
+  const auto [at, isNew] = valueIndex_.try_emplace(folded(n), values.size());
+  if (isNew) {
+    values.push_back({std::string(n), std::move(v)});
+    return true;
   }
-  return nullptr;
+  Value& old = values[at->second].value;
+  const bool changed = old.type != v.type || old.data != v.data;
+  old = std::move(v);
+  return changed;
+}
+
+bool Node::eraseValue(std::string_view n) {
+  const auto at = valueIndex_.find(folded(n));
+  if (at == valueIndex_.end()) return false;
+  const size_t place = at->second;
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(place));
+  valueIndex_.erase(at);
+  for (auto& [name, i] : valueIndex_)
+    if (i > place) --i;
+  return true;
 }
 
 std::string textOf(const Value& v) {

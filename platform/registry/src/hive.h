@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace registry {
@@ -19,14 +20,26 @@ inline constexpr uint32_t kMaxValueLength = 1u << 20;
 
 struct Node {
   std::string name;
+  // In the order first set; add and remove them through putValue and
+  // eraseValue, which keep the index of their names.
   std::vector<NamedValue> values;
   std::vector<std::unique_ptr<Node>> children;  // ordered by name, without case
 
   Node* child(std::string_view n);
+  const Node* child(std::string_view n) const;
   // The child of that name, created when missing; *created tells which.
   Node& childOrNew(std::string_view n, bool* created = nullptr);
   bool removeChild(std::string_view n);
   NamedValue* value(std::string_view n);
+  const NamedValue* value(std::string_view n) const;
+  // Sets the value of that name, keeping its first name and place; true
+  // when the stored type or bytes changed.
+  bool putValue(std::string_view n, Value v);
+  bool eraseValue(std::string_view n);
+
+ private:
+  // Value names folded to upper case -> place in values.
+  std::unordered_map<std::string, size_t> valueIndex_;
 };
 
 // The bytes of a text value up to its first zero.

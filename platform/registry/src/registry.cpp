@@ -37,8 +37,9 @@ bool splitPath(std::string_view path, std::vector<std::string>& out) {
   return true;
 }
 
-Node* find(Node& root, const std::vector<std::string>& names) {
-  Node* node = &root;
+template <class N>
+N* find(N& root, const std::vector<std::string>& names) {
+  N* node = &root;
   for (const std::string& n : names) {
     node = node->child(n);
     if (!node) return nullptr;
@@ -46,30 +47,35 @@ Node* find(Node& root, const std::vector<std::string>& names) {
   return node;
 }
 
-// Reads the hive and finds the key, for the operations that only look.
-Status lookup(const Key& key, Node& root, Node*& node) {
+// The hive as it is now and the key in it, for the operations that only
+// look; root keeps node alive.
+Status lookup(const Key& key, std::shared_ptr<const Node>& root, const Node*& node) {
   const Status st = loadHive(key.hive(), root);
   if (st != kOk) return st;
-  node = find(root, key.names());
+  node = find(*root, key.names());
   return node ? kOk : kKeyDeleted;
 }
 
-// Walks names below start; with create, makes the missing ones. Fills the
-// stored names into path.
-Node* walk(Node* start, const std::vector<std::string>& names, bool create,
-           std::vector<std::string>& path, bool* created) {
-  Node* node = start;
-  if (created) *created = false;
+// Walks names below start. Fills the stored names into path.
+const Node* walk(const Node* start, const std::vector<std::string>& names,
+                 std::vector<std::string>& path) {
+  const Node* node = start;
   for (const std::string& n : names) {
-    Node* next = node->child(n);
-    if (!next) {
-      if (!create) return nullptr;
-      next = &node->childOrNew(n, created);
-    } else if (created) {
-      *created = false;
-    }
-    path.push_back(next->name);
-    node = next;
+    node = node->child(n);
+    if (!node) return nullptr;
+    path.push_back(node->name);
+  }
+  return node;
+}
+
+// The same, making the missing names.
+Node* walkOrMake(Node* start, const std::vector<std::string>& names, std::vector<std::string>& path,
+                 bool* created) {
+  Node* node = start;
+  *created = false;
+  for (const std::string& n : names) {
+    node = &node->childOrNew(n, created);
+    path.push_back(node->name);
   }
   return node;
 }
@@ -88,12 +94,12 @@ std::string Key::path() const {
 Status openKey(const Key& parent, std::string_view subkey, Key& out) {
   std::vector<std::string> names;
   if (!splitPath(subkey, names)) return kInvalidParameter;
-  Node root;
-  Node* node;
+  std::shared_ptr<const Node> root;
+  const Node* node;
   Status st = lookup(parent, root, node);
   if (st != kOk) return st;
   std::vector<std::string> path = parent.names();
-  if (!walk(node, names, false, path, nullptr)) return kNotFound;
+  if (!walk(node, names, path)) return kNotFound;
   out = KeyAccess::make(parent.hive(), std::move(path));
   return kOk;
 }
@@ -108,7 +114,7 @@ Status createKey(const Key& parent, std::string_view subkey, Key& out, bool* cre
     Node* node = find(root, parent.names());
     if (!node) return kKeyDeleted;
     path = parent.names();
-    walk(node, names, true, path, &isNew);
+    walkOrMake(node, names, path, &isNew);
     changed = isNew;
     return kOk;
   });
@@ -127,8 +133,7 @@ Status deleteKey(const Key& parent, std::string_view subkey) {
     if (!node) return kKeyDeleted;
     const std::string last = names.back();
     names.pop_back();
-    std::vector<std::string> path;
-    Node* up = walk(node, names, false, path, nullptr);
+    Node* up = find(*node, names);
     Node* target = up ? up->child(last) : nullptr;
     if (!target) return kNotFound;
     if (!target->children.empty()) return kAccessDenied;
@@ -152,25 +157,19 @@ Status setValue(const Key& key, std::string_view name, uint32_t type, const void
   return changeHive(key.hive(), [&](Node& root, bool& changed) {
     Node* node = find(root, key.names());
     if (!node) return kKeyDeleted;
-    if (NamedValue* old = node->value(name)) {
-      changed = old->value.type != v.type || old->value.data != v.data;
-      old->value = std::move(v);
-    } else {
-      node->values.push_back({std::string(name), std::move(v)});
-      changed = true;
-    }
+    changed = node->putValue(name, std::move(v));
     return kOk;
   });
 }
 
 Status getValue(const Key& key, std::string_view name, Value& out) {
-  Node root;
-  Node* node;
+  std::shared_ptr<const Node> root;
+  const Node* node;
   const Status st = lookup(key, root, node);
   if (st != kOk) return st;
-  NamedValue* nv = node->value(name);
+  const NamedValue* nv = node->value(name);
   if (!nv) return kNotFound;
-  out = std::move(nv->value);
+  out = nv->value;
   return kOk;
 }
 
@@ -198,21 +197,16 @@ Status deleteValue(const Key& key, std::string_view name) {
   return changeHive(key.hive(), [&](Node& root, bool& changed) {
     Node* node = find(root, key.names());
     if (!node) return kKeyDeleted;
-    for (auto it = node->values.begin(); it != node->values.end(); ++it) {
-      if (text::equalNoCase(it->name, name)) {
-        node->values.erase(it);
-        changed = true;
-        return kOk;
-      }
-    }
-    return kNotFound;
+    if (!node->eraseValue(name)) return kNotFound;
+    changed = true;
+    return kOk;
   });
 }
 
 Status enumSubkeys(const Key& key, std::vector<std::string>& names) {
   names.clear();
-  Node root;
-  Node* node;
+  std::shared_ptr<const Node> root;
+  const Node* node;
   const Status st = lookup(key, root, node);
   if (st != kOk) return st;
   for (const auto& c : node->children) names.push_back(c->name);
@@ -221,17 +215,17 @@ Status enumSubkeys(const Key& key, std::vector<std::string>& names) {
 
 Status enumValues(const Key& key, std::vector<NamedValue>& values) {
   values.clear();
-  Node root;
-  Node* node;
+  std::shared_ptr<const Node> root;
+  const Node* node;
   const Status st = lookup(key, root, node);
   if (st != kOk) return st;
-  values = std::move(node->values);
+  values = node->values;
   return kOk;
 }
 
 Status flushKey(const Key& key) {
-  Node root;
-  Node* node;
+  std::shared_ptr<const Node> root;
+  const Node* node;
   return lookup(key, root, node);
 }
 
@@ -250,6 +244,48 @@ Status getString(const Key& key, std::string_view name, std::string& text) {
   if (v.type != kRegSz && v.type != kRegExpandSz) return kWrongType;
   text = textOf(v);
   return kOk;
+}
+
+void Batch::createKey(std::string_view keyPath) { steps_.push_back({std::string(keyPath), false, {}, {}}); }
+
+void Batch::setValue(std::string_view keyPath, std::string_view name, uint32_t type, const void* data,
+                     uint32_t len) {
+  if (!isValidValueName(name) || (len && !data) || len > kMaxValueLength) {
+    invalid_ = true;
+    return;
+  }
+  Step step{std::string(keyPath), true, std::string(name), {}};
+  step.value.type = type;
+  if (len) step.value.data.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + len);
+  steps_.push_back(std::move(step));
+}
+
+void Batch::setString(std::string_view keyPath, std::string_view name, std::string_view text) {
+  if (text.find('\0') != std::string_view::npos || text.size() >= kMaxValueLength) {
+    invalid_ = true;
+    return;
+  }
+  std::string bytes(text);
+  setValue(keyPath, name, kRegSz, bytes.c_str(), static_cast<uint32_t>(bytes.size() + 1));
+}
+
+Status Batch::commit() {
+  if (invalid_) return kInvalidParameter;
+  std::vector<std::vector<std::string>> paths(steps_.size());
+  for (size_t i = 0; i < steps_.size(); ++i)
+    if (!splitPath(steps_[i].keyPath, paths[i]) || paths[i].size() > kMaxKeyDepth) return kInvalidParameter;
+  return changeHive(hive_, [&](Node& root, bool& changed) {
+    for (size_t i = 0; i < steps_.size(); ++i) {
+      bool created = false;
+      Node* node = &root;
+      for (const std::string& n : paths[i]) {
+        node = &node->childOrNew(n, &created);
+        changed = changed || created;
+      }
+      if (steps_[i].hasValue && node->putValue(steps_[i].name, steps_[i].value)) changed = true;
+    }
+    return kOk;
+  });
 }
 
 }  // namespace registry

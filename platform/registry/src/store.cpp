@@ -7,6 +7,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <atomic>
+#include <ctime>
+#include <mutex>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -50,7 +53,7 @@ bool writeAll(int fd, const char* p, size_t n) {
   return true;
 }
 
-Status readFile(const std::string& path, std::string& out, bool& missing) {
+Status readFile(const std::string& path, std::string& out, bool& missing, struct stat* info = nullptr) {
   missing = false;
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -65,6 +68,7 @@ Status readFile(const std::string& path, std::string& out, bool& missing) {
   if (::fstat(fd.get(), &st) != 0) return kIoFailed;
   if (!S_ISREG(st.st_mode)) return kIoFailed;
   if (st.st_size > kMaxHiveFile) return kCorrupt;
+  if (info) *info = st;
   out.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
   for (;;) {
@@ -130,7 +134,70 @@ void removeLeftoverCopies(const std::string& dir, const std::string& file) {
   ::closedir(d);
 }
 
+// ---- the parsed hives of this process
+
+// What tells one state of a hive file from another without reading it.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  timespec mtime{}, ctime{};
+  bool operator==(const FileId& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+           ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+FileId idOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A file changed within this long before it was read may change again with
+// the same times (file systems keep times coarsely), so its bytes are
+// compared before the tree is taken again.
+constexpr time_t kRacySeconds = 2;
+
+struct CachedHive {
+  std::string path;
+  FileId id;
+  bool racy = true;
+  std::string text;
+  std::shared_ptr<const Node> root;
+};
+
+std::mutex cacheMutex;
+CachedHive cached[2];
+std::atomic<uint64_t> parses{0};
+
+CachedHive& cacheOf(Hive hive) { return cached[hive == Hive::ClassesRoot ? 1 : 0]; }
+
+bool isRacy(const FileId& id) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - id.mtime.tv_sec <= kRacySeconds || now.tv_sec - id.ctime.tv_sec <= kRacySeconds;
+}
+
+Status parseCounted(std::string_view text, Hive hive, Node& root) {
+  parses.fetch_add(1, std::memory_order_relaxed);
+  return parseHive(text, hive, root);
+}
+
+// Keeps the tree that the file at path holds as id says; the caller holds
+// cacheMutex.
+void remember(Hive hive, const std::string& path, const FileId& id, std::string text,
+              std::shared_ptr<const Node> root) {
+  CachedHive& c = cacheOf(hive);
+  c.path = path;
+  c.id = id;
+  c.racy = isRacy(id);
+  c.text = std::move(text);
+  c.root = std::move(root);
+}
+
 }  // namespace
+
+uint64_t hiveParses() { return parses.load(std::memory_order_relaxed); }
 
 const char* hiveName(Hive hive) {
   return hive == Hive::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
@@ -163,13 +230,34 @@ std::string startIniPath() {
   return directory() + "/start.ini";
 }
 
-Status loadHive(Hive hive, Node& root) {
-  root = Node();
+Status loadHive(Hive hive, std::shared_ptr<const Node>& root) {
+  static const std::shared_ptr<const Node> kEmpty = std::make_shared<const Node>();
+  root = kEmpty;
+  const std::string path = hiveFile(hive);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? kOk : kIoFailed;
+  std::lock_guard<std::mutex> hold(cacheMutex);
+  CachedHive& c = cacheOf(hive);
+  const bool same = c.root && c.path == path && c.id == idOf(st);
+  if (same && !c.racy) {
+    root = c.root;
+    return kOk;
+  }
   std::string text;
   bool missing;
-  const Status st = readFile(hiveFile(hive), text, missing);
-  if (st != kOk || missing) return st;
-  return parseHive(text, hive, root);
+  Status status = readFile(path, text, missing, &st);
+  if (status != kOk || missing) return status;
+  if (c.root && c.path == path && c.text == text) {
+    remember(hive, path, idOf(st), std::move(text), c.root);
+    root = c.root;
+    return kOk;
+  }
+  auto parsed = std::make_shared<Node>();
+  status = parseCounted(text, hive, *parsed);
+  if (status != kOk) return status;
+  remember(hive, path, idOf(st), std::move(text), parsed);
+  root = std::move(parsed);
+  return kOk;
 }
 
 Status changeHive(Hive hive, const std::function<Status(Node& root, bool& changed)>& change) {
@@ -191,17 +279,25 @@ Status changeHive(Hive hive, const std::function<Status(Node& root, bool& change
 
   std::string text;
   bool missing;
-  Status st = readFile(path, text, missing);
+  struct stat info;
+  Status st = readFile(path, text, missing, &info);
   if (st != kOk) return st;
-  Node root;
+  auto root = std::make_shared<Node>();
   if (!missing) {
-    st = parseHive(text, hive, root);
+    st = parseCounted(text, hive, *root);
     if (st != kOk) return st;
   }
   bool changed = false;
-  st = change(root, changed);
+  st = change(*root, changed);
   if (st != kOk || !changed) return st;
-  return replaceFile(dir, path, formatHive(root, hive));
+  std::string written = formatHive(*root, hive);
+  st = replaceFile(dir, path, written);
+  // Still under the hive's lock: the file is the one just written.
+  if (st == kOk && ::stat(path.c_str(), &info) == 0) {
+    std::lock_guard<std::mutex> hold(cacheMutex);
+    remember(hive, path, idOf(info), std::move(written), std::move(root));
+  }
+  return st;
 }
 
 }  // namespace registry

@@ -1,5 +1,6 @@
 #include "quintor/etere.h"
 
+#include "quintor/document.h"
 #include "registry/registry.h"
 #include "shell/profile.h"
 #include "shell/text.h"
@@ -10,6 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -55,6 +62,25 @@ bool fieldNumber(const QByteArray& data, qsizetype at, qsizetype width, long& ou
   return ok;
 }
 
+// A contest file is 1003 bytes; nothing larger is taken, nor extracted.
+constexpr qint64 kMaxCnfSize = 64 * 1024;
+
+// The first bytes of the contest file, when it is a regular file (never
+// through a link, never a pipe) of at most kMaxCnfSize bytes.
+bool readContestFile(const QString& path, QByteArray& data) {
+  const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  QFile f;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCnfSize ||
+      !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  data = f.read(1003);
+  return true;
+}
+
 // The newest update archive; the first of equal times stays.
 QString newestArchive(const QString& folder) {
   QFileInfo best;
@@ -85,10 +111,8 @@ QStringList EtereExtractorArguments(const QString& extractor, const QString& pas
 }
 
 bool ReadEtereCnf(const QString& path, shell::ConcorsoRec& r) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = f.read(1003);
-  f.close();
+  QByteArray data;
+  if (!readContestFile(path, data)) return false;
   long n = 0;
   if (fieldNumber(data, 0, 4, n) && n >= 0 && n <= 255) r.numero = uint8_t(n);
   if (data.size() >= 13) {
@@ -121,15 +145,32 @@ void AcquireEtereUpdate() {
     acquisition(QStringLiteral("Non sono stati rilevati nuovi aggiornamenti."));
     return;
   }
-  // A contest file of an earlier run must never pass for this archive's.
+  // What earlier runs extracted into the shared folder is stale.
   const QString cnf = QDir(folder).filePath(QString::fromLatin1(kEtereCnf));
   QFile::remove(cnf);
+  // The extractor writes into a new folder of our own, where no link or
+  // pipe planted in the shared folder can meet what it writes. It is given
+  // the archive under a plain name there: unzip reads the name it is given
+  // as a pattern ("x[ab].qpk" would open "xa.qpk").
+  QTemporaryDir work(QDir::temp().filePath(QStringLiteral("quintor-etere-XXXXXX")));
+  const QString named = work.filePath(QStringLiteral("update.qpk"));
+  const bool linked = work.isValid() && QFile::link(archive, named);
   const QString extractor = EtereExtractor();
   QProcess p;
+  // Nothing to answer: unzip asks "disk full?" on a failed write.
+  p.setStandardInputFile(QProcess::nullDevice());
   p.setStandardOutputFile(QProcess::nullDevice());
   p.setStandardErrorFile(QProcess::nullDevice());
-  p.start(extractor, EtereExtractorArguments(extractor, EterePassword(), archive, QString::fromLatin1(kEtereCnf), folder));
-  if (!p.waitForStarted(-1)) {
+  // No file it writes grows past a contest file's bound: a huge member of
+  // a small archive stops there instead of filling the disk.
+  p.setChildProcessModifier([] {
+    const rlimit cap{rlim_t(kMaxCnfSize + 1), rlim_t(kMaxCnfSize + 1)};
+    setrlimit(RLIMIT_FSIZE, &cap);
+  });
+  if (linked)
+    p.start(extractor,
+            EtereExtractorArguments(extractor, EterePassword(), named, QString::fromLatin1(kEtereCnf), work.path()));
+  if (!linked || !p.waitForStarted(-1)) {
     acquisition(QStringLiteral(
         "Non è stato possibile eseguire l'operazione di decompressione del file con le acquisizioni."));
     return;
@@ -137,7 +178,7 @@ void AcquireEtereUpdate() {
   p.waitForFinished(-1);
   shell::ConcorsoRec r{};
   (void)shell::ReadConcorso(r);
-  if (!ReadEtereCnf(cnf, r)) {
+  if (!ReadEtereCnf(work.filePath(QString::fromLatin1(kEtereCnf)), r)) {
     acquisition(QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni."));
   } else if (shell::WriteConcorso(r)) {
     acquisition(QStringLiteral("Effettuati nuovi aggiornamenti."));

@@ -2,6 +2,7 @@
 #include "quintor/etere.h"
 
 #include "fixture.h"
+#include "quintor/document.h"
 #include "shell/text.h"
 
 #include <QDateTime>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -85,6 +88,15 @@ class EtereTest : public qtest::ShellTest {
     EXPECT_EQ(QProcess::execute(QStringLiteral("zip"), args), 0);
     return QDir(folder_).filePath(name);
   }
+  // An archive of what a staging folder holds, links stored as links.
+  QString zipFolder(const QString& name, const QString& staging) {
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-y"), QStringLiteral("-P"),
+                     kPassword, QDir(folder_).filePath(name)};
+    for (const QString& f : QDir(staging).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+      args << QDir(staging).filePath(f);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("zip"), args), 0);
+    return QDir(folder_).filePath(name);
+  }
   static void age(const QString& path, int seconds) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -121,6 +133,57 @@ TEST_F(EtereTest, TheNewestArchiveUpdatesTheContestAndOnlyItIsDeleted) {
     EXPECT_EQ(r.picchetto[m], before_.picchetto[m]) << "user odds stay";
     EXPECT_EQ(r.picchettoEtere[m], m == 2 ? 40 : m + 1) << "300 keeps the former odd";
   }
+}
+
+TEST_F(EtereTest, AnArchiveNameIsNoPattern) {
+  if (!haveZip()) GTEST_SKIP() << "zip/unzip not installed";
+  // To unzip "x[ab].qpk" would name "xa.qpk", the older archive.
+  const QString older = makeArchive(QStringLiteral("xa.qpk"), {{QStringLiteral("qtor2.cnf"), contestFile("  12")}});
+  age(older, 600);
+  const QString newer = makeArchive(QStringLiteral("x[ab].qpk"), {{QStringLiteral("qtor2.cnf"), contestFile("  34")}});
+  AcquireEtereUpdate();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Effettuati nuovi aggiornamenti.")});
+  EXPECT_EQ(stored().numero, 34);
+  EXPECT_FALSE(QFile::exists(newer));
+  EXPECT_TRUE(QFile::exists(older));
+}
+
+TEST_F(EtereTest, OnlyARegularContestFileOfAContestFilesSizeIsTaken) {
+  if (!haveZip()) GTEST_SKIP() << "zip/unzip not installed";
+  const QString outside = file(QStringLiteral("outside.cnf"));
+  writeFile(outside, contestFile("  66"));
+  const QString fifo = file(QStringLiteral("fifo"));
+  ASSERT_EQ(mkfifo(FsPath(fifo).c_str(), 0600), 0);
+  QByteArray big = contestFile("  77");
+  big.append(QByteArray(1 << 20, ' '));
+  struct Case {
+    const char* what;
+    QString linkTo;  // empty: a regular member of the bytes below
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"a link to a contest file", outside, {}},
+      {"a link to a pipe", fifo, {}},
+      {"a member of 1 MB", QString(), big},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString staging = file(QStringLiteral("staging%1").arg(++serial));
+    ASSERT_TRUE(QDir().mkpath(staging));
+    const QString member = QDir(staging).filePath(QStringLiteral("qtor2.cnf"));
+    if (c.linkTo.isEmpty()) writeFile(member, c.bytes);
+    else ASSERT_TRUE(QFile::link(c.linkTo, member));
+    const QString archive = zipFolder(QStringLiteral("u%1.qpk").arg(serial), staging);
+    AcquireEtereUpdate();
+    EXPECT_EQ(messages().size(), serial);
+    EXPECT_EQ(messages().value(serial - 1),
+              QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni."));
+    EXPECT_EQ(stored().numero, 5);
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_FALSE(QFileInfo(cnf()).exists() || QFileInfo(cnf()).isSymLink());
+  }
+  EXPECT_TRUE(QFile::exists(outside));
 }
 
 TEST_F(EtereTest, AnArchiveWithoutAContestFileNeverReadsAStaleOne) {
@@ -170,12 +233,30 @@ TEST_F(EtereTest, MissingPiecesStopBeforeAnythingChanges) {
   EXPECT_EQ(stored().numero, 5);
 }
 
+TEST_F(EtereTest, NoFileTheExtractorWritesGrowsPast64KB) {
+  // A stand-in that tries to write 1 MB and reports what it got.
+  const QString script = file(QStringLiteral("extract.sh"));
+  const QString size = file(QStringLiteral("size.txt"));
+  writeFile(script, "#!/bin/sh\nhead -c 1048576 /dev/zero > \"$5/qtor2.cnf\"\nwc -c < \"$5/qtor2.cnf\" > '" +
+                        size.toLocal8Bit() + "'\n");
+  QFile(script).setPermissions(QFile::permissions(script) | QFileDevice::ExeOwner);
+  ASSERT_TRUE(WriteEtereSettings(script, kPassword));
+  writeFile(QDir(folder_).filePath(QStringLiteral("a.qpk")), "x");
+  AcquireEtereUpdate();
+  QFile f(size);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().trimmed().toLongLong(), 64 * 1024 + 1);
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni.")});
+}
+
 TEST_F(EtereTest, AnotherExtractorGetsTheClassicArgumentsWithoutAShell) {
   // A stand-in that records its arguments one a line and writes the member.
   const QString script = file(QStringLiteral("extract.sh"));
   const QString log = file(QStringLiteral("args.txt"));
+  const QString seen = file(QStringLiteral("seen.txt"));
   writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toLocal8Bit() +
-                        "'\nprintf '  77' > \"$5/qtor2.cnf\"\n");
+                        "'\nstat -c %a \"$5\" > '" + seen.toLocal8Bit() + "'\nprintf '  77' > \"$5/qtor2.cnf\"\n");
   QFile(script).setPermissions(QFile::permissions(script) | QFileDevice::ExeOwner);
   ASSERT_TRUE(WriteEtereSettings(script, kPassword));
   const QString archive = QDir(folder_).filePath(QStringLiteral("a.qpk"));
@@ -183,9 +264,18 @@ TEST_F(EtereTest, AnotherExtractorGetsTheClassicArgumentsWithoutAShell) {
   AcquireEtereUpdate();
   QFile f(log);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-            (QStringList{QStringLiteral("-s") + kPassword, QStringLiteral("-o"), archive, QStringLiteral("qtor2.cnf"),
-                         folder_}));
+  // Into a new folder of its own, 0700, that holds the archive under a
+  // plain name and is gone afterwards.
+  const QStringList args = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(args.size(), 5);
+  const QString work = args[4];
+  EXPECT_EQ(args.mid(0, 4), (QStringList{QStringLiteral("-s") + kPassword, QStringLiteral("-o"),
+                                         QDir(work).filePath(QStringLiteral("update.qpk")), QStringLiteral("qtor2.cnf")}));
+  EXPECT_NE(QDir(work).absolutePath(), QDir(folder_).absolutePath());
+  EXPECT_FALSE(QFileInfo::exists(work));
+  QFile mode(seen);
+  ASSERT_TRUE(mode.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mode.readAll().trimmed(), QByteArray("700"));
   // A short contest file updates what it holds and keeps the rest.
   const shell::ConcorsoRec r = stored();
   EXPECT_EQ(r.numero, 77);

@@ -12,31 +12,29 @@
 namespace shell {
 namespace {
 
-// A REG_SZ value whose length leaves out the terminating zero.
-void setText(const registry::Key& key, const QString& name, const QString& text) {
-  const std::string bytes = ToAnsi(text);
-  registry::setValue(key, ToAnsi(name), registry::kRegSz, bytes.data(), uint32_t(bytes.size()));
-}
+// The keys of one registration, written to HKEY_CLASSES_ROOT in one change:
+// the hive file is replaced once, and only when something in it differs.
+class Registration {
+ public:
+  // A key with its default value; REG_SZ lengths leave out the terminating zero.
+  void key(const QString& path, const QString& value) { text(path, QString(), value); }
+  void text(const QString& path, const QString& name, const QString& value) {
+    const std::string bytes = ToAnsi(value);
+    batch_.setValue(ToAnsi(path), ToAnsi(name), registry::kRegSz, bytes.data(), uint32_t(bytes.size()));
+  }
+  void verb(const QString& progId, const QString& verb, const QString& program, const QString& application) {
+    const QString shellVerb = progId + QStringLiteral("\\Shell\\") + verb;
+    key(shellVerb + QStringLiteral("\\Command"), program);
+    const QString ddeexec = shellVerb + QStringLiteral("\\ddeexec");
+    key(ddeexec, QLatin1Char('"') + verb + QStringLiteral("\" \"%1\""));
+    key(ddeexec + QStringLiteral("\\Application"), application);
+    key(ddeexec + QStringLiteral("\\Topic"), QStringLiteral("System"));
+  }
+  void commit() { batch_.commit(); }
 
-// Creates the key under HKEY_CLASSES_ROOT and gives it its default value;
-// false when it cannot be made.
-bool registerKey(const QString& path, const QString& value, registry::Key* out = nullptr) {
-  registry::Key key;
-  if (registry::createKey(registry::Key::root(registry::Hive::ClassesRoot), ToAnsi(path), key) != registry::kOk)
-    return false;
-  setText(key, QString(), value);
-  if (out != nullptr) *out = key;
-  return true;
-}
-
-void registerVerb(const QString& progId, const QString& verb, const QString& program, const QString& application) {
-  const QString shellVerb = progId + QStringLiteral("\\Shell\\") + verb;
-  registerKey(shellVerb + QStringLiteral("\\Command"), program);
-  const QString ddeexec = shellVerb + QStringLiteral("\\ddeexec");
-  if (!registerKey(ddeexec, QLatin1Char('"') + verb + QStringLiteral("\" \"%1\""))) return;
-  registerKey(ddeexec + QStringLiteral("\\Application"), application);
-  registerKey(ddeexec + QStringLiteral("\\Topic"), QStringLiteral("System"));
-}
+ private:
+  registry::Batch batch_{registry::Hive::ClassesRoot};
+};
 
 }  // namespace
 
@@ -51,20 +49,20 @@ void RegisterFileType(const QString& progId, const QString& description, const Q
                       const QString& templateName, int16_t flags, const QString& programPath,
                       const QString& application) {
   if (programPath.isEmpty()) return;
-  registry::Key ext;
-  if (registerKey(extension, progId, &ext) && (flags & kRegisterNew)) {
-    registry::Key shellNew;
-    if (registry::createKey(ext, ToAnsi(progId + QStringLiteral("\\ShellNew")), shellNew) == registry::kOk)
-      setText(shellNew, QStringLiteral("FileName"), templateName);
-  }
-  if (!registerKey(progId, description)) return;
-  registerKey(progId + QStringLiteral("\\DefaultIcon"), programPath);
-  if (flags & kRegisterOpen) registerVerb(progId, QStringLiteral("Open"), programPath, application);
+  Registration reg;
+  reg.key(extension, progId);
+  if (flags & kRegisterNew)
+    reg.text(extension + QStringLiteral("\\") + progId + QStringLiteral("\\ShellNew"), QStringLiteral("FileName"),
+             templateName);
+  reg.key(progId, description);
+  reg.key(progId + QStringLiteral("\\DefaultIcon"), programPath);
+  if (flags & kRegisterOpen) reg.verb(progId, QStringLiteral("Open"), programPath, application);
   if (flags & kRegisterNew) {
-    if (registerKey(progId + QStringLiteral("\\Shell\\New"), QStringLiteral("&Nuovo")))
-      registerVerb(progId, QStringLiteral("New"), programPath, application);
+    reg.key(progId + QStringLiteral("\\Shell\\New"), QStringLiteral("&Nuovo"));
+    reg.verb(progId, QStringLiteral("New"), programPath, application);
   }
-  if (flags & kRegisterPrint) registerVerb(progId, QStringLiteral("Print"), programPath, application);
+  if (flags & kRegisterPrint) reg.verb(progId, QStringLiteral("Print"), programPath, application);
+  reg.commit();
 }
 
 }  // namespace shell

@@ -53,8 +53,8 @@ bool ReadKeptItems(const char* systemPath, uint32_t fileHandle, KeptItems& items
   const uint32_t file = fileHandle ? fileHandle : OpenXFile(systemPath, 1, 0);
   if (!file) return false;
   uint8_t info[32];
-  const bool ok = ReadExactItem(file, "Status\\Data", items.status, kStatusSize) &&
-                  ReadExactItem(file, "Status\\Info", info, sizeof info);
+  const bool ok = ReadItemStart(file, "Status\\Data", items.status, kStatusSize) &&
+                  ReadItemStart(file, "Status\\Info", info, sizeof info);
   if (file != fileHandle) CloseXFile(file);
   if (!ok) return false;
   for (int i = 0; i < kCalcInfoWords; ++i) items.info[i] = static_cast<int32_t>(LoadLE32(info + 4 * i));
@@ -202,7 +202,7 @@ bool CCalcManager::Reuse(CalcRequest& n, const CalcRequest* e) const {
   const uint32_t er = e->flags & reduceBits, nr = n.flags & reduceBits;
   const bool eg = (e->flags & kFlagGroup) != 0, ng = (n.flags & kFlagGroup) != 0;
   const bool sameReduction = (!er && !nr) || (er == nr && er != reduceBits &&
-                                              SameBytes(n, *e, 0, 6) && SameBytes(n, *e, 8, 4));
+                                              SameBytes(n, *e, 0, 12));
   const bool ea = (e->flags & kFlagAnalysis) != 0, na = (n.flags & kFlagAnalysis) != 0;
   const bool sameAnalysis = (!ea && !na) || (ea && na && SameBytes(n, *e, 12, 13));
   const uint32_t analysis = sameAnalysis ? kStageAnalysis : 0;

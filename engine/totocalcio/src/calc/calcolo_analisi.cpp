@@ -44,15 +44,15 @@ bool CCalcoloAnalisi::ReadPronostico() {
   uint8_t data[kDataSize];
   bool ok = ReadTextItem(file, "Pronostico", elementPath_, sizeof elementPath_) &&
             elementPath_[0] && ElementItemPath(item, elementPath_, "Info") &&
-            ReadExactItem(file, item, info, sizeof info);
+            ReadItemStart(file, item, info, sizeof info);
   if (ok) {
     kindRow_ = static_cast<int32_t>(enginecommon::LoadLE32(info));
     enginecommon::CopyCutText(caption_, kCaptionSize + 1, reinterpret_cast<const char*>(info + 4));
     if (kindRow_ == kPronosticoSigns) {
       ok = ElementItemPath(item, elementPath_, "Pronostico") &&
-           ReadExactItem(file, item, pronostico_, sizeof pronostico_) &&
+           ReadItemStart(file, item, pronostico_, sizeof pronostico_) &&
            ElementItemPath(item, elementPath_, "Sezioni") &&
-           ReadExactItem(file, item, sections_, 13);
+           ReadItemStart(file, item, sections_, 13);
       if (ok) {
         for (int m = 0; m < kMatches; ++m)
           if (sections_[m] != 0 && sections_[m] != 255) sectionCount_ = 1;
@@ -60,7 +60,7 @@ bool CCalcoloAnalisi::ReadPronostico() {
       filePath_[0] = '\0';
     } else if (kindRow_ == kPronosticoFromFile) {
       ok = ElementItemPath(item, elementPath_, "Data") &&
-           ReadExactItem(file, item, data, sizeof data);
+           ReadItemStart(file, item, data, sizeof data);
       if (ok) {
         enginecommon::CopyCutText(filePath_, kDataSize - kDataPathOffset + 1,
                                   reinterpret_cast<const char*>(data + kDataPathOffset));

@@ -31,7 +31,7 @@ int CCalcoloSistema::ReadOwnItem(const char* item, void* buffer, uint32_t size) 
   if (!file) return kNoDocument;
   char path[kMaxPath];
   const bool ok =
-      Format(path, "Pronostici\\%s\\%s", name_, item) && ReadExactItem(file, path, buffer, size);
+      Format(path, "Pronostici\\%s\\%s", name_, item) && ReadItemStart(file, path, buffer, size);
   CloseSystemFile(file);
   return ok ? kItemRead : kItemMissing;
 }

@@ -70,17 +70,17 @@ bool CPronostico::Read(uint32_t file) {
   if (!path_[0] && !ReadTextItem(file, "Pronostico", path_, sizeof path_)) return false;
   char item[kMaxPath];
   uint8_t info[35];
-  if (!ElementItemPath(item, path_, "Info") || !ReadExactItem(file, item, info, sizeof info))
+  if (!ElementItemPath(item, path_, "Info") || !ReadItemStart(file, item, info, sizeof info))
     return false;
   std::memcpy(&kindRow_, info, 4);
   std::memcpy(caption_, info + 4, 31);
   caption_[30] = '\0';
   if (kindRow_ == 2) {
     if (!ElementItemPath(item, path_, "Pronostico") ||
-        !ReadExactItem(file, item, pronostico_, sizeof pronostico_))
+        !ReadItemStart(file, item, pronostico_, sizeof pronostico_))
       return false;
     if (!ElementItemPath(item, path_, "Sezioni") ||
-        !ReadExactItem(file, item, sections_, sizeof sections_))
+        !ReadItemStart(file, item, sections_, sizeof sections_))
       return false;
     for (int m = 0; m < 13; ++m) {
       const uint8_t s = sections_[m];
@@ -92,7 +92,7 @@ bool CPronostico::Read(uint32_t file) {
       r.loaded = 1;
       r.number = s;
       if (!ElementItemPath(item, path_, "Adat", s) ||
-          !ReadExactItem(file, item, r.adat, sizeof r.adat))
+          !ReadItemStart(file, item, r.adat, sizeof r.adat))
         return false;
     }
   }

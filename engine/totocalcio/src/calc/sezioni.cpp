@@ -18,7 +18,7 @@ uint32_t LoadSectionReducers(uint32_t file, const char* elementPath, const uint8
     char path[kMaxPath];
     int8_t adat[26];
     if (!ElementItemPath(path, elementPath, "Adat", s) ||
-        !ReadExactItem(file, path, adat, sizeof adat) ||
+        !ReadItemStart(file, path, adat, sizeof adat) ||
         !ElementItemPath(path, elementPath, "Rid", s))
       return kErrSection;
     std::unique_ptr<CRiduttore> reducer(new (std::nothrow) CRiduttore(path, adat, adat + 13));

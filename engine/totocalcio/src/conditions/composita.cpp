@@ -50,7 +50,7 @@ bool CCondComposite::ReadData(uint32_t file, EnumContext* ectx) {
 
 bool CCondComposite::SetParameters(const uint8_t* entries, int n, const uint8_t* ranges, int m) {
   CRangeList list;
-  if (!LoadRanges(ranges, m, list)) return false;
+  LoadRanges(ranges, m, list);
   members_ = 0;
   try {
     names_.clear();

@@ -22,8 +22,8 @@ class CCondComposite : public CCondizione {
   const CRangeList& Ranges() const { return ranges_; }
 
   bool ReadData(uint32_t file, EnumContext* ectx) override;
-  // entries: n member paths of 255 bytes; ranges: m RangeRec. False when a
-  // range letter is no RecCode or memory is short.
+  // entries: n member paths of 255 bytes; ranges: m RangeRec. False when memory
+  // is short.
   bool SetParameters(const uint8_t* entries, int n, const uint8_t* ranges, int m);
 
   int32_t GetScoreClass() override { return ranges_.FindRange(GetScore()); }

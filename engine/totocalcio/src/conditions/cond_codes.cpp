@@ -14,16 +14,6 @@ uint8_t ParseRecoveryCode(uint8_t byte) {
   return kCodeRefused;
 }
 
-bool IsValidRecCode(uint8_t byte) {
-  return !((byte >= '[' && byte <= '`') || (byte >= '{' && byte <= 0x7F));
-}
-
-bool AreValidRecCodes(const uint8_t* bytes, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!IsValidRecCode(bytes[i])) return false;
-  return true;
-}
-
 ScoreCodes::ScoreCodes() { std::memset(code, kCodeRefused, sizeof code); }
 
 void ScoreCodes::Parse(const uint8_t* bytes) {
@@ -84,7 +74,7 @@ bool CPConsTable::Load(const uint8_t* entries, int n, const ScoreCodes& codes) {
   for (int i = 0; i < n; ++i) {
     const uint8_t* e = entries + static_cast<size_t>(i) * kPConsSize;
     const int16_t score = static_cast<int16_t>(enginecommon::LoadLE16(e));
-    if (score < 0 || score >= kCondScores || !AreValidRecCodes(e + 2, kCondMatches)) return false;
+    if (score < 0 || score >= kCondScores) return false;
   }
   Clear();
   for (int i = 0; i < n; ++i) {
@@ -100,7 +90,6 @@ bool CPConsTable::Load(const uint8_t* entries, int n, const ScoreCodes& codes) {
 
 bool LoadScoreTables(const uint8_t* recBytes, const uint8_t* pcons, int n, ScoreCodes& codes,
                      CPConsTable& table) {
-  if (!AreValidRecCodes(recBytes, kCondScores)) return false;
   ScoreCodes parsed;
   parsed.Parse(recBytes);
   CPConsTable loaded;

@@ -13,14 +13,10 @@
 namespace ternacore {
 
 // A RecCode byte as a recovery code: 0 refuses, 1 or "*" accepts plainly, a
-// letter of either case accepts with that recovery; every other byte refuses.
+// letter of either case accepts with that recovery; every other byte refuses,
+// also "[" to "`" and "{" to 0x7F, which upper-casing would take for codes
+// past "Z": only that score or run is refused, never the whole condition.
 uint8_t ParseRecoveryCode(uint8_t byte);
-
-// False for the bytes that no document holds in a RecCode and that an
-// upper-casing reader would take for codes past "Z": "[" to "`" and "{" to
-// 0x7F. A condition holding one is unreadable.
-bool IsValidRecCode(uint8_t byte);
-bool AreValidRecCodes(const uint8_t* bytes, size_t n);
 
 // The accepted scores 0..13 of a condition and their recovery codes.
 struct ScoreCodes {
@@ -52,12 +48,11 @@ class CPConsTable
 
   // Adds n PConsRec entries (their RecCode bytes turned into codes), then
   // marks every score that codes accepts plainly present. False, with the
-  // table unchanged, when an entry names a score outside 0..13 or holds a
-  // byte that is no RecCode.
+  // table unchanged, when an entry names a score outside 0..13.
   bool Load(const uint8_t* entries, int n, const ScoreCodes& codes);
 };
 
-// Validates and loads what the kinds with second-level recoveries read: the
+// Loads what the kinds with second-level recoveries read: the
 // 14 score RecCode bytes and n "PCons" entries.
 bool LoadScoreTables(const uint8_t* recBytes, const uint8_t* pcons, int n, ScoreCodes& codes,
                      CPConsTable& table);

@@ -39,8 +39,8 @@ class CCondGruppiCondizionati : public CCondizione {
   const char* GetKindName() const override;
   bool ReadData(uint32_t file, EnumContext* ectx) override;
   // recCodes: 14 RecCode bytes; column: 13 x 3 sign values; pcons: n
-  // entries. False (nothing changed) when a byte is no RecCode or a "PCons"
-  // entry names a score outside 0..13.
+  // entries. False (nothing changed) when a "PCons" entry names a
+  // score outside 0..13.
   bool SetParameters(const uint8_t* recCodes, const uint8_t* column, const uint8_t* pcons, int n);
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;

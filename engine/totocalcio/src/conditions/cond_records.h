@@ -457,8 +457,8 @@ static_assert(enginecommon::LayoutSize<DistanzaSegniData>() == DistanzaSegniData
 static_assert(enginecommon::LayoutSize<CompositeData>() == CompositeData::kSize);
 static_assert(enginecommon::LayoutSize<VariantHead>() == VariantHead::kSize);
 
-// A kind's "Data" item into its record: exactly R::kSize bytes, refused
-// when the item holds fewer.
+// A kind's "Data" item into its record: its first R::kSize bytes, the
+// fields past a short item's end 0.
 template <class R, class Cond, class Ctx>
 bool ReadDataRecord(const Cond& cond, uint32_t file, Ctx* ectx, R& rec) {
   enginecommon::RecordBytes<R> bytes{};

@@ -132,7 +132,7 @@ bool CCondDistanzaSegni::ReadData(uint32_t file, EnumContext* ectx) {
 }
 
 bool CCondDistanzaSegni::SetParameters(const uint8_t* recCodes, int sign, const uint8_t* chosen) {
-  if (sign < 0 || sign > 2 || !AreValidRecCodes(recCodes, kCondScores)) return false;
+  if (sign < 0 || sign > 2) return false;
   codes_.Parse(recCodes);
   sign_ = static_cast<int8_t>(sign);
   SelectedMatches(chosen, chosen_);

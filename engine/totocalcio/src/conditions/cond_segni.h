@@ -18,8 +18,8 @@ class CCondSegni : public CCondizione {
   const char* GetKindName() const override;
   bool ReadData(uint32_t file, EnumContext* ectx) override;
   // sign: 0..2; chosen: 13 bytes, non-zero = chosen. False (nothing
-  // changed) for a sign above 2, a byte that is no RecCode or a "PCons"
-  // entry outside 0..13.
+  // changed) for a sign above 2 or a "PCons" entry outside
+  // 0..13.
   bool SetParameters(const uint8_t* recCodes, int sign, const uint8_t* chosen,
                      const uint8_t* pcons, int n);
   int32_t StepLevel(int sign, int level) override;

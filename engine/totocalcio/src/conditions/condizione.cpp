@@ -54,6 +54,8 @@ bool ItemPath(char* out, const char* kindName, const char* element, const char* 
   return n > 0 && static_cast<size_t>(n) < kMaxPath;
 }
 
+constexpr uint32_t kMaxStoredStat = 1u << 16;
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int32_t LeadingNumber(const char* p) {
@@ -67,23 +69,22 @@ int32_t LeadingNumber(const char* p) {
 
 }  // namespace
 
-bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size) {
+bool ReadItemStart(uint32_t file, const char* path, void* buffer, uint32_t size) {
   if (!path) return false;
   ItemHandle h;
   uint64_t held = 0;
   if (!OpenForRead(file, path, h, held)) return false;
-  if (held < size) {
-    CloseItem(&h);
-    return false;
-  }
-  return ReadOpened(h, buffer, size);
+  // A short item is read as far as it goes; the record's other bytes are 0.
+  const uint32_t take = held < size ? static_cast<uint32_t>(held) : size;
+  if (take < size) std::memset(static_cast<uint8_t*>(buffer) + take, 0, size - take);
+  return ReadOpened(h, buffer, take);
 }
 
 bool ReadElementItem(uint32_t file, const char* kindName, const char* element, const char* item,
                      void* buffer, uint32_t size, EnumContext* ectx) {
   char path[kMaxPath];
   if (!element || !ItemPath(path, kindName, element, item, ectx != nullptr)) return false;
-  return ReadExactItem(StartOf(file, ectx), path, buffer, size);
+  return ReadItemStart(StartOf(file, ectx), path, buffer, size);
 }
 
 const char* ElementNameOfPath(const char* path, size_t length) {
@@ -168,17 +169,14 @@ bool CCondizione::ReadEntries(uint32_t file, const char* item, int32_t count, ui
   ItemHandle h;
   uint64_t held = 0;
   if (!OpenForRead(StartOf(file, ectx), path, h, held)) return false;
-  if (held < need) {
-    CloseItem(&h);
-    return false;
-  }
   try {
-    out.resize(need);
+    out.assign(need, 0);
   } catch (const std::bad_alloc&) {
     CloseItem(&h);
     return false;
   }
-  if (!ReadOpened(h, out.data(), static_cast<uint32_t>(need))) {
+  // Entries past the item's end stay 0, as in a short record.
+  if (!ReadOpened(h, out.data(), static_cast<uint32_t>(std::min<uint64_t>(held, need)))) {
     out.clear();
     return false;
   }
@@ -241,7 +239,9 @@ bool CCondizione::ReadStat(uint32_t file, EnumContext* ectx) {
   stored_.clear();
   StatInfoRec info;
   if (!ReadSubItem(file, "StatInfo", &info, sizeof info, ectx) || info.count == 0) return false;
-  if (info.count > INT32_MAX) return false;
+  // Far above any kind's classes: a forged count must not size a huge
+  // allocation of zeroed entries.
+  if (info.count > kMaxStoredStat) return false;
   std::vector<uint8_t> bytes;
   if (!ReadEntries(file, "Stat", static_cast<int32_t>(info.count), sizeof(StatRec), ectx, bytes))
     return false;

@@ -22,14 +22,14 @@ namespace ternacore {
 class CCondLista;
 class CCondComposite;
 
-// Reads exactly size bytes of the item at path under the storage file;
-// false when it is missing or shorter.
-bool ReadExactItem(uint32_t file, const char* path, void* buffer, uint32_t size);
+// Reads the first size bytes of the item at path under the storage file; a
+// shorter item gives what it holds and the rest of buffer is zeroed. False
+// when the item is missing or cannot be read.
+bool ReadItemStart(uint32_t file, const char* path, void* buffer, uint32_t size);
 
-// Reads size bytes of an element's item into buffer: relative to the
-// enumerated folder with ectx ("<element>\<item>"), else from the document
-// root ("<kind>\<element>\<item>"). An item shorter than size is refused, so
-// a count never reaches past what the document holds.
+// Reads size bytes of an element's item into buffer as ReadItemStart does:
+// relative to the enumerated folder with ectx ("<element>\<item>"), else
+// from the document root ("<kind>\<element>\<item>").
 bool ReadElementItem(uint32_t file, const char* kindName, const char* element, const char* item,
                      void* buffer, uint32_t size, EnumContext* ectx);
 
@@ -95,8 +95,9 @@ class CCondizione : public enginecommon::CondStats<kCondScores> {
   // Items.
   bool ReadSubItem(uint32_t file, const char* item, void* buffer, uint32_t size,
                    EnumContext* ectx) const;
-  // count entries of entrySize bytes; a negative count reads none. False
-  // when the item holds fewer or memory is short.
+  // count entries of entrySize bytes; a negative count reads none. Entries
+  // the item does not hold are zeroed. False when the item is missing or
+  // memory is short.
   bool ReadEntries(uint32_t file, const char* item, int32_t count, uint32_t entrySize,
                    EnumContext* ectx, std::vector<uint8_t>& out) const;
   // The whole item, at most maxSize bytes; false when it cannot be read.

@@ -60,6 +60,20 @@ TEST_F(DevelopTest, WalksMatchOneOutermostWithSignsInOrder) {
   EXPECT_EQ(got, (std::vector<std::string>{"11", "1X", "12", "X1", "XX", "X2"}));
 }
 
+TEST_F(DevelopTest, APronosticoItemCutShortReadsAsFarAsItGoes) {
+  // Cut after the first slot of match 13: its empty slots are not stored.
+  {
+    test::SystemDoc doc(Path());
+    test::WritePronostico(doc, "1.112", "1X 1X2 1 1 1 1 1 1 1 1 1 1 1", Bytes(13, 0));
+    const Bytes whole = doc.Read("Pronostici\\1.112\\Pronostico");
+    doc.Item("Pronostici\\1.112\\Pronostico", Bytes(whole.begin(), whole.begin() + 37));
+  }
+  const Outcome o = Calculate();
+  ASSERT_TRUE(o.init) << o.errors;
+  ASSERT_TRUE(o.run);
+  EXPECT_EQ(o.info[0], 6);
+}
+
 // Slot order is not sign order, and a prognosis without "Sezioni" is all
 // free.
 TEST_F(DevelopTest, PrunedDevelopmentEqualsTheDirectFilter) {
@@ -195,7 +209,7 @@ TEST_P(DevelopFailureTest, SetsTheErrorBit) {
       test::WritePronostico(doc, "1.112", "1X X2 21 1 1 1 1 1 1 1 1 1 1",
                             what == "plain" || what == "bad condition" ? Bytes{} : section);
     if (what == "bad slot") doc.Item("Pronostici\\1.112\\Pronostico", Bytes(39, 3));
-    if (what == "bad condition") doc.Element(KindName(102), "1.102", Bytes(5, 0));
+    if (what == "bad condition") doc.Element(KindName(102), "1.102", Bytes{1, 0, 3, 0});  // sign 3
     if (what == "foreign reducer")
       test::WriteReducer(doc, "1.112", 1, {1, 2}, {}, {{1, 1}}, 0, 0x8010F9AAu);
     if (what == "adat past match 13") test::WriteReducer(doc, "1.112", 1, {1, 40}, {}, {{1, 1}});

@@ -509,6 +509,20 @@ TEST_F(AnalysisTest, AnEmptyFilePathScoresAgainstTheArchive) {
   EXPECT_EQ(Walk(0).back(), (DebugItem{255, 12, kElement}));
 }
 
+TEST_F(AnalysisTest, ShortPrognosisItemsReadAsFarAsTheyGo) {
+  // "Info" with its kind row only and "Sezioni" without match 13: the
+  // caption is empty and match 13 is free.
+  {
+    test::SystemDoc doc(Path());
+    test::WritePronostico(doc, "1.112", "1X 1X 1X 1 1 1 1 1 1 1 1 1 1", Bytes(13, 0));
+    Root(doc);
+    Conditions(doc);
+    doc.Item(std::string(kElement) + "\\Info", Bytes{2, 0, 0, 0});
+    doc.Item(std::string(kElement) + "\\Sezioni", Bytes(12, 0));
+  }
+  Analyse("1 X 1 1 1 1 1 1 1 1 1 1 1");
+}
+
 TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
   struct Case {
     const char* what;
@@ -517,10 +531,8 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
   const Case cases[] = {
       {"no root item", kErrPrognosis},
       {"no Info", kErrPrognosis},
-      {"short Info", kErrPrognosis},
       {"no Pronostico", kErrPrognosis},
       {"no Sezioni", kErrPrognosis},
-      {"short Sezioni", kErrPrognosis},
       {"row 4", kErrPrognosis},
       {"row 3 without Data", kErrPrognosis},
       {"section without Adat", kErrSection},
@@ -533,7 +545,7 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
       const std::string what = c.what;
       doc.Folder("Pronostici");
       doc.Folder(dir);
-      Bytes info(what == "short Info" ? 34 : 35, 0);
+      Bytes info(35, 0);
       info[0] = what == "row 4" ? 4 : what == "row 3 without Data" ? 3 : 2;
       if (what != "no Info") doc.Item(dir + "\\Info", info);
       if (what != "no Pronostico")
@@ -541,7 +553,7 @@ TEST_F(AnalysisTest, RefusedPrognosesSetTheirBit) {
       if (what != "no Sezioni")
         doc.Item(dir + "\\Sezioni", what == "section without Adat"
                                         ? Bytes{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
-                                        : Bytes(what == "short Sezioni" ? 12 : 13, 0));
+                                        : Bytes(13, 0));
       if (what != "no root item") Root(doc);
     }
     EXPECT_EQ(Set(kKindAnalysis, ""), 0);

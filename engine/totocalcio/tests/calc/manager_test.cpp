@@ -132,6 +132,30 @@ TEST_F(ManagerTest, AnEqualRequestReusesTheFinishedCalculation) {
   EXPECT_EQ(Columns().size(), 4u);
 }
 
+TEST_F(ManagerTest, AReductionIsReusedOnlyWithTheWholeThresholdStep) {
+  // The step is a 32-bit word at offset 4: a change in either half of it is
+  // another reduction, so only the development is reused.
+  for (const size_t byte : {size_t{4}, size_t{6}}) {
+    SCOPED_TRACE(byte);
+    std::memset(params_, 0, sizeof params_);
+    params_[4] = 1;
+    const uint32_t flags = kFlagKeep | kFlagReduce1;
+    ASSERT_EQ(Set(flags, 0, 5), 1);
+    RunToEnd();
+    m_->EndCalc();
+    ASSERT_EQ(Set(flags, 0, 5), 1);
+    EXPECT_TRUE(m_->Kept()->mode & kStageReduce);  // the same request
+    RunToEnd();
+    m_->EndCalc();
+    params_[byte] ^= 1;
+    ASSERT_EQ(Set(flags, 0, 5), 1);
+    EXPECT_TRUE(m_->Kept()->mode & kStageDevelop);
+    EXPECT_FALSE(m_->Kept()->mode & kStageReduce);
+    RunToEnd();
+    m_->EndCalc();
+  }
+}
+
 class BigManagerTest : public ManagerTest {
  protected:
   void SetUp() override {
@@ -258,41 +282,52 @@ void WriteStatus(const std::string& doc, const std::string& result) {
 }
 
 TEST_F(ManagerTest, TheKeptCalculationOfTheDocumentServesAnEqualRequest) {
-  // A result file of three columns, as a kept calculation left it.
-  const std::string result = dir_.File("kept.tcf");
-  {
-    CColSetFile file(result.c_str());
-    ASSERT_TRUE(file.CreateStore(0));
-    ASSERT_TRUE(file.BeginRun());
-    for (const char* text : {"1111111111111", "X11111111111X", "X111111111112"}) {
-      Signs c{};
-      for (int m = 0; m < 13; ++m) c[m] = text[m] == '1' ? 1 : text[m] == 'X' ? 2 : 4;
-      ASSERT_TRUE(file.AddColSigns(c.data()));
+  // Whole, and with both items cut after the last field this request sets:
+  // what they do not hold reads as 0.
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "whole");
+    // A result file of three columns, as a kept calculation left it.
+    const std::string result = dir_.File("kept.tcf");
+    {
+      CColSetFile file(result.c_str());
+      ASSERT_TRUE(file.CreateStore(0));
+      ASSERT_TRUE(file.BeginRun());
+      for (const char* text : {"1111111111111", "X11111111111X", "X111111111112"}) {
+        Signs c{};
+        for (int m = 0; m < 13; ++m) c[m] = text[m] == '1' ? 1 : text[m] == 'X' ? 2 : 4;
+        ASSERT_TRUE(file.AddColSigns(c.data()));
+      }
+      ASSERT_TRUE(file.CloseStore());
     }
-    ASSERT_TRUE(file.CloseStore());
+    {
+      // Written afresh: the prognosis of SetUp and the status items.
+      test::SystemDoc d(Path());
+      test::WritePronostico(d, "1.112", "1X 1X 1 1 1 1 1 1 1 1 1 1 X2");
+      Bytes info(32, 0);
+      test::PutLe32(info, 0, 3);
+      test::PutLe32(info, 4, 8);
+      test::PutLe32(info, 12, 3);
+      test::PutLe32(info, 20, kFlagKeep);
+      WriteStatus(d, result, info);
+      if (cut) {
+        const Bytes whole = d.Read("Status\\Data");
+        d.Item("Status\\Data", Bytes(whole.begin(), whole.begin() + 536));
+        info.resize(24);
+        d.Item("Status\\Info", info);
+      }
+    }
+    ASSERT_EQ(Set(kFlagKeep, 0, 5), 1);
+    EXPECT_TRUE(m_->Kept()->mode & kStageDevelop);
+    RunToEnd();
+    EXPECT_EQ(Info()[0], 3);
+    EXPECT_EQ(Columns(),
+              (std::vector<std::string>{"1111111111111", "X11111111111X", "X111111111112"}));
+    m_->EndCalc();
+    // Dropping it deletes the items and the result file, which is the
+    // engine's kind of file.
+    EXPECT_EQ(m_->InvalidateCalc(Path().c_str(), 0), 1);
+    EXPECT_FALSE(Exists(result));
   }
-  {
-    // Written afresh: the prognosis of SetUp and the status items.
-    test::SystemDoc d(Path());
-    test::WritePronostico(d, "1.112", "1X 1X 1 1 1 1 1 1 1 1 1 1 X2");
-    Bytes info(32, 0);
-    test::PutLe32(info, 0, 3);
-    test::PutLe32(info, 4, 8);
-    test::PutLe32(info, 12, 3);
-    test::PutLe32(info, 20, kFlagKeep);
-    WriteStatus(d, result, info);
-  }
-  ASSERT_EQ(Set(kFlagKeep, 0, 5), 1);
-  EXPECT_TRUE(m_->Kept()->mode & kStageDevelop);
-  RunToEnd();
-  EXPECT_EQ(Info()[0], 3);
-  EXPECT_EQ(Columns(),
-            (std::vector<std::string>{"1111111111111", "X11111111111X", "X111111111112"}));
-  m_->EndCalc();
-  // Dropping it deletes the items and the result file, which is the
-  // engine's kind of file.
-  EXPECT_EQ(m_->InvalidateCalc(Path().c_str(), 0), 1);
-  EXPECT_FALSE(Exists(result));
 }
 
 TEST_F(ManagerTest, InvalidateDeletesOnlyResultFilesAndTheEngineOwnFile) {

@@ -14,22 +14,18 @@ TEST(RecoveryCode, BytesGiveTheirCodes) {
   struct Case {
     uint8_t byte;
     uint8_t code;
-    bool valid;
   } cases[] = {
-      {0, kCodeRefused, true},   {1, kCodePlain, true},      {'*', kCodePlain, true},
-      {'A', 0, true},            {'a', 0, true},             {'b', 1, true},
-      {'Z', 25, true},           {'z', 25, true},            {' ', kCodeRefused, true},
-      {'@', kCodeRefused, true}, {'5', kCodeRefused, true},  {0x80, kCodeRefused, true},
-      {0xE0, kCodeRefused, true},
+      {0, kCodeRefused},   {1, kCodePlain},      {'*', kCodePlain},
+      {'A', 0},            {'a', 0},             {'b', 1},
+      {'Z', 25},           {'z', 25},            {' ', kCodeRefused},
+      {'@', kCodeRefused}, {'5', kCodeRefused},  {0x80, kCodeRefused},
+      {0xE0, kCodeRefused},
       // Past "Z": an upper-casing reader would give 26..62, "plain" or out
       // of the 27 counters.
-      {'[', kCodeRefused, false}, {'`', kCodeRefused, false}, {'{', kCodeRefused, false},
-      {0x7F, kCodeRefused, false},
+      {'[', kCodeRefused}, {'`', kCodeRefused}, {'{', kCodeRefused},
+      {0x7F, kCodeRefused},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ParseRecoveryCode(c.byte), c.code) << int{c.byte};
-    EXPECT_EQ(IsValidRecCode(c.byte), c.valid) << int{c.byte};
-  }
+  for (const Case& c : cases) EXPECT_EQ(ParseRecoveryCode(c.byte), c.code) << int{c.byte};
 }
 
 uint8_t Runs(const std::string& letters, uint8_t* codes) {

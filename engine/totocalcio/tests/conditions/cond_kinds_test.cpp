@@ -276,6 +276,81 @@ TEST_F(KindTest, IdentityAndPath) {
   EXPECT_EQ(c->GetKindRow(), 7);
 }
 
+// An item shorter than its record gives what it holds; the rest of the
+// record, or the entries it counts, read as 0 and the condition loads.
+TEST_F(KindTest, ShortItemsReadAsFarAsTheyGo) {
+  {
+    // "Data" ends after the choice of match 6: matches 7..13 are not chosen.
+    test::Bytes data = test::Data102(1, 0, 0, "*", "xxxxxxxxxxxxx");
+    data.resize(26);
+    test::ScratchDir dir;
+    SystemDoc doc(dir.File("s.tsd"));
+    doc.Element("Segni", "1.102", data, "Segni corti", 5);
+    doc.Item("Segni\\1.102\\Info", test::Bytes{5, 0, 0, 0, 'S', 'e'});
+    Loaded l(doc);
+    ASSERT_TRUE(l.ok);
+    EXPECT_TRUE(Develop(l.list, "XXXXXX1111111").accepted);
+    EXPECT_FALSE(Develop(l.list, "XXXXX1XXXXXXX").accepted);
+    EXPECT_STREQ(l.list.At(0)->GetCaption(), "Se");
+    EXPECT_EQ(l.list.At(0)->GetKindRow(), 5);
+  }
+  {
+    // Three "PCons" rows counted, two stored; a Link of two members with one
+    // path stored.
+    test::ScratchDir dir;
+    SystemDoc doc(dir.File("s.tsd"));
+    doc.Element("Colonne Condizionate", "1.101",
+                test::Data101(1, 3, "****", "1 - - - - - - - - - - - -"));
+    doc.Item("Colonne Condizionate\\1.101\\PCons", Join({PCons(1, "*"), PCons(2, "*")}));
+    doc.Element("Segni", "9.102", test::Data102(1, 0, 0, "**", "x............"));
+    doc.Element("Link", "2.113", test::DataComposite(1, 2, 0));
+    doc.Item("Link\\2.113\\Link", test::MemberItem({"Segni\\9.102"}));
+    Loaded l(doc);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.list.ErrorBits(), 0u);
+    EXPECT_NE(l.list.FindByName("1.101"), nullptr);
+    EXPECT_NE(l.list.FindByName("2.113"), nullptr);
+  }
+}
+
+// A RecCode byte past "Z" ("[" to "`", "{" to 0x7F) refuses its own score,
+// run or range; the condition still loads.
+TEST_F(KindTest, StrayCodesRefuseOnlyTheirScore) {
+  // Segni on matches 1..3: score 1 accepted, score 2 stray; the run of 2
+  // of score 3 stray, its run of 3 accepted.
+  test::Bytes data = test::Data102(1, 0, 1, ".*.*", "xxx..........");
+  data[6 + 2] = '[';
+  doc_.Element("Segni", "1.102", data);
+  doc_.Item("Segni\\1.102\\PCons", PCons(3, "*{*"));
+  Loaded l(doc_);
+  ASSERT_TRUE(l.ok);
+  EXPECT_TRUE(Develop(l.list, "1XXXXXXXXXXXX").accepted);
+  EXPECT_FALSE(Develop(l.list, "11XXXXXXXXXXX").accepted);
+  EXPECT_TRUE(Develop(l.list, "111XXXXXXXXXX").accepted);  // a run of 3
+  EXPECT_FALSE(Develop(l.list, "XXXXXXXXXXXXX").accepted);
+  for (const uint8_t stray : {uint8_t('`'), uint8_t('{'), uint8_t(0x7F)}) {
+    test::ScratchDir dir;
+    SystemDoc doc(dir.File("s.tsd"));
+    test::Bytes d = test::Data102(1, 0, 0, "**", "x............");
+    d[6] = stray;
+    doc.Element("Segni", "1.102", d);
+    Loaded one(doc);
+    ASSERT_TRUE(one.ok) << int{stray};
+    EXPECT_FALSE(Develop(one.list, "XXXXXXXXXXXXX").accepted) << int{stray};
+    EXPECT_TRUE(Develop(one.list, "1XXXXXXXXXXXX").accepted) << int{stray};
+  }
+  // A Link whose one range has a stray letter loads, that range refusing.
+  test::ScratchDir dir;
+  SystemDoc doc(dir.File("s.tsd"));
+  doc.Element("Segni", "9.102", test::Data102(1, 0, 0, "**", "x............"));
+  doc.Element("Link", "1.113", test::DataComposite(1, 1, 1));
+  doc.Item("Link\\1.113\\Link", test::MemberItem({"Segni\\9.102"}));
+  doc.Item("Link\\1.113\\Range", test::RangeItem({{'|', "1"}}));
+  Loaded link(doc);
+  EXPECT_TRUE(link.ok);
+  EXPECT_NE(link.list.FindByName("1.113"), nullptr);
+}
+
 // Records whose counts, codes or indexes do not hold make the condition
 // unreadable: the load fails with 0x04 and the other kinds still load.
 TEST_F(KindTest, UnreadableRecords) {
@@ -289,30 +364,17 @@ TEST_F(KindTest, UnreadableRecords) {
   };
   test::Bytes longPath = test::Data123(1, 0, "*", "");
   std::fill(longPath.begin() + 22, longPath.end(), 'a');
-  test::Bytes pastZ = test::Data101(1, 0, "*", "1 - - - - - - - - - - - -");
-  pastZ[4 + 3] = '[';
   const std::vector<Case> cases = {
-      {"score code past Z", "Colonne Condizionate", "1.101", pastZ, nullptr, {}},
-      {"PCons count beyond the item", "Colonne Condizionate", "1.101",
-       test::Data101(1, 3, "****", "1 - - - - - - - - - - - -"), "PCons",
-       Join({PCons(1, "*"), PCons(2, "*")})},
       {"PCons score 14", "Colonne Condizionate", "1.101",
        test::Data101(1, 1, "****", "1 - - - - - - - - - - - -"), "PCons", PCons(14, "*")},
-      {"PCons run code past Z", "Segni", "1.102", test::Data102(1, 0, 1, "****", "xxxxxxxxxxxxx"),
-       "PCons", PCons(2, "*{")},
       {"Segni sign 3", "Segni", "1.102", test::Data102(1, 3, 0, "****", "xxxxxxxxxxxxx"), nullptr,
        {}},
       {"Distanza Segni sign 0x0105", "Distanza Segni", "1.118",
        test::Data118(1, 0x0105, "****", "xxxxxxxxxxxxx"), nullptr, {}},
-      {"short Data", "Segni", "1.102", test::Bytes(20, 1), nullptr, {}},
       {"column file path without its end", "Col. Cond. Multiple", "1.123", longPath, nullptr, {}},
       {"missing column file", "Col. Cond. Multiple", "1.123",
        test::Data123(1, 0, "*", dir_.File("none.tcf")), nullptr, {}},
-      {"Link count beyond the item", "Link", "1.113", test::DataComposite(1, 2, 0), "Link",
-       test::MemberItem({"Segni\\9.102"})},
       {"Range count beyond the item", "Tra", "1.112", test::DataComposite(1, 0, 1), nullptr, {}},
-      {"range letter past Z", "Link", "1.113", test::DataComposite(1, 0, 1), "Range",
-       test::RangeItem({{'|', "1"}})},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;

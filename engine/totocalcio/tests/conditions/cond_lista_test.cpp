@@ -117,21 +117,23 @@ TEST_F(ListTest, MissingFoldersAndUnknownElements) {
     EXPECT_EQ(l.list.ErrorBits(), kErrSystemFile);
     EXPECT_EQ(Names(l.list), std::vector<std::string>{"1.102"});
   }
+  const test::Bytes data118 = test::Data118(1, 0, "*", "xxxxxxxxxxxxx");
   struct Case {
     const char* what;
     const char* folder;
     const char* element;
+    test::Bytes data;
   } cases[] = {
-      {"code 120 in a kind folder", "Segni", "1.120"},
-      {"an element of another kind", "Segni", "1.118"},
-      {"a kind the library does not build", "Sequele", "1.103"},
-      {"a composite of the other kind", "Link", "1.112"},
+      {"code 120 in a kind folder", "Segni", "1.120", data118},
+      {"an element of another kind", "Segni", "1.118", data118},
+      {"a kind the library does not build", "Sequele", "1.103", {1, 0, 9, 0}},  // variant 9
+      {"a composite of the other kind", "Link", "1.112", data118},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir;
     SystemDoc doc(dir.File("s.tsd"));
     doc.Folder("Sequele");
-    doc.Element(c.folder, c.element, test::Data118(1, 0, "*", "xxxxxxxxxxxxx"));
+    doc.Element(c.folder, c.element, c.data);
     doc.Element("Distanza Segni", "2.118", test::Data118(1, 0, "*", "xxxxxxxxxxxxx"));
     Loaded l(doc);
     EXPECT_FALSE(l.ok) << c.what;
@@ -276,8 +278,8 @@ TEST_F(ListTest, StoredStatisticsThatDoNotHold) {
   const uint8_t zero[8] = {};
   doc_.Item("Segni\\1.102\\StatInfo", test::Bytes(zero, zero + 8));
   Segno("2.102");
-  doc_.Item("Segni\\2.102\\StatInfo", test::Bytes{9, 0, 0, 0, 2, 0, 0, 0});
-  doc_.Item("Segni\\2.102\\Stat", test::Bytes(16 * 2, 0));  // 2 entries, not 9
+  doc_.Item("Segni\\2.102\\StatInfo", test::Bytes{1, 0, 1, 0, 2, 0, 0, 0});  // 65536 + 1
+  doc_.Item("Segni\\2.102\\Stat", test::Bytes(16 * 2, 0));
   Loaded l(doc_, kListStatistical | kListReadStat);
   ASSERT_TRUE(l.ok);
   for (int i = 0; i < 2; ++i) {
@@ -286,6 +288,26 @@ TEST_F(ListTest, StoredStatisticsThatDoNotHold) {
     l.list.At(i)->GetBox(row, 3, 0);
     EXPECT_EQ(row.empty, 1);
   }
+}
+
+TEST_F(ListTest, StoredStatisticsCutShortReadAsFarAsTheyGo) {
+  // 3 entries promised, the second cut inside: what is missing counts 0.
+  Segno("1.102");
+  doc_.Item("Segni\\1.102\\StatInfo", test::Bytes{3, 0, 0, 0, 2, 0, 0, 0});
+  test::Bytes stat(16 + 6, 0);
+  stat[0] = 1;   // from 1
+  stat[4] = 1;   // to 1
+  stat[8] = 7;   // counted 7 times
+  stat[16] = 2;  // the second entry's "from", then the item ends
+  doc_.Item("Segni\\1.102\\Stat", stat);
+  Loaded l(doc_, kListStatistical | kListReadStat);
+  ASSERT_TRUE(l.ok);
+  CCondizione* c = l.list.At(0);
+  ASSERT_EQ(c->StoredStatCount(), 3);
+  EXPECT_EQ(c->StoredStats()[0].count, 7u);
+  EXPECT_EQ(c->StoredStats()[1].from, 2);
+  EXPECT_EQ(c->StoredStats()[1].to, 0);
+  EXPECT_EQ(c->StoredStats()[2].count, 0u);
 }
 
 TEST_F(ListTest, StatCountSkipsABreachedColumn) {

@@ -218,7 +218,7 @@ TEST_F(CondDisplayTest, DeletedListsAndTheirConditionsAreRefused) {
 
 TEST_F(CondDisplayTest, AListThatCannotLoadLeavesTheRecord) {
   Segno(1);
-  doc_.Element("Segni", "2.102", test::Bytes{1, 0}, "Rotto");  // "Data" too short
+  doc_.Element("Segni", "2.102", test::Data102(1, 3, 0, "*", "x............"), "Rotto");  // no sign 3
   CondListRec rec;
   std::memset(&rec, 0x77, sizeof rec);
   const CondListRec before = rec;

@@ -6,6 +6,10 @@ namespace quintcore::records {
 
 namespace {
 
+// Above every list a record can count (32767 paths of 255 bytes): a
+// forged size must not make a huge zeroed buffer.
+constexpr size_t kMaxPrefix = size_t{1} << 24;
+
 // The storage a path starts from: the document, or the folder an
 // enumeration is walking.
 bool StartOf(uint32_t file, const EnumContext* ctx, uint32_t& start) {
@@ -43,12 +47,14 @@ class OpenedItem {
     return true;
   }
 
-  // The first n bytes, when the item holds them.
+  // The first n bytes; past the end of a shorter item the buffer is zeroed.
   bool Read(void* buffer, size_t n) {
     uint64_t size = 0;
-    if (!Size(size) || size < n || n > UINT32_MAX)
+    if (!Size(size) || n > UINT32_MAX)
       return false;
-    return n == 0 || ReadItem(&handle_, buffer, static_cast<uint32_t>(n)) != 0;
+    const size_t take = size < n ? static_cast<size_t>(size) : n;
+    std::fill(static_cast<uint8_t*>(buffer) + take, static_cast<uint8_t*>(buffer) + n, uint8_t{0});
+    return take == 0 || ReadItem(&handle_, buffer, static_cast<uint32_t>(take)) != 0;
   }
 
  private:
@@ -88,7 +94,7 @@ bool ItemSize(uint32_t file, const std::string& path, EnumContext* ctx, uint64_t
   return item.Size(size);
 }
 
-bool ReadItemExact(uint32_t file, const std::string& path, void* buffer, size_t size,
+bool ReadItemStart(uint32_t file, const std::string& path, void* buffer, size_t size,
                    EnumContext* ctx) {
   OpenedItem item(file, path, ctx);
   return item.Read(buffer, size);
@@ -99,7 +105,7 @@ bool ReadItemPrefix(uint32_t file, const std::string& path, size_t size, EnumCon
   out.clear();
   OpenedItem item(file, path, ctx);
   uint64_t held = 0;
-  if (!item.Size(held) || held < size)
+  if (!item.Size(held) || size > kMaxPrefix)
     return false;
   out.resize(size);
   if (!item.Read(out.data(), size)) {

@@ -260,27 +260,33 @@ TEST_F(DocTest, LinkTraWriterRefusesWhatTheReaderCouldNotRead) {
   EXPECT_TRUE(Exists(element, kItemLink));
 }
 
-TEST_F(DocTest, ShortItemsAndCountsPastTheItemAreUnreadable) {
+TEST_F(DocTest, ShortItemsAndCountsPastTheItemReadAsZero) {
   const std::string element = "Pari\\8.108";
   MakeFolders(element);
-  const uint8_t shortData[10] = {1, 0, 0, 0, 3, 0};
+  const uint8_t shortData[10] = {1, 0, 0, 0, 3, 0, 'A'};
   ASSERT_TRUE(WriteItemBytes(doc, ItemPath(element, kItemData), shortData, sizeof shortData));
   PariRec rec;
-  EXPECT_FALSE(ReadRecord(doc, element, kItemData, rec));
-  EXPECT_TRUE(ReadRecord(doc, element, kItemData, rec, nullptr, 6));
+  ASSERT_TRUE(ReadRecord(doc, element, kItemData, rec));
   EXPECT_EQ(rec.pconsCount, 3);
+  EXPECT_EQ(rec.scores[0], 'A');
+  EXPECT_EQ(rec.scores[4], 0);  // past the item
+  EXPECT_EQ(rec.azione[0], 0);
+  EXPECT_EQ(rec.particolare, 0);
 
   const uint8_t oneRow[10] = {2, 0, 'A'};
   ASSERT_TRUE(WriteItemBytes(doc, ItemPath(element, kItemPCons), oneRow, sizeof oneRow));
   std::vector<PConsRec> rows;
-  EXPECT_FALSE(ReadPconsRows(doc, element, 3, rows));
-  EXPECT_FALSE(ReadPconsRows(doc, element, 32767, rows));
-  EXPECT_TRUE(rows.empty());
-  ASSERT_TRUE(ReadPconsRows(doc, element, 1, rows));
-  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_TRUE(ReadPconsRows(doc, element, 3, rows));
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(PConsScoreWord(rows[0]), 2);
-  // Counts below 1 read nothing, without needing the item.
+  EXPECT_EQ(PConsScoreWord(rows[2]), 0);
+  ASSERT_TRUE(ReadPconsRows(doc, element, 32767, rows));
+  EXPECT_EQ(rows.size(), 32767u);
+  // A size no record can count is refused.
   std::vector<RangeRec> ranges;
+  EXPECT_FALSE(ReadRecordArray(doc, element, kItemPCons, size_t{1} << 20, ranges));
+  EXPECT_TRUE(ranges.empty());
+  // Counts below 1 read nothing, without needing the item.
   EXPECT_TRUE(ReadRanges(doc, element, -1, ranges));
   EXPECT_TRUE(ReadRanges(doc, element, 0, ranges));
   EXPECT_FALSE(ReadRanges(doc, element, 1, ranges));

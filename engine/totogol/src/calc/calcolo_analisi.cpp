@@ -66,7 +66,7 @@ int CCalcoloAnalisi::InitGlobals() {
     } else {
       grid_ = false;
       uint8_t data[kPronFileRead];
-      if (!records::ReadItemExact(file, records::ItemPath(pronPath_, "Data"), data, sizeof data,
+      if (!records::ReadItemStart(file, records::ItemPath(pronPath_, "Data"), data, sizeof data,
                                   nullptr)) {
         AddError(kErrPrognosis);
       } else {

@@ -50,7 +50,7 @@ bool ReadCurrentPronPath(uint32_t file, std::string& path) {
     return false;
   char buffer[kRootPathBytes] = {};
   const size_t take = size < kRootPathBytes ? static_cast<size_t>(size) : kRootPathBytes;
-  if (!records::ReadItemExact(file, kRootPronostico, buffer, take, nullptr))
+  if (!records::ReadItemStart(file, kRootPronostico, buffer, take, nullptr))
     return false;
   buffer[kRootPathBytes - 1] = 0;
   path = buffer;
@@ -60,7 +60,7 @@ bool ReadCurrentPronPath(uint32_t file, std::string& path) {
 bool ReadPronosticoRecord(uint32_t file, std::string_view elementPath, TotogolPronosticoRec& rec) {
   uint8_t bytes[TotogolPronosticoRec::kSize];
   if (elementPath.empty() ||
-      !records::ReadItemExact(file, ItemOf(elementPath, kItemPronostico), bytes, sizeof bytes,
+      !records::ReadItemStart(file, ItemOf(elementPath, kItemPronostico), bytes, sizeof bytes,
                               nullptr))
     return false;
   std::memcpy(rec.codes, bytes, kPronMatches);
@@ -74,7 +74,7 @@ std::string SectionItemPath(std::string_view elementPath, const char* item, int 
 
 bool ReadAdaptation(uint32_t file, std::string_view elementPath, int section, AdatRec& rec) {
   return !elementPath.empty() &&
-         records::ReadItemExact(file, SectionItemPath(elementPath, kItemAdat, section),
+         records::ReadItemStart(file, SectionItemPath(elementPath, kItemAdat, section),
                                 rec.positions, AdatRec::kSize, nullptr);
 }
 

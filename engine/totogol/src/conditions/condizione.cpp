@@ -65,7 +65,7 @@ int CCondizione::ReadSubItem(uint32_t file, std::string_view item, void* buffer,
                              EnumContext* ctx) const {
   std::string element;
   return ElementPart(ctx, element) &&
-                 records::ReadItemExact(file, records::ItemPath(element, item), buffer, size, ctx)
+                 records::ReadItemStart(file, records::ItemPath(element, item), buffer, size, ctx)
              ? 1
              : 0;
 }

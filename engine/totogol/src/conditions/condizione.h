@@ -86,8 +86,8 @@ class CCondizione : public enginecommon::CondStats<10> {
 
   // ---- items ----
   // A sub-item of the element: relative to the enumerated kind folder with
-  // ctx, to the document root without. Every read takes exactly the bytes
-  // asked for; an item holding fewer is unreadable.
+  // ctx, to the document root without. A read takes the first bytes asked
+  // for; past the end of a shorter item they read as 0.
   bool ReadWholeItem(uint32_t file, std::string_view item, EnumContext* ctx, size_t maxSize,
                      std::vector<uint8_t>& out) const;
   int ReadSubItem(uint32_t file, std::string_view item, void* buffer, size_t size,

@@ -24,9 +24,9 @@ static_assert(records::LayoutSize<CalcInfoRec>() == CalcInfoRec::kSize);
 namespace {
 
 template <class R>
-bool ReadExact(uint32_t file, const char* path, R& rec) {
+bool ReadStart(uint32_t file, const char* path, R& rec) {
   records::RecordBytes<R> bytes{};
-  if (!records::ReadItemExact(file, path, bytes.data(), bytes.size(), nullptr))
+  if (!records::ReadItemStart(file, path, bytes.data(), bytes.size(), nullptr))
     return false;
   records::Decode(bytes.data(), bytes.size(), rec);
   return true;
@@ -109,8 +109,8 @@ bool SameKindParameters(const ReuseView& n, const ReuseView& e) {
 }  // namespace
 
 bool ReadKeptCalc(uint32_t file, KeptCalc& kept) {
-  if (!file || !ReadExact(file, kItemStatusData, kept.status) ||
-      !ReadExact(file, kItemStatusInfo, kept.info))
+  if (!file || !ReadStart(file, kItemStatusData, kept.status) ||
+      !ReadStart(file, kItemStatusInfo, kept.info))
     return false;
   // The texts come from a file: they end inside their fields.
   kept.status.element[sizeof kept.status.element - 1] = 0;

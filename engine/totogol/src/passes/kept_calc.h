@@ -56,8 +56,9 @@ struct KeptCalc {
   CalcInfoRec info;
 };
 
-// Both items of an open document; false when either is missing or holds
-// fewer bytes than its record. The texts always end within their fields.
+// Both items of an open document; false when either is missing. An item
+// shorter than its record reads as far as it goes, the rest 0. The texts
+// always end within their fields.
 bool ReadKeptCalc(uint32_t file, KeptCalc& kept);
 // Both items, the folder "Status" made when missing.
 bool WriteKeptCalc(uint32_t file, const KeptCalc& kept);

@@ -382,33 +382,38 @@ TEST_F(PronosticoTest, BrokenSectionItemsAreReported) {
   }
 }
 
-TEST_F(PronosticoTest, TruncatedItemsAreRefused) {
-  // The grid and the adaptation one byte short: the read stops at them.
+TEST_F(PronosticoTest, TruncatedItemsReadAsFarAsTheyGo) {
+  // The grid and the adaptation one byte short: what is missing reads as 0
+  // (the development count, the position of match 30).
   struct Case {
     const char* name;
     size_t gridBytes, adatBytes;
-    CPronostico::Failure failure;
   };
   const Case cases[] = {
-      {"short grid", TotogolPronosticoRec::kSize - 1, AdatRec::kSize, CPronostico::Failure::kRecord},
-      {"short adaptation", TotogolPronosticoRec::kSize, AdatRec::kSize - 1,
-       CPronostico::Failure::kAdaptation},
+      {"short grid", TotogolPronosticoRec::kSize - 1, AdatRec::kSize},
+      {"short adaptation", TotogolPronosticoRec::kSize, AdatRec::kSize - 1},
   };
   int serial = 0;
   for (const Case& c : cases) {
     const std::string path = "Pronostici\\" + std::to_string(++serial) + ".120";
     Element(path, c.name);
-    std::vector<uint8_t> grid(c.gridBytes, kPronOut);
+    std::vector<uint8_t> grid(c.gridBytes, 9);
     grid[0] = kPronSection1;
     ASSERT_TRUE(records::WriteItemBytes(doc, records::ItemPath(path, kItemPronostico), grid.data(),
                                         grid.size()));
     AdatBytes(path, 1, std::vector<uint8_t>(c.adatBytes, kAdatNone));
     CurrentPrognosis(path);
     CPronostico p;
-    EXPECT_EQ(p.Read(doc), 0) << c.name;
-    EXPECT_EQ(p.failure(), c.failure) << c.name;
+    ASSERT_EQ(p.Read(doc), 1) << c.name;
+    EXPECT_EQ(p.failure(), CPronostico::Failure::kNone) << c.name;
+    EXPECT_EQ(p.record().development, c.gridBytes < TotogolPronosticoRec::kSize ? 0 : 9) << c.name;
+    EXPECT_EQ(p.adat(1).positions[kPronMatches - 1],
+              c.adatBytes < AdatRec::kSize ? 0 : kAdatNone)
+        << c.name;
   }
+}
 
+TEST_F(PronosticoTest, ACutReductionIsRefused) {
   // A reduction whose last record was cut: its header promises more than
   // the item holds.
   const std::string path = "Pronostici\\9.120";

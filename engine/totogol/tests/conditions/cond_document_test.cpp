@@ -237,7 +237,8 @@ TEST_F(CondDocumentTest, StatisticsItems) {
   EXPECT_STREQ(row->cells[2], " 0 ");
   EXPECT_STREQ(row->cells[3], " 2 ");
 
-  // A forged from-value has no cell; counts beyond the item are refused.
+  // A forged from-value has no cell; counts beyond the item read as zero
+  // entries.
   StatRec forged[2];
   forged[0].from = 200;
   forged[0].count = 9;
@@ -250,8 +251,11 @@ TEST_F(CondDocumentTest, StatisticsItems) {
   StatInfoRec info;
   info.count = 3;
   ASSERT_TRUE(WriteRecord(doc, "Pari\\1.108", kItemStatInfo, info));
-  EXPECT_EQ(c.ReadStat(doc, nullptr), 0);
-  EXPECT_TRUE(c.statEntries().empty());
+  ASSERT_EQ(c.ReadStat(doc, nullptr), 1);
+  ASSERT_EQ(c.statEntries().size(), 3u);
+  EXPECT_EQ(c.statEntries()[0].count, 9u);
+  EXPECT_EQ(c.statEntries()[2].count, 0u);
+  EXPECT_EQ(c.statEntries()[2].from, 0);
   info.count = -1;
   ASSERT_TRUE(WriteRecord(doc, "Pari\\1.108", kItemStatInfo, info));
   EXPECT_EQ(c.ReadStat(doc, nullptr), 0);
@@ -358,12 +362,14 @@ TEST_F(CondDocumentTest, CompositeCountsAreCheckedAgainstTheirItems) {
   ASSERT_EQ(tra.ReadData(doc, nullptr), 1);
   EXPECT_EQ(tra.memberNames().size(), 1u);
 
-  // More members than the item holds: unreadable.
+  // More members than the item holds: the missing paths are empty, no
+  // member.
   LinkTraRec rec;
   rec.memberCount = 30000;
   rec.rangeCount = 1;
   ASSERT_TRUE(WriteRecord(doc, "Tra\\5.112", kItemData, rec));
-  EXPECT_EQ(tra.ReadData(doc, nullptr), 0);
+  ASSERT_EQ(tra.ReadData(doc, nullptr), 1);
+  EXPECT_EQ(tra.memberNames().size(), 1u);
   // A negative count is no member, never a huge one.
   rec.memberCount = -2;
   ASSERT_TRUE(WriteRecord(doc, "Tra\\5.112", kItemData, rec));

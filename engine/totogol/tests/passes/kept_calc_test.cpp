@@ -95,11 +95,17 @@ TEST_F(KeptCalcTest, DamagedItemsAreNoKeptCalculation) {
   EXPECT_FALSE(ReadKeptCalc(doc, k));  // neither item
   Put(kItemStatusData, full);
   EXPECT_FALSE(ReadKeptCalc(doc, k));  // no info
-  Put(kItemStatusInfo, std::vector<uint8_t>(35, 0));
-  EXPECT_FALSE(ReadKeptCalc(doc, k));  // short info
+  // Items cut short read as far as they go, the rest 0.
+  std::vector<uint8_t> info(35, 0);
+  info[0] = 7;
+  Put(kItemStatusInfo, info);
+  ASSERT_TRUE(ReadKeptCalc(doc, k));
+  EXPECT_EQ(k.info.words[0], 7);
   Put(kItemStatusInfo, std::vector<uint8_t>(36, 0));
-  Put(kItemStatusData, std::vector<uint8_t>(575, 'A'));
-  EXPECT_FALSE(ReadKeptCalc(doc, k));  // short data
+  Put(kItemStatusData, std::vector<uint8_t>(300, 'A'));
+  ASSERT_TRUE(ReadKeptCalc(doc, k));
+  EXPECT_EQ(std::strlen(k.status.element), 259u);
+  EXPECT_EQ(std::strlen(k.status.resultFile), 40u);
   // Texts without their end: cut at the end of their fields.
   Put(kItemStatusData, full);
   ASSERT_TRUE(ReadKeptCalc(doc, k));

@@ -5,9 +5,12 @@
 // Everything works in direct mode: when a call returns, its change is in the
 // backing bytes and those bytes form a valid compound file.
 // Each changing call is atomic: a document on disk keeps a rollback journal
-// beside it (".<file>-journal", while it is open), and the next open plays
-// back a journal that a crash left valid, before anything is read. Closing the document, or
-// committing its root, makes what was written durable.
+// beside the file itself (".<file>-journal", while it is open), and the next
+// open plays back, before anything is read, a journal that a crash left
+// valid and that was made for that very file by its owner. After a kill the
+// document is as before the call in flight or as after it; after a power
+// loss, as at its last durable point or after a later call. Closing the
+// document, or committing its root, is a durable point.
 // Opening reads only; a document without write permission opens read-only,
 // and every changing call on it answers kAccessDenied.
 // Damage is reported, never mended: a defect of the whole structure fails

@@ -7,10 +7,13 @@
 // keep the case they were created with. A value keeps its type and its
 // exact byte length.
 //
-// Nothing is cached: every call reads the hive file afresh, and every
-// change takes the hive's lock, re-reads the file, applies the change and
-// replaces the file whole (temporary file, fsync, rename), so programs of
-// the suite that write at the same time never lose each other's values.
+// Every call sees the hive file as it is now: a read checks the file's
+// inode, size and times and parses it again only when they changed (and
+// compares its bytes while those times are too recent to be trusted).
+// Every change takes the hive's lock, re-reads the file, applies the change
+// and, when the hive's content changed, replaces the file whole (temporary
+// file, fsync, rename), so programs of the suite that write at the same
+// time never lose each other's values.
 // A missing hive file is an empty hive; a file that cannot be parsed is
 // reported as kCorrupt and never rewritten.
 #pragma once
@@ -119,6 +122,34 @@ Status flushKey(const Key& key);
 Status setString(const Key& key, std::string_view name, std::string_view text);
 // The text of a REG_SZ or REG_EXPAND_SZ value up to its first zero.
 Status getString(const Key& key, std::string_view name, std::string& text);
+
+// Several keys and values of one hive set as one change: one locked read,
+// every step applied in order, and the file replaced once, only when what
+// it holds changed. Nothing is written when a step fails.
+class Batch {
+ public:
+  explicit Batch(Hive hive) : hive_(hive) {}
+  // keyPath: a backslash path from the hive root; every missing name on the
+  // way is created.
+  void createKey(std::string_view keyPath);
+  void setValue(std::string_view keyPath, std::string_view name, uint32_t type, const void* data,
+                uint32_t len);
+  void setString(std::string_view keyPath, std::string_view name, std::string_view text);
+  // kOk, or the answer of the first step that failed (kInvalidParameter
+  // for a bad name, path or length).
+  Status commit();
+
+ private:
+  struct Step {
+    std::string keyPath;
+    bool hasValue = false;
+    std::string name;
+    Value value;
+  };
+  Hive hive_;
+  std::vector<Step> steps_;
+  bool invalid_ = false;
+};
 
 // The broadcast-acquisition settings file, a profile of sections and keys:
 // $QUINTOR_START_INI, else start.ini in directory().

@@ -26,9 +26,12 @@ QStringList EtereExtractorArguments(const QString& extractor, const QString& pas
                                     const QString& member, const QString& folder);
 
 // Reads a contest file into r and deletes it; false when it cannot be
-// opened. Fields that cannot be read keep their values.
+// opened or is no regular file of at most 64 KB (a link is not followed).
+// Fields that cannot be read keep their values.
 bool ReadEtereCnf(const QString& path, shell::ConcorsoRec& r);
 
+// The extractor unpacks into a new private folder, sees the archive under
+// a plain name there, and no file it writes grows past 64 KB.
 void AcquireEtereUpdate();
 
 }  // namespace quintor

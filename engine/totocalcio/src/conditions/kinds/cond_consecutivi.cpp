@@ -30,7 +30,6 @@ bool CCondConsecutivi::ReadData(uint32_t file, EnumContext* ectx) {
 bool CCondConsecutivi::SetParameters(const uint8_t*, int) { return false; }
 
 bool CCondConsecutivi::SetCommon(const uint8_t* recCodes) {
-  if (!AreValidRecCodes(recCodes, kCondScores)) return false;
   codes_.Parse(recCodes);
   highest_ = std::max<int>(codes_.highest, 0);
   std::memset(run_, 0, sizeof run_);

@@ -23,8 +23,8 @@ class CCondConsecutivi : public CCondizione {
   // A type that no class has (above 4) makes the condition unreadable.
   bool ReadData(uint32_t file, EnumContext* ectx) override;
   int32_t TestColumn() override;
-  // recCodes: 14 RecCode bytes. False, nothing changed, for a byte that is
-  // no RecCode or a type the class does not take.
+  // recCodes: 14 RecCode bytes. False, nothing changed, for a type the
+  // class does not take.
   virtual bool SetParameters(const uint8_t* recCodes, int type);
 
  protected:

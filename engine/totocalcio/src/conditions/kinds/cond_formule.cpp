@@ -36,8 +36,6 @@ int CCondFormuleDerivate::Formula(int c1, int cX, int c2) const {
 
 bool CCondFormuleDerivate::Apply(const uint8_t* scoreCodes, const uint8_t* runCodes,
                                  const uint8_t* items, int n) {
-  if (!AreValidRecCodes(scoreCodes, 2) || !AreValidRecCodes(runCodes, 3 * kCondMatches))
-    return false;
   std::vector<std::array<uint8_t, 4>> list;
   try {
     list.resize(size_t(n));

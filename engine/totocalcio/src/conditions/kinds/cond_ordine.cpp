@@ -39,7 +39,6 @@ bool CCondPari::ReadData(uint32_t file, EnumContext* ectx) {
 }
 
 bool CCondPari::SetParameters(const uint8_t* recCodes, int type, const uint8_t* selected) {
-  if (!AreValidRecCodes(recCodes, kCondScores)) return false;
   codes_.Parse(recCodes);
   highest_ = codes_.highest < 0 ? 255 : codes_.highest;
   lowest_ = codes_.lowest < 0 ? 255 : codes_.lowest;
@@ -115,7 +114,6 @@ bool CCondSequenze::ReadData(uint32_t file, EnumContext* ectx) {
 }
 
 bool CCondSequenze::SetParameters(const uint8_t* recCodes, int type, const uint8_t* selected) {
-  if (!AreValidRecCodes(recCodes, kCondScores)) return false;
   codes_.Parse(recCodes);
   type_ = type == 0 ? kM : type == 1 ? kB : kT;
   bool sel[kCondMatches];

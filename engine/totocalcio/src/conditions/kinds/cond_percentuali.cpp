@@ -39,7 +39,7 @@ bool CCondPercentuali::ReadData(uint32_t file, EnumContext* ectx) {
 bool CCondPercentuali::SetParameters(const uint8_t* percentages, const uint8_t* selected,
                                      const uint8_t* ranges, int m) {
   CRangeList raw;
-  if (!LoadRanges(ranges, m, raw)) return false;
+  LoadRanges(ranges, m, raw);
   ranges_ = raw;
   converted_ = CRangeList();
   for (int i = 0; i < ranges_.Count(); ++i) {

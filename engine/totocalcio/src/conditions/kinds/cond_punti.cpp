@@ -66,7 +66,7 @@ bool CCondPuntiSquadra::SetParameters(const uint8_t* signs, const uint8_t* range
     }
   }
   CRangeList list;
-  if (!LoadRanges(ranges, m, list)) return false;
+  LoadRanges(ranges, m, list);
   ranges_ = list;
   lowest_ = ranges_.MinFrom();
   highest_ = ranges_.MaxTo();
@@ -144,7 +144,7 @@ bool CCondDistanzaColonne::SetParameters(const uint8_t* reference, const uint8_t
     refs[k + 1] = static_cast<int8_t>(s);
   }
   CRangeList list;
-  if (!LoadRanges(ranges, m, list)) return false;
+  LoadRanges(ranges, m, list);
   ranges_ = list;
   highest_ = ranges_.MaxTo();
   std::memcpy(reference_, refs, sizeof reference_);

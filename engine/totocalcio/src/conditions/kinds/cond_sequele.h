@@ -27,8 +27,8 @@ class CCondSequele : public CCondizione {
   const char* GetKindName() const override;
   bool ReadData(uint32_t file, EnumContext* ectx) override;
   // pattern: 6 positions of 3 bytes; selected: 13 bytes. False for a step
-  // of 0 (variant 0), a pattern holding both B and T positions, a byte that
-  // is no RecCode or a bad "PCons" entry.
+  // of 0 (variant 0), a pattern holding both B and T positions, or a bad
+  // "PCons" entry.
   bool SetParameters(const uint8_t* recCodes, int step, int r, const uint8_t* pattern,
                      const uint8_t* selected, const uint8_t* pcons, int n);
   int32_t StepLevel(int sign, int level) override;

@@ -136,8 +136,7 @@ bool CCondAccoppiateSimmetriche::ReadData(uint32_t file, EnumContext* ectx) {
 
 bool CCondAccoppiateSimmetriche::SetParameters(const uint8_t* recCodes, int couple, int step,
                                                const uint8_t* selected) {
-  if (couple < 0 || couple >= kCoupleKinds || !AreValidRecCodes(recCodes, kCondScores))
-    return false;
+  if (couple < 0 || couple >= kCoupleKinds) return false;
   codes_.Parse(recCodes);
   couple_ = couple;
   step_ = step;

@@ -20,18 +20,14 @@ inline void CountInRanges(const CRangeList& ranges, int64_t v, uint32_t* classCo
   ranges.CountClasses(v, classCount, currentDelay);
 }
 
-// m RangeRec entries with their own letters; false (out unchanged) when a
-// letter is no RecCode.
-inline bool LoadRanges(const uint8_t* entries, int m, CRangeList& out) {
-  for (int j = 0; j < m; ++j)
-    if (!IsValidRecCode(entries[size_t(j) * kRangeRecSize])) return false;
+// m RangeRec entries with their own letters.
+inline void LoadRanges(const uint8_t* entries, int m, CRangeList& out) {
   CRangeList ranges;
   for (int j = 0; j < m; ++j) {
     const uint8_t* r = entries + size_t(j) * kRangeRecSize;
     ranges.Parse(r[0], reinterpret_cast<const char*>(r + 1), kRangeRecSize - 1);
   }
   out = ranges;
-  return true;
 }
 
 // The complete-column test of a score against accepting ranges: every range

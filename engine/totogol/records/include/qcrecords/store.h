@@ -1,9 +1,10 @@
 // Reading and writing condition items in a compound document through
 // Docstore. Element paths are relative to the document root, or to the
-// folder of an enumeration in progress when ctx is given. Reads take
-// exactly the bytes asked for: an item that holds fewer is unreadable, so
-// no caller ever works on bytes the item did not hold. The routines show no
-// messages; the editors do that on a false answer.
+// folder of an enumeration in progress when ctx is given. Reads take the
+// first bytes asked for: an item that holds fewer gives what it holds and
+// the rest reads as 0, so a record or list cut short is read as far as it
+// goes. The routines show no messages; the editors do that on a false
+// answer.
 #ifndef QCRECORDS_STORE_H
 #define QCRECORDS_STORE_H
 
@@ -27,13 +28,12 @@ std::string ItemPath(std::string_view element, std::string_view item);
 bool WriteItemBytes(uint32_t file, const std::string& path, const void* data, size_t size);
 // The item's size; false when it cannot be opened.
 bool ItemSize(uint32_t file, const std::string& path, EnumContext* ctx, uint64_t& size);
-// The first size bytes of an item that holds at least that many; a zero-byte
-// read still needs the item to exist.
-bool ReadItemExact(uint32_t file, const std::string& path, void* buffer, size_t size,
+// The first size bytes of an item, zero past the end of a shorter one; a
+// zero-byte read still needs the item to exist.
+bool ReadItemStart(uint32_t file, const std::string& path, void* buffer, size_t size,
                    EnumContext* ctx);
-// The first size bytes into out, allocated only once the item is known to
-// hold them (so a count read from a document never sizes an allocation
-// beyond the item).
+// The first size bytes into out as ReadItemStart reads them; refused above
+// 16 MiB, far beyond any list a record counts.
 bool ReadItemPrefix(uint32_t file, const std::string& path, size_t size, EnumContext* ctx,
                     std::vector<uint8_t>& out);
 // The whole item, refused when it is larger than maxSize.
@@ -55,7 +55,7 @@ bool ReadRecord(uint32_t file, std::string_view element, std::string_view item, 
   if (bytes > R::kSize)
     return false;
   RecordBytes<R> buffer{};
-  if (!ReadItemExact(file, ItemPath(element, item), buffer.data(), bytes, ctx))
+  if (!ReadItemStart(file, ItemPath(element, item), buffer.data(), bytes, ctx))
     return false;
   Decode(buffer.data(), bytes, rec);
   return true;

@@ -288,10 +288,11 @@ TEST_F(GruppiDocumentTest, ReadsRecordAndSecondLevelRows) {
   EXPECT_TRUE(pari.isOdd());
   EXPECT_EQ(pari.groupMask() & 1u, 1u);
   EXPECT_EQ(pari.pcons().Lookup(4, 4), 1);
-  // A count of rows the item does not hold is unreadable.
+  // A count of rows the item does not hold: the missing row is all zero.
   rec.pconsCount = 2;
   ASSERT_TRUE(records::WriteRecord(doc, "Pari\\4.108", records::kItemData, rec));
-  EXPECT_EQ(c->ReadData(doc, nullptr), 0);
+  ASSERT_EQ(c->ReadData(doc, nullptr), 1);
+  EXPECT_EQ(pari.pcons().Lookup(4, 4), 1);
 }
 
 }  // namespace
