@@ -78,6 +78,9 @@ const PinCase kPins[] = {
     // A whole space large enough for many passes.
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1", 1, 1, false, 0x20, 5232, 0x52907b17e18a6741ull},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1", 1, 1, false, 0x40, 5232, 0x19b3b083f96a2eb3ull},
+    // The whole space of eight matches, and of all thirteen.
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1", 1, 1, false, 0x20, 682, 0x91ffb9743b80181bull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2", 1, 1, false, 0x20, 119548, 0xcc74c96001c6287eull},
     // Columns already marked when the reduction starts.
     {"1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x20, 82, 0x8e1b805b41cf24d5ull, 11, 2, 7},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1", 1, 2, false, 0x40, 141, 0x76870c9a61e439b3ull, 11, 2, 7},
