@@ -132,6 +132,11 @@ bool CRiduzione::TableSteps() {
     if (wider > 4096 || wider * wider > 4 * space) break;
     lowSpan_ = static_cast<int32_t>(wider);
   }
+  // Places stay below 2^21 and the span at most 4096: with the reciprocal
+  // rounded up to 40 bits, its error times a place stays below 2^40, so
+  // the product's top bits are the exact quotient.
+  lowReciprocal_ = ((uint64_t{1} << 40) + static_cast<uint64_t>(lowSpan_) - 1) /
+                   static_cast<uint64_t>(lowSpan_);
   auto table = [&](int from, int to, Steps& out) {
     int32_t span = 1;
     for (int m = from; m < to; ++m) span *= radix_[m];
@@ -171,8 +176,9 @@ bool CRiduzione::TableSteps() {
 }
 
 int CRiduzione::AroundRank(int32_t rank, int32_t* out) const {
-  const size_t high = static_cast<size_t>(rank / lowSpan_);
-  const size_t low = static_cast<size_t>(rank % lowSpan_);
+  const uint32_t place = static_cast<uint32_t>(rank);
+  const size_t high = static_cast<size_t>((place * lowReciprocal_) >> 40);
+  const size_t low = place - high * static_cast<size_t>(lowSpan_);
   out[0] = rank;
   int n = 1;
   for (int32_t k = highSteps_.start[high]; k < highSteps_.start[high + 1]; ++k)
