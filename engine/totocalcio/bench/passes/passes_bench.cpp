@@ -6,7 +6,9 @@
 // beside the floor: one pass reading the same set, then a greedy covering
 // of its columns with a bucket queue of gains and neighbours found by index
 // arithmetic. The n-2 reduction also runs on about half of the space, where
-// it may keep columns from outside the set, and so may its floor.
+// it may keep columns from outside the set, and so may its floor. The n-1
+// reduction runs beside a floor that does its very work: its own sweeps
+// written plainly, which must keep the same columns with the same marks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -148,7 +150,8 @@ std::vector<TotocalcioColRec> SweepFloor(CColSetMem& set, const uint8_t* slots,
     int c = 1;
     for (int l = 0; l < lives; ++l) {
       const Match& mt = match[live[l]];
-      for (int j = 0; j < mt.steps; ++j) c += kind[static_cast<size_t>(r + mt.step[d[live[l]]][j])] == 0;
+      for (int j = 0; j < mt.steps; ++j)
+        c += kind[static_cast<size_t>(r + mt.step[d[live[l]]][j])] == 0;
     }
     count[static_cast<size_t>(r)] = static_cast<uint8_t>(c);
   });
@@ -216,7 +219,8 @@ std::vector<TotocalcioColRec> SweepFloor(CColSetMem& set, const uint8_t* slots,
     for (int m = 0; m < kMatches; ++m) signs[m] = match[m].signOf[d[m]];
     for (int l = 0; l < lives; ++l) {
       const Match& mt = match[live[l]];
-      for (int j = 0; j < mt.steps; ++j) around += kind[static_cast<size_t>(r + mt.step[d[live[l]]][j])] == 2;
+      for (int j = 0; j < mt.steps; ++j)
+        around += kind[static_cast<size_t>(r + mt.step[d[live[l]]][j])] == 2;
     }
     TotocalcioColRec c;
     PackSigns(signs, c);
@@ -411,6 +415,7 @@ void BM_ReduceN1_SameWork(benchmark::State& state) {
   state.counters["columns"] = columns;
   state.counters["kept"] = static_cast<double>(kept.size());
   state.counters["floor_kept"] = static_cast<double>(floorKept.size());
+  // The top of the kept columns' hash, to compare runs by.
   state.counters["hash_hi"] = static_cast<double>(Fnv(kept) >> 40);
   state.counters["errors"] = errors.load();
 }
