@@ -118,27 +118,38 @@ class BenchDocument {
 // Best seconds of the floor, by developed matches.
 double gFloorSeconds[31] = {};
 
+// One development of doc into set, timed from a paused state (the
+// calculation and the set made outside the time): answers its seconds, or
+// -1 when the prognosis was not read.
+double RunDevelopment(benchmark::State& state, const BenchDocument& doc, CColSetMem& set,
+                      uint64_t& examined, uint64_t& accepted) {
+  CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
+  if (!calc.InitGlobals()) {
+    state.SkipWithError("the prognosis was not read");
+    return -1;
+  }
+  set.Init(1);
+  set.Open();
+  state.ResumeTiming();
+  const auto start = std::chrono::steady_clock::now();
+  calc.Run(&set, 0, kFlagKeep);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  examined += calc.examinedCount();
+  accepted += calc.acceptedCount();
+  return seconds;
+}
+
 void Develop(benchmark::State& state, int matches, bool conditions) {
   BenchDocument doc(matches, conditions);
   uint64_t examined = 0, accepted = 0;
   double best = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
-    CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
-    if (!calc.InitGlobals()) {
-      state.SkipWithError("the prognosis was not read");
-      return;
-    }
     CColSetMem set;
-    set.Init(1);
-    set.Open();
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    calc.Run(&set, 0, kFlagKeep);
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    examined += calc.examinedCount();
-    accepted += calc.acceptedCount();
+    const double seconds = RunDevelopment(state, doc, set, examined, accepted);
+    if (seconds < 0) return;
+    best = std::min(best, seconds);
   }
   state.counters["examined/s"] =
       benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
@@ -207,7 +218,7 @@ void DevelopSameWork(benchmark::State& state, int matches) {
   int32_t stored = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    auto start = Clock::now();
+    const auto start = Clock::now();
     // Fresh pages, as a new result set gets.
     std::unique_ptr<TotogolColRec[]> block(new TotogolColRec[count]);
     TotogolColRec record;
@@ -227,18 +238,11 @@ void DevelopSameWork(benchmark::State& state, int matches) {
     benchmark::DoNotOptimize(block.get());
     floorBest = std::min(floorBest, std::chrono::duration<double>(Clock::now() - start).count());
     state.PauseTiming();
-    CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
-    if (!calc.InitGlobals()) {
-      state.SkipWithError("the prognosis was not read");
-      return;
-    }
     CColSetMem set;
-    set.Init(1);
-    set.Open();
-    state.ResumeTiming();
-    start = Clock::now();
-    calc.Run(&set, 0, kFlagKeep);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    uint64_t examined = 0, accepted = 0;
+    const double seconds = RunDevelopment(state, doc, set, examined, accepted);
+    if (seconds < 0) return;
+    best = std::min(best, seconds);
     state.PauseTiming();
     stored = set.GetStoredCount();
     same = stored == static_cast<int32_t>(count);

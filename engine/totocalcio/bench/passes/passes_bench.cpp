@@ -16,11 +16,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "bucket_greedy.h"
 #include "colset_mem.h"
+#include "columns_hash.h"
 #include "passes/riduzione.h"
 
 namespace {
@@ -355,23 +355,6 @@ void BM_Reduce(benchmark::State& state) {
   state.counters["errors"] = errors.load();
 }
 
-// The kept columns with their marks, in sorted order, folded into one hash.
-uint64_t Fnv(std::vector<TotocalcioColRec> columns) {
-  std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) {
-    return std::memcmp(&a, &b, sizeof a) < 0;
-  });
-  uint64_t h = 1469598103934665603ull;
-  for (const TotocalcioColRec& c : columns) {
-    uint8_t bytes[sizeof c];
-    std::memcpy(bytes, &c, sizeof c);
-    for (uint8_t b : bytes) {
-      h ^= b;
-      h *= 1099511628211ull;
-    }
-  }
-  return h;
-}
-
 // The n-1 reduction beside SweepFloor, round by round on freshly filled
 // sets; both must keep the same columns with the same marks.
 void BM_ReduceN1_SameWork(benchmark::State& state) {
@@ -407,7 +390,7 @@ void BM_ReduceN1_SameWork(benchmark::State& state) {
     for (uint32_t i = 0; i < n; ++i) kept[i] = set.GetCol(static_cast<int32_t>(i));
     state.ResumeTiming();
   }
-  const bool same = kept.size() == floorKept.size() && Fnv(kept) == Fnv(floorKept);
+  const bool same = kept.size() == floorKept.size() && test::SortedColumnsHash(kept) == test::SortedColumnsHash(floorKept);
   if (!same) state.SkipWithError("the floor keeps other columns than the reduction");
   state.counters["ms"] = seconds * 1e3;
   state.counters["floor_ms"] = floorSeconds * 1e3;
@@ -416,7 +399,7 @@ void BM_ReduceN1_SameWork(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(kept.size());
   state.counters["floor_kept"] = static_cast<double>(floorKept.size());
   // The top of the kept columns' hash, to compare runs by.
-  state.counters["hash_hi"] = static_cast<double>(Fnv(kept) >> 40);
+  state.counters["hash_hi"] = static_cast<double>(test::SortedColumnsHash(kept) >> 40);
   state.counters["errors"] = errors.load();
 }
 
