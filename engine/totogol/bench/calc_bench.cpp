@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -117,27 +118,38 @@ class BenchDocument {
 // Best seconds of the floor, by developed matches.
 double gFloorSeconds[31] = {};
 
+// One development of doc into set, timed from a paused state (the
+// calculation and the set made outside the time): answers its seconds, or
+// -1 when the prognosis was not read.
+double RunDevelopment(benchmark::State& state, const BenchDocument& doc, CColSetMem& set,
+                      uint64_t& examined, uint64_t& accepted) {
+  CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
+  if (!calc.InitGlobals()) {
+    state.SkipWithError("the prognosis was not read");
+    return -1;
+  }
+  set.Init(1);
+  set.Open();
+  state.ResumeTiming();
+  const auto start = std::chrono::steady_clock::now();
+  calc.Run(&set, 0, kFlagKeep);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  examined += calc.examinedCount();
+  accepted += calc.acceptedCount();
+  return seconds;
+}
+
 void Develop(benchmark::State& state, int matches, bool conditions) {
   BenchDocument doc(matches, conditions);
   uint64_t examined = 0, accepted = 0;
   double best = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
-    CCalcoloSistema calc(doc.path().c_str(), 0, "1.120", kFlagKeep, nullptr);
-    if (!calc.InitGlobals()) {
-      state.SkipWithError("the prognosis was not read");
-      return;
-    }
     CColSetMem set;
-    set.Init(1);
-    set.Open();
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    calc.Run(&set, 0, kFlagKeep);
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    examined += calc.examinedCount();
-    accepted += calc.acceptedCount();
+    const double seconds = RunDevelopment(state, doc, set, examined, accepted);
+    if (seconds < 0) return;
+    best = std::min(best, seconds);
   }
   state.counters["examined/s"] =
       benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
@@ -194,6 +206,60 @@ void Enumerate(benchmark::State& state, int matches) {
       benchmark::Counter(static_cast<double>(examined), benchmark::Counter::kIsRate);
 }
 
+// The development with no condition beside Gosper's enumeration of the
+// same 8-number masks into a fresh block of records, round by round (the
+// minimum of three each); both must store the same records in the same
+// order.
+void DevelopSameWork(benchmark::State& state, int matches) {
+  BenchDocument doc(matches, false);
+  const size_t count = static_cast<size_t>(Binomial(matches, 8));
+  double best = 1e9, floorBest = 1e9;
+  bool same = true;
+  int32_t stored = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    // Fresh pages, as a new result set gets.
+    std::unique_ptr<TotogolColRec[]> block(new TotogolColRec[count]);
+    TotogolColRec record;
+    ClearCol(record);
+    // Gosper's masks rise in the order that, with the matches read from
+    // the last, is the development's order backwards: filled from the end.
+    TotogolColRec* out = block.get() + count;
+    for (uint32_t v = 0xFFu; v < (1u << matches);) {
+      uint32_t w = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+      w = ((w >> 2) & 0x33333333u) | ((w & 0x33333333u) << 2);
+      w = ((w >> 4) & 0x0F0F0F0Fu) | ((w & 0x0F0F0F0Fu) << 4);
+      SetColWord(record, __builtin_bswap32(w) >> (32 - matches));
+      *--out = record;
+      const uint32_t low = v & (0u - v), ripple = v + low;
+      v = ripple | (((v ^ ripple) >> 2) / low);
+    }
+    benchmark::DoNotOptimize(block.get());
+    floorBest = std::min(floorBest, std::chrono::duration<double>(Clock::now() - start).count());
+    state.PauseTiming();
+    CColSetMem set;
+    uint64_t examined = 0, accepted = 0;
+    const double seconds = RunDevelopment(state, doc, set, examined, accepted);
+    if (seconds < 0) return;
+    best = std::min(best, seconds);
+    state.PauseTiming();
+    stored = set.GetStoredCount();
+    same = stored == static_cast<int32_t>(count);
+    for (int32_t i = 0; same && i < stored; ++i) {
+      TotogolColRec r;
+      same = set.GetColRecord(r, i) == 1 && std::memcmp(r.bytes, block[i].bytes, 5) == 0;
+    }
+    state.ResumeTiming();
+  }
+  if (!same) state.SkipWithError("the floor stores other records than the development");
+  state.counters["ms"] = best * 1e3;
+  state.counters["floor_ms"] = floorBest * 1e3;
+  state.counters["x_floor"] = best / floorBest;
+  state.counters["stored"] = stored;
+}
+
+void BM_Develop30_SameWork(benchmark::State& s) { DevelopSameWork(s, 30); }
 void BM_Floor_Enumerate20(benchmark::State& s) { Enumerate(s, 20); }
 void BM_Develop20_NoConditions(benchmark::State& s) { Develop(s, 20, false); }
 void BM_Develop20_FiveConditions(benchmark::State& s) { Develop(s, 20, true); }
@@ -201,6 +267,7 @@ void BM_Floor_Enumerate30(benchmark::State& s) { Enumerate(s, 30); }
 void BM_Develop30_NoConditions(benchmark::State& s) { Develop(s, 30, false); }
 void BM_Develop30_FiveConditions(benchmark::State& s) { Develop(s, 30, true); }
 
+BENCHMARK(BM_Develop30_SameWork)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Floor_Enumerate20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Develop20_NoConditions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Develop20_FiveConditions)->Unit(benchmark::kMillisecond);

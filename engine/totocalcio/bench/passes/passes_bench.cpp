@@ -6,17 +6,21 @@
 // beside the floor: one pass reading the same set, then a greedy covering
 // of its columns with a bucket queue of gains and neighbours found by index
 // arithmetic. The n-2 reduction also runs on about half of the space, where
-// it may keep columns from outside the set, and so may its floor.
+// it may keep columns from outside the set, and so may its floor. The n-1
+// reduction runs beside a floor that does its very work: its own sweeps
+// written plainly, which must keep the same columns with the same marks.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "bucket_greedy.h"
 #include "colset_mem.h"
+#include "columns_hash.h"
 #include "passes/riduzione.h"
 
 namespace {
@@ -53,6 +57,178 @@ void Fill(CColSetMem& set, int triples, uint8_t* slots, int keepOneIn = 1) {
     }
     if (Kept(k, keepOneIn)) set.AddColSigns(signs);
   }
+}
+
+// The same-work floor of the n-1 reduction of a set of single columns
+// without copies: the method's own sweeps written plainly over the places
+// of the prognosis, numbered so that they run in the order the sorted set
+// does (the larger sign first, matches in the order of the packed key),
+// with each place's digits carried along instead of divided out. Answers
+// the kept columns with their marks (kept, and the kept ones around them).
+std::vector<TotocalcioColRec> SweepFloor(CColSetMem& set, const uint8_t* slots,
+                                         const ReductionParams& params) {
+  // The matches from the most significant of the key down.
+  int order[kMatches];
+  for (int m = 0; m < kMatches; ++m) order[m] = m;
+  std::sort(order, order + kMatches, [](int a, int b) {
+    return kMatchWord[a] != kMatchWord[b] ? kMatchWord[a] < kMatchWord[b]
+                                          : kMatchShift[a] > kMatchShift[b];
+  });
+  // Per match: the digit of each sign (the larger sign the smaller digit),
+  // the sign of each digit, the weight of a digit, and for each digit the
+  // steps to the other signs in slot order (the order the method meets
+  // them in).
+  struct Match {
+    int8_t digitOf[8];
+    uint8_t signOf[3];
+    int32_t weight;
+    int steps;
+    int32_t step[3][2];
+    uint8_t to[3][2];
+  };
+  Match match[kMatches] = {};
+  int32_t space = 1;
+  for (int k = kMatches - 1; k >= 0; --k) {
+    Match& mt = match[order[k]];
+    const uint8_t* s = slots + 3 * order[k];
+    int radix = 0;
+    while (radix < 3 && s[radix] != 0) ++radix;
+    for (int8_t& d : mt.digitOf) d = -1;
+    for (int a = 0; a < radix; ++a) {
+      int8_t d = 0;
+      for (int b = 0; b < radix; ++b) d += s[b] > s[a];
+      mt.digitOf[s[a]] = d;
+      mt.signOf[d] = s[a];
+    }
+    mt.weight = space;
+    mt.steps = radix - 1;
+    for (int d = 0; d < radix; ++d)
+      for (int a = 0, j = 0; a < radix; ++a) {
+        const int e = mt.digitOf[s[a]];
+        if (e == d) continue;
+        mt.step[d][j] = (e - d) * space;
+        mt.to[d][j++] = static_cast<uint8_t>(e);
+      }
+    space *= radix;
+  }
+  // The matches of more than one sign, in match order and from the least
+  // significant up.
+  int live[kMatches], lives = 0, carry[kMatches], carries = 0;
+  for (int m = 0; m < kMatches; ++m)
+    if (match[m].steps > 0) live[lives++] = m;
+  for (int k = kMatches - 1; k >= 0; --k)
+    if (match[order[k]].steps > 0) carry[carries++] = order[k];
+  using Digits = std::array<uint8_t, kMatches>;
+
+  // 3 marks a place outside the set.
+  std::vector<uint8_t> kind(static_cast<size_t>(space), 3), value(static_cast<size_t>(space), 0),
+      count(static_cast<size_t>(space), 0);
+  const int32_t n = set.GetStoredCount();
+  int32_t undecided = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const TotocalcioColRec c = set.GetCol(i);
+    int32_t r = 0;
+    for (int m = 0; m < kMatches; ++m) r += match[m].digitOf[GetSign(c, m)] * match[m].weight;
+    kind[static_cast<size_t>(r)] = static_cast<uint8_t>(GetColKind(c));
+    value[static_cast<size_t>(r)] = static_cast<uint8_t>(GetColValue(c));
+    undecided += GetColKind(c) == 0;
+  }
+  // Walks the places in order with their digits.
+  auto walk = [&](auto&& f) {
+    Digits d{};
+    for (int32_t r = 0; r < space; ++r) {
+      f(r, d);
+      for (int k = 0; k < carries; ++k) {
+        const int m = carry[k];
+        if (++d[m] <= match[m].steps) break;
+        d[m] = 0;
+      }
+    }
+  };
+  walk([&](int32_t r, const Digits& d) {
+    if (kind[static_cast<size_t>(r)] == 3) return;
+    int c = 1;
+    for (int l = 0; l < lives; ++l) {
+      const Match& mt = match[live[l]];
+      for (int j = 0; j < mt.steps; ++j)
+        c += kind[static_cast<size_t>(r + mt.step[d[live[l]]][j])] == 0;
+    }
+    count[static_cast<size_t>(r)] = static_cast<uint8_t>(c);
+  });
+  auto leave = [&](int32_t r, const Digits& d) {
+    --undecided;
+    for (int l = 0; l < lives; ++l) {
+      const Match& mt = match[live[l]];
+      for (int j = 0; j < mt.steps; ++j) --count[static_cast<size_t>(r + mt.step[d[live[l]]][j])];
+    }
+  };
+  auto open = [&](int32_t r) { return kind[static_cast<size_t>(r)] < 2; };
+  int32_t taken = 0;
+  for (int64_t threshold = params.threshold; undecided > 0; threshold -= params.step) {
+    walk([&](int32_t r, const Digits& d) {
+      if (kind[static_cast<size_t>(r)] != 0) return;
+      // The first place of the most undecided around it, from r itself on.
+      int64_t best = threshold - 1;
+      int32_t chosen = -1;
+      int at = -1, to = 0;
+      if (count[static_cast<size_t>(r)] > best) {
+        best = count[static_cast<size_t>(r)];
+        chosen = r;
+      }
+      for (int l = 0; l < lives; ++l) {
+        const Match& mt = match[live[l]];
+        for (int j = 0; j < mt.steps; ++j) {
+          const int32_t q = r + mt.step[d[live[l]]][j];
+          if (count[static_cast<size_t>(q)] <= best || !open(q)) continue;
+          best = count[static_cast<size_t>(q)];
+          chosen = q;
+          at = live[l];
+          to = mt.to[d[live[l]]][j];
+        }
+      }
+      if (chosen < 0) return;
+      Digits dq = d;
+      if (at >= 0) dq[at] = static_cast<uint8_t>(to);
+      if (kind[static_cast<size_t>(chosen)] == 0) leave(chosen, dq);
+      kind[static_cast<size_t>(chosen)] = 2;
+      ++taken;
+      for (int l = 0; l < lives; ++l) {
+        const Match& mt = match[live[l]];
+        for (int j = 0; j < mt.steps; ++j) {
+          const int32_t a = chosen + mt.step[dq[live[l]]][j];
+          if (!open(a)) continue;
+          const uint32_t v = value[static_cast<size_t>(a)] + 1u;
+          value[static_cast<size_t>(a)] = static_cast<uint8_t>(v & 0x3Fu);
+          if (v != params.cover) continue;
+          if (kind[static_cast<size_t>(a)] == 0) {
+            Digits da = dq;
+            da[live[l]] = mt.to[dq[live[l]]][j];
+            leave(a, da);
+          }
+          kind[static_cast<size_t>(a)] = 1;
+        }
+      }
+    });
+  }
+  std::vector<TotocalcioColRec> kept;
+  kept.reserve(static_cast<size_t>(taken));
+  walk([&](int32_t r, const Digits& d) {
+    if (kind[static_cast<size_t>(r)] != 2) return;
+    uint32_t around = 0;
+    uint8_t signs[kMatches];
+    for (int m = 0; m < kMatches; ++m) signs[m] = match[m].signOf[d[m]];
+    for (int l = 0; l < lives; ++l) {
+      const Match& mt = match[live[l]];
+      for (int j = 0; j < mt.steps; ++j)
+        around += kind[static_cast<size_t>(r + mt.step[d[live[l]]][j])] == 2;
+    }
+    TotocalcioColRec c;
+    PackSigns(signs, c);
+    SetColKind(c, 2);
+    SetColValue(c, around & 0x3Fu);
+    kept.push_back(c);
+  });
+  return kept;
 }
 
 // Seconds of the floor, by number of triples, one column in how many, and
@@ -179,17 +355,69 @@ void BM_Reduce(benchmark::State& state) {
   state.counters["errors"] = errors.load();
 }
 
+// The n-1 reduction beside SweepFloor, round by round on freshly filled
+// sets; both must keep the same columns with the same marks.
+void BM_ReduceN1_SameWork(benchmark::State& state) {
+  const int triples = static_cast<int>(state.range(0));
+  const int keepOneIn = static_cast<int>(state.range(1));
+  CColSetMem& set = TheSet();
+  uint8_t slots[39];
+  std::atomic<uint32_t> stop{0}, errors{0};
+  double floorSeconds = 1e9, seconds = 1e9;
+  std::vector<TotocalcioColRec> floorKept, kept;
+  int32_t columns = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fill(set, triples, slots, keepOneIn);
+    columns = set.GetStoredCount();
+    state.ResumeTiming();
+    auto start = Clock::now();
+    floorKept = SweepFloor(set, slots, ReductionParams{});
+    benchmark::DoNotOptimize(floorKept.data());
+    floorSeconds =
+        std::min(floorSeconds, std::chrono::duration<double>(Clock::now() - start).count());
+    state.PauseTiming();
+    Fill(set, triples, slots, keepOneIn);
+    state.ResumeTiming();
+    start = Clock::now();
+    CRiduzione reduction(set, slots, ReductionParams{}, stop, errors, false);
+    const uint32_t n = reduction.Reduce(0x20);
+    benchmark::DoNotOptimize(n);
+    seconds = std::min(seconds, std::chrono::duration<double>(Clock::now() - start).count());
+    state.PauseTiming();
+    kept.resize(n);
+    for (uint32_t i = 0; i < n; ++i) kept[i] = set.GetCol(static_cast<int32_t>(i));
+    state.ResumeTiming();
+  }
+  const bool same = kept.size() == floorKept.size() && test::SortedColumnsHash(kept) == test::SortedColumnsHash(floorKept);
+  if (!same) state.SkipWithError("the floor keeps other columns than the reduction");
+  state.counters["ms"] = seconds * 1e3;
+  state.counters["floor_ms"] = floorSeconds * 1e3;
+  state.counters["x_floor"] = seconds / floorSeconds;
+  state.counters["columns"] = columns;
+  state.counters["kept"] = static_cast<double>(kept.size());
+  state.counters["floor_kept"] = static_cast<double>(floorKept.size());
+  // The top of the kept columns' hash, to compare runs by.
+  state.counters["hash_hi"] = static_cast<double>(test::SortedColumnsHash(kept) >> 40);
+  state.counters["errors"] = errors.load();
+}
+
+// The n-1 reduction of the whole space and of a third of it, interleaved
+// with the same sweeps written plainly: the minimum of three rounds each.
+BENCHMARK(BM_ReduceN1_SameWork)
+    ->Args({8, 1})->Args({10, 1})->Args({13, 1})->Args({12, 3})
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 // The floor first, so that each reduction can show its ratio to it. The
-// n-1 reduction of the whole space, the n-2 of the whole space and of about
-// half of it (where it may keep columns from outside the set).
+// n-2 reduction of the whole space and of about half of it (where it may
+// keep columns from outside the set), and the n-1 of a third of it.
 BENCHMARK(BM_Reduce_Floor)
-    ->Args({8, 1, 0x20})->Args({10, 1, 0x20})->Args({13, 1, 0x20})
+    ->Args({8, 1, 0x40})->Args({10, 1, 0x40})->Args({13, 1, 0x40})
     ->Args({10, 2, 0x40})->Args({12, 2, 0x40})->Args({12, 3, 0x20})->Args({12, 3, 0x40})
     ->Unit(benchmark::kMillisecond);
 // The minimum of three rounds, each on a freshly filled set. A third of
 // the space is a set too sparse to be indexed by place.
 BENCHMARK(BM_Reduce)
-    ->Args({8, 1, 0x20})->Args({10, 1, 0x20})->Args({13, 1, 0x20})
     ->Args({8, 1, 0x40})->Args({10, 1, 0x40})->Args({13, 1, 0x40})
     ->Args({10, 2, 0x40})->Args({12, 2, 0x40})->Args({12, 3, 0x20})->Args({12, 3, 0x40})
     ->Unit(benchmark::kMillisecond)->Iterations(3);

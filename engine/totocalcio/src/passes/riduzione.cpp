@@ -132,6 +132,11 @@ bool CRiduzione::TableSteps() {
     if (wider > 4096 || wider * wider > 4 * space) break;
     lowSpan_ = static_cast<int32_t>(wider);
   }
+  // Places stay below 2^21 and the span at most 4096: with the reciprocal
+  // rounded up to 40 bits, its error times a place stays below 2^40, so
+  // the product's top bits are the exact quotient.
+  lowReciprocal_ = ((uint64_t{1} << 40) + static_cast<uint64_t>(lowSpan_) - 1) /
+                   static_cast<uint64_t>(lowSpan_);
   auto table = [&](int from, int to, Steps& out) {
     int32_t span = 1;
     for (int m = from; m < to; ++m) span *= radix_[m];
@@ -171,8 +176,9 @@ bool CRiduzione::TableSteps() {
 }
 
 int CRiduzione::AroundRank(int32_t rank, int32_t* out) const {
-  const size_t high = static_cast<size_t>(rank / lowSpan_);
-  const size_t low = static_cast<size_t>(rank % lowSpan_);
+  const uint32_t place = static_cast<uint32_t>(rank);
+  const size_t high = static_cast<size_t>((place * lowReciprocal_) >> 40);
+  const size_t low = place - high * static_cast<size_t>(lowSpan_);
   out[0] = rank;
   int n = 1;
   for (int32_t k = highSteps_.start[high]; k < highSteps_.start[high + 1]; ++k)
@@ -203,67 +209,69 @@ bool CRiduzione::ReduceRanked(bool outside) {
   const size_t n = static_cast<size_t>(total), space = byRank_.size();
   const int32_t* byRank = byRank_.data();
   const int32_t* rankOf = rankOf_.data();
-  // Kind and covers of each column, and for every place of the prognosis
-  // 1 + its undecided neighbours in the set (the count of a column, or of
-  // one the n-2 reduction may add).
-  std::vector<uint8_t> kind, value, count;
+  // Kind and covers by place (kAbsent where the set has no column), and for
+  // every place of the prognosis 1 + its undecided neighbours in the set
+  // (the count of a column, or of one the n-2 reduction may add). Held by
+  // place, a step to a neighbour needs no look-up of its column.
+  constexpr uint8_t kAbsent = 3;
+  std::vector<uint8_t> kindOf, valueOf, countOf;
   std::vector<uint64_t> next;
   try {
-    kind.resize(n);
-    value.resize(n);
-    count.resize(space);
+    kindOf.assign(space, kAbsent);
+    valueOf.assign(space, 0);
+    countOf.resize(space);
     next.resize((n + 63) / 64);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  uint8_t* kind = kindOf.data();
+  uint8_t* value = valueOf.data();
+  uint8_t* count = countOf.data();
   int32_t undecided = 0;
   for (int32_t i = 0; i < total; ++i) {
     const TotocalcioColRec c = set_.GetCol(i);
-    kind[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColKind(c));
-    value[static_cast<size_t>(i)] = static_cast<uint8_t>(GetColValue(c));
-    undecided += kind[static_cast<size_t>(i)] == 0;
+    const size_t r = static_cast<size_t>(rankOf[i]);
+    kind[r] = static_cast<uint8_t>(GetColKind(c));
+    value[r] = static_cast<uint8_t>(GetColValue(c));
+    undecided += kind[r] == 0;
   }
   int32_t ids[kMaxNeighbours], around[kMaxNeighbours];
   for (size_t r = 0; r < space; ++r) {
-    if (byRank[r] < 0 && !outside) continue;
+    if (kind[r] == kAbsent && !outside) continue;
     const int m = AroundRank(static_cast<int32_t>(r), around);
     int c = 1;
-    for (int k = 1; k < m; ++k)
-      c += byRank[around[k]] >= 0 && kind[static_cast<size_t>(byRank[around[k]])] == 0;
+    for (int k = 1; k < m; ++k) c += kind[around[k]] == 0;
     count[r] = static_cast<uint8_t>(c);
   }
   // A place the reduction may keep: a column not kept yet or, for the n-2
   // reduction, one outside the set.
-  auto open = [&](int32_t r) {
-    const int32_t j = byRank[r];
-    return j >= 0 ? kind[static_cast<size_t>(j)] != 2 : outside;
-  };
-  auto leave = [&](int32_t i) {
+  auto open = [&](int32_t r) { return kind[r] < 2 || (outside && kind[r] == kAbsent); };
+  auto leave = [&](int32_t r) {
     --undecided;
-    const int m = AroundRank(rankOf[i], around);
-    for (int k = 1; k < m; ++k) --count[static_cast<size_t>(around[k])];
+    const int m = AroundRank(r, around);
+    for (int k = 1; k < m; ++k) --count[around[k]];
   };
-  auto visit = [&](int32_t i, int64_t threshold) {
-    int m = AroundRank(rankOf[i], ids);
+  // The column at place at.
+  auto visit = [&](int32_t at, int64_t threshold) {
+    int m = AroundRank(at, ids);
     int64_t best = threshold - 1;
     int chosen = -1;
     for (int k = 0; k < m; ++k) {
-      if (count[static_cast<size_t>(ids[k])] <= best || !open(ids[k])) continue;
-      best = count[static_cast<size_t>(ids[k])];
+      if (count[ids[k]] <= best || !open(ids[k])) continue;
+      best = count[ids[k]];
       chosen = k;
     }
     if (chosen < 0) return;
     const int32_t rank = ids[chosen];
-    const int32_t j = byRank[rank];
-    if (j >= 0) {
-      if (kind[static_cast<size_t>(j)] == 0) leave(j);
-      kind[static_cast<size_t>(j)] = 2;
+    if (kind[rank] != kAbsent) {
+      if (kind[rank] == 0) leave(rank);
+      kind[rank] = 2;
     } else {
       // The neighbour of the visited column, with its marks, flagged.
       TotocalcioColRec list[kMaxNeighbours];
-      TotocalcioColRec c = set_.GetCol(i);
-      SetColKind(c, kind[static_cast<size_t>(i)]);
-      SetColValue(c, value[static_cast<size_t>(i)]);
+      TotocalcioColRec c = set_.GetCol(byRank[at]);
+      SetColKind(c, kind[at]);
+      SetColValue(c, value[at]);
       Neighbours(c, list);
       TotocalcioColRec added = list[chosen];
       SetXBit(added, true);
@@ -276,13 +284,13 @@ bool CRiduzione::ReduceRanked(bool outside) {
     ++reduced_;
     m = AroundRank(rank, ids);
     for (int k = 1; k < m; ++k) {
-      const int32_t at = byRank[ids[k]];
-      if (at < 0 || kind[static_cast<size_t>(at)] == 2) continue;
-      const uint32_t v = value[static_cast<size_t>(at)] + 1u;
-      value[static_cast<size_t>(at)] = static_cast<uint8_t>(v & 0x3Fu);
+      const int32_t r = ids[k];
+      if (kind[r] >= 2) continue;
+      const uint32_t v = value[r] + 1u;
+      value[r] = static_cast<uint8_t>(v & 0x3Fu);
       if (v != params_.cover) continue;
-      if (kind[static_cast<size_t>(at)] == 0) leave(at);
-      kind[static_cast<size_t>(at)] = 1;
+      if (kind[r] == 0) leave(r);
+      kind[r] = 1;
     }
   };
   // Counts only fall, so within a sweep only the columns next to a place
@@ -295,7 +303,7 @@ bool CRiduzione::ReduceRanked(bool outside) {
     if (hot == 0) continue;
     if (int64_t{hot} * 2 >= undecided) {
       for (int32_t i = 0; i < total && ((i & 1023) != 0 || !Halted()); ++i)
-        if (kind[static_cast<size_t>(i)] == 0) visit(i, threshold);
+        if (kind[rankOf[i]] == 0) visit(rankOf[i], threshold);
       continue;
     }
     std::fill(next.begin(), next.end(), 0);
@@ -310,26 +318,26 @@ bool CRiduzione::ReduceRanked(bool outside) {
     for (size_t w = 0; w < next.size() && !Halted(); ++w)
       for (uint64_t bits = next[w]; bits != 0; bits &= bits - 1) {
         const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-        if (kind[i] == 0) visit(static_cast<int32_t>(i), threshold);
+        if (kind[rankOf[i]] == 0) visit(rankOf[i], threshold);
       }
   }
   if (!outside) {
     // Each kept column counts the kept ones around it.
     for (int32_t i = 0; i < total && !stop_.load(std::memory_order_relaxed); ++i) {
-      if (kind[static_cast<size_t>(i)] != 2) continue;
-      const int m = Around(i, around);
+      const int32_t r = rankOf[i];
+      if (kind[r] != 2) continue;
+      const int m = AroundRank(r, around);
       uint32_t kept = 0;
-      for (int k = 1; k < m; ++k)
-        kept += around[k] >= 0 && kind[static_cast<size_t>(around[k])] == 2;
-      value[static_cast<size_t>(i)] = static_cast<uint8_t>(kept & 0x3Fu);
+      for (int k = 1; k < m; ++k) kept += kind[around[k]] == 2;
+      value[r] = static_cast<uint8_t>(kept & 0x3Fu);
     }
   }
   for (int32_t i = 0; i < total; ++i) {
     TotocalcioColRec c = set_.GetCol(i);
-    const size_t at = static_cast<size_t>(i);
-    if (GetColKind(c) == kind[at] && GetColValue(c) == value[at]) continue;
-    SetColKind(c, kind[at]);
-    SetColValue(c, value[at]);
+    const size_t r = static_cast<size_t>(rankOf[i]);
+    if (GetColKind(c) == kind[r] && GetColValue(c) == value[r]) continue;
+    SetColKind(c, kind[r]);
+    SetColValue(c, value[r]);
     set_.WriteCol(i, c);
   }
   return true;

@@ -140,6 +140,8 @@ class CRiduzione {
   };
   Steps lowSteps_, highSteps_;
   int32_t lowSpan_ = 1;
+  // 2^40 / lowSpan_ rounded up: the division of AroundRank as a product.
+  uint64_t lowReciprocal_ = uint64_t{1} << 40;
   // The tables hold: the index by place has no copies.
   bool stepped_ = false;
   int8_t slotOf_[kMatches][8] = {};

@@ -5,13 +5,12 @@
 // these unchanged.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "calc_fixture.h"
+#include "columns_hash.h"
 #include "passes/riduzione.h"
 #include "passes_fixture.h"
 
@@ -32,22 +31,6 @@ struct PinCase {
   // one after it starts kept.
   int premarked = 0;
 };
-
-uint64_t Fnv(std::vector<TotocalcioColRec> columns) {
-  std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) {
-    return std::memcmp(&a, &b, sizeof a) < 0;
-  });
-  uint64_t h = 1469598103934665603ull;
-  for (const TotocalcioColRec& c : columns) {
-    uint8_t bytes[sizeof c];
-    std::memcpy(bytes, &c, sizeof c);
-    for (uint8_t b : bytes) {
-      h ^= b;
-      h *= 1099511628211ull;
-    }
-  }
-  return h;
-}
 
 const PinCase kPins[] = {
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1", 1, 1, false, 0x20, 240, 0x8829ba6e7fcb4dc3ull},
@@ -78,6 +61,9 @@ const PinCase kPins[] = {
     // A whole space large enough for many passes.
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1", 1, 1, false, 0x20, 5232, 0x52907b17e18a6741ull},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1", 1, 1, false, 0x40, 5232, 0x19b3b083f96a2eb3ull},
+    // The whole space of eight matches, and of all thirteen.
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1", 1, 1, false, 0x20, 682, 0x91ffb9743b80181bull},
+    {"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2", 1, 1, false, 0x20, 119548, 0xcc74c96001c6287eull},
     // Columns already marked when the reduction starts.
     {"1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1", 1, 1, false, 0x20, 82, 0x8e1b805b41cf24d5ull, 11, 2, 7},
     {"1X2 1X2 1X2 1X2 1X2 1X2 1 1 1 1 1 1 1", 1, 2, false, 0x40, 141, 0x76870c9a61e439b3ull, 11, 2, 7},
@@ -110,7 +96,7 @@ TEST(ReductionPinTest, LeavesTheSameColumnsAndMarks) {
     CRiduzione r(set, slots.data(), params, stop, errors, k.copies);
     const uint32_t reduced = r.Reduce(k.flags);
     EXPECT_EQ(errors.load(), 0u);
-    const uint64_t hash = Fnv(test::Stored(set));
+    const uint64_t hash = test::SortedColumnsHash(test::Stored(set));
     EXPECT_EQ(reduced, k.reduced);
     EXPECT_EQ(hash, k.hash) << std::hex << "0x" << hash;
   }
