@@ -17,7 +17,7 @@
 
 #include "calc/calcolo_sistema.h"
 #include "colmodel.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "docstore.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"

@@ -11,7 +11,7 @@
 
 #include "colmodel.h"
 #include "colonnare.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "column_file_bench.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "colmodel.h"
-#include "colset.h"
+#include "colset_mem.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "bucket_greedy.h"
 #include "colmodel.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "passes/reduction.h"
 
 namespace {

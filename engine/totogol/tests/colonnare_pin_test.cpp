@@ -12,7 +12,7 @@
 
 #include "colmodel.h"
 #include "colonnare.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "column_file_pin.h"
 #include "test_util.h"
 

@@ -1,5 +1,7 @@
 #include "passes/reduction.h"
 
+#include "colset_mem.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>

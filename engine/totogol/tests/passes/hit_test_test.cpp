@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colset_mem.h"
 #include "passes/reduction.h"
 #include "passes_util.h"
 

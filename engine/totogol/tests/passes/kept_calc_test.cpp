@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "colset.h"
+#include "colset_mem.h"
 #include "passes/reduction.h"
 #include "test_doc.h"
 #include "test_util.h"

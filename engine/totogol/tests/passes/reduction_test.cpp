@@ -1,3 +1,5 @@
+#include "colset_file.h"
+#include "colset_mem.h"
 #include "passes/reduction.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "conditions/cond_lista.h"
+#include "colset_mem.h"
 #include "passes/reduction.h"
 #include "passes_util.h"
 #include "test_doc.h"
