@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "calc/calcolo_sistema.h"
-#include "colmodel.h"
+#include "colrec.h"
 #include "colset_mem.h"
 #include "docstore.h"
 #include "qcrecords/records.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "conditions/cond_lista.h"
 #include "conditions/kinds/arith.h"

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colset_mem.h"
 
 namespace {

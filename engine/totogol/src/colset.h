@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "enginecommon/reserved_block.h"
 #include "enginecommon/calc_words.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "colset_mem.h"
 #include "column_file_pin.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "colset_mem.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 #include "test_doc.h"
 #include "test_util.h"
 

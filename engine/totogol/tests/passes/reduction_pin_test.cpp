@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "colset_mem.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 #include "passes_util.h"
 
 namespace quintcore::passes {

@@ -1,6 +1,6 @@
 #include "colset_file.h"
 #include "colset_mem.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 
 #include <algorithm>
 #include <atomic>

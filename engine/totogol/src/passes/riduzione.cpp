@@ -1,4 +1,4 @@
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 
 #include "colset_mem.h"
 
