@@ -98,15 +98,7 @@ TEST_F(ConsecutiviTest, BoxRowsAreTheTypeTheScoresAndTheStatistics) {
   Add(2, "**************");
   Loaded l(doc_);
   ASSERT_TRUE(l.ok);
-  const char* titles[] = {"", "Punti", "Stat"};
-  for (int i = 0; i < 3; ++i) {
-    CondBoxRowRec row{};
-    ASSERT_EQ(l.list.At(0)->GetBox(row, i, 0), 1) << i;
-    EXPECT_STREQ(row.title, titles[i]) << i;
-  }
-  CondBoxRowRec row{};
-  EXPECT_EQ(l.list.At(0)->GetBox(row, 4, 0), 1);
-  EXPECT_EQ(l.list.At(0)->GetBox(row, 5, 0), 0);
+  ExpectBoxTitles(*l.list.At(0), {"", "Punti", "Stat"});
 }
 
 // Every column of the first eight matches, each type, a few accepted-score

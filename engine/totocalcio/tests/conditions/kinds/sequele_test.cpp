@@ -261,15 +261,7 @@ TEST_F(SequeleTest, BoxRowsFollowTheKindsOwnTwo) {
   Add(3, 0, "**************", "f", "xxxx.........", {}, 2);
   Loaded l(doc_);
   ASSERT_TRUE(l.ok);
-  const char* titles[] = {"", "Az.", "Punti", "Cons.", "Stat"};
-  for (int i = 0; i < 5; ++i) {
-    CondBoxRowRec row{};
-    ASSERT_EQ(l.list.At(0)->GetBox(row, i, 0), 1) << i;
-    EXPECT_STREQ(row.title, titles[i]) << i;
-  }
-  CondBoxRowRec row{};
-  EXPECT_EQ(l.list.At(0)->GetBox(row, 6, 0), 1);
-  EXPECT_EQ(l.list.At(0)->GetBox(row, 7, 0), 0);
+  ExpectBoxTitles(*l.list.At(0), {"", "Az.", "Punti", "Cons.", "Stat"});
 }
 
 TEST_F(SequeleTest, RepetitionsAgreeWithTheWindowsOverEveryColumn) {
