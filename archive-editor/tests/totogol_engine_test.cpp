@@ -1,11 +1,11 @@
 // What Quintarch saves, read back by the Totogol engine's own readers and
 // scored by the engine against a winning column, beside a brute force.
 #include "archive/archive_file.h"
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "fixture.h"
 #include "quintcore.h"
-#include "storico.h"
+#include "colonnare_storico.h"
 
 #include <algorithm>
 #include <random>

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "calc/calcolo_sistema.h"
-#include "colmodel.h"
-#include "colset.h"
+#include "colrec.h"
+#include "colset_mem.h"
 #include "docstore.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "column_file_bench.h"
 
 namespace {

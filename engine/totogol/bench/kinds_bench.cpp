@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "conditions/cond_lista.h"
 #include "conditions/kinds/arith.h"
@@ -29,7 +29,7 @@
 #include "conditions/kinds/gruppi_multipli.h"
 #include "conditions/kinds/posizioni.h"
 #include "conditions/kinds/runs.h"
-#include "conditions/kinds/sequele.h"
+#include "conditions/kinds/cond_sequele.h"
 #include "conditions/kinds/shape.h"
 #include "kind_drive.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "operations/operations.h"
 

@@ -7,8 +7,8 @@
 #include <numeric>
 #include <vector>
 
-#include "colmodel.h"
-#include "colset.h"
+#include "colrec.h"
+#include "colset_mem.h"
 
 namespace {
 

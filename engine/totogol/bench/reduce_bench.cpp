@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bucket_greedy.h"
-#include "colmodel.h"
-#include "colset.h"
-#include "passes/reduction.h"
+#include "colrec.h"
+#include "colset_mem.h"
+#include "passes/riduzione.h"
 
 namespace {
 

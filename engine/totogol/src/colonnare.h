@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "enginecommon/column_bytes.h"
 #include "enginecommon/column_file.h"
 #include "enginecommon/column_file_bytes.h"

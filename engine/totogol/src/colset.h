@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "enginecommon/reserved_block.h"
 #include "enginecommon/calc_words.h"
@@ -36,6 +36,8 @@ constexpr int kColumnBufferSize = 16;
 // Ordering of records (negative, 0, positive).
 int CompareKindValue(const TotogolColRec& a, const TotogolColRec& b);
 int CompareKindRank(const TotogolColRec& a, const TotogolColRec& b);
+// Numbers of word in ascending order and a 0, at most the readers' buffer.
+void DecodeForReader(uint32_t word, uint8_t* buffer);
 
 class CColSet : public enginecommon::ResultSet {
  public:
@@ -105,83 +107,6 @@ class CColSet : public enginecommon::ResultSet {
 
   std::string name_;
   std::atomic<int32_t> secondCounter_{0};
-};
-
-// The set in one reserved block of 7-byte records that never moves.
-class CColSetMem : public CColSet {
- public:
-  explicit CColSetMem(const char* name = nullptr);
-  ~CColSetMem() override = default;
-
-  int32_t Load() override;
-  int32_t Save() override;
-  int32_t Open() override;
-  int32_t AddColumn(const TotogolColRec& record) override { return AddRecord(record); }
-  int32_t GetNumbersAt(int32_t index, uint8_t* buffer) override;
-  int32_t KeepMarked(int32_t n) override;
-  int32_t RemoveDuplicates() override;
-  void Sort(int32_t mode) override;
-  int32_t Expand(int32_t k) override;
-  void SortByNumbers(int32_t n) override;
-  int32_t Find(const TotogolColRec& record, int32_t n) override;
-  int32_t CloseFile() override { return 1; }
-  int32_t Clear() override;
-  int32_t GetColRecord(TotogolColRec& record, int32_t i) override;
-  void ResetColMarks() override;
-
-  // Appends one record; 0 when the block cannot grow.
-  int32_t AddRecord(const TotogolColRec& record);
-  int32_t capacity() const { return capacity_.load(); }
-
- protected:
-  TotogolColRec* RecordAt(int32_t i) override;
-
- private:
-  TotogolColRec* Records() const { return reinterpret_cast<TotogolColRec*>(block_.data()); }
-
-  enginecommon::ReservedBlock block_{kRecordSize, kResultReserve};
-  std::atomic<int32_t> capacity_{0};  // the second counter of this form
-  uint64_t random_;
-};
-
-// The set in a temporary column file (MagicRisultato) whose user field
-// begins with the counters {stored, second, shown, columns}.
-class CColSetFile : public CColSet {
- public:
-  explicit CColSetFile(const char* name = nullptr);
-  ~CColSetFile() override;
-
-  int32_t Reset() override { return Init(0); }
-  int32_t Load() override { return 1; }
-  int32_t Save() override;
-  int32_t Open() override;
-  int32_t Init(int32_t mode) override;
-  int32_t StoreCounters() override;
-  int32_t AddColumn(const TotogolColRec& record) override;
-  int32_t GetNumbersAt(int32_t index, uint8_t* buffer) override;
-  int32_t KeepMarked(int32_t) override { return 0; }
-  int32_t RemoveDuplicates() override { return 0; }
-  void Sort(int32_t) override {}
-  void SortByNumbers(int32_t) override {}
-  int32_t CloseFile() override;
-  int32_t Clear() override;
-  int32_t GetColKind(int32_t i) override;
-  int32_t GetColValue(int32_t i) override;
-  int32_t SetColValue(int32_t i, int32_t value) override;
-  int32_t IncColValue(int32_t i) override;
-  int32_t SetColKind(int32_t i, int32_t kind) override;
-  int32_t AddColNumber(int32_t i, int32_t number) override;
-  int32_t GetColRecord(TotogolColRec& record, int32_t i) override;
-  void ResetColMarks() override;
-
- private:
-  void CountersToHeader();
-  // Reads or rewrites record i under the lock (the file has one position).
-  bool ReadRecordLocked(int32_t i, TotogolColRec& record);
-  template <class Change>
-  bool RewriteRecord(int32_t i, Change change);
-
-  std::unique_ptr<CColonnareDisco> file_;
 };
 
 // Bare 5-byte columns for the development's own bookkeeping; one thread.

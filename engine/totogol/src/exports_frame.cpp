@@ -1,7 +1,7 @@
 // Exported routines of the frame and of the column records.
 #include <cstring>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "frame.h"
 #include "quintcore.h"
 

@@ -1,4 +1,4 @@
-#include "colmodel.h"
+#include "colrec.h"
 
 #include <cstring>
 #include <random>

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "column_file_pin.h"
 #include "test_util.h"
 

@@ -1,4 +1,5 @@
-#include "colset.h"
+#include "colset_file.h"
+#include "colset_mem.h"
 
 #include <unistd.h>
 

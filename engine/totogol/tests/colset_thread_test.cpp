@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "colset.h"
+#include "colset_file.h"
+#include "colset_mem.h"
 #include "test_util.h"
 
 namespace quintcore {

@@ -1,4 +1,4 @@
-#include "storico.h"
+#include "colonnare_storico.h"
 
 #include <cstdlib>
 #include <string>

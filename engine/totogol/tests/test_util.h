@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "colmodel.h"
+#include "colrec.h"
 
 namespace quintcore::test {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "calcolo.h"
-#include "storico_path.h"
+#include "settings.h"
 
 namespace ternacore {
 

@@ -35,17 +35,14 @@ void CCondComposite::ForgetMember(const CCondizione* member) {
 }
 
 bool CCondComposite::ReadData(uint32_t file, EnumContext* ectx) {
-  CompositeData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.memberCount);
-  const int m = EntryCount(data.rangeCount);
-  std::vector<uint8_t> entries, ranges;
-  if (!ReadEntries(file, MemberItem(), n, kLinkPathSize, ectx, entries) ||
-      !ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges))
-    return false;
-  if (!SetParameters(entries.data(), n, ranges.data(), m)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<CompositeData>(*this, file, ectx, [&](const CompositeData& data) {
+    const int n = EntryCount(data.memberCount);
+    const int m = EntryCount(data.rangeCount);
+    std::vector<uint8_t> entries, ranges;
+    return ReadEntries(file, MemberItem(), n, kLinkPathSize, ectx, entries) &&
+           ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges) &&
+           SetParameters(entries.data(), n, ranges.data(), m);
+  });
 }
 
 bool CCondComposite::SetParameters(const uint8_t* entries, int n, const uint8_t* ranges, int m) {

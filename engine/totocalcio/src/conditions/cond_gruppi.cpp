@@ -36,21 +36,20 @@ bool StepConditioned(bool hit, int p, int level, int rem, const ConditionedBound
 
 CCondGruppiCondizionati::CCondGruppiCondizionati(CondContext& ctx, const char* elementName,
                                                  Variant variant)
-    : CCondizione(ctx, elementName), variant_(variant) {}
+    : CCondTabella(ctx, elementName, 1, true), variant_(variant) {}
 
 const char* CCondGruppiCondizionati::GetKindName() const {
   return KindName(kKindColonneCondizionate);
 }
 
 bool CCondGruppiCondizionati::ReadData(uint32_t file, EnumContext* ectx) {
-  ColonneCondizionateData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = variant_ == kWithRuns ? EntryCount(data.pconsCount) : 0;
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data.recCodes, data.signs, pcons.data(), n)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<ColonneCondizionateData>(
+      *this, file, ectx, [&](const ColonneCondizionateData& data) {
+        const int n = variant_ == kWithRuns ? EntryCount(data.pconsCount) : 0;
+        std::vector<uint8_t> pcons;
+        return ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons) &&
+               SetParameters(data.recCodes, data.signs, pcons.data(), n);
+      });
 }
 
 bool CCondGruppiCondizionati::SetParameters(const uint8_t* recCodes, const uint8_t* column,
@@ -98,51 +97,34 @@ int32_t CCondGruppiCondizionati::TestColumn() {
              : AcceptScore(ctx_, codes_, s);
 }
 
-void CCondGruppiCondizionati::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0:
-      for (int m = 1; m <= kCondMatches; ++m) {
-        char text[4] = {};
-        int n = 0;
-        for (int s = 0; s < 3; ++s)
-          if (hit_[m][s]) text[n++] = kSignLetters[s];
-        if (!n) continue;
-        SetCell(row, m, text);
-        row.empty = 0;
-      }
-      break;
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    case 2:
-      BoxCons(row, table_);
-      break;
-    default:
-      BoxStat(row);
-      break;
+void CCondGruppiCondizionati::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  for (int m = 1; m <= kCondMatches; ++m) {
+    char text[4] = {};
+    int n = 0;
+    for (int s = 0; s < 3; ++s)
+      if (hit_[m][s]) text[n++] = kSignLetters[s];
+    if (!n) continue;
+    SetCell(row, m, text);
+    row.empty = 0;
   }
 }
 
 // -------------------------------------------------------- CCondGruppiMultipli
 
 CCondGruppiMultipli::CCondGruppiMultipli(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {}
+    : CCondTabella(ctx, elementName, 1, true) {}
 
 const char* CCondGruppiMultipli::GetKindName() const { return KindName(kKindGruppiMultipli); }
 
 bool CCondGruppiMultipli::ReadData(uint32_t file, EnumContext* ectx) {
-  GruppiMultipliData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.pconsCount);
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (strnlen(data.path, kPathSize) == kPathSize) return false;
-  // The codes are checked before the file is read in.
-  if (!SetParameters(data.recCodes, pcons.data(), n) || !LoadColumnFile(data.path) ||
-      !AllocColumnState())
-    return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<GruppiMultipliData>(
+      *this, file, ectx, "PCons", kPConsSize, &GruppiMultipliData::pconsCount,
+      [&](const GruppiMultipliData& data, const uint8_t* pcons, int n) {
+        if (strnlen(data.path, kPathSize) == kPathSize) return false;
+        // The codes are checked before the file is read in.
+        return SetParameters(data.recCodes, pcons, n) && LoadColumnFile(data.path) &&
+               AllocColumnState();
+      });
 }
 
 bool CCondGruppiMultipli::LoadColumnFile(const char* path) {
@@ -236,24 +218,11 @@ int32_t CCondGruppiMultipli::TestColumn() { return Judge(true) ? 1 : 0; }
 
 int32_t CCondGruppiMultipli::GetScoreClass() { return Judge(false) ? 1 : 0; }
 
-void CCondGruppiMultipli::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0:
-      row.style = kBoxStyleOther;
-      SetCell(row, 4, "File:");
-      SetCell(row, 5, baseName_);
-      row.empty = 0;
-      break;
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    case 2:
-      BoxCons(row, table_);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondGruppiMultipli::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  row.style = kBoxStyleOther;
+  SetCell(row, 4, "File:");
+  SetCell(row, 5, baseName_);
+  row.empty = 0;
 }
 
 // ------------------------------------------------------------ GenerateFromFile

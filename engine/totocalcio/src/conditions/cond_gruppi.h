@@ -7,7 +7,7 @@
 #define TERNACORE_COND_GRUPPI_H
 
 #include "colrec.h"
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +29,7 @@ struct ConditionedBounds {
 bool StepConditioned(bool hit, int p, int level, int rem, const ConditionedBounds& b,
                      uint16_t* count, uint8_t* run, uint8_t* longest);
 
-class CCondGruppiCondizionati : public CCondizione {
+class CCondGruppiCondizionati : public CCondTabella {
  public:
   enum Variant { kWithRuns, kPlain };
   static constexpr uint32_t kDataSize = 57;
@@ -45,25 +45,22 @@ class CCondGruppiCondizionati : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
   Variant GetVariant() const { return variant_; }
   int32_t LongestRun() const { return longest_[lastLevel_]; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
   Variant variant_;
-  ScoreCodes codes_;
   uint8_t run_[kCondLevels] = {};
-  CPConsTable table_;
   bool hit_[kCondLevels][3] = {};
   uint8_t longest_[kCondLevels] = {};
   int maxRun_ = 1;
   int minRun_ = 0;
 };
 
-class CCondGruppiMultipli : public CCondizione {
+class CCondGruppiMultipli : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 278;
   static constexpr size_t kPathSize = 256;
@@ -79,13 +76,12 @@ class CCondGruppiMultipli : public CCondizione {
   int32_t TestColumn() override;
   int32_t GetScoreClass() override;
   StatClasses GetStatClasses() override { return StatClasses(); }
-  int32_t GetBoxLines() const override { return 4; }
   int32_t GetBoxPages() const override { return 0; }
   int32_t ColumnCount() const { return static_cast<int32_t>(cols_.size()); }
   const char* BaseName() const { return baseName_; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
   // Whether every file column passes; count adds the recovery codes used.
@@ -94,11 +90,9 @@ class CCondGruppiMultipli : public CCondizione {
   char path_[kPathSize] = {};
   char baseName_[kPathSize] = {};
   std::vector<TotocalcioColRec> cols_;
-  ScoreCodes codes_;
   std::vector<uint16_t> counts_;
   std::vector<uint8_t> runs_;
   std::vector<uint8_t> longest_;
-  CPConsTable table_;
   ConditionedBounds bounds_{-1, -1, 1, 0, true};
 };
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "enginecommon/calc_words.h"
 #include "enginecommon/cond_box.h"
@@ -465,6 +466,29 @@ bool ReadDataRecord(const Cond& cond, uint32_t file, Ctx* ectx, R& rec) {
   if (!cond.ReadSubItem(file, "Data", bytes.data(), R::kSize, ectx)) return false;
   enginecommon::Decode(bytes.data(), bytes.size(), rec);
   return true;
+}
+
+// The steps of a kind's ReadData: its "Data" record, then apply(rec) (its
+// parameters; false refuses the condition), then its state.
+template <class R, class Cond, class Ctx, class Apply>
+bool ReadKindData(Cond& cond, uint32_t file, Ctx* ectx, Apply apply) {
+  R rec;
+  if (!ReadDataRecord(cond, file, ectx, rec) || !apply(rec)) return false;
+  cond.SetState(rec.state);
+  return true;
+}
+
+// The same with the entries of a list item between record and parameters:
+// the record's field count says how many; apply(rec, entries, n).
+template <class R, class Cond, class Ctx, class Apply>
+bool ReadKindData(Cond& cond, uint32_t file, Ctx* ectx, const char* item, uint32_t entrySize,
+                  int16_t R::*count, Apply apply) {
+  return ReadKindData<R>(cond, file, ectx, [&](const R& rec) {
+    const int n = EntryCount(rec.*count);
+    std::vector<uint8_t> entries;
+    return cond.ReadEntries(file, item, n, entrySize, ectx, entries) &&
+           apply(rec, entries.data(), n);
+  });
 }
 
 }  // namespace ternacore

@@ -17,19 +17,16 @@ namespace {
 // ----------------------------------------------------------------- CCondSegni
 
 CCondSegni::CCondSegni(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {}
+    : CCondTabella(ctx, elementName, 1, true) {}
 
 const char* CCondSegni::GetKindName() const { return KindName(kKindSegni); }
 
 bool CCondSegni::ReadData(uint32_t file, EnumContext* ectx) {
-  SegniData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.pconsCount);
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data.recCodes, data.sign, data.chosen, pcons.data(), n)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<SegniData>(*this, file, ectx, "PCons", kPConsSize, &SegniData::pconsCount,
+                                 [&](const SegniData& data, const uint8_t* pcons, int n) {
+                                   return SetParameters(data.recCodes, data.sign, data.chosen,
+                                                        pcons, n);
+                                 });
 }
 
 bool CCondSegni::SetParameters(const uint8_t* recCodes, int sign, const uint8_t* chosen,
@@ -92,31 +89,17 @@ int32_t CCondSegni::TestColumn() {
   return AcceptScoreAndRun(ctx_, codes_, table_, count_[lastLevel_], longest_[lastLevel_]);
 }
 
-void CCondSegni::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0: {
-      const char text[2] = {kSignLetters[sign_], '\0'};
-      for (int m = 0; m < kCondMatches; ++m)
-        if (chosen_[m]) SetCell(row, m + 1, text);
-      row.empty = 0;
-      break;
-    }
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    case 2:
-      BoxCons(row, table_);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondSegni::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  const char text[2] = {kSignLetters[sign_], '\0'};
+  for (int m = 0; m < kCondMatches; ++m)
+    if (chosen_[m]) SetCell(row, m + 1, text);
+  row.empty = 0;
 }
 
 // --------------------------------------------------------- CCondDistanzaSegni
 
 CCondDistanzaSegni::CCondDistanzaSegni(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {
+    : CCondTabella(ctx, elementName, 1, false) {
   std::memset(gap_, kNone, sizeof gap_);
   std::memset(longest_, kNone, sizeof longest_);
 }
@@ -124,11 +107,9 @@ CCondDistanzaSegni::CCondDistanzaSegni(CondContext& ctx, const char* elementName
 const char* CCondDistanzaSegni::GetKindName() const { return KindName(kKindDistanzaSegni); }
 
 bool CCondDistanzaSegni::ReadData(uint32_t file, EnumContext* ectx) {
-  DistanzaSegniData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  if (!SetParameters(data.recCodes, data.sign, data.chosen)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<DistanzaSegniData>(*this, file, ectx, [&](const DistanzaSegniData& data) {
+    return SetParameters(data.recCodes, data.sign, data.chosen);
+  });
 }
 
 bool CCondDistanzaSegni::SetParameters(const uint8_t* recCodes, int sign, const uint8_t* chosen) {
@@ -170,24 +151,13 @@ int32_t CCondDistanzaSegni::GetScoreClass() {
 
 int32_t CCondDistanzaSegni::TestColumn() { return AcceptScore(ctx_, codes_, GetScoreClass()); }
 
-void CCondDistanzaSegni::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0: {
-      char text[4];
-      std::snprintf(text, sizeof text, " %c", kSignLetters[sign_]);
-      for (int m = 0; m < kCondMatches; ++m) {
-        if (!chosen_[m]) continue;
-        SetCell(row, m + 1, text);
-        row.empty = 0;
-      }
-      break;
-    }
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    default:
-      BoxStat(row);
-      break;
+void CCondDistanzaSegni::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  char text[4];
+  std::snprintf(text, sizeof text, " %c", kSignLetters[sign_]);
+  for (int m = 0; m < kCondMatches; ++m) {
+    if (!chosen_[m]) continue;
+    SetCell(row, m + 1, text);
+    row.empty = 0;
   }
 }
 

@@ -5,11 +5,11 @@
 #ifndef TERNACORE_COND_SEGNI_H
 #define TERNACORE_COND_SEGNI_H
 
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 namespace ternacore {
 
-class CCondSegni : public CCondizione {
+class CCondSegni : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 33;
 
@@ -25,7 +25,6 @@ class CCondSegni : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
   int32_t LongestRun() const { return longest_[lastLevel_]; }
   // Whether the condition only counts its sign: no Link or Tra includes
   // it, it is not statistical, and the runs of its sign judge no column
@@ -36,12 +35,10 @@ class CCondSegni : public CCondizione {
   const ScoreCodes& codes() const { return codes_; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
-  CPConsTable table_;
   int8_t sign_ = 0;
-  ScoreCodes codes_;
   uint8_t run_[kCondLevels] = {};
   uint8_t longest_[kCondLevels] = {};
   int maxRun_ = 1;
@@ -49,7 +46,7 @@ class CCondSegni : public CCondizione {
   bool chosen_[kCondMatches] = {};
 };
 
-class CCondDistanzaSegni : public CCondizione {
+class CCondDistanzaSegni : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 31;
   static constexpr uint8_t kNone = 255;
@@ -62,15 +59,12 @@ class CCondDistanzaSegni : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override;
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
-  int32_t GetBoxLines() const override { return 3; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
   int8_t sign_ = 0;
-  ScoreCodes codes_;
   uint8_t gap_[kCondLevels];
   uint8_t longest_[kCondLevels];
   bool chosen_[kCondMatches] = {};

@@ -7,7 +7,7 @@
 
 #include "conditions/cond_codes.h"
 #include "conditions/cond_context.h"
-#include "conditions/cond_range.h"
+#include "conditions/range_list.h"
 #include "conditions/cond_records.h"
 
 #include <docstore.h>

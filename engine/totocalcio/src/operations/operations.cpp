@@ -2,13 +2,12 @@
 
 #include "operations/colonne_bitmap.h"
 #include "operations/column_io.h"
-#include "random.h"
-
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
-#include <ctime>
 #include <new>
+#include <random>
 
 namespace ternacore {
 
@@ -223,12 +222,15 @@ bool Shuffle(const std::vector<std::string>& inputs, const char* output, const S
     return false;
   CColonnareDisco file(output, kMagicColonnare);
   if (!OpenInput(file)) return false;
-  EngineSeedRand(static_cast<uint32_t>(std::time(nullptr)));
+  // Not the engine's 15-bit sequence: no stored result depends on this
+  // order, and a file may hold more records than that sequence can reach.
+  std::mt19937 random(
+      static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   const int32_t n = file.GetRecordCount();
   TotocalcioColRec ri, rj;
   for (int32_t i = 0; i < n; ++i) {
     if (stop.Requested()) return false;
-    const int32_t j = EngineRand() % n;
+    const int32_t j = std::uniform_int_distribution<int32_t>(0, n - 1)(random);
     if (!file.ReadAt(i, &ri) || !file.ReadAt(j, &rj) || !file.WriteAt(i, rj) ||
         !file.WriteAt(j, ri))
       return false;

@@ -1,5 +1,5 @@
 #include "conditions/cond_codes.h"
-#include "conditions/cond_range.h"
+#include "conditions/range_list.h"
 #include "conditions/condizione.h"
 
 #include <gtest/gtest.h>

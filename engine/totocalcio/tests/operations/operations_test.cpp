@@ -318,6 +318,26 @@ TEST_F(Operations, ShuffleCopiesOrWorksInPlace) {
   EXPECT_EQ(test::FolderNames(dir_.path()), (std::vector<std::string>{"in.tcf", "out.tcf"}));
 }
 
+// Past 32,768 records every position can be drawn. A draw below 32,768 only
+// would move each record of the upper part down first and bring it back,
+// if at all, only to a later position.
+TEST_F(Operations, ShuffleOfALargeFileReachesEveryPosition) {
+  constexpr int32_t kCount = 40000, kLow = 32768;
+  std::vector<TotocalcioColRec> recs;
+  for (int32_t i = 0; i < kCount; ++i) recs.push_back(test::NthSingle(i));
+  const std::string in = Path("in.tcf"), out = Path("out.tcf");
+  WriteColumns(in, recs, kCount);
+  ASSERT_TRUE(Run(OperationKind::kShuffle, {in}, out));
+  const std::vector<int32_t> got = test::Indices(ReadColumns(out).records);
+  ASSERT_EQ(got.size(), recs.size());
+  std::vector<int32_t> sorted = got;
+  std::sort(sorted.begin(), sorted.end());
+  for (int32_t i = 0; i < kCount; ++i) ASSERT_EQ(sorted[i], i);
+  int32_t notLater = 0;
+  for (int32_t p = kLow; p < kCount; ++p) notLater += got[p] >= p;
+  EXPECT_GT(notLater, 0);
+}
+
 // Every operation that cannot run answers failure and leaves the file at
 // its output path, and every other file, as it was.
 TEST_F(Operations, FailuresLeaveEveryFileAsItWas) {

@@ -6,6 +6,8 @@
 #include "calc/calcolo_analisi.h"
 #include "calc/calcolo_sistema.h"
 #include "calc/calcolo_sorgenti.h"
+#include "colset_file.h"
+#include "colset_mem.h"
 #include "enginecommon/bounded_text.h"
 #include "enginecommon/byte_order.h"
 #include "passes/kept_calc.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "calc/calc_passes.h"
+#include "passes/calcolo_passes.h"
 #include "colset.h"
 #include "conditions/cond_lista.h"
 #include "conditions/condizione.h"

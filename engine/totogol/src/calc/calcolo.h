@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "calc/calc_types.h"
-#include "colmodel.h"
+#include "colrec.h"
 #include "conditions/cond_context.h"
 #include "conditions/cond_lista.h"
 #include "enginecommon/calc_core.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 
 namespace quintcore {
 

@@ -8,7 +8,7 @@
 #include "conditions/condizione.h"
 #include "enginecommon/bounded_text.h"
 #include "qcrecords/store.h"
-#include "storico.h"
+#include "colonnare_storico.h"
 
 namespace quintcore {
 

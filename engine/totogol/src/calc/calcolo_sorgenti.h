@@ -9,7 +9,7 @@
 
 #include "calc/calcolo.h"
 #include "colonnare.h"
-#include "storico.h"
+#include "colonnare_storico.h"
 
 namespace quintcore {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "conditions/cond_box.h"
 #include "docstore.h"
 

@@ -9,7 +9,7 @@
 #include "conditions/kinds/gruppi_multipli.h"
 #include "conditions/kinds/posizioni.h"
 #include "conditions/kinds/runs.h"
-#include "conditions/kinds/sequele.h"
+#include "conditions/kinds/cond_sequele.h"
 #include "conditions/kinds/shape.h"
 #include "enginecommon/cond_kinds.h"
 #include "qcrecords/records.h"

@@ -5,7 +5,7 @@
 
 #include "colonnare.h"
 #include "docstore.h"
-#include "operations/column_stream.h"
+#include "operations/column_io.h"
 
 namespace quintcore {
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "operations/bitmap.h"
-#include "operations/column_stream.h"
+#include "operations/colonne_bitmap.h"
+#include "operations/column_io.h"
 
 namespace quintcore {
 

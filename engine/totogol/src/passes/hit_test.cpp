@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "colmodel.h"
-#include "passes/reduction.h"
+#include "colrec.h"
+#include "passes/riduzione.h"
 
 namespace quintcore::passes {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "colset.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 
 namespace quintcore::passes {
 

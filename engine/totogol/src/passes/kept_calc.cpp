@@ -13,7 +13,7 @@
 #include "docstore.h"
 #include "enginecommon/byte_order.h"
 #include "frame.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 #include "qcrecords/store.h"
 
 namespace quintcore::passes {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "colset.h"
+#include "colset_mem.h"
 #include "enginecommon/byte_order.h"
 #include "pron_doc.h"
 #include "registry/registry.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calc/calcolo_sistema.h"
-#include "colset.h"
+#include "colset_mem.h"
 #include "conditions/composita.h"
 #include "conditions/condizione.h"
 #include "pron_doc.h"

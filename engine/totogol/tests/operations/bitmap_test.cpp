@@ -1,4 +1,4 @@
-#include "operations/bitmap.h"
+#include "operations/colonne_bitmap.h"
 
 #include <set>
 #include <string>

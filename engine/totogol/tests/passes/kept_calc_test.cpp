@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "colset.h"
-#include "passes/reduction.h"
+#include "colset_mem.h"
+#include "passes/riduzione.h"
 #include "test_doc.h"
 #include "test_util.h"
 

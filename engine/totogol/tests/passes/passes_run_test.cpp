@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "passes/kept_calc.h"
-#include "passes/reduction.h"
-#include "passes/run_stats.h"
+#include "passes/riduzione.h"
+#include "passes/statistiche.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 #include "quintcore.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colset.h"
 #include "test_util.h"
 

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "passes/reduction.h"
+#include "colset_mem.h"
+#include "passes/riduzione.h"
 #include "passes_util.h"
 
 namespace quintcore::passes {

@@ -1,4 +1,6 @@
-#include "passes/reduction.h"
+#include "colset_file.h"
+#include "colset_mem.h"
+#include "passes/riduzione.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "passes/run_stats.h"
+#include "passes/statistiche.h"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "conditions/cond_lista.h"
-#include "passes/reduction.h"
+#include "colset_mem.h"
+#include "passes/riduzione.h"
 #include "passes_util.h"
 #include "test_doc.h"
 #include "test_kinds.h"

@@ -10,7 +10,7 @@
 namespace ternacore {
 
 CCondConsecutivi::CCondConsecutivi(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {}
+    : CCondTabella(ctx, elementName, 1, false) {}
 
 CCondConsecutivi::~CCondConsecutivi() = default;
 CCondConsecutiviSegno::~CCondConsecutiviSegno() = default;
@@ -20,11 +20,9 @@ CCondConsecutiviSomma::~CCondConsecutiviSomma() = default;
 const char* CCondConsecutivi::GetKindName() const { return KindName(kKindConsecutivi); }
 
 bool CCondConsecutivi::ReadData(uint32_t file, EnumContext* ectx) {
-  ConsecutiviData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  if (!SetParameters(data.recCodes, data.type)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<ConsecutiviData>(*this, file, ectx, [&](const ConsecutiviData& data) {
+    return SetParameters(data.recCodes, data.type);
+  });
 }
 
 bool CCondConsecutivi::SetParameters(const uint8_t*, int) { return false; }
@@ -56,20 +54,9 @@ int32_t CCondConsecutivi::TestColumn() {
   return AcceptScore(ctx_, codes_, GetScoreClass());
 }
 
-void CCondConsecutivi::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0: {
-      char text[4];
-      FillChainCells(row, chain_, CellText(text));
-      break;
-    }
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondConsecutivi::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  char text[4];
+  FillChainCells(row, chain_, CellText(text));
 }
 
 // ------------------------------------------------------------------- one sign

@@ -4,11 +4,11 @@
 #ifndef TERNACORE_KINDS_COND_CONSECUTIVI_H
 #define TERNACORE_KINDS_COND_CONSECUTIVI_H
 
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 namespace ternacore {
 
-class CCondConsecutivi : public CCondizione {
+class CCondConsecutivi : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 18;
   static constexpr int kTypeMassimo = 3;
@@ -18,8 +18,6 @@ class CCondConsecutivi : public CCondizione {
   ~CCondConsecutivi() override;
 
   const char* GetKindName() const override;
-  int32_t GetBoxLines() const override { return 3; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
   // A type that no class has (above 4) makes the condition unreadable.
   bool ReadData(uint32_t file, EnumContext* ectx) override;
   int32_t TestColumn() override;
@@ -28,7 +26,7 @@ class CCondConsecutivi : public CCondizione {
   virtual bool SetParameters(const uint8_t* recCodes, int type);
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
   // Sets the codes and the chain over every involved match.
   bool SetCommon(const uint8_t* recCodes);
   // Carries every sign's run and longest run from the previous level.
@@ -36,7 +34,6 @@ class CCondConsecutivi : public CCondizione {
   int LongestAt(int t, int level) const { return longest_[t][level]; }
   virtual const char* CellText(char* buffer) const = 0;
 
-  ScoreCodes codes_;
   int highest_ = 0;
   uint8_t run_[3][kCondLevels] = {};
   uint8_t longest_[3][kCondLevels] = {};

@@ -17,14 +17,10 @@ CCondFormuleDerivate::~CCondFormuleDerivate() = default;
 const char* CCondFormuleDerivate::GetKindName() const { return KindName(kKindFormuleDerivate); }
 
 bool CCondFormuleDerivate::ReadData(uint32_t file, EnumContext* ectx) {
-  FormuleData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.itemCount);
-  std::vector<uint8_t> items;
-  if (!ReadEntries(file, "FDItems", n, kItemSize, ectx, items)) return false;
-  if (!Apply(data.scoreCodes, data.runCodes, items.data(), n)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<FormuleData>(*this, file, ectx, "FDItems", kItemSize, &FormuleData::itemCount,
+                                   [&](const FormuleData& data, const uint8_t* items, int n) {
+                                     return Apply(data.scoreCodes, data.runCodes, items, n);
+                                   });
 }
 
 int CCondFormuleDerivate::Formula(int c1, int cX, int c2) const {

@@ -11,20 +11,17 @@
 namespace ternacore {
 
 CCondInterruzioni::CCondInterruzioni(CondContext& ctx, const char* elementName, int variant)
-    : CCondizione(ctx, elementName), variant_(variant) {}
+    : CCondTabella(ctx, elementName, 1, true), variant_(variant) {}
 CCondInterruzioni::~CCondInterruzioni() = default;
 
 const char* CCondInterruzioni::GetKindName() const { return KindName(kKindInterruzioni); }
 
 bool CCondInterruzioni::ReadData(uint32_t file, EnumContext* ectx) {
-  InterruzioniData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.pconsCount);
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data.recCodes, data.matches, pcons.data(), n)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<InterruzioniData>(
+      *this, file, ectx, "PCons", kPConsSize, &InterruzioniData::pconsCount,
+      [&](const InterruzioniData& data, const uint8_t* pcons, int n) {
+        return SetParameters(data.recCodes, data.matches, pcons, n);
+      });
 }
 
 bool CCondInterruzioni::SetParameters(const uint8_t* recCodes, const uint8_t* matches,
@@ -90,27 +87,14 @@ int32_t CCondInterruzioni::TestColumn() {
   return AcceptScoreAndRun(ctx_, codes_, table_, GetScoreClass(), longest_[lastLevel_]);
 }
 
-void CCondInterruzioni::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0:
-      for (int m = 1; m <= kCondMatches; ++m) {
-        if (chain_[m] == -1) continue;
-        char text[4];
-        if (variant_ == kRiferimento) std::snprintf(text, sizeof text, " %c", kSignLetters[reference_[m]]);
-        else std::snprintf(text, sizeof text, variant_ == kSegni ? " G" : " P");
-        SetCell(row, m, text);
-        row.empty = 0;
-      }
-      break;
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    case 2:
-      BoxCons(row, table_);
-      break;
-    default:
-      BoxStat(row);
-      break;
+void CCondInterruzioni::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  for (int m = 1; m <= kCondMatches; ++m) {
+    if (chain_[m] == -1) continue;
+    char text[4];
+    if (variant_ == kRiferimento) std::snprintf(text, sizeof text, " %c", kSignLetters[reference_[m]]);
+    else std::snprintf(text, sizeof text, variant_ == kSegni ? " G" : " P");
+    SetCell(row, m, text);
+    row.empty = 0;
   }
 }
 

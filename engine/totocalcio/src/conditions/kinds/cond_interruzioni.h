@@ -7,11 +7,11 @@
 #ifndef TERNACORE_KINDS_COND_INTERRUZIONI_H
 #define TERNACORE_KINDS_COND_INTERRUZIONI_H
 
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 namespace ternacore {
 
-class CCondInterruzioni : public CCondizione {
+class CCondInterruzioni : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 33;
   enum Variant { kRiferimento = 0, kSegni = 1, kPrecedente = 2 };
@@ -27,16 +27,13 @@ class CCondInterruzioni : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
   int32_t LongestStreak() const { return longest_[lastLevel_]; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
   int variant_;
-  ScoreCodes codes_;
-  CPConsTable table_;
   int8_t reference_[kCondLevels] = {};
   uint8_t streak_[kCondLevels] = {};
   uint8_t longest_[kCondLevels] = {};

@@ -25,17 +25,16 @@ int ChainSigns(const CondContext& ctx, const int8_t* chain, int lastLevel, int* 
 
 // ------------------------------------------------------------------ CCondPari
 
-CCondPari::CCondPari(CondContext& ctx, const char* elementName) : CCondizione(ctx, elementName) {}
+CCondPari::CCondPari(CondContext& ctx, const char* elementName)
+    : CCondTabella(ctx, elementName, 1, false) {}
 CCondPari::~CCondPari() = default;
 
 const char* CCondPari::GetKindName() const { return KindName(kKindPari); }
 
 bool CCondPari::ReadData(uint32_t file, EnumContext* ectx) {
-  PariData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  if (!SetParameters(data.recCodes, data.type, data.selected)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<PariData>(*this, file, ectx, [&](const PariData& data) {
+    return SetParameters(data.recCodes, data.type, data.selected);
+  });
 }
 
 bool CCondPari::SetParameters(const uint8_t* recCodes, int type, const uint8_t* selected) {
@@ -83,34 +82,22 @@ int32_t CCondPari::StepLevel(int sign, int level) {
 
 int32_t CCondPari::TestColumn() { return AcceptScore(ctx_, codes_, GetScoreClass()); }
 
-void CCondPari::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0:
-      FillChainCells(row, chain_, parity_ ? " D" : " P");
-      break;
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondPari::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  FillChainCells(row, chain_, parity_ ? " D" : " P");
 }
 
 // -------------------------------------------------------------- CCondSequenze
 
 CCondSequenze::CCondSequenze(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {}
+    : CCondTabella(ctx, elementName, 1, false) {}
 CCondSequenze::~CCondSequenze() = default;
 
 const char* CCondSequenze::GetKindName() const { return KindName(kKindSequenze); }
 
 bool CCondSequenze::ReadData(uint32_t file, EnumContext* ectx) {
-  SequenzeData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  if (!SetParameters(data.recCodes, data.type, data.selected)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<SequenzeData>(*this, file, ectx, [&](const SequenzeData& data) {
+    return SetParameters(data.recCodes, data.type, data.selected);
+  });
 }
 
 bool CCondSequenze::SetParameters(const uint8_t* recCodes, int type, const uint8_t* selected) {
@@ -159,18 +146,8 @@ int32_t CCondSequenze::StepLevel(int, int level) {
 
 int32_t CCondSequenze::TestColumn() { return AcceptScore(ctx_, codes_, score_); }
 
-void CCondSequenze::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0:
-      FillChainCells(row, chain_, type_ == kM ? " M" : type_ == kB ? " B" : " T");
-      break;
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondSequenze::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  FillChainCells(row, chain_, type_ == kM ? " M" : type_ == kB ? " B" : " T");
 }
 
 // ------------------------------------------------------- CCondPuntoAttrazione
@@ -182,15 +159,11 @@ CCondPuntoAttrazione::~CCondPuntoAttrazione() = default;
 const char* CCondPuntoAttrazione::GetKindName() const { return KindName(kKindPuntoAttrazione); }
 
 bool CCondPuntoAttrazione::ReadData(uint32_t file, EnumContext* ectx) {
-  PuntoAttrazioneData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.pconsCount);
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data.recCodes, data.diretto != 0, data.centre + 1, pcons.data(), n))
-    return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<PuntoAttrazioneData>(
+      *this, file, ectx, "PCons", kPConsSize, &PuntoAttrazioneData::pconsCount,
+      [&](const PuntoAttrazioneData& data, const uint8_t* pcons, int n) {
+        return SetParameters(data.recCodes, data.diretto != 0, data.centre + 1, pcons, n);
+      });
 }
 
 bool CCondPuntoAttrazione::SetParameters(const uint8_t* recCodes, bool diretto, int centre,

@@ -5,11 +5,11 @@
 #ifndef TERNACORE_KINDS_COND_ORDINE_H
 #define TERNACORE_KINDS_COND_ORDINE_H
 
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 namespace ternacore {
 
-class CCondPari : public CCondizione {
+class CCondPari : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 31;
 
@@ -23,16 +23,13 @@ class CCondPari : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
-  int32_t GetBoxLines() const override { return 3; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
   bool Target(int run) const { return (run & 1) == parity_; }
 
-  ScoreCodes codes_;
   int highest_ = 255;
   int lowest_ = 255;
   int parity_ = 0;
@@ -40,7 +37,7 @@ class CCondPari : public CCondizione {
   uint8_t run_[kCondLevels] = {};
 };
 
-class CCondSequenze : public CCondizione {
+class CCondSequenze : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 31;
   enum Type { kM = 1, kB = 2, kT = 3 };
@@ -55,14 +52,11 @@ class CCondSequenze : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return score_; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
-  int32_t GetBoxLines() const override { return 3; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
-  ScoreCodes codes_;
   int type_ = kT;
   uint8_t score_ = 0;
 };

@@ -26,14 +26,11 @@ CCondPercentuali::~CCondPercentuali() = default;
 const char* CCondPercentuali::GetKindName() const { return KindName(kKindPercentuali); }
 
 bool CCondPercentuali::ReadData(uint32_t file, EnumContext* ectx) {
-  PercentualiData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int m = EntryCount(data.rangeCount);
-  std::vector<uint8_t> ranges;
-  if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data.percentages, data.selected, ranges.data(), m)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<PercentualiData>(
+      *this, file, ectx, "Range", kRangeRecSize, &PercentualiData::rangeCount,
+      [&](const PercentualiData& data, const uint8_t* ranges, int m) {
+        return SetParameters(data.percentages, data.selected, ranges, m);
+      });
 }
 
 bool CCondPercentuali::SetParameters(const uint8_t* percentages, const uint8_t* selected,

@@ -36,17 +36,15 @@ CCondPuntiSquadra::~CCondPuntiSquadra() = default;
 const char* CCondPuntiSquadra::GetKindName() const { return KindName(kKindPuntiSquadra); }
 
 bool CCondPuntiSquadra::ReadData(uint32_t file, EnumContext* ectx) {
-  PuntiSquadraData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int m = EntryCount(data.rangeCount);
-  // "Range" is read even for no entries: a condition without it is refused.
-  uint8_t probe;
-  if (m == 0 && !ReadSubItem(file, "Range", &probe, 0, ectx)) return false;
-  std::vector<uint8_t> ranges;
-  if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data.signs, ranges.data(), m)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<PuntiSquadraData>(*this, file, ectx, [&](const PuntiSquadraData& data) {
+    const int m = EntryCount(data.rangeCount);
+    // "Range" is read even for no entries: a condition without it is refused.
+    uint8_t probe;
+    if (m == 0 && !ReadSubItem(file, "Range", &probe, 0, ectx)) return false;
+    std::vector<uint8_t> ranges;
+    return ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges) &&
+           SetParameters(data.signs, ranges.data(), m);
+  });
 }
 
 bool CCondPuntiSquadra::SetParameters(const uint8_t* signs, const uint8_t* ranges, int m) {
@@ -123,14 +121,11 @@ CCondDistanzaColonne::~CCondDistanzaColonne() = default;
 const char* CCondDistanzaColonne::GetKindName() const { return KindName(kKindDistanzaColonne); }
 
 bool CCondDistanzaColonne::ReadData(uint32_t file, EnumContext* ectx) {
-  DistanzaColonneData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int m = EntryCount(data.rangeCount);
-  std::vector<uint8_t> ranges;
-  if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data.reference, data.values, ranges.data(), m)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<DistanzaColonneData>(
+      *this, file, ectx, "Range", kRangeRecSize, &DistanzaColonneData::rangeCount,
+      [&](const DistanzaColonneData& data, const uint8_t* ranges, int m) {
+        return SetParameters(data.reference, data.values, ranges, m);
+      });
 }
 
 bool CCondDistanzaColonne::SetParameters(const uint8_t* reference, const uint8_t* values,

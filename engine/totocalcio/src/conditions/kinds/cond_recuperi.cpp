@@ -22,14 +22,11 @@ const char* CCondRecuperi::GetKindName() const { return KindName(kKindRecuperi);
 const char* CCondXLink::GetKindName() const { return KindName(kKindXLink); }
 
 bool CCondRecuperi::ReadData(uint32_t file, EnumContext* ectx) {
-  RecuperiData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int m = EntryCount(data.rangeCount);
-  std::vector<uint8_t> ranges;
-  if (!ReadEntries(file, "Range", m, kRangeRecSize, ectx, ranges)) return false;
-  if (!SetParameters(data.letters, ranges.data(), m)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<RecuperiData>(*this, file, ectx, "Range", kRangeRecSize,
+                                    &RecuperiData::rangeCount,
+                                    [&](const RecuperiData& data, const uint8_t* ranges, int m) {
+                                      return SetParameters(data.letters, ranges, m);
+                                    });
 }
 
 bool CCondRecuperi::SetParameters(const uint8_t* letters, const uint8_t* ranges, int m) {

@@ -34,7 +34,7 @@ bool IsLetterElement(uint8_t e) { return e == kM || e == kN || e == kO || e == k
 }  // namespace
 
 CCondSequele::CCondSequele(CondContext& ctx, const char* elementName, int variant)
-    : CCondizione(ctx, elementName), variant_(variant) {
+    : CCondTabella(ctx, elementName, 2, true), variant_(variant) {
   std::memset(prevEnd_, -1, sizeof prevEnd_);
   std::memset(next_, -1, sizeof next_);
   std::fill(std::begin(seq_), std::end(seq_), int16_t{-1});
@@ -45,16 +45,11 @@ CCondSequele::~CCondSequele() = default;
 const char* CCondSequele::GetKindName() const { return KindName(kKindSequele); }
 
 bool CCondSequele::ReadData(uint32_t file, EnumContext* ectx) {
-  SequeleData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.pconsCount);
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data.recCodes, data.step, data.sharing, data.pattern, data.selected,
-                     pcons.data(), n))
-    return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<SequeleData>(*this, file, ectx, "PCons", kPConsSize, &SequeleData::pconsCount,
+                                   [&](const SequeleData& data, const uint8_t* pcons, int n) {
+                                     return SetParameters(data.recCodes, data.step, data.sharing,
+                                                          data.pattern, data.selected, pcons, n);
+                                   });
 }
 
 bool CCondSequele::SetParameters(const uint8_t* recCodes, int step, int r, const uint8_t* pattern,
@@ -351,47 +346,34 @@ int32_t CCondSequele::TestColumn() {
   return AcceptScoreAndRun(ctx_, codes_, table_, GetScoreClass(), longest_[lastLevel_]);
 }
 
-void CCondSequele::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
+void CCondSequele::FillOwnRow(CondBoxRowRec& row, int32_t index) {
   static const char* const kBits[8] = {"", "1", "X", "1X", "2", "12", "2X", "1X2"};
-  switch (index) {
-    case 0: {
-      row.style = 130;
-      for (int i = 0; i < p_ && Repeats(); ++i) SetCell(row, i + 1, " G ");
-      for (int i = 0; i < p_ && !Repeats(); ++i) {
-        const uint8_t e = element_[i];
-        char text[4] = {};
-        if (e < 8) std::snprintf(text, sizeof text, "%s", kBits[e]);
-        else text[0] = static_cast<char>(e);
-        SetCell(row, i + 1, text);
-      }
-      char text[16];
-      if (variant_ == kSchemaPasso || variant_ == kRipetizioniPasso)
-        std::snprintf(text, sizeof text, "p = %d", step_);
-      else
-        std::snprintf(text, sizeof text, "p = N");
-      SetCell(row, 7, text);
-      if (Repeats()) {
-        std::snprintf(text, sizeof text, "r = %d", r_);
-        SetCell(row, 8, text);
-      }
-      row.empty = 0;
-      break;
-    }
-    case 1:
-      row.style = kBoxStyleFirst;
-      SetTitle(row, "Az.");
-      FillChainCells(row, chain_, " *");
-      break;
-    case 2:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    case 3:
-      BoxCons(row, table_);
-      break;
-    default:
-      BoxStat(row);
-      break;
+  if (index == 1) {
+    row.style = kBoxStyleFirst;
+    SetTitle(row, "Az.");
+    FillChainCells(row, chain_, " *");
+    return;
   }
+  row.style = 130;
+  for (int i = 0; i < p_ && Repeats(); ++i) SetCell(row, i + 1, " G ");
+  for (int i = 0; i < p_ && !Repeats(); ++i) {
+    const uint8_t e = element_[i];
+    char text[4] = {};
+    if (e < 8) std::snprintf(text, sizeof text, "%s", kBits[e]);
+    else text[0] = static_cast<char>(e);
+    SetCell(row, i + 1, text);
+  }
+  char text[16];
+  if (variant_ == kSchemaPasso || variant_ == kRipetizioniPasso)
+    std::snprintf(text, sizeof text, "p = %d", step_);
+  else
+    std::snprintf(text, sizeof text, "p = N");
+  SetCell(row, 7, text);
+  if (Repeats()) {
+    std::snprintf(text, sizeof text, "r = %d", r_);
+    SetCell(row, 8, text);
+  }
+  row.empty = 0;
 }
 
 }  // namespace ternacore

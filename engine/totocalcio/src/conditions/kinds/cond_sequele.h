@@ -8,13 +8,13 @@
 #ifndef TERNACORE_KINDS_COND_SEQUELE_H
 #define TERNACORE_KINDS_COND_SEQUELE_H
 
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 #include <vector>
 
 namespace ternacore {
 
-class CCondSequele : public CCondizione {
+class CCondSequele : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 55;
   static constexpr int kPositions = 6;
@@ -34,8 +34,6 @@ class CCondSequele : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
-  int32_t GetBoxLines() const override { return 5; }
   int32_t LongestRun() const { return longest_[lastLevel_]; }
   int PatternLength() const { return p_; }
   int PatternEntries() const { return entries_; }
@@ -43,7 +41,7 @@ class CCondSequele : public CCondizione {
   bool Fits(const int* signs) const;
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
   bool Repeats() const { return variant_ == kRipetizioniPasso || variant_ == kRipetizioni; }
@@ -57,8 +55,6 @@ class CCondSequele : public CCondizione {
   int32_t Counted(int level, int w);
 
   int variant_;
-  ScoreCodes codes_;
-  CPConsTable table_;
   int maxRun_ = 0;
   int step_ = 1;
   int p_ = 0;

@@ -25,7 +25,7 @@ char SignOfMaskChar(uint8_t mask) {
 // ------------------------------------------------------------- CCondSimmetrie
 
 CCondSimmetrie::CCondSimmetrie(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {
+    : CCondTabella(ctx, elementName, 1, true) {
   std::memset(prev_, -1, sizeof prev_);
 }
 CCondSimmetrie::~CCondSimmetrie() = default;
@@ -33,15 +33,11 @@ CCondSimmetrie::~CCondSimmetrie() = default;
 const char* CCondSimmetrie::GetKindName() const { return KindName(kKindSimmetrie); }
 
 bool CCondSimmetrie::ReadData(uint32_t file, EnumContext* ectx) {
-  SimmetrieData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  const int n = EntryCount(data.pconsCount);
-  std::vector<uint8_t> pcons;
-  if (!ReadEntries(file, "PCons", n, kPConsSize, ectx, pcons)) return false;
-  if (!SetParameters(data.recCodes, data.paralleli == 0, data.selected, pcons.data(), n))
-    return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<SimmetrieData>(
+      *this, file, ectx, "PCons", kPConsSize, &SimmetrieData::pconsCount,
+      [&](const SimmetrieData& data, const uint8_t* pcons, int n) {
+        return SetParameters(data.recCodes, data.paralleli == 0, data.selected, pcons, n);
+      });
 }
 
 bool CCondSimmetrie::SetParameters(const uint8_t* recCodes, bool symmetries,
@@ -101,37 +97,22 @@ int32_t CCondSimmetrie::TestColumn() {
   return AcceptScoreAndRun(ctx_, codes_, table_, GetScoreClass(), longest_[lastLevel_]);
 }
 
-void CCondSimmetrie::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0:
-      FillChainCells(row, prev_, symmetries_ ? " S" : " P");
-      break;
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    case 2:
-      BoxCons(row, table_);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondSimmetrie::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  FillChainCells(row, prev_, symmetries_ ? " S" : " P");
 }
 
 // ------------------------------------------------- CCondAccoppiateSimmetriche
 
 CCondAccoppiateSimmetriche::CCondAccoppiateSimmetriche(CondContext& ctx, const char* elementName)
-    : CCondizione(ctx, elementName) {}
+    : CCondTabella(ctx, elementName, 1, false) {}
 CCondAccoppiateSimmetriche::~CCondAccoppiateSimmetriche() = default;
 
 const char* CCondAccoppiateSimmetriche::GetKindName() const { return KindName(kKindAccoppiate); }
 
 bool CCondAccoppiateSimmetriche::ReadData(uint32_t file, EnumContext* ectx) {
-  AccoppiateData data;
-  if (!ReadDataRecord(*this, file, ectx, data)) return false;
-  if (!SetParameters(data.recCodes, data.couple, data.step, data.selected)) return false;
-  SetState(data.state);
-  return true;
+  return ReadKindData<AccoppiateData>(*this, file, ectx, [&](const AccoppiateData& data) {
+    return SetParameters(data.recCodes, data.couple, data.step, data.selected);
+  });
 }
 
 bool CCondAccoppiateSimmetriche::SetParameters(const uint8_t* recCodes, int couple, int step,
@@ -226,26 +207,15 @@ int32_t CCondAccoppiateSimmetriche::TestColumn() {
   return AcceptScore(ctx_, codes_, score_);
 }
 
-void CCondAccoppiateSimmetriche::FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t) {
-  switch (index) {
-    case 0: {
-      // Steps past 3 show as "N" too, as every step other than 1 and 2 acts.
-      char title[16];
-      std::snprintf(title, sizeof title, "Passo %c", "012N"[std::min(std::max(step_, 0), 3)]);
-      SetTitle(row, title);
-      char text[8];
-      std::snprintf(text, sizeof text, " %c-%c", SignOfMaskChar(kCouples[couple_][0]),
-                    SignOfMaskChar(kCouples[couple_][1]));
-      FillChainCells(row, chain_, text);
-      break;
-    }
-    case 1:
-      BoxPunti(row, codes_.code, kCondScores - 1);
-      break;
-    default:
-      BoxStat(row);
-      break;
-  }
+void CCondAccoppiateSimmetriche::FillOwnRow(CondBoxRowRec& row, int32_t) {
+  // Steps past 3 show as "N" too, as every step other than 1 and 2 acts.
+  char title[16];
+  std::snprintf(title, sizeof title, "Passo %c", "012N"[std::min(std::max(step_, 0), 3)]);
+  SetTitle(row, title);
+  char text[8];
+  std::snprintf(text, sizeof text, " %c-%c", SignOfMaskChar(kCouples[couple_][0]),
+                SignOfMaskChar(kCouples[couple_][1]));
+  FillChainCells(row, chain_, text);
 }
 
 }  // namespace ternacore

@@ -5,11 +5,11 @@
 #ifndef TERNACORE_KINDS_COND_SIMMETRIE_H
 #define TERNACORE_KINDS_COND_SIMMETRIE_H
 
-#include "conditions/condizione.h"
+#include "conditions/cond_tabella.h"
 
 namespace ternacore {
 
-class CCondSimmetrie : public CCondizione {
+class CCondSimmetrie : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 33;
 
@@ -24,15 +24,12 @@ class CCondSimmetrie : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return count_[lastLevel_]; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
   int32_t LongestRun() const { return longest_[lastLevel_]; }
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
-  ScoreCodes codes_;
-  CPConsTable table_;
   bool symmetries_ = true;
   // The previous taking-part level of each; -1 for the others.
   int8_t prev_[kCondLevels];
@@ -40,7 +37,7 @@ class CCondSimmetrie : public CCondizione {
   uint8_t longest_[kCondLevels] = {};
 };
 
-class CCondAccoppiateSimmetriche : public CCondizione {
+class CCondAccoppiateSimmetriche : public CCondTabella {
  public:
   static constexpr uint32_t kDataSize = 33;
   static constexpr int kCoupleKinds = 7;
@@ -56,18 +53,15 @@ class CCondAccoppiateSimmetriche : public CCondizione {
   int32_t StepLevel(int sign, int level) override;
   int32_t TestColumn() override;
   int32_t GetScoreClass() override { return score_; }
-  StatClasses GetStatClasses() override { return AcceptedScoreClasses(codes_); }
-  int32_t GetBoxLines() const override { return 3; }
 
   // The couples of sign masks s[0..n-1] (1, 2, 4) counted for the couple
   // kind and step.
   static int CountCouples(const uint8_t* s, int n, int couple, int step);
 
  protected:
-  void FillBoxRow(CondBoxRowRec& row, int32_t index, int32_t page) override;
+  void FillOwnRow(CondBoxRowRec& row, int32_t index) override;
 
  private:
-  ScoreCodes codes_;
   int couple_ = 0;
   int step_ = 1;
   uint16_t score_ = 0;

@@ -93,6 +93,14 @@ TEST_F(ConsecutiviTest, BoxShowsTheTypeOnEveryInvolvedMatch) {
   EXPECT_STREQ(row.cells[13], " 2");
 }
 
+// No runs' row: the score table's rows follow the kind's own at once.
+TEST_F(ConsecutiviTest, BoxRowsAreTheTypeTheScoresAndTheStatistics) {
+  Add(2, "**************");
+  Loaded l(doc_);
+  ASSERT_TRUE(l.ok);
+  ExpectBoxTitles(*l.list.At(0), {"", "Punti", "Stat"});
+}
+
 // Every column of the first eight matches, each type, a few accepted-score
 // patterns, one match left out.
 TEST_F(ConsecutiviTest, LevelByLevelAgreesWithTheRuns) {

@@ -113,6 +113,20 @@ class KindTest : public ::testing::Test {
   SystemDoc doc_{dir_.File("sistema.tsd")};
 };
 
+// The titles of a condition's box rows in order, then its "Link" and "Tra"
+// rows and no row after them.
+inline void ExpectBoxTitles(CCondizione& c, const std::vector<const char*>& titles) {
+  const int n = static_cast<int>(titles.size());
+  for (int i = 0; i < n; ++i) {
+    CondBoxRowRec row{};
+    ASSERT_EQ(c.GetBox(row, i, 0), 1) << i;
+    EXPECT_STREQ(row.title, titles[size_t(i)]) << i;
+  }
+  CondBoxRowRec row{};
+  EXPECT_EQ(c.GetBox(row, n + 1, 0), 1);
+  EXPECT_EQ(c.GetBox(row, n + 2, 0), 0);
+}
+
 }  // namespace ternacore::test
 
 #endif

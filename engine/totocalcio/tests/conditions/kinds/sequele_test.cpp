@@ -255,6 +255,15 @@ TEST_F(SequeleTest, TheRTestCountsTheSequencesSharingTheHighestCount) {
   EXPECT_STREQ(row.cells[8], "r = 2");
 }
 
+// Two rows of its own ahead of the score table's rows, then the runs' row,
+// the statistics and the two reference rows.
+TEST_F(SequeleTest, BoxRowsFollowTheKindsOwnTwo) {
+  Add(3, 0, "**************", "f", "xxxx.........", {}, 2);
+  Loaded l(doc_);
+  ASSERT_TRUE(l.ok);
+  ExpectBoxTitles(*l.list.At(0), {"", "Az.", "Punti", "Cons.", "Stat"});
+}
+
 TEST_F(SequeleTest, RepetitionsAgreeWithTheWindowsOverEveryColumn) {
   const std::string chosen = "xxxxx.xxxx...";
   uint8_t mask[16] = {};

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "colonnare.h"
 #include "conditions/kinds/gruppi.h"
 #include "conditions/kinds/kind_util.h"

@@ -1,4 +1,4 @@
-#include "conditions/kinds/sequele.h"
+#include "conditions/kinds/cond_sequele.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "storico.h"
+#include "colonnare_storico.h"
 
 #include "enginecommon/byte_order.h"
 #include "frame.h"

@@ -1,6 +1,6 @@
 // Where the Totocalcio main program keeps the historical archive.
-#ifndef TERNACORE_STORICO_PATH_H
-#define TERNACORE_STORICO_PATH_H
+#ifndef TERNACORE_SETTINGS_H
+#define TERNACORE_SETTINGS_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // annul mark) and a 16-bit extra counter; 7 bytes in memory, the first 5 on
 // disk. Everything here is table lookups and bit operations: these run for
 // every column of a calculation or an operation.
-#ifndef QUINTCORE_COLMODEL_H
-#define QUINTCORE_COLMODEL_H
+#ifndef QUINTCORE_COLREC_H
+#define QUINTCORE_COLREC_H
 
 #include <cstdint>
 #include <cstring>

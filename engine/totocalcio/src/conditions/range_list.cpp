@@ -1,4 +1,4 @@
-#include "conditions/cond_range.h"
+#include "conditions/range_list.h"
 
 #include "conditions/cond_codes.h"
 

@@ -1,10 +1,10 @@
-#include "calc/calc_passes.h"
+#include "passes/calcolo_passes.h"
 
 #include "calc/calcolo.h"
 #include "colset.h"
 #include "passes/hit_test.h"
-#include "passes/reduction.h"
-#include "passes/run_stats.h"
+#include "passes/riduzione.h"
+#include "passes/statistiche.h"
 
 namespace quintcore {
 

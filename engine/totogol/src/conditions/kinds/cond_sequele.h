@@ -1,8 +1,8 @@
 // Sequele: windows of the parity sequence of the tested numbers that match
 // a pattern of even, odd and any; the windows end every `step` tested
 // numbers, or (step N) wherever a non-overlapping occurrence can end.
-#ifndef QUINTCORE_CONDITIONS_KINDS_SEQUELE_H
-#define QUINTCORE_CONDITIONS_KINDS_SEQUELE_H
+#ifndef QUINTCORE_CONDITIONS_KINDS_COND_SEQUELE_H
+#define QUINTCORE_CONDITIONS_KINDS_COND_SEQUELE_H
 
 #include <cstdint>
 #include <span>

@@ -8,16 +8,16 @@
 // The bits live in memory: the whole bitmap is smaller than one input of a
 // few hundred thousand columns. One object belongs to one worker thread;
 // the stop flag is the manager's, polled after every record.
-#ifndef QUINTCORE_OPERATIONS_BITMAP_H
-#define QUINTCORE_OPERATIONS_BITMAP_H
+#ifndef QUINTCORE_OPERATIONS_COLONNE_BITMAP_H
+#define QUINTCORE_OPERATIONS_COLONNE_BITMAP_H
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
-#include "colmodel.h"
+#include "colrec.h"
 #include "enginecommon/operations_bitmap.h"
-#include "operations/column_stream.h"
+#include "operations/column_io.h"
 
 namespace quintcore {
 

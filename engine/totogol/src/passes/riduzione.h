@@ -12,8 +12,8 @@
 // Both run on the calculation thread while the set is busy; stopFlag may be
 // set from another thread and ends them early, leaving the set marked as far
 // as they got and not reordered.
-#ifndef QUINTCORE_PASSES_REDUCTION_H
-#define QUINTCORE_PASSES_REDUCTION_H
+#ifndef QUINTCORE_PASSES_RIDUZIONE_H
+#define QUINTCORE_PASSES_RIDUZIONE_H
 
 #include <atomic>
 #include <cstdint>

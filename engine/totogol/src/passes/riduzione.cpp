@@ -1,4 +1,6 @@
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
+
+#include "colset_mem.h"
 
 #include <algorithm>
 #include <new>

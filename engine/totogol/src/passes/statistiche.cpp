@@ -1,9 +1,9 @@
-#include "passes/run_stats.h"
+#include "passes/statistiche.h"
 
 #include <cstring>
 
 #include "conditions/condizione.h"
-#include "passes/reduction.h"
+#include "passes/riduzione.h"
 #include "qcrecords/layout.h"
 #include "qcrecords/store.h"
 

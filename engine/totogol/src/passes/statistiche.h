@@ -1,8 +1,8 @@
 // Statistics of a run: how many accepted columns hold each match number,
 // the conditions' score classes and delays, and the items a run writes into
 // the system document ("Quote\StatCaselle" and each condition's pair).
-#ifndef QUINTCORE_PASSES_RUN_STATS_H
-#define QUINTCORE_PASSES_RUN_STATS_H
+#ifndef QUINTCORE_PASSES_STATISTICHE_H
+#define QUINTCORE_PASSES_STATISTICHE_H
 
 #include <cstddef>
 #include <cstdint>

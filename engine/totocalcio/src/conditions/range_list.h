@@ -1,6 +1,6 @@
 // The accepted score ranges of the conditions whose classes are ranges.
-#ifndef TERNACORE_COND_RANGE_H
-#define TERNACORE_COND_RANGE_H
+#ifndef TERNACORE_RANGE_LIST_H
+#define TERNACORE_RANGE_LIST_H
 
 #include <cstddef>
 #include <cstdint>

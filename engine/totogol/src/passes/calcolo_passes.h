@@ -3,8 +3,8 @@
 // column, and the writing of the run's statistics into the document.
 // The development calls them at fixed points; each answers 1 when it has
 // nothing to do for the run's flags.
-#ifndef QUINTCORE_CALC_CALC_PASSES_H
-#define QUINTCORE_CALC_CALC_PASSES_H
+#ifndef QUINTCORE_PASSES_CALCOLO_PASSES_H
+#define QUINTCORE_PASSES_CALCOLO_PASSES_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "operations/column_stream.h"
+#include "operations/column_io.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // (and, for each append, a seek) per record. Used by the operations
 // between column files and the results-check export, which pass once over
 // their inputs and write their outputs in order.
-#ifndef QUINTCORE_OPERATIONS_COLUMN_STREAM_H
-#define QUINTCORE_OPERATIONS_COLUMN_STREAM_H
+#ifndef QUINTCORE_OPERATIONS_COLUMN_IO_H
+#define QUINTCORE_OPERATIONS_COLUMN_IO_H
 
 #include <atomic>
 #include <cstdint>

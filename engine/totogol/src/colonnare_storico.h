@@ -1,8 +1,8 @@
 // The historical archive: the winning column of every past contest, read
 // once into memory (at most 2500 draws of a chosen range) and then served
 // as read-only column records, so it is walked like any column file.
-#ifndef QUINTCORE_STORICO_H
-#define QUINTCORE_STORICO_H
+#ifndef QUINTCORE_COLONNARE_STORICO_H
+#define QUINTCORE_COLONNARE_STORICO_H
 
 #include <cstdint>
 #include <memory>

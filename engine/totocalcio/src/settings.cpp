@@ -1,4 +1,4 @@
-#include "storico_path.h"
+#include "settings.h"
 
 #include "temp_name.h"
 
