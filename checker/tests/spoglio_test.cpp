@@ -318,22 +318,25 @@ TEST_P(SpoglioTest, AFailedCompactionLeavesTheFileAsItWas) {
 // go and the rename keeps its file: the compaction gives way.
 TEST_P(SpoglioTest, ACompactionNeverReplacesAFileAnotherProgramHolds) {
   const QString q = qsample();
-  const std::vector<uint8_t> original = ctest::FileBytes(q.toStdString());
   SpoglioFile s(game());
   ASSERT_EQ(s.open(q), OpenOutcome::Opened);
   ASSERT_TRUE(s.deleteElement(QLatin1String(kC2)));
   uint32_t held = 0;
-  SpoglioFile::setCompactionHook([&](const QString&) { held = OpenXFile(q.toStdString().c_str(), 0, 0); });
+  std::vector<uint8_t> before;
+  SpoglioFile::setCompactionHook([&](const QString&) {
+    before = ctest::FileBytes(q.toStdString());
+    held = OpenXFile(q.toStdString().c_str(), 0, 0);
+  });
   EXPECT_FALSE(s.compact());
   SpoglioFile::setCompactionHook(nullptr);
   ASSERT_NE(held, 0u);
-  EXPECT_EQ(ctest::FileBytes(q.toStdString()), original);
+  EXPECT_EQ(ctest::FileBytes(q.toStdString()), before);
   EXPECT_TRUE(leftovers().isEmpty());
   CloseXFile(held);
+  // Once the other program lets go, the same compaction goes through.
   ASSERT_EQ(s.open(q), OpenOutcome::Opened);
-  EXPECT_TRUE(s.deleteElement(QLatin1String(kC2)));
   EXPECT_TRUE(s.compact());
-  EXPECT_NE(ctest::FileBytes(q.toStdString()), original);
+  EXPECT_LT(ctest::FileBytes(q.toStdString()).size(), before.size());
 }
 
 // A compaction killed before its rename leaves its copy and the copy's
