@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -16,15 +17,6 @@ namespace {
 // Far above any real archive (the engines take 2500 draws); a bigger file
 // is not read into memory.
 constexpr qint64 kMaxArchiveBytes = 64 * 1024 * 1024;
-
-uint32_t LoadLE32(const char* p) {
-  const auto* b = reinterpret_cast<const uint8_t*>(p);
-  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-void StoreLE32(char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
-}
 
 // False when the file cannot be read; with refusal given, a file too big
 // for an archive is refused unread.
@@ -146,7 +138,7 @@ bool CheckArchiveMagic(const QString& path, bool* opened) {
   }
   if (opened != nullptr) *opened = true;
   const QByteArray head = f.read(4);
-  return head.size() == 4 && LoadLE32(head.constData()) == kMagicStorico;
+  return head.size() == 4 && qFromLittleEndian<uint32_t>(head.constData()) == kMagicStorico;
 }
 
 StoricoWorkRec ArchiveToWorkRec(const TotogolStoricoRec& a, bool* overfull) {
@@ -258,10 +250,10 @@ QByteArray BuildArchive(const QByteArray& work, int* saved, int* notSaved) {
       out.append(reinterpret_cast<const char*>(&a), sizeof a);
       ++written;
     }
-    StoreLE32(out.data(), kMagicStorico);
-    StoreLE32(out.data() + 4, ternacore::kTotogolStoricoVersion);
-    StoreLE32(out.data() + 8, uint32_t(written));
-    StoreLE32(out.data() + 12, uint32_t(written));
+    qToLittleEndian<uint32_t>(kMagicStorico, out.data());
+    qToLittleEndian<uint32_t>(ternacore::kTotogolStoricoVersion, out.data() + 4);
+    qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 8);
+    qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 12);
   } else {
     for (qsizetype i = 0; i < records; ++i) {
       const auto* rec = reinterpret_cast<const uint8_t*>(work.constData() + i * size);
@@ -314,15 +306,15 @@ QByteArray BuildColumnFile(const QByteArray& work, int* saved, int* notSaved) {
     }
     ++written;
   }
-  StoreLE32(out.data(), G().columnMagic);
-  StoreLE32(out.data() + 4, 1);
-  StoreLE32(out.data() + 8, uint32_t(written));
+  qToLittleEndian<uint32_t>(G().columnMagic, out.data());
+  qToLittleEndian<uint32_t>(1, out.data() + 4);
+  qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 8);
   if (IsTotogol()) {
-    StoreLE32(out.data() + 12, uint32_t(written));
-    StoreLE32(out.data() + 16, 8);
+    qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 12);
+    qToLittleEndian<uint32_t>(8, out.data() + 16);
   } else {
-    StoreLE32(out.data() + 12, 13);
-    StoreLE32(out.data() + 16, uint32_t(written));
+    qToLittleEndian<uint32_t>(13, out.data() + 12);
+    qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 16);
   }
   *saved = written;
   *notSaved = left;

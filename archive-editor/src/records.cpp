@@ -5,6 +5,7 @@
 #include "archive/work_file.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -16,15 +17,6 @@ constexpr int kClipRecordSize = 21;  // Totocalcio's, as long as its work record
 
 int RecordSize() { return int(G().workRecordSize); }
 
-void StoreLE32(char* at, int32_t v) {
-  const auto u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) at[i] = char((u >> (8 * i)) & 0xFF);
-}
-int32_t LoadLE32(const char* at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(at[i]);
-  return int32_t(v);
-}
 
 // Totocalcio: the record's contest, year, series and byte 6 move one byte
 // up to leave a zero after byte 0; its byte 20 stays behind.
@@ -64,14 +56,14 @@ std::optional<QByteArray> CopyRecords(const QString& workPath, int32_t first, in
       ++count;
     }
   }
-  StoreLE32(block.data(), count);
+  qToLittleEndian<int32_t>(count, block.data());
   return block;
 }
 
 PasteResult PasteRecords(const QString& workPath, int32_t first, const QByteArray& block, int32_t& validCount,
                          QString* error) {
   const int size = RecordSize();
-  int32_t count = block.size() >= 4 ? std::max(0, LoadLE32(block.constData())) : 0;
+  int32_t count = block.size() >= 4 ? std::max(0, qFromLittleEndian<int32_t>(block.constData())) : 0;
   count = std::min<int64_t>(count, (block.size() - 4) / size > 0 ? (block.size() - 4) / size : 0);
   // Records from another program or a damaged block never reach the file.
   for (int32_t i = 0; i < count; ++i) {

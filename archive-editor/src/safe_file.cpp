@@ -1,5 +1,7 @@
 #include "archive/safe_file.h"
 
+#include "safewrite/safewrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,17 +19,6 @@ namespace archive {
 namespace {
 
 QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-bool WriteAll(int fd, const char* data, qsizetype size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
 
 // The copies this writer makes: "." + the target's name + "." + six
 // letters or digits.
@@ -57,39 +48,16 @@ bool ReplaceFile(const QString& target, const QByteArray& bytes, QString* error)
   const QFileInfo info(target);
   const QByteArray folder = QFile::encodeName(info.absolutePath());
   const QByteArray finalPath = QFile::encodeName(info.absoluteFilePath());
-  QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-
-  auto fail = [&](int err, const QByteArray& tempPath) {
-    if (!tempPath.isEmpty()) ::unlink(tempPath.constData());
-    if (error != nullptr) *error = SystemText(err);
-    return false;
-  };
+  const QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
 
   RemoveLeftoverCopies(info.absolutePath(), info.fileName());
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return fail(errno, QByteArray());
-  const QByteArray tempPath = pattern;
-  // Held while the copy exists: a copy nobody holds is a killed writer's.
-  ::flock(fd, LOCK_EX);
-
-  // The new file keeps the permissions of the one it replaces.
-  struct stat old{};
-  const mode_t mode = ::stat(finalPath.constData(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  if (!WriteAll(fd, bytes.constData(), bytes.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err, tempPath);
-  }
-  if (::close(fd) != 0) return fail(errno, tempPath);
-  if (::rename(tempPath.constData(), finalPath.constData()) != 0) return fail(errno, tempPath);
-
-  // The rename itself reaches the disk with the folder.
-  const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  safewrite::Options options;
+  options.newMode = int(NewFileMode());
+  if (safewrite::Replace(finalPath.toStdString(), bytes.constData(), size_t(bytes.size()), pattern.toStdString(),
+                         options))
+    return true;
+  if (error != nullptr) *error = SystemText(errno);
+  return false;
 }
 
 void RemoveLeftoverCopies(const QString& folder, const QString& target) {

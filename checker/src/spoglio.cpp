@@ -2,10 +2,12 @@
 
 #include "checker/bindings.h"
 #include "registry/registry.h"
+#include "safewrite/safewrite.h"
 #include "shell/text.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cctype>
@@ -27,8 +29,6 @@ constexpr uint32_t kHeaderSize = 128;
 constexpr uint32_t kColumnHeaderSize = 52;
 constexpr uint32_t kSpoglioHeaderSize = 24;
 constexpr char kTeamsItem[] = "Squadre";
-
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // Names inside the file are in the documents' code page; the file's own
 // path is in the file system's bytes.
@@ -56,24 +56,16 @@ bool readHeaderOf(const Game& game, ItemHandle& h, SistemaHeader& out) {
   uint8_t head[kColumnHeaderSize] = {};
   uint8_t user[kSpoglioHeaderSize] = {};
   if (!Docstore().ReadItem(&h, head, sizeof head) || !Docstore().ReadItem(&h, user, sizeof user)) return false;
-  const int32_t count = int32_t(le32(head + game.countOffset));
+  const int32_t count = int32_t(qFromLittleEndian<uint32_t>(head + game.countOffset));
   out.columns = std::max(count, 0);
-  out.contest = int32_t(le32(user));
-  const int32_t perSlip = int32_t(le32(user + 4));
+  out.contest = int32_t(qFromLittleEndian<uint32_t>(user));
+  const int32_t perSlip = int32_t(qFromLittleEndian<uint32_t>(user + 4));
   // 0 is the writers' "default"; a negative count from a damaged file is
   // read the same way rather than dividing by it.
   out.perSlip = perSlip > 0 ? perSlip : 4;
   out.slips = int32_t((int64_t(out.columns) + out.perSlip - 1) / out.perSlip);
   out.date = shell::BytesToString(user + 8, 16);
   return true;
-}
-
-bool syncPath(const QString& path, bool directory) {
-  const int fd = ::open(QFile::encodeName(path).constData(), (directory ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // The copies ("TTL" and six letters or digits) and their journals that a
@@ -188,7 +180,7 @@ OpenOutcome SpoglioFile::open(const QString& path, int* count) {
 bool SpoglioFile::checkMagic() const {
   uint8_t magic[4] = {};
   if (!Docstore().GetItem(handle_, "Magic", magic, sizeof magic, nullptr)) return false;
-  return le32(magic) == game_.magic;
+  return qFromLittleEndian<uint32_t>(magic) == game_.magic;
 }
 
 // Contests are the root's folders in the storage's order; a contest that
@@ -314,8 +306,6 @@ bool SpoglioFile::compact() {
   QByteArray temp = QFile::encodeName(QDir(info.absolutePath()).filePath(QStringLiteral("TTLXXXXXX")));
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  struct stat st;
-  if (::stat(QFile::encodeName(path_).constData(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
   ::close(fd);
   const QString tempPath = QFile::decodeName(temp);
   auto discard = [&] { ::unlink(temp.constData()); };
@@ -327,19 +317,18 @@ bool SpoglioFile::compact() {
   }
   const bool copied = ds.CopyTo(handle_, out) != 0;
   const bool closed = ds.CloseXFile(out) != 0;
-  if (!copied || !closed || !syncPath(tempPath, false)) {
+  if (!copied || !closed) {
     discard();
     return false;
   }
-  if (compactionHook()) compactionHook()(tempPath);
-
   ds.CloseXFile(handle_);
   handle_ = 0;
-  const bool renamed = ::rename(temp.constData(), QFile::encodeName(path_).constData()) == 0;
-  if (renamed)
-    (void)syncPath(info.absolutePath(), true);
-  else
-    discard();
+  if (compactionHook()) compactionHook()(tempPath);
+  // A file that another holder has open is never replaced under it.
+  safewrite::Options options;
+  options.holdTargetLock = true;
+  const bool renamed = safewrite::Publish(temp.toStdString(), QFile::encodeName(path_).toStdString(), options);
+  if (!renamed) discard();
   handle_ = ds.OpenXFile(fsPath(path_).c_str(), 0, 0);
   return renamed && handle_ != 0;
 }

@@ -314,6 +314,31 @@ TEST_P(SpoglioTest, AFailedCompactionLeavesTheFileAsItWas) {
   EXPECT_NE(ctest::FileBytes(q.toStdString()), original);
 }
 
+// A program that opens the file in the moment between the checker letting
+// go and the rename keeps its file: the compaction gives way.
+TEST_P(SpoglioTest, ACompactionNeverReplacesAFileAnotherProgramHolds) {
+  const QString q = qsample();
+  SpoglioFile s(game());
+  ASSERT_EQ(s.open(q), OpenOutcome::Opened);
+  ASSERT_TRUE(s.deleteElement(QLatin1String(kC2)));
+  uint32_t held = 0;
+  std::vector<uint8_t> before;
+  SpoglioFile::setCompactionHook([&](const QString&) {
+    before = ctest::FileBytes(q.toStdString());
+    held = OpenXFile(q.toStdString().c_str(), 0, 0);
+  });
+  EXPECT_FALSE(s.compact());
+  SpoglioFile::setCompactionHook(nullptr);
+  ASSERT_NE(held, 0u);
+  EXPECT_EQ(ctest::FileBytes(q.toStdString()), before);
+  EXPECT_TRUE(leftovers().isEmpty());
+  CloseXFile(held);
+  // Once the other program lets go, the same compaction goes through.
+  ASSERT_EQ(s.open(q), OpenOutcome::Opened);
+  EXPECT_TRUE(s.compact());
+  EXPECT_LT(ctest::FileBytes(q.toStdString()).size(), before.size());
+}
+
 // A compaction killed before its rename leaves its copy and the copy's
 // journal beside the file; the next open in that folder removes them, and
 // nothing else: not a copy that a compaction running now holds, not a link,

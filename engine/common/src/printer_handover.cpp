@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 
 namespace enginecommon::printer {
 
@@ -16,10 +16,10 @@ constexpr size_t kCallerFields[] = {kDlgFromPage, kDlgToPage, kDlgMinPage, kDlgM
 
 void HandOverCore::Prepare(const uint8_t* caller, uint8_t* dialog) {
   std::memset(dialog, 0, kDialogSize);
-  StoreLE32(dialog + kDlgSize, static_cast<uint32_t>(kDialogSize));
-  StoreLE32(dialog + kDlgFlags, kDialogFlags);
+  byteorder::StoreLE32(dialog + kDlgSize, static_cast<uint32_t>(kDialogSize));
+  byteorder::StoreLE32(dialog + kDlgFlags, kDialogFlags);
   for (size_t offset : kCallerFields)
-    StoreLE16(dialog + offset, LoadLE16(caller + offset));
+    byteorder::StoreLE16(dialog + offset, byteorder::LoadLE16(caller + offset));
 }
 
 int32_t HandOverCore::Keep(uint8_t* dialog, const uint8_t* devMode, uint8_t* record) {
@@ -30,10 +30,10 @@ int32_t HandOverCore::Keep(uint8_t* dialog, const uint8_t* devMode, uint8_t* rec
   const uint32_t id = blocks_.Add(std::move(block));
   if (id == 0)
     return 0;
-  StoreLE32(dialog + kDlgDevMode, id);
+  byteorder::StoreLE32(dialog + kDlgDevMode, id);
   // Nothing else the dialog made is handed over.
-  StoreLE32(dialog + kDlgDevNames, 0);
-  StoreLE32(dialog + kDlgDc, 0);
+  byteorder::StoreLE32(dialog + kDlgDevNames, 0);
+  byteorder::StoreLE32(dialog + kDlgDc, 0);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     blocks_.Remove(current_);
@@ -46,7 +46,7 @@ int32_t HandOverCore::Keep(uint8_t* dialog, const uint8_t* devMode, uint8_t* rec
 int32_t HandOverCore::GetDevMode(const uint8_t* record, uint8_t* devMode) const {
   if (!record || !devMode)
     return 0;
-  const std::shared_ptr<Block> block = blocks_.Get(LoadLE32(record + kDlgDevMode));
+  const std::shared_ptr<Block> block = blocks_.Get(byteorder::LoadLE32(record + kDlgDevMode));
   if (!block)
     return 0;
   std::memcpy(devMode, block->data(), kDevModeSize);

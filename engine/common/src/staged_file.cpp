@@ -1,22 +1,14 @@
 #include "enginecommon/staged_file.h"
 
+#include <safewrite/safewrite.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace enginecommon {
-
-bool SyncAndRename(const char* path, const char* destination) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced && std::rename(path, destination) == 0;
-}
 
 bool StagedFile::Create(const std::string& stem, Suffix suffix, unsigned attempts, size_t maxPath,
                         int mode) {
@@ -40,7 +32,10 @@ bool StagedFile::Create(const std::string& stem, Suffix suffix, unsigned attempt
 }
 
 bool StagedFile::Publish(const char* destination) {
-  if (path_.empty() || !SyncAndRename(path_.c_str(), destination))
+  // The permissions are the engine's, given at Create.
+  safewrite::Options options;
+  options.keepMode = false;
+  if (path_.empty() || !safewrite::Publish(path_, destination, options))
     return false;
   path_.clear();
   return true;

@@ -31,14 +31,14 @@ TEST(ColumnFileHeader, InitAndCountsFollowTheLayout) {
     h.setCount(0x11223344u);
     h.setColumns(7);
     h.setNumbers(8);
-    EXPECT_EQ(enginecommon::LoadLE32(h.bytes() + layout.countOffset), 0x11223344u);
+    EXPECT_EQ(byteorder::LoadLE32(h.bytes() + layout.countOffset), 0x11223344u);
     EXPECT_EQ(h.bytes()[layout.countOffset], 0x44);  // little-endian
-    EXPECT_EQ(enginecommon::LoadLE32(h.bytes() + layout.columnsOffset), 7u);
-    EXPECT_EQ(enginecommon::LoadLE32(h.bytes() + layout.numbersOffset), 8u);
+    EXPECT_EQ(byteorder::LoadLE32(h.bytes() + layout.columnsOffset), 7u);
+    EXPECT_EQ(byteorder::LoadLE32(h.bytes() + layout.numbersOffset), 8u);
     EXPECT_EQ(h.count(), 0x11223344u);
     EXPECT_TRUE(h.Verify(0xF010F9AAu));
     EXPECT_FALSE(h.Verify(0x9D76FA61u));
-    enginecommon::StoreLE32(h.bytes() + 4, 2);
+    byteorder::StoreLE32(h.bytes() + 4, 2);
     EXPECT_FALSE(h.Verify(0xF010F9AAu));
   }
 }

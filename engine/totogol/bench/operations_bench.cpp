@@ -77,7 +77,7 @@ void Finish(benchmark::State& state) {
 uint32_t SumWords(const uint8_t* bytes, size_t size) {
   uint32_t sum = 0;
   for (size_t at = 0; at + kDiskRecordSize <= size; at += kDiskRecordSize)
-    sum += enginecommon::LoadLE32(bytes + at);
+    sum += byteorder::LoadLE32(bytes + at);
   return sum;
 }
 

@@ -52,6 +52,8 @@ class CColonnare : public enginecommon::ColumnFile<ColonnareTraits> {
   virtual uint32_t GetColumns();
   virtual uint32_t GetNumbers();
   bool OpenVerified() { return Open(); }
+  // Bytes the open storage holds; every read stays inside them.
+  virtual uint64_t StorageSize() const = 0;
 
   const std::string& name() const { return name_; }
   enginecommon::ColumnFileHeader& header() { return header_; }

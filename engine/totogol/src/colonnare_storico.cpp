@@ -1,6 +1,6 @@
 #include "colonnare_storico.h"
 
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "frame.h"
 #include "settings.h"
 
@@ -35,7 +35,7 @@ bool CColonnareStorico::OpenArchive() {
   if (!OpenBytes(true))
     return false;
   uint8_t scratch[kHeaderSize];
-  if (!ReadBytes(scratch, kHeaderSize) || enginecommon::LoadLE32(scratch) != MagicStorico) {
+  if (!ReadBytes(scratch, kHeaderSize) || byteorder::LoadLE32(scratch) != MagicStorico) {
     CloseFile();
     return false;
   }
@@ -48,10 +48,10 @@ void CColonnareStorico::Load() {
   uint8_t record[kRecordSize];
   // Sequential from the first draw; a short last record ends the load.
   while (!draws_.Full() && ReadBytes(record, kRecordSize)) {
-    const int16_t contest = static_cast<int16_t>(enginecommon::LoadLE16(record + 8));
-    const int16_t year = static_cast<int16_t>(enginecommon::LoadLE16(record + 10));
+    const int16_t contest = static_cast<int16_t>(byteorder::LoadLE16(record + 8));
+    const int16_t year = static_cast<int16_t>(byteorder::LoadLE16(record + 10));
     if (range_.Contains(contest, year)) {
-      draws_.Add(enginecommon::LoadLE32(record));
+      draws_.Add(byteorder::LoadLE32(record));
       header_.setCount(static_cast<uint32_t>(draws_.count()));
       header_.setColumns(static_cast<uint32_t>(draws_.count()));
     }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "quintcore.h"
 
 namespace quintcore {
@@ -35,8 +35,8 @@ extern const BinomialTable kBinomial;
 inline uint32_t Binomial(int n, int k) { return kBinomial.c[n][k]; }
 
 // Field access on a record.
-inline uint32_t ColWord(const TotogolColRec& r) { return enginecommon::LoadLE32(r.bytes); }
-inline void SetColWord(TotogolColRec& r, uint32_t w) { enginecommon::StoreLE32(r.bytes, w); }
+inline uint32_t ColWord(const TotogolColRec& r) { return byteorder::LoadLE32(r.bytes); }
+inline void SetColWord(TotogolColRec& r, uint32_t w) { byteorder::StoreLE32(r.bytes, w); }
 inline uint32_t ColNumbers(const TotogolColRec& r) { return ColWord(r) & kNumbersMask; }
 inline uint32_t ColKind(const TotogolColRec& r) { return r.bytes[3] >> 6; }
 inline void SetColKindBits(TotogolColRec& r, uint32_t kind) {
@@ -51,8 +51,8 @@ inline void SetColValueBits(TotogolColRec& r, uint32_t v) {
   r.bytes[4] = static_cast<uint8_t>((r.bytes[4] & kXBit) | (v & 0x7Fu));
 }
 inline bool ColXBit(const TotogolColRec& r) { return (r.bytes[4] & kXBit) != 0; }
-inline uint16_t ColExtra(const TotogolColRec& r) { return enginecommon::LoadLE16(r.bytes + 5); }
-inline void SetColExtra(TotogolColRec& r, uint16_t v) { enginecommon::StoreLE16(r.bytes + 5, v); }
+inline uint16_t ColExtra(const TotogolColRec& r) { return byteorder::LoadLE16(r.bytes + 5); }
+inline void SetColExtra(TotogolColRec& r, uint16_t v) { byteorder::StoreLE16(r.bytes + 5, v); }
 inline void ClearCol(TotogolColRec& r) { std::memset(r.bytes, 0, sizeof r.bytes); }
 // Bit count without depending on a popcount instruction.
 inline int CountNumbers(uint32_t numbers) {

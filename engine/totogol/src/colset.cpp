@@ -241,8 +241,8 @@ int32_t CColSet::WritePrintFile(const char* documentPath, const char* itemPath,
   out.header().setNumbers(numbers);
   if (header) {
     uint8_t user[sizeof(SpoglioHeaderRec)];
-    enginecommon::StoreLE32(user, static_cast<uint32_t>(header->contest));
-    enginecommon::StoreLE32(user + 4, static_cast<uint32_t>(header->columnsPerSlip));
+    byteorder::StoreLE32(user, static_cast<uint32_t>(header->contest));
+    byteorder::StoreLE32(user + 4, static_cast<uint32_t>(header->columnsPerSlip));
     std::memcpy(user + 8, header->date, sizeof header->date);
     out.SetUserField(user, sizeof user);
   }
@@ -275,7 +275,7 @@ struct DiskRec {
 static_assert(sizeof(DiskRec) == kDiskRecordSize && alignof(DiskRec) == 1);
 
 int32_t SignedWord(const DiskRec& r) {
-  return static_cast<int32_t>(enginecommon::LoadLE32(r.bytes));
+  return static_cast<int32_t>(byteorder::LoadLE32(r.bytes));
 }
 
 }  // namespace
@@ -284,7 +284,7 @@ int32_t CColonneBuffer::Add(uint32_t word, uint8_t byte) {
   if (static_cast<size_t>(stored_) >= block_.capacity() && !block_.Grow())
     return 0;
   uint8_t* target = block_.record(static_cast<size_t>(stored_));
-  enginecommon::StoreLE32(target, word);
+  byteorder::StoreLE32(target, word);
   target[4] = byte;
   ++stored_;
   return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byteorder/little_endian.h"
 #include "frame.h"
 
 namespace quintcore {
@@ -61,7 +62,7 @@ int32_t CColSetFile::Open() {
   const uint8_t* user = file_->header().userData();
   enginecommon::ResultFileCounts counts = enginecommon::ResultFileCounts::Load(user);
   // The header's own count is checked against the data; never claim more.
-  const uint32_t stored = std::min(enginecommon::LoadLE32(user), file_->header().count());
+  const uint32_t stored = std::min(byteorder::LoadLE32(user), file_->header().count());
   counts.stored = static_cast<int32_t>(std::min<uint32_t>(stored, INT32_MAX));
   RestoreCounts(counts);
   secondCounter_.store(counts.added);

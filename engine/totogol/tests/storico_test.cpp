@@ -32,10 +32,10 @@ std::vector<uint8_t> Archive(const std::vector<Draw>& draws, uint32_t magic = Ma
   for (size_t i = 0; i < draws.size(); ++i) {
     const size_t at = bytes.size();
     bytes.resize(at + 14, 0xEE);
-    enginecommon::StoreLE32(&bytes[at], static_cast<uint32_t>(i + 1));
-    enginecommon::StoreLE16(&bytes[at + 8], static_cast<uint16_t>(draws[i].contest));
-    enginecommon::StoreLE16(&bytes[at + 10], static_cast<uint16_t>(draws[i].year));
-    enginecommon::StoreLE16(&bytes[at + 12], 0);
+    byteorder::StoreLE32(&bytes[at], static_cast<uint32_t>(i + 1));
+    byteorder::StoreLE16(&bytes[at + 8], static_cast<uint16_t>(draws[i].contest));
+    byteorder::StoreLE16(&bytes[at + 10], static_cast<uint16_t>(draws[i].year));
+    byteorder::StoreLE16(&bytes[at + 12], 0);
   }
   return bytes;
 }

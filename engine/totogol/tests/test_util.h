@@ -78,11 +78,11 @@ inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
 inline void PutLE32(std::vector<uint8_t>& bytes, size_t offset, uint32_t v) {
   if (bytes.size() < offset + 4)
     bytes.resize(offset + 4);
-  enginecommon::StoreLE32(bytes.data() + offset, v);
+  byteorder::StoreLE32(bytes.data() + offset, v);
 }
 
 inline uint32_t GetLE32(const std::vector<uint8_t>& bytes, size_t offset) {
-  return enginecommon::LoadLE32(bytes.data() + offset);
+  return byteorder::LoadLE32(bytes.data() + offset);
 }
 
 inline TotogolColRec Col(std::initializer_list<int> numbers, uint32_t kind = 0,

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../src/document.h"
+#include "document.h"
 #include "journal_doc.h"
 
 namespace {

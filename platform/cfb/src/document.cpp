@@ -113,12 +113,12 @@ uint64_t Document::maxStreamSize() const {
 void Document::writeFreshHeader() {
   std::memset(header_, 0, sizeof header_);
   std::memcpy(header_, kSignature, sizeof kSignature);
-  put16(header_ + kHdrMinorVersion, 0x003E);
-  put16(header_ + kHdrMajorVersion, major_);
-  put16(header_ + kHdrByteOrder, 0xFFFE);
-  put16(header_ + kHdrSectorShift, uint16_t(shift_));
-  put16(header_ + kHdrMiniSectorShift, uint16_t(kMiniShift));
-  put32(header_ + kHdrMiniCutoff, kMiniCutoff);
+  StoreLE16(header_ + kHdrMinorVersion, 0x003E);
+  StoreLE16(header_ + kHdrMajorVersion, major_);
+  StoreLE16(header_ + kHdrByteOrder, 0xFFFE);
+  StoreLE16(header_ + kHdrSectorShift, uint16_t(shift_));
+  StoreLE16(header_ + kHdrMiniSectorShift, uint16_t(kMiniShift));
+  StoreLE32(header_ + kHdrMiniCutoff, kMiniCutoff);
   // Differs from any header we produce, so the first flush writes it.
   std::memset(headerOnDisk_, 0, sizeof headerOnDisk_);
 }
@@ -212,12 +212,12 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   if (s != kOk) return s;
   std::memcpy(headerOnDisk_, header_, kHeaderSize);
   if (std::memcmp(header_, kSignature, sizeof kSignature) != 0) return kInvalidHeader;
-  if (get16(header_ + kHdrByteOrder) != 0xFFFE) return kInvalidHeader;
-  major_ = get16(header_ + kHdrMajorVersion);
-  shift_ = get16(header_ + kHdrSectorShift);
+  if (LoadLE16(header_ + kHdrByteOrder) != 0xFFFE) return kInvalidHeader;
+  major_ = LoadLE16(header_ + kHdrMajorVersion);
+  shift_ = LoadLE16(header_ + kHdrSectorShift);
   if (!((major_ == 3 && shift_ == 9) || (major_ == 4 && shift_ == 12))) return kInvalidHeader;
-  if (get16(header_ + kHdrMiniSectorShift) != kMiniShift) return kInvalidHeader;
-  if (get32(header_ + kHdrMiniCutoff) != kMiniCutoff) return kInvalidHeader;
+  if (LoadLE16(header_ + kHdrMiniSectorShift) != kMiniShift) return kInvalidHeader;
+  if (LoadLE32(header_ + kHdrMiniCutoff) != kMiniCutoff) return kInvalidHeader;
   sectorSize_ = 1u << shift_;
   if (size < sectorSize_) return kInvalidHeader;
   if (sectorSize_ == kHeaderSize) remember(0, header_);
@@ -226,8 +226,8 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   const uint64_t fileSectors64 = ceilDiv(size - sectorSize_, sectorSize_);
   const uint32_t fileSectors = uint32_t(std::min<uint64_t>(fileSectors64, kMaxRegSect));
   const uint32_t per = entriesPerSector();
-  const uint32_t numFat = get32(header_ + kHdrNumFatSectors);
-  const uint32_t numDifat = get32(header_ + kHdrNumDifat);
+  const uint32_t numFat = LoadLE32(header_ + kHdrNumFatSectors);
+  const uint32_t numDifat = LoadLE32(header_ + kHdrNumDifat);
   if (numFat == 0 || numFat > fileSectors) return kDocFileCorrupt;
   const uint64_t needDifat =
       numFat > kHeaderDifatCount ? ceilDiv(numFat - kHeaderDifatCount, per - 1) : 0;
@@ -243,10 +243,10 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   fatSectors_.clear();
   fatSectors_.reserve(numFat);
   for (uint32_t i = 0; i < kHeaderDifatCount && fatSectors_.size() < numFat; ++i)
-    if (!takeFatSector(get32(header_ + kHdrDifat + 4 * i))) return kDocFileCorrupt;
+    if (!takeFatSector(LoadLE32(header_ + kHdrDifat + 4 * i))) return kDocFileCorrupt;
 
   std::vector<uint8_t> buf(sectorSize_);
-  uint32_t next = get32(header_ + kHdrFirstDifat);
+  uint32_t next = LoadLE32(header_ + kHdrFirstDifat);
   for (uint64_t k = 0; k < needDifat; ++k) {
     if (next >= fileSectors || seen[next]) return kDocFileCorrupt;
     seen[next] = true;
@@ -255,8 +255,8 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     if (s != kOk) return s;
     remember(sectorOffset(next), buf.data());
     for (uint32_t j = 0; j + 1 < per && fatSectors_.size() < numFat; ++j)
-      if (!takeFatSector(get32(buf.data() + 4 * j))) return kDocFileCorrupt;
-    next = get32(buf.data() + 4 * (per - 1));
+      if (!takeFatSector(LoadLE32(buf.data() + 4 * j))) return kDocFileCorrupt;
+    next = LoadLE32(buf.data() + 4 * (per - 1));
   }
 
   fat_.resize(size_t(numFat) * per);
@@ -264,7 +264,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     s = readRaw(sectorOffset(fatSectors_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
     remember(sectorOffset(fatSectors_[i]), buf.data());
-    for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = get32(buf.data() + 4 * j);
+    for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = LoadLE32(buf.data() + 4 * j);
   }
   sectorCount_ = uint32_t(std::min<uint64_t>(fileSectors, fat_.size()));
   for (uint32_t f : fatSectors_)
@@ -273,7 +273,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     if (d >= sectorCount_) return kDocFileCorrupt;
 
   // Directory.
-  firstDir_ = get32(header_ + kHdrFirstDirSector);
+  firstDir_ = LoadLE32(header_ + kHdrFirstDirSector);
   s = walkChain(fat_, sectorCount_, firstDir_, kUntilEnd, dirChain_);
   if (s != kOk) return s;
   if (dirChain_.empty()) return kDocFileCorrupt;
@@ -291,29 +291,29 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
       if (e.type != uint8_t(ElementType::Storage) && e.type != uint8_t(ElementType::Stream) &&
           e.type != uint8_t(ElementType::Root))
         return kDocFileCorrupt;
-      uint16_t nameBytes = get16(p + kEntNameLength);
+      uint16_t nameBytes = LoadLE16(p + kEntNameLength);
       if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) return kDocFileCorrupt;
       e.name.resize(nameBytes / 2 - 1);
-      for (size_t c = 0; c < e.name.size(); ++c) e.name[c] = char16_t(get16(p + 2 * c));
+      for (size_t c = 0; c < e.name.size(); ++c) e.name[c] = char16_t(LoadLE16(p + 2 * c));
       e.color = p[kEntColor] == kRed ? kRed : kBlack;
-      e.left = get32(p + kEntLeft);
-      e.right = get32(p + kEntRight);
-      e.child = get32(p + kEntChild);
+      e.left = LoadLE32(p + kEntLeft);
+      e.right = LoadLE32(p + kEntRight);
+      e.child = LoadLE32(p + kEntChild);
       std::memcpy(e.clsid, p + kEntClsid, 16);
-      e.stateBits = get32(p + kEntStateBits);
-      e.ctime = get64(p + kEntCtime);
-      e.mtime = get64(p + kEntMtime);
-      e.start = get32(p + kEntStart);
+      e.stateBits = LoadLE32(p + kEntStateBits);
+      e.ctime = LoadLE64(p + kEntCtime);
+      e.mtime = LoadLE64(p + kEntMtime);
+      e.start = LoadLE32(p + kEntStart);
       // Old writers left garbage in the high half of version 3 sizes.
-      e.size = major_ == 3 ? get32(p + kEntSize) : get64(p + kEntSize);
+      e.size = major_ == 3 ? LoadLE32(p + kEntSize) : LoadLE64(p + kEntSize);
     }
   }
   if (entries_[kRootId].type != uint8_t(ElementType::Root)) return kDocFileCorrupt;
   entries_[kRootId].left = entries_[kRootId].right = kNoStream;
 
   // Mini FAT and mini stream.
-  const uint32_t numMiniFat = get32(header_ + kHdrNumMiniFat);
-  firstMiniFat_ = get32(header_ + kHdrFirstMiniFat);
+  const uint32_t numMiniFat = LoadLE32(header_ + kHdrNumMiniFat);
+  firstMiniFat_ = LoadLE32(header_ + kHdrFirstMiniFat);
   if (numMiniFat == 0) {
     firstMiniFat_ = kEndOfChain;
   } else {
@@ -325,7 +325,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     s = readRaw(sectorOffset(miniFatChain_[i]), buf.data(), sectorSize_);
     if (s != kOk) return s;
     remember(sectorOffset(miniFatChain_[i]), buf.data());
-    for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = get32(buf.data() + 4 * j);
+    for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = LoadLE32(buf.data() + 4 * j);
   }
   DirEntry& root = entries_[kRootId];
   if (root.size == 0) {
@@ -514,40 +514,40 @@ uint32_t Document::buildBalanced(const std::vector<uint32_t>& sorted, size_t lo,
 
 void Document::serializeHeader(uint8_t* out) const {
   std::memcpy(out, header_, kHeaderSize);
-  if (major_ == 4) put32(out + kHdrNumDirSectors, uint32_t(dirChain_.size()));
-  put32(out + kHdrNumFatSectors, uint32_t(fatSectors_.size()));
-  put32(out + kHdrFirstDirSector, firstDir_);
-  put32(out + kHdrFirstMiniFat, miniFatChain_.empty() ? kEndOfChain : firstMiniFat_);
-  put32(out + kHdrNumMiniFat, uint32_t(miniFatChain_.size()));
-  put32(out + kHdrFirstDifat, difatSectors_.empty() ? kEndOfChain : difatSectors_[0]);
-  put32(out + kHdrNumDifat, uint32_t(difatSectors_.size()));
+  if (major_ == 4) StoreLE32(out + kHdrNumDirSectors, uint32_t(dirChain_.size()));
+  StoreLE32(out + kHdrNumFatSectors, uint32_t(fatSectors_.size()));
+  StoreLE32(out + kHdrFirstDirSector, firstDir_);
+  StoreLE32(out + kHdrFirstMiniFat, miniFatChain_.empty() ? kEndOfChain : firstMiniFat_);
+  StoreLE32(out + kHdrNumMiniFat, uint32_t(miniFatChain_.size()));
+  StoreLE32(out + kHdrFirstDifat, difatSectors_.empty() ? kEndOfChain : difatSectors_[0]);
+  StoreLE32(out + kHdrNumDifat, uint32_t(difatSectors_.size()));
   for (uint32_t i = 0; i < kHeaderDifatCount; ++i)
-    put32(out + kHdrDifat + 4 * i, i < fatSectors_.size() ? fatSectors_[i] : kFreeSect);
+    StoreLE32(out + kHdrDifat + 4 * i, i < fatSectors_.size() ? fatSectors_[i] : kFreeSect);
 }
 
 void Document::serializeEntry(uint32_t id, uint8_t* out) const {
   std::memset(out, 0, kDirEntrySize);
   const DirEntry& e = entries_[id];
   if (e.type == 0) {
-    put32(out + kEntLeft, kNoStream);
-    put32(out + kEntRight, kNoStream);
-    put32(out + kEntChild, kNoStream);
+    StoreLE32(out + kEntLeft, kNoStream);
+    StoreLE32(out + kEntRight, kNoStream);
+    StoreLE32(out + kEntChild, kNoStream);
     return;
   }
   size_t len = std::min(e.name.size(), kMaxNameLength);
-  for (size_t i = 0; i < len; ++i) put16(out + 2 * i, uint16_t(e.name[i]));
-  put16(out + kEntNameLength, uint16_t((len + 1) * 2));
+  for (size_t i = 0; i < len; ++i) StoreLE16(out + 2 * i, uint16_t(e.name[i]));
+  StoreLE16(out + kEntNameLength, uint16_t((len + 1) * 2));
   out[kEntType] = e.type;
   out[kEntColor] = e.color;
-  put32(out + kEntLeft, e.left);
-  put32(out + kEntRight, e.right);
-  put32(out + kEntChild, e.child);
+  StoreLE32(out + kEntLeft, e.left);
+  StoreLE32(out + kEntRight, e.right);
+  StoreLE32(out + kEntChild, e.child);
   std::memcpy(out + kEntClsid, e.clsid, 16);
-  put32(out + kEntStateBits, e.stateBits);
-  put64(out + kEntCtime, e.ctime);
-  put64(out + kEntMtime, e.mtime);
-  put32(out + kEntStart, e.start);
-  put64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
+  StoreLE32(out + kEntStateBits, e.stateBits);
+  StoreLE64(out + kEntCtime, e.ctime);
+  StoreLE64(out + kEntMtime, e.mtime);
+  StoreLE32(out + kEntStart, e.start);
+  StoreLE64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
 }
 
 Status Document::flush() {
@@ -587,7 +587,7 @@ Status Document::flush() {
                         const std::vector<uint32_t>& where) -> Status {
     while (!dirty.empty()) {
       uint32_t i = *dirty.begin();
-      for (uint32_t j = 0; j < per; ++j) put32(buf.data() + 4 * j, table[size_t(i) * per + j]);
+      for (uint32_t j = 0; j < per; ++j) StoreLE32(buf.data() + 4 * j, table[size_t(i) * per + j]);
       Status w = writeRaw(sectorOffset(where[i]), buf.data(), sectorSize_);
       if (w != kOk) return w;
       remember(sectorOffset(where[i]), buf.data());
@@ -601,8 +601,8 @@ Status Document::flush() {
     size_t next = kHeaderDifatCount;
     for (size_t k = 0; k < difatSectors_.size(); ++k) {
       for (uint32_t j = 0; j + 1 < per; ++j, ++next)
-        put32(buf.data() + 4 * j, next < fatSectors_.size() ? fatSectors_[next] : kFreeSect);
-      put32(buf.data() + 4 * (per - 1),
+        StoreLE32(buf.data() + 4 * j, next < fatSectors_.size() ? fatSectors_[next] : kFreeSect);
+      StoreLE32(buf.data() + 4 * (per - 1),
             k + 1 < difatSectors_.size() ? difatSectors_[k + 1] : kEndOfChain);
       s = writeRaw(sectorOffset(difatSectors_[k]), buf.data(), sectorSize_);
       if (s != kOk) return s;

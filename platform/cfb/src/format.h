@@ -1,5 +1,7 @@
-// On-disk constants of the compound file format and little-endian helpers.
+// On-disk constants of the compound file format.
 #pragma once
+
+#include <byteorder/little_endian.h>
 
 #include <cstdint>
 #include <cstring>
@@ -61,21 +63,11 @@ enum EntryField : uint32_t {
 inline constexpr uint8_t kRed = 0;
 inline constexpr uint8_t kBlack = 1;
 
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline uint64_t get64(const uint8_t* p) { return uint64_t(get32(p)) | (uint64_t(get32(p + 4)) << 32); }
-inline void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-inline void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline void put64(uint8_t* p, uint64_t v) {
-  put32(p, uint32_t(v));
-  put32(p + 4, uint32_t(v >> 32));
-}
+using byteorder::LoadLE16;
+using byteorder::LoadLE32;
+using byteorder::LoadLE64;
+using byteorder::StoreLE16;
+using byteorder::StoreLE32;
+using byteorder::StoreLE64;
 
 }  // namespace cfb::detail

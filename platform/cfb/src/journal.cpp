@@ -78,13 +78,13 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
   s = readBlock(journal, 0, head, sizeof head);
   if (s != kOk) return s;
   if (std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0) return kOk;
-  const uint32_t salt = get32(head + 12);
-  if (get32(head + 48) != checkWord(salt, head, 48)) return kOk;
-  const uint32_t block = get32(head + 8);
+  const uint32_t salt = LoadLE32(head + 12);
+  if (LoadLE32(head + 48) != checkWord(salt, head, 48)) return kOk;
+  const uint32_t block = LoadLE32(head + 8);
   if (block != 512 && block != 4096) return kOk;
-  const uint64_t durableSize = get64(head + 16);
-  const uint64_t headerHash = get64(head + 40);
-  if (get64(head + 24) != id.dev || get64(head + 32) != id.ino) {
+  const uint64_t durableSize = LoadLE64(head + 16);
+  const uint64_t headerHash = LoadLE64(head + 40);
+  if (LoadLE64(head + 24) != id.dev || LoadLE64(head + 32) != id.ino) {
     foreign = true;
     return kOk;
   }
@@ -101,13 +101,13 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
     uint8_t h[kRecordHead];
     s = readBlock(journal, at, h, sizeof h);
     if (s != kOk) return s;
-    const uint32_t kind = get32(h), len = get32(h + 4);
-    const uint64_t value = get64(h + 8);
+    const uint32_t kind = LoadLE32(h), len = LoadLE32(h + 4);
+    const uint64_t value = LoadLE64(h + 8);
     if (len > size - at - kRecordHead - kRecordTail) break;
     rec.resize(kRecordHead + len + 4);
     s = readBlock(journal, at, rec.data(), rec.size());
     if (s != kOk) return s;
-    if (get32(rec.data() + kRecordHead + len) != checkWord(salt, rec.data(), kRecordHead + len))
+    if (LoadLE32(rec.data() + kRecordHead + len) != checkWord(salt, rec.data(), kRecordHead + len))
       break;
     const uint64_t payload = at + kRecordHead;
     if (kind == kDurableImage || kind == kChangeImage) {
@@ -118,8 +118,8 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
     } else if (kind == kCommit) {
       if (len % 16 != 0 || value < lastSize) break;
       for (uint32_t i = 0; i < len; i += 16) {
-        const uint64_t off = get64(rec.data() + kRecordHead + i);
-        const uint64_t hash = get64(rec.data() + kRecordHead + i + 8);
+        const uint64_t off = LoadLE64(rec.data() + kRecordHead + i);
+        const uint64_t hash = LoadLE64(rec.data() + kRecordHead + i + 8);
         committed[off] = hash;
       }
       lastSize = value;
@@ -192,12 +192,12 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
 
 void Document::sealJournal(std::vector<uint8_t>& j) {
   if (j.size() < kJournalHeader) return;
-  const uint32_t salt = get32(j.data() + 12);
-  put32(j.data() + 48, checkWord(salt, j.data(), 48));
+  const uint32_t salt = LoadLE32(j.data() + 12);
+  StoreLE32(j.data() + 48, checkWord(salt, j.data(), 48));
   for (size_t at = kJournalHeader; j.size() - at >= kRecordHead + kRecordTail;) {
-    const size_t len = get32(j.data() + at + 4);
+    const size_t len = LoadLE32(j.data() + at + 4);
     if (len > j.size() - at - kRecordHead - kRecordTail) break;
-    put32(j.data() + at + kRecordHead + len, checkWord(salt, j.data() + at, kRecordHead + len));
+    StoreLE32(j.data() + at + kRecordHead + len, checkWord(salt, j.data() + at, kRecordHead + len));
     at += kRecordHead + len + kRecordTail;
   }
 }
@@ -227,9 +227,9 @@ Status Document::journalList(const std::map<uint64_t, int>& blocks) {
   for (const auto& [b, need] : blocks) {
     uint8_t* rec = buf.data() + at;
     at += recSize;
-    put32(rec, need == 2 ? kDurableImage : kChangeImage);
-    put32(rec + 4, sectorSize_);
-    put64(rec + 8, b << shift_);
+    StoreLE32(rec, need == 2 ? kDurableImage : kChangeImage);
+    StoreLE32(rec + 4, sectorSize_);
+    StoreLE64(rec + 8, b << shift_);
     durable = durable || need == 2;
     // The block as the medium holds it, never as staged.
     uint8_t* image = rec + kRecordHead;
@@ -242,7 +242,7 @@ Status Document::journalList(const std::map<uint64_t, int>& blocks) {
       if (s != kOk) return s;
       std::memset(image + got, 0, sectorSize_ - got);
     }
-    put32(rec + kRecordHead + sectorSize_, checkWord(salt_, rec, kRecordHead + sectorSize_));
+    StoreLE32(rec + kRecordHead + sectorSize_, checkWord(salt_, rec, kRecordHead + sectorSize_));
   }
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
   // A durable image must be on the medium before its block is overwritten.
@@ -266,13 +266,13 @@ Status Document::startJournal() {
   salt_ = nextSalt();
   uint8_t head[kJournalHeader] = {};
   std::memcpy(head, kJournalMagic, sizeof kJournalMagic);
-  put32(head + 8, sectorSize_);
-  put32(head + 12, salt_);
-  put64(head + 16, storeSize_);
-  put64(head + 24, id_.dev);
-  put64(head + 32, id_.ino);
-  put64(head + 40, blockHash(headerOnDisk_, kHeaderSize));
-  put32(head + 48, checkWord(salt_, head, 48));
+  StoreLE32(head + 8, sectorSize_);
+  StoreLE32(head + 12, salt_);
+  StoreLE64(head + 16, storeSize_);
+  StoreLE64(head + 24, id_.dev);
+  StoreLE64(head + 32, id_.ino);
+  StoreLE64(head + 40, blockHash(headerOnDisk_, kHeaderSize));
+  StoreLE32(head + 48, checkWord(salt_, head, 48));
   s = journal_->writeAt(0, head, sizeof head);
   if (s != kOk) return s;
   journalSynced_ = false;
@@ -290,9 +290,9 @@ Status Document::startJournal() {
 
 Status Document::writeCommit() {
   std::vector<uint8_t> buf(kRecordHead + 16 * changed_.size() + kRecordTail);
-  put32(buf.data(), kCommit);
-  put32(buf.data() + 4, uint32_t(16 * changed_.size()));
-  put64(buf.data() + 8, storeSize_);
+  StoreLE32(buf.data(), kCommit);
+  StoreLE32(buf.data() + 4, uint32_t(16 * changed_.size()));
+  StoreLE64(buf.data() + 8, storeSize_);
   std::vector<uint8_t> block(sectorSize_);
   size_t at = kRecordHead;
   for (uint64_t b : changed_) {
@@ -304,11 +304,11 @@ Status Document::writeCommit() {
       Status s = readBlock(*store_, b << shift_, block.data(), sectorSize_);
       if (s != kOk) return s;
     }
-    put64(buf.data() + at, b << shift_);
-    put64(buf.data() + at + 8, blockHash(bytes, sectorSize_));
+    StoreLE64(buf.data() + at, b << shift_);
+    StoreLE64(buf.data() + at + 8, blockHash(bytes, sectorSize_));
     at += 16;
   }
-  put32(buf.data() + at, checkWord(salt_, buf.data(), at));
+  StoreLE32(buf.data() + at, checkWord(salt_, buf.data(), at));
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
   if (s != kOk) return s;
   journalSynced_ = false;

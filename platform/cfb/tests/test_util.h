@@ -3,6 +3,8 @@
 // test).
 #pragma once
 
+#include <byteorder/little_endian.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -76,16 +78,8 @@ bool checkTrees(const RawDoc& doc, std::string& why);
 std::vector<uint8_t> buildForeign(uint32_t sectorShift,
                                   std::vector<std::pair<std::u16string, std::vector<uint8_t>>> streams);
 
-inline uint32_t get32(const std::vector<uint8_t>& b, uint64_t off) {
-  return uint32_t(b[off]) | uint32_t(b[off + 1]) << 8 | uint32_t(b[off + 2]) << 16 |
-         uint32_t(b[off + 3]) << 24;
-}
-inline void put32(std::vector<uint8_t>& b, uint64_t off, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[off + i] = uint8_t(v >> (8 * i));
-}
-inline void put16(std::vector<uint8_t>& b, uint64_t off, uint16_t v) {
-  b[off] = uint8_t(v);
-  b[off + 1] = uint8_t(v >> 8);
-}
+inline uint32_t get32(const std::vector<uint8_t>& b, uint64_t off) { return byteorder::LoadLE32(b.data() + off); }
+inline void put32(std::vector<uint8_t>& b, uint64_t off, uint32_t v) { byteorder::StoreLE32(b.data() + off, v); }
+inline void put16(std::vector<uint8_t>& b, uint64_t off, uint16_t v) { byteorder::StoreLE16(b.data() + off, v); }
 
 }  // namespace cfbtest

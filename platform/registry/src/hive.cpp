@@ -2,6 +2,8 @@
 
 #include "text/codepage.h"
 
+#include <byteorder/little_endian.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -153,7 +155,9 @@ class Parser {
       uint32_t d;
       if (!takeHex(s, 8, d) || !trimLeft(s).empty()) return false;
       v.type = kRegDword;
-      for (int k = 0; k < 4; ++k) v.data.push_back(static_cast<uint8_t>(d >> (8 * k)));
+      const size_t at = v.data.size();
+      v.data.resize(at + 4);
+      byteorder::StoreLE32(v.data.data() + at, d);
     } else if (s.substr(0, 4) == "hex:") {
       s.remove_prefix(4);
       v.type = kRegBinary;
@@ -239,8 +243,7 @@ void appendValue(std::string& out, const NamedValue& nv) {
   }
   static const char kDigits[] = "0123456789abcdef";
   if (v.type == kRegDword && v.data.size() == 4) {
-    uint32_t d = 0;
-    for (int k = 3; k >= 0; --k) d = (d << 8) | v.data[static_cast<size_t>(k)];
+    const uint32_t d = byteorder::LoadLE32(v.data.data());
     out += "dword:";
     for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(d >> shift) & 0xF];
     out += '\n';

@@ -1,5 +1,7 @@
 #include "store.h"
 
+#include "safewrite/safewrite.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -39,19 +41,6 @@ class Fd {
  private:
   int fd_;
 };
-
-bool writeAll(int fd, const char* p, size_t n) {
-  while (n) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 
 Status readFile(const std::string& path, std::string& out, bool& missing, struct stat* info = nullptr) {
   missing = false;
@@ -97,21 +86,11 @@ bool makeDirectories(const std::string& dir) {
 }
 
 // Writes text beside path and renames it over path, so a reader sees the
-// old file or the new one, never a part.
-Status replaceFile(const std::string& dir, const std::string& path, const std::string& text) {
-  std::string tmp = path + ".XXXXXX";
-  Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return kIoFailed;
-  bool ok = writeAll(fd.get(), text.data(), text.size()) && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return kIoFailed;
-  }
-  // Make the rename itself durable.
-  Fd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dfd.get() >= 0) ::fsync(dfd.get());
-  return kOk;
+// old file or the new one, never a part. A hive stays the user's alone.
+Status replaceFile(const std::string& path, const std::string& text) {
+  safewrite::Options options;
+  options.keepMode = false;
+  return safewrite::Replace(path, text.data(), text.size(), path + ".XXXXXX", options) ? kOk : kIoFailed;
 }
 
 // Removes the temporary copies ("<hive>.reg.XXXXXX") that writers which
@@ -291,7 +270,7 @@ Status changeHive(Hive hive, const std::function<Status(Node& root, bool& change
   st = change(*root, changed);
   if (st != kOk || !changed) return st;
   std::string written = formatHive(*root, hive);
-  st = replaceFile(dir, path, written);
+  st = replaceFile(path, written);
   // Still under the hive's lock: the file is the one just written.
   if (st == kOk && ::stat(path.c_str(), &info) == 0) {
     std::lock_guard<std::mutex> hold(cacheMutex);

@@ -5,6 +5,7 @@
 #include "backend.h"
 
 #include "registry/registry.h"
+#include "safewrite/safewrite.h"
 #include "text/codepage.h"
 
 #include <cerrno>
@@ -123,30 +124,17 @@ class FolderPrinter : public Backend {
 
   bool endDoc() override {
     if (!file_) return false;
-    bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    bool ok = std::fflush(file_) == 0;
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    // Never over a file already there, where the file system lets us say so.
-    if (ok) {
-      int r = ::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(),
-                          RENAME_NOREPLACE);
-      if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        r = ::rename(tempPath_.c_str(), finalPath_.c_str());
-      }
-      ok = r == 0;
-    }
-    if (!ok) {
-      ::unlink(tempPath_.c_str());
-      tempPath_.clear();
-      return false;
-    }
+    // Never over a file already there; a job file keeps the mode it was made with.
+    safewrite::Options options;
+    options.keepMode = false;
+    options.noReplace = true;
+    ok = ok && safewrite::Publish(tempPath_, finalPath_, options);
+    if (!ok) ::unlink(tempPath_.c_str());
     tempPath_.clear();
-    const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-    return true;
+    return ok;
   }
 
   void abortDoc() override {

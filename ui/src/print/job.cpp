@@ -1,6 +1,7 @@
 #include "print/job.h"
 
 #include "print/printers.h"
+#include "safewrite/safewrite.h"
 #include "spooler/spooler.h"
 #include "text/codepage.h"
 
@@ -124,8 +125,11 @@ bool GraphicJob::end() {
     ok = sendToFolder(spool);
     if (!ok) s_->error = QStringLiteral("La stampante ") + s_->folderPrinter + QStringLiteral(" non accetta il lavoro.");
   } else if (drew && !s_->outputFile.isEmpty()) {
-    QFile::remove(s_->outputFile);
-    ok = QFile::rename(spool, s_->outputFile);
+    // The spool lies beside the output file, and replaces it whole.
+    safewrite::Options options;
+    options.keepMode = false;
+    ok = safewrite::Publish(QFile::encodeName(spool).toStdString(), QFile::encodeName(s_->outputFile).toStdString(),
+                            options);
     if (!ok) s_->error = QStringLiteral("Impossibile scrivere il file ") + s_->outputFile + QStringLiteral(".");
   } else if (drew) {
     const QByteArray name = s_->printerName.toLocal8Bit();

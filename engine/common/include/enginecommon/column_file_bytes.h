@@ -106,7 +106,7 @@ class ColumnFileBytes : public Base {
     return bytes_->Flush() || !Traits::kFlushAnswers;
   }
   // Bytes the open storage holds; every read stays inside them.
-  uint64_t StorageSize() const { return this->open_ ? size_ : 0; }
+  uint64_t StorageSize() const override { return this->open_ ? size_ : 0; }
 
  protected:
   using Base::Base;

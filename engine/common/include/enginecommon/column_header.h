@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 
 namespace enginecommon {
 
@@ -64,8 +64,8 @@ class ColumnFileHeader {
   const uint8_t* bytes() const { return bytes_; }
 
  private:
-  uint32_t Get(uint32_t offset) const { return LoadLE32(bytes_ + offset); }
-  void Set(uint32_t offset, uint32_t v) { StoreLE32(bytes_ + offset, v); }
+  uint32_t Get(uint32_t offset) const { return byteorder::LoadLE32(bytes_ + offset); }
+  void Set(uint32_t offset, uint32_t v) { byteorder::StoreLE32(bytes_ + offset, v); }
 
   ColumnHeaderLayout layout_;
   uint8_t bytes_[kSize] = {};

@@ -12,7 +12,7 @@
 
 #include "enginecommon/calc_words.h"
 #include "enginecommon/result_guard.h"
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 
 namespace enginecommon {
 
@@ -30,14 +30,14 @@ struct ResultFileCounts {
   int32_t total = -1;
 
   static ResultFileCounts Load(const uint8_t* user) {
-    return {static_cast<int32_t>(LoadLE32(user)), static_cast<int32_t>(LoadLE32(user + 4)),
-            static_cast<int32_t>(LoadLE32(user + 8)), static_cast<int32_t>(LoadLE32(user + 12))};
+    return {static_cast<int32_t>(byteorder::LoadLE32(user)), static_cast<int32_t>(byteorder::LoadLE32(user + 4)),
+            static_cast<int32_t>(byteorder::LoadLE32(user + 8)), static_cast<int32_t>(byteorder::LoadLE32(user + 12))};
   }
   void Store(uint8_t* user) const {
-    StoreLE32(user, static_cast<uint32_t>(stored));
-    StoreLE32(user + 4, static_cast<uint32_t>(added));
-    StoreLE32(user + 8, static_cast<uint32_t>(shown));
-    StoreLE32(user + 12, static_cast<uint32_t>(total));
+    byteorder::StoreLE32(user, static_cast<uint32_t>(stored));
+    byteorder::StoreLE32(user + 4, static_cast<uint32_t>(added));
+    byteorder::StoreLE32(user + 8, static_cast<uint32_t>(shown));
+    byteorder::StoreLE32(user + 12, static_cast<uint32_t>(total));
   }
 };
 

@@ -10,10 +10,6 @@
 
 namespace enginecommon {
 
-// Flushes the file at path to the disk and renames it over destination;
-// false, with both left as they were, when either step fails.
-bool SyncAndRename(const char* path, const char* destination);
-
 // One work file, from its making to its rename or its deletion.
 class StagedFile {
  public:
@@ -34,7 +30,8 @@ class StagedFile {
               int mode = -1);
   // The file made by Create; empty before and after Publish or Discard.
   const std::string& path() const { return path_; }
-  // SyncAndRename over destination.
+  // Flushes the file to the disk and renames it over destination; false,
+  // with both left as they were, when either step fails.
   bool Publish(const char* destination);
   // Deletes the file that Create made and that Publish did not rename:
   // false when there was none or it cannot be deleted.

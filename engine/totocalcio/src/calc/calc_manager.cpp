@@ -2,7 +2,7 @@
 
 #include <docstore.h>
 #include <enginecommon/bounded_text.h>
-#include <enginecommon/byte_order.h>
+#include <byteorder/little_endian.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ namespace ternacore {
 
 namespace {
 
-using enginecommon::LoadLE32;
+using byteorder::LoadLE32;
 
 constexpr size_t kStatusSize = 590;
 constexpr uint32_t kStagesAll = kStageDevelop | kStageReduce | kStageGroup | kStagePicchetti;

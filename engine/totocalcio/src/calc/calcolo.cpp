@@ -1,14 +1,14 @@
 #include "calcolo.h"
 
 #include <enginecommon/bounded_text.h>
-#include <enginecommon/byte_order.h>
+#include <byteorder/little_endian.h>
 
 #include <cstring>
 
 namespace ternacore {
 
-using enginecommon::LoadLE16;
-using enginecommon::LoadLE32;
+using byteorder::LoadLE16;
+using byteorder::LoadLE32;
 
 CCalcolo::CCalcolo(const char* systemPath, uint32_t fileHandle, uint32_t flags,
                    const uint8_t* params)

@@ -2,7 +2,7 @@
 
 #include <docstore.h>
 #include <enginecommon/bounded_text.h>
-#include <enginecommon/byte_order.h>
+#include <byteorder/little_endian.h>
 
 #include <cstring>
 #include <new>
@@ -46,7 +46,7 @@ bool CCalcoloAnalisi::ReadPronostico() {
             elementPath_[0] && ElementItemPath(item, elementPath_, "Info") &&
             ReadItemStart(file, item, info, sizeof info);
   if (ok) {
-    kindRow_ = static_cast<int32_t>(enginecommon::LoadLE32(info));
+    kindRow_ = static_cast<int32_t>(byteorder::LoadLE32(info));
     enginecommon::CopyCutText(caption_, kCaptionSize + 1, reinterpret_cast<const char*>(info + 4));
     if (kindRow_ == kPronosticoSigns) {
       ok = ElementItemPath(item, elementPath_, "Pronostico") &&
@@ -179,8 +179,8 @@ int32_t CCalcoloAnalisi::InitDebugLoop(int32_t which) {
 
 void CCalcoloAnalisi::Fill(void* item, int32_t kind, int32_t score, const char* text) const {
   uint8_t* out = static_cast<uint8_t*>(item);
-  enginecommon::StoreLE32(out, static_cast<uint32_t>(kind));
-  enginecommon::StoreLE32(out + 4, static_cast<uint32_t>(score));
+  byteorder::StoreLE32(out, static_cast<uint32_t>(kind));
+  byteorder::StoreLE32(out + 4, static_cast<uint32_t>(score));
   enginecommon::CopyCutText(reinterpret_cast<char*>(out + 8), kDebugTextSize, text);
 }
 

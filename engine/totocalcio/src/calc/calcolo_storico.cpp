@@ -2,7 +2,7 @@
 
 #include <enginecommon/bounded_text.h>
 
-#include <enginecommon/byte_order.h>
+#include <byteorder/little_endian.h>
 
 #include <cstring>
 
@@ -28,11 +28,11 @@ void CCalcoloStatistiche::SetCalcParams(const uint8_t* params) {
   range_ = StoricoRangeRec{};
   if (!params) return;
   const uint8_t* p = params + kRangeOffset;
-  range_.active = static_cast<int16_t>(enginecommon::LoadLE16(p));
-  range_.fromContest = static_cast<int16_t>(enginecommon::LoadLE16(p + 2));
-  range_.fromYear = static_cast<int16_t>(enginecommon::LoadLE16(p + 4));
-  range_.toContest = static_cast<int16_t>(enginecommon::LoadLE16(p + 6));
-  range_.toYear = static_cast<int16_t>(enginecommon::LoadLE16(p + 8));
+  range_.active = static_cast<int16_t>(byteorder::LoadLE16(p));
+  range_.fromContest = static_cast<int16_t>(byteorder::LoadLE16(p + 2));
+  range_.fromYear = static_cast<int16_t>(byteorder::LoadLE16(p + 4));
+  range_.toContest = static_cast<int16_t>(byteorder::LoadLE16(p + 6));
+  range_.toYear = static_cast<int16_t>(byteorder::LoadLE16(p + 8));
 }
 
 bool CCalcoloStatistiche::InitGlobals() {

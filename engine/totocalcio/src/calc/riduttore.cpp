@@ -1,5 +1,6 @@
 #include "riduttore.h"
 
+#include <byteorder/little_endian.h>
 #include <enginecommon/bounded_text.h>
 
 #include <algorithm>
@@ -53,10 +54,8 @@ uint32_t CRiduttore::LoadReducer(uint32_t document) {
   const int32_t count = item.GetRecordCount();
   const int32_t most = item.GetMaxCount();
   const uint8_t* user = item.Header().userData();
-  const uint32_t d = uint32_t{user[4]} | (uint32_t{user[5]} << 8) | (uint32_t{user[6]} << 16) |
-                     (uint32_t{user[7]} << 24);
-  const uint32_t t = uint32_t{user[8]} | (uint32_t{user[9]} << 8) | (uint32_t{user[10]} << 16) |
-                     (uint32_t{user[11]} << 24);
+  const uint32_t d = byteorder::LoadLE32(user + 4);
+  const uint32_t t = byteorder::LoadLE32(user + 8);
   // The reducer must fit the positions its section lists, and a count
   // beyond every single column cannot be a reducer.
   if (d > 13 || t > 13 || d + t > listed_ || count < 0 || count > kAllSingles) return 0x40;

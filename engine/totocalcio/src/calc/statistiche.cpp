@@ -2,7 +2,7 @@
 // kept columns, the points of the system against the test column, and the
 // items that carry them into the system document.
 #include <docstore.h>
-#include <enginecommon/byte_order.h>
+#include <byteorder/little_endian.h>
 
 #include <cstring>
 
@@ -12,7 +12,7 @@ namespace ternacore {
 
 namespace {
 
-using enginecommon::StoreLE32;
+using byteorder::StoreLE32;
 
 constexpr uint32_t kStatSegniSize = 39 * 4;
 constexpr uint32_t kStatFormuleSize = 848;

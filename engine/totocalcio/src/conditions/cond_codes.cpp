@@ -1,6 +1,6 @@
 #include "conditions/cond_codes.h"
 
-#include <enginecommon/byte_order.h>
+#include <byteorder/little_endian.h>
 
 #include <cstdio>
 #include <cstring>
@@ -73,7 +73,7 @@ int CPConsTable::MinRun() const {
 bool CPConsTable::Load(const uint8_t* entries, int n, const ScoreCodes& codes) {
   for (int i = 0; i < n; ++i) {
     const uint8_t* e = entries + static_cast<size_t>(i) * kPConsSize;
-    const int16_t score = static_cast<int16_t>(enginecommon::LoadLE16(e));
+    const int16_t score = static_cast<int16_t>(byteorder::LoadLE16(e));
     if (score < 0 || score >= kCondScores) return false;
   }
   Clear();
@@ -81,7 +81,7 @@ bool CPConsTable::Load(const uint8_t* entries, int n, const ScoreCodes& codes) {
     const uint8_t* e = entries + static_cast<size_t>(i) * kPConsSize;
     uint8_t runCodes[kCondMatches];
     for (int k = 0; k < kCondMatches; ++k) runCodes[k] = ParseRecoveryCode(e[2 + k]);
-    Add(static_cast<int16_t>(enginecommon::LoadLE16(e)), runCodes);
+    Add(static_cast<int16_t>(byteorder::LoadLE16(e)), runCodes);
   }
   for (int s = 0; s < kCondScores; ++s)
     if (codes.Accepts(s)) Add(s, nullptr);

@@ -10,6 +10,7 @@
 #include "conditions/range_list.h"
 #include "conditions/cond_records.h"
 
+#include <byteorder/little_endian.h>
 #include <docstore.h>
 #include <enginecommon/cond_refs.h>
 #include <enginecommon/cond_stats.h>
@@ -48,7 +49,7 @@ bool SameElementName(const char* a, const char* b);
 
 // An entry count of a "Data" item: a signed 16-bit field, negative as 0.
 inline int DataCount(const uint8_t* p) {
-  const int16_t n = static_cast<int16_t>(p[0] | (p[1] << 8));
+  const int16_t n = static_cast<int16_t>(byteorder::LoadLE16(p));
   return n < 0 ? 0 : n;
 }
 

@@ -9,7 +9,7 @@
 #include "colset_file.h"
 #include "colset_mem.h"
 #include "enginecommon/bounded_text.h"
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "passes/kept_calc.h"
 
 namespace quintcore {
@@ -133,7 +133,7 @@ CalcRequest* CCalcManager::LoadKept(const char* systemPath, uint32_t fileHandle)
     r->pending = kPendingNewSet | kPendingLoad;
   }
   for (int i = 0; i < kCalcInfoWords; ++i) {
-    enginecommon::StoreLE32(r->params.bytes + 4 * i, kept.status.params[i]);
+    byteorder::StoreLE32(r->params.bytes + 4 * i, kept.status.params[i]);
     r->info[i] = static_cast<uint32_t>(kept.info.words[i]);
   }
   r->engine = CreateEngine(*r);

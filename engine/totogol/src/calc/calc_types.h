@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "enginecommon/calc_words.h"
 #include "frame.h"
 
@@ -22,7 +22,7 @@ constexpr size_t kParamsRange = 20;       // StoricoRangeRec, 10 bytes
 
 struct CalcParams {
   uint8_t bytes[kCalcParamsSize] = {};
-  uint32_t Word(int i) const { return enginecommon::LoadLE32(bytes + 4 * i); }
+  uint32_t Word(int i) const { return byteorder::LoadLE32(bytes + 4 * i); }
 };
 
 }  // namespace quintcore

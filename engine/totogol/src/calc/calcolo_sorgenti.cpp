@@ -42,7 +42,7 @@ void CCalcoloStatistiche::SetCalcParams(const CalcParams* params) {
   int16_t* fields[] = {&range_.partial, &range_.fromContest, &range_.fromYear, &range_.toContest,
                        &range_.toYear};
   for (int i = 0; i < 5; ++i)
-    *fields[i] = static_cast<int16_t>(enginecommon::LoadLE16(p + 2 * i));
+    *fields[i] = static_cast<int16_t>(byteorder::LoadLE16(p + 2 * i));
 }
 
 int CCalcoloStatistiche::InitGlobals() {

@@ -11,7 +11,7 @@
 
 #include "colonnare.h"
 #include "docstore.h"
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "frame.h"
 #include "passes/riduzione.h"
 #include "qcrecords/store.h"
@@ -151,8 +151,8 @@ bool IsEngineResultFile(const char* path) {
   uint8_t head[8];
   const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
   std::fclose(f);
-  return read && enginecommon::LoadLE32(head) == MagicRisultato &&
-         enginecommon::LoadLE32(head + 4) == 1;
+  return read && byteorder::LoadLE32(head) == MagicRisultato &&
+         byteorder::LoadLE32(head + 4) == 1;
 }
 
 bool DeleteResultFile(const char* path) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "colset_mem.h"
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "pron_doc.h"
 #include "registry/registry.h"
 
@@ -44,17 +44,17 @@ class SorgentiTest : public quintcore::test::PronDocTest {
   // start = 1 + i % 23.
   void Archive(int draws) {
     std::vector<uint8_t> bytes(128, 0);
-    enginecommon::StoreLE32(&bytes[0], MagicStorico);
-    enginecommon::StoreLE32(&bytes[4], 2);
-    enginecommon::StoreLE32(&bytes[8], static_cast<uint32_t>(draws));
-    enginecommon::StoreLE32(&bytes[12], static_cast<uint32_t>(draws));
+    byteorder::StoreLE32(&bytes[0], MagicStorico);
+    byteorder::StoreLE32(&bytes[4], 2);
+    byteorder::StoreLE32(&bytes[8], static_cast<uint32_t>(draws));
+    byteorder::StoreLE32(&bytes[12], static_cast<uint32_t>(draws));
     for (int i = 0; i < draws; ++i) {
       const size_t at = bytes.size();
       bytes.resize(at + 14, 0);
       const int start = 1 + i % 23;
-      enginecommon::StoreLE32(&bytes[at], 0xFFu << (start - 1));
-      enginecommon::StoreLE16(&bytes[at + 8], static_cast<uint16_t>(i + 1));
-      enginecommon::StoreLE16(&bytes[at + 10], 2000);
+      byteorder::StoreLE32(&bytes[at], 0xFFu << (start - 1));
+      byteorder::StoreLE16(&bytes[at + 8], static_cast<uint16_t>(i + 1));
+      byteorder::StoreLE16(&bytes[at + 10], 2000);
       sums_.push_back(8 * start + 28);
     }
     const std::string path = (dir_ / "storico.dat").string();
@@ -75,7 +75,7 @@ TEST_F(SorgentiTest, OneConditionOverTheDrawsOfARange) {
   // Contests 11 to 50 of 2000.
   const int16_t range[5] = {1, 11, 2000, 50, 2000};
   for (int i = 0; i < 5; ++i)
-    enginecommon::StoreLE16(params.bytes + 20 + 2 * i, static_cast<uint16_t>(range[i]));
+    byteorder::StoreLE16(params.bytes + 20 + 2 * i, static_cast<uint16_t>(range[i]));
   // The host names the element by its path.
   CCalcoloStatistiche calc("", doc, "Somme\\2.105", &params);
   ASSERT_EQ(calc.InitGlobals(), 1) << calc.ErrorBits();

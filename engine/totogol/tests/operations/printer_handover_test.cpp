@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "enginecommon/byte_order.h"
+#include "byteorder/little_endian.h"
 #include "quintcore.h"
 
 namespace quintcore {
 namespace {
 
-using enginecommon::LoadLE16;
-using enginecommon::LoadLE32;
-using enginecommon::StoreLE16;
-using enginecommon::StoreLE32;
+using byteorder::LoadLE16;
+using byteorder::LoadLE32;
+using byteorder::StoreLE16;
+using byteorder::StoreLE32;
 
 // A provider that records what it was given and answers as scripted.
 struct ScriptedDialog {

@@ -82,7 +82,7 @@ class SpoglioExportTest : public ::testing::Test {
     const uint32_t doc = CreateXFile(path_.c_str());
     ASSERT_NE(doc, 0u);
     uint8_t magic[4];
-    enginecommon::StoreLE32(magic, MagicSpoglio);
+    byteorder::StoreLE32(magic, MagicSpoglio);
     ASSERT_EQ(CreateItem(doc, "Magic", magic, 4, nullptr), 1);
     ASSERT_EQ(CloseXFile(doc), 1);
   }

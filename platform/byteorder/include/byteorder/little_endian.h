@@ -1,17 +1,21 @@
-// Little-endian loads and stores for the packed records that the engines keep
-// in files, items and memory blocks. Byte-wise, so any alignment is fine.
-#ifndef ENGINECOMMON_BYTE_ORDER_H
-#define ENGINECOMMON_BYTE_ORDER_H
+// Little-endian loads and stores of the packed records kept in files, items
+// and memory blocks. Byte-wise, so any alignment is fine. Qt code uses
+// qFromLittleEndian/qToLittleEndian instead.
+#pragma once
 
 #include <cstdint>
 
-namespace enginecommon {
+namespace byteorder {
 
 inline uint16_t LoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline uint32_t LoadLE32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline uint64_t LoadLE64(const uint8_t* p) {
+  return uint64_t{LoadLE32(p)} | (uint64_t{LoadLE32(p + 4)} << 32);
 }
 
 inline void StoreLE16(uint8_t* p, uint16_t v) {
@@ -26,6 +30,9 @@ inline void StoreLE32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-}  // namespace enginecommon
+inline void StoreLE64(uint8_t* p, uint64_t v) {
+  StoreLE32(p, static_cast<uint32_t>(v));
+  StoreLE32(p + 4, static_cast<uint32_t>(v >> 32));
+}
 
-#endif
+}  // namespace byteorder
