@@ -42,12 +42,12 @@ class FileType : public testing::Test {
   QByteArray saved;
 };
 
-// The whole registration is one replacement of the hive file, and one that
-// changes nothing replaces nothing.
+// The whole registration is one replacement of the hive file (a new file
+// renamed over it), and one that changes nothing replaces nothing.
 TEST_F(FileType, ARegistrationWritesTheHiveOnceAndOnlyWhenItChanges) {
   const int watch = inotify_init1(IN_NONBLOCK);
   ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, dir.path().toLocal8Bit().constData(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.path().toLocal8Bit().constData(), IN_MOVED_TO), 0);
   const std::string hive = "HKEY_CLASSES_ROOT.reg";
   auto replacements = [&] {
     int n = 0;
