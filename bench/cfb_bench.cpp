@@ -1,6 +1,6 @@
 // Compound documents against the same bytes in plain files (the floor):
 // one 30 MB stream written and read in 64 KB pieces, and 10,000 small
-// streams. Each cfb figure is followed by its floor.
+// streams. Each cfb figure is followed by its floors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cfb/cfb.h"
@@ -130,6 +132,25 @@ void writeSmallPlain(const std::string& path) {
   ::close(fd);
 }
 
+// The same, each stream in the kernel when its call returns (as each change
+// of a document is, so that a kill keeps it): one write per stream.
+void writeSmallPlainEach(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  std::vector<uint8_t> rec;
+  size_t total = 0;
+  for (int i = 0; i < kSmallCount; ++i) {
+    const std::string name = "item" + std::to_string(i);
+    rec.assign(1, uint8_t(name.size()));
+    rec.insert(rec.end(), name.begin(), name.end());
+    rec.insert(rec.end(), piece().begin(), piece().begin() + kSmallSize);
+    if (::write(fd, rec.data(), rec.size()) != ssize_t(rec.size())) std::abort();
+    total += rec.size();
+  }
+  if (::fdatasync(fd) != 0 || ::close(fd) != 0 || std::filesystem::file_size(path) != total)
+    std::abort();
+}
+
 void readSmallDoc(const std::string& path) {
   std::vector<uint8_t> buf(kSmallSize);
   std::shared_ptr<cfb::Storage> root, folder;
@@ -169,6 +190,33 @@ void readSmallPlain(const std::string& path) {
   if (items != kSmallCount) std::abort();
 }
 
+// The same again, each stream found by its name as the document finds it:
+// an index of names built from the file, one look-up per stream.
+void readSmallPlainByName(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::vector<uint8_t> all;
+  std::vector<uint8_t> buf(kPiece);
+  ssize_t n;
+  while ((n = ::read(fd, buf.data(), buf.size())) > 0) all.insert(all.end(), buf.begin(), buf.begin() + n);
+  ::close(fd);
+  std::unordered_map<std::string_view, size_t> index;
+  index.reserve(kSmallCount);
+  for (size_t at = 0; at < all.size();) {
+    const size_t len = all[at];
+    if (at + 1 + len + kSmallSize > all.size()) std::abort();
+    index.emplace(std::string_view(reinterpret_cast<const char*>(all.data() + at + 1), len), at + 1 + len);
+    at += 1 + len + kSmallSize;
+  }
+  std::vector<uint8_t> item(kSmallSize);
+  for (int i = 0; i < kSmallCount; ++i) {
+    auto f = index.find("item" + std::to_string(i));
+    if (f == index.end()) std::abort();
+    std::copy(all.begin() + f->second, all.begin() + f->second + kSmallSize, item.begin());
+    benchmark::DoNotOptimize(item.data());
+  }
+}
+
 using Job = void (*)(const std::string& path);
 
 // Prepares `name` in a scratch folder once (when `prepare` is given), then
@@ -198,7 +246,9 @@ QS_BENCH(BigRead_Cfb, writeBigDoc, readBigDoc, "big.cfb", kBig, 0);
 QS_BENCH(BigRead_Floor, writeBigPlain, readBigPlain, "big.bin", kBig, 0);
 QS_BENCH(SmallWrite_Cfb, nullptr, writeSmallDoc, "small.cfb", 0, kSmallCount);
 QS_BENCH(SmallWrite_Floor, nullptr, writeSmallPlain, "small", 0, kSmallCount);
+QS_BENCH(SmallWrite_FloorEach, nullptr, writeSmallPlainEach, "small", 0, kSmallCount);
 QS_BENCH(SmallRead_Cfb, writeSmallDoc, readSmallDoc, "small.cfb", 0, kSmallCount);
 QS_BENCH(SmallRead_Floor, writeSmallPlain, readSmallPlain, "small", 0, kSmallCount);
+QS_BENCH(SmallRead_FloorByName, writeSmallPlain, readSmallPlainByName, "small", 0, kSmallCount);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,10 @@ namespace cfb::detail {
 namespace {
 
 constexpr uint64_t kUntilEnd = ~uint64_t(0);
+constexpr uint64_t kMiniCacheLimit = uint64_t(64) << 20;
+constexpr size_t kMiniCacheRun = 256;          // sectors
+constexpr uint64_t kReadSpan = 256u << 10;     // bytes one read may cover
+constexpr size_t kLoadBatch = 256;             // sectors
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
 
@@ -41,16 +45,91 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   return kOk;
 }
 
+Status Document::readSectors(const uint32_t* list, size_t n, uint8_t* out) {
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [list](size_t a, size_t b) { return list[a] < list[b]; });
+  std::vector<uint8_t> span;
+  const uint64_t most = kReadSpan >> shift_;
+  for (size_t g = 0; g < n;) {
+    const uint32_t first = list[order[g]];
+    size_t e = g + 1;
+    while (e < n && list[order[e]] - first < most) ++e;
+    const uint32_t last = list[order[e - 1]];
+    span.resize(size_t(last - first + 1) << shift_);
+    Status s = readRaw(sectorOffset(first), span.data(), span.size());
+    if (s != kOk) return s;
+    for (; g < e; ++g)
+      std::memcpy(out + (order[g] << shift_), span.data() + (size_t(list[order[g]] - first) << shift_),
+                  sectorSize_);
+  }
+  return kOk;
+}
+
+uint8_t* Document::cachedMini(uint64_t miniByte) {
+  const uint64_t k = miniByte >> shift_;
+  if (k >= miniStream_.size() || (uint64_t(miniStream_.size()) << shift_) > kMiniCacheLimit)
+    return nullptr;
+  if (miniCached_.size() < miniStream_.size()) {
+    miniCached_.resize(miniStream_.size());
+    miniCache_.resize(size_t(miniStream_.size()) << shift_);
+  }
+  if (!miniCached_[k]) {
+    // The sectors that follow come in with it, in as few reads as they allow.
+    size_t n = 1;
+    while (n < kMiniCacheRun && k + n < miniStream_.size() && !miniCached_[k + n]) ++n;
+    if (readSectors(miniStream_.data() + k, n, miniCache_.data() + (k << shift_)) != kOk)
+      return nullptr;
+    std::fill_n(miniCached_.begin() + k, n, uint8_t(1));
+  }
+  return miniCache_.data() + miniByte;
+}
+
+void Document::updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count) {
+  const uint64_t k = miniByte >> shift_;
+  if (k < miniCached_.size() && miniCached_[k]) std::memcpy(miniCache_.data() + miniByte, bytes, count);
+}
+
+void Document::dropMiniCache() {
+  miniCache_ = {};
+  miniCached_ = {};
+}
+
 Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) {
   if (count == 0) return kOk;
-  const uint64_t first = offset >> shift_, last = (offset + count - 1) >> shift_;
-  if (!known_.empty())
-    for (uint64_t b = first; b <= last; ++b) known_.erase(b);
+  const uint64_t end = offset + count;
+  const uint64_t first = offset >> shift_, last = (end - 1) >> shift_;
   if (journal_ && inChange_)
     for (uint64_t b = first; b <= last; ++b) changed_.insert(b);
   written_ = true;
-  Status s = store_->writeAt(offset, buf, count);
-  if (s == kOk) storeSize_ = std::max(storeSize_, offset + count);
+  // A write past the end fills its last sector with the zeros it reads as,
+  // so that the file needs no size change of its own.
+  const uint64_t padded = (last + 1) << shift_;
+  Status s;
+  if (end > storeSize_ && padded > end) {
+    padBuf_.assign(buf, buf + count);
+    padBuf_.resize(size_t(padded - offset));
+    s = store_->writeAt(offset, padBuf_.data(), padBuf_.size());
+  } else {
+    s = store_->writeAt(offset, buf, count);
+  }
+  // What the medium holds now, for the journal and the commit: a known
+  // block is mended, and so is a small write into a block past the end.
+  if (journal_ && !readOnly_) {
+    for (uint64_t b = first; b <= last; ++b) {
+      auto k = known_.find(b);
+      const bool fresh = k == known_.end() && s == kOk && first == last && count < sectorSize_ &&
+                         (b << shift_) >= storeSize_;
+      if (fresh) k = known_.emplace(b, std::vector<uint8_t>(sectorSize_)).first;
+      if (k == known_.end()) continue;
+      const uint64_t lo = std::max(offset, b << shift_), hi = std::min(end, (b + 1) << shift_);
+      if (s != kOk)
+        known_.erase(k);
+      else
+        std::memcpy(k->second.data() + (lo - (b << shift_)), buf + (lo - offset), size_t(hi - lo));
+    }
+  }
+  if (s == kOk && end > storeSize_) storeSize_ = padded;
   return s;
 }
 
@@ -159,6 +238,16 @@ Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, u
   out.clear();
   limit = uint32_t(std::min<uint64_t>(limit, table.size()));
   if (count != kUntilEnd && count > limit) return kDocFileCorrupt;
+  // A short chain is checked against itself, without a map of the table.
+  if (count <= 16) {
+    uint32_t s = start;
+    for (uint64_t i = 0; i < count; ++i) {
+      if (s >= limit || std::find(out.begin(), out.end(), s) != out.end()) return kDocFileCorrupt;
+      out.push_back(s);
+      s = table[s];
+    }
+    return kOk;
+  }
   std::vector<bool> seen(limit);
   uint32_t s = start;
   for (uint64_t i = 0; count == kUntilEnd || i < count; ++i) {
@@ -259,12 +348,25 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     next = LoadLE32(buf.data() + 4 * (per - 1));
   }
 
+  // Tables and directory are read in batches of sectors, few reads each.
+  std::vector<uint8_t> batch;
+  auto sectorOf = [&](const std::vector<uint32_t>& list, size_t i, const uint8_t*& p) -> Status {
+    if (i % kLoadBatch == 0) {
+      const size_t n = std::min(kLoadBatch, list.size() - i);
+      batch.resize(n << shift_);
+      Status r = readSectors(list.data() + i, n, batch.data());
+      if (r != kOk) return r;
+    }
+    p = batch.data() + ((i % kLoadBatch) << shift_);
+    remember(sectorOffset(list[i]), p);
+    return kOk;
+  };
+  const uint8_t* sec = nullptr;
   fat_.resize(size_t(numFat) * per);
   for (uint32_t i = 0; i < numFat; ++i) {
-    s = readRaw(sectorOffset(fatSectors_[i]), buf.data(), sectorSize_);
+    s = sectorOf(fatSectors_, i, sec);
     if (s != kOk) return s;
-    remember(sectorOffset(fatSectors_[i]), buf.data());
-    for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = LoadLE32(buf.data() + 4 * j);
+    for (uint32_t j = 0; j < per; ++j) fat_[size_t(i) * per + j] = LoadLE32(sec + 4 * j);
   }
   sectorCount_ = uint32_t(std::min<uint64_t>(fileSectors, fat_.size()));
   for (uint32_t f : fatSectors_)
@@ -280,11 +382,10 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
   entries_.resize(dirChain_.size() * perDir);
   for (size_t i = 0; i < dirChain_.size(); ++i) {
-    s = readRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
+    s = sectorOf(dirChain_, i, sec);
     if (s != kOk) return s;
-    remember(sectorOffset(dirChain_[i]), buf.data());
     for (uint32_t j = 0; j < perDir; ++j) {
-      const uint8_t* p = buf.data() + j * kDirEntrySize;
+      const uint8_t* p = sec + j * kDirEntrySize;
       DirEntry& e = entries_[i * perDir + j];
       e.type = p[kEntType];
       if (e.type == 0) continue;
@@ -322,10 +423,9 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   }
   miniFat_.resize(miniFatChain_.size() * size_t(per));
   for (size_t i = 0; i < miniFatChain_.size(); ++i) {
-    s = readRaw(sectorOffset(miniFatChain_[i]), buf.data(), sectorSize_);
+    s = sectorOf(miniFatChain_, i, sec);
     if (s != kOk) return s;
-    remember(sectorOffset(miniFatChain_[i]), buf.data());
-    for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = LoadLE32(buf.data() + 4 * j);
+    for (uint32_t j = 0; j < per; ++j) miniFat_[i * per + j] = LoadLE32(sec + 4 * j);
   }
   DirEntry& root = entries_[kRootId];
   if (root.size == 0) {
@@ -643,6 +743,7 @@ void Document::close() {
   miniFat_ = {};
   entries_ = {};
   known_ = {};
+  dropMiniCache();
   pending_ = {};
   pendingBlocks_ = {};
   freeSectors_ = {};
@@ -798,6 +899,17 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
   while (count > 0) {
     uint64_t index = offset / unit;
     if (index >= chain.sectors.size()) return kDocFileCorrupt;
+    if (in && chain.mini) {
+      const uint64_t within = offset % unit;
+      if (const uint8_t* c = cachedMini(uint64_t(chain.sectors[index]) * unit + within)) {
+        const size_t len = size_t(std::min<uint64_t>(unit - within, count));
+        std::memcpy(in, c, len);
+        in += len;
+        offset += len;
+        count -= len;
+        continue;
+      }
+    }
     const uint64_t firstIndex = index;
     uint64_t within = offset % unit;
     uint64_t start = unitOffset(chain, index);
@@ -823,6 +935,18 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
             deadAtDurable && (chain.mini ? freeMiniAtDurable_.count(x) : freeAtDurable_.count(x));
       }
       s = writeRaw(start + within, out, len, deadNow, deadAtDurable);
+      if (chain.mini && s == kOk) {
+        size_t done = 0;
+        for (uint64_t i = firstIndex; done < len; ++i) {
+          const size_t from = i == firstIndex ? size_t(within) : 0;
+          const size_t part = std::min<size_t>(unit - from, len - done);
+          updateMiniCache(uint64_t(chain.sectors[i]) * unit + from, out + done, part);
+          done += part;
+        }
+      } else if (chain.mini) {
+        // Part of the run may have reached the store.
+        dropMiniCache();
+      }
     }
     if (s != kOk) return s;
     if (in) in += len;

@@ -164,6 +164,14 @@ class Document {
   Status zeroRange(const Chain& chain, uint64_t from, uint64_t to);
   uint64_t unitOffset(const Chain& chain, size_t index) const;
   Status readRaw(uint64_t offset, void* buf, size_t count);
+  // The mini stream's sectors as the document holds them (staged writes
+  // included), read in runs at the first use and kept up to date by every
+  // write through a mini chain; small reads then need no store call.
+  uint8_t* cachedMini(uint64_t miniByte);
+  // Reads sector list[i] to out + i sectors, nearby ones together.
+  Status readSectors(const uint32_t* list, size_t n, uint8_t* out);
+  void updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count);
+  void dropMiniCache();
   // deadNow, deadAtDurable: the bytes written held nothing when the change
   // began, or at the last durable point.
   Status writeRaw(uint64_t offset, const void* buf, size_t count, bool deadNow = false,
@@ -242,6 +250,7 @@ class Document {
     std::vector<uint8_t> bytes;
   };
   std::vector<PendingWrite> pending_;
+  std::vector<uint8_t> padBuf_;
   std::map<uint64_t, int> pendingBlocks_;  // block -> recordNeeded()
   // What some blocks hold on the medium (metadata as loaded or last
   // written), so journaling them needs no read.
@@ -265,6 +274,8 @@ class Document {
   std::vector<uint32_t> miniStream_;  // regular sectors of the root's stream
   uint32_t miniCount_ = 0;            // mini sectors below the high-water mark
   std::set<uint32_t> freeMini_;
+  std::vector<uint8_t> miniCache_;   // by position in the mini stream
+  std::vector<uint8_t> miniCached_;  // per sector of the mini stream
 
   std::vector<uint32_t> dirChain_;
   uint32_t firstDir_ = kEndOfChain;

@@ -353,6 +353,7 @@ Status Document::endChange(Status status) {
     // The file may hold part of the change: put it back as it was. The
     // model in memory is ahead of it now, so nothing more is done with it.
     broken_ = true;
+    dropMiniCache();
     bool played = false, foreign = false;
     if (journal_ && journalEnd_ > 0) playJournal(*store_, *journal_, id_, true, played, foreign);
     journalEnd_ = 0;

@@ -29,6 +29,7 @@ bool isValidName(const std::u16string& name) {
 int compareNames(const std::u16string& a, const std::u16string& b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
     char16_t x = upcase(a[i]), y = upcase(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "doc_fixture.h"
 
@@ -174,6 +175,82 @@ TEST_P(RoundTrip, BigStreamNeedsDifatSectors) {
   ASSERT_TRUE(getStream(*root, u"more", got));
   EXPECT_TRUE(got == pattern(300000, 79));
   expectSound();
+}
+
+// Counts the reads that reach the bytes beneath.
+class CountingStore final : public cfb::MemoryByteStore {
+ public:
+  using cfb::MemoryByteStore::MemoryByteStore;
+  cfb::Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
+    ++reads;
+    return cfb::MemoryByteStore::readAt(offset, buf, count, got);
+  }
+  int reads = 0;
+};
+
+// A document opens in a few reads; small streams are read from memory once
+// the mini stream is in, and every
+// write through any stream, a move across the cutoff included, is seen
+// by the reads after it, with a journal and without.
+TEST(SmallReads, ComeFromFewStoreReadsAndSeeEveryWrite) {
+  constexpr int kCount = 300;
+  for (bool journaled : {false, true}) {
+    SCOPED_TRACE(journaled ? "journal" : "no journal");
+    auto store = std::make_shared<CountingStore>();
+    auto journal = std::make_shared<cfb::MemoryByteStore>();
+    std::shared_ptr<cfb::Storage> root;
+    ASSERT_EQ(journaled ? cfb::createOn(store, journal, root) : cfb::createOn(store, root), kOk);
+    std::vector<std::vector<uint8_t>> model(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      model[i] = pattern(50 + i % 150, uint32_t(i));
+      ASSERT_EQ(putStream(*root, u("s" + std::to_string(i)), model[i]), kOk);
+    }
+    root->close();
+    const int beforeOpen = store->reads;
+    ASSERT_EQ(journaled ? cfb::openOn(store, journal, root) : cfb::openOn(store, root), kOk);
+    const int atOpen = store->reads;
+    // Tables and directory, 75 sectors of it, in a few reads.
+    EXPECT_LE(atOpen - beforeOpen, 8);
+    std::vector<uint8_t> got;
+    for (int i = 0; i < kCount; ++i) {
+      ASSERT_TRUE(getStream(*root, u("s" + std::to_string(i)), got)) << i;
+      ASSERT_EQ(got, model[i]) << i;
+    }
+    EXPECT_LE(store->reads - atOpen, 4);
+
+    std::mt19937 rng(11);
+    for (int round = 0; round < 400; ++round) {
+      const int i = int(rng() % kCount);
+      const auto name = u("s" + std::to_string(i));
+      std::shared_ptr<cfb::Stream> s;
+      ASSERT_EQ(root->openStream(name, s), kOk);
+      const uint64_t size = model[i].size();
+      const uint64_t at = size ? rng() % size : 0;
+      // Sometimes past the cutoff, sometimes back below it.
+      const size_t n = round % 7 == 0 ? 5000 : 1 + rng() % 90;
+      std::vector<uint8_t> bytes = pattern(n, uint32_t(round) + 1000);
+      uint32_t done = 0;
+      ASSERT_EQ(s->seek(at), kOk);
+      ASSERT_EQ(s->write(bytes.data(), uint32_t(n), done), kOk);
+      if (model[i].size() < at + n) model[i].resize(at + n);
+      std::copy(bytes.begin(), bytes.end(), model[i].begin() + at);
+      if (round % 5 == 0 && model[i].size() > 200) {
+        ASSERT_EQ(s->setSize(100), kOk);
+        model[i].resize(100);
+      }
+      s->close();
+      const int j = round % 3 == 0 ? i : int(rng() % kCount);
+      ASSERT_TRUE(getStream(*root, u("s" + std::to_string(j)), got)) << round;
+      ASSERT_EQ(got, model[j]) << round << " " << j;
+    }
+    root->close();
+    ASSERT_EQ(journaled ? cfb::openOn(store, journal, root) : cfb::openOn(store, root), kOk);
+    for (int i = 0; i < kCount; ++i) {
+      ASSERT_TRUE(getStream(*root, u("s" + std::to_string(i)), got)) << i;
+      ASSERT_EQ(got, model[i]) << i;
+    }
+    root->close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backings, RoundTrip, testing::Values(Backing::File, Backing::Memory),
