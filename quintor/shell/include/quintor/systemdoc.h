@@ -29,8 +29,6 @@ class SystemDocument {
   // finished kept statistics (-1).
   int32_t curCalcKind = 0;
   int16_t lastStatsFlag = 0;
-
-  bool isOpen() const { return !sisPath.isEmpty(); }
 };
 
 // The system the main window holds; code far from that window asks here.
