@@ -42,12 +42,12 @@ TEST(EndToEnd, ASystemCalculatedByQuintorIsCheckedByQuintally) {
   shell::InitMessageTable();
   shell::InitFileErrorTable();
   QTreeWidget tree;
-  quintor::G().tree = &tree;
+  quintor::Workspace().tree = &tree;
 
   // The system: ten matches on the grid, developed in eights.
   const QString sistema = dir.filePath(QStringLiteral("Dieci.qsy"));
   quintor::NewSistema(sistema, &tree);
-  quintor::CurrentSistema& sis = quintor::G().sis;
+  quintor::SystemDocument& sis = quintor::CurrentSystem();
   ASSERT_NE(sis.sisHandle, 0u);
   const QString grid = QStringLiteral("Pronostici\\1.120");
   ASSERT_NE(quintor::Docstore().CreateFolder(sis.sisHandle, quintor::ItemPath(grid).c_str(), nullptr), 0);

@@ -108,7 +108,7 @@ FCalc::FCalc(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FCalc"));
   setWindowTitle(QStringLiteral("Configurazione calcolo"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  if (QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr) setWindowIcon(main->windowIcon());
 
   // "Opzioni": the kind of development.
   QGroupBox* frame4 = Frame(QStringLiteral("Frame4"), QStringLiteral("Opzioni"), this);
@@ -254,7 +254,7 @@ FCalc::FCalc(QWidget* parent) : QDialog(parent) {
 CalcRidConfigRec& FCalc::work() { return workTypes_[size_t(typeIndex_)]; }
 
 void FCalc::Fill(int16_t runCalc) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) {
     shell::ShowError(6);
     return;
@@ -464,7 +464,7 @@ void FCalc::confirm() {
   // A box left with Enter pressed elsewhere still takes its value.
   vinciteDone();
   const CalcDialogValues v = ReadCalcDialog();
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   WriteStoricoRange(file, v.range);
   if (repaired_ || !SameCalcConfig(savedConfig_, v.config, savedTypes_, workTypes_)) {
     repaired_ = false;
@@ -478,7 +478,7 @@ void FCalc::confirm() {
   }
   uint32_t flags = v.flags;
   const uint8_t testColumn[8] = {};
-  if (LaunchCalc(flags, 0, testColumn, G().sis.pronPath) == 0) return;
+  if (LaunchCalc(flags, 0, testColumn, CurrentSystem().pronPath) == 0) return;
   const bool riduz = RiduzRequired(flags);
   if (showProgress) {
     showProgress(riduz, flags);

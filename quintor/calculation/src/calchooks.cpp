@@ -19,12 +19,12 @@ namespace quintor::calculation {
 
 namespace {
 
-QWidget* MainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* MainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 }  // namespace
 
 void InstallCalcHooks() {
-  ShellHooks& hooks = G().hooks;
+  ShellHooks& hooks = Hooks();
   hooks.showCalc = [](int mode) {
     // Loaded once and hidden after "Salva", as the menu expects.
     static QPointer<FCalc> dialog;

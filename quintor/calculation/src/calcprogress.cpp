@@ -106,7 +106,7 @@ FCalcStop::FCalcStop(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FCalcStop"));
   setWindowTitle(QStringLiteral("Calcolo in corso..."));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  if (QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr) setWindowIcon(main->windowIcon());
 
   auto* grid = new QGridLayout;
   struct Row {
@@ -306,7 +306,7 @@ void FCalcStop::printYields(print::DrawTarget& t, const std::function<void()>& n
     return x;
   };
   for (int i = 0; i < 3; ++i) line(QString(), 0);
-  centred(QStringLiteral("Sistema: ") + shell::GetFileNamePart(G().sis.sisPath));
+  centred(QStringLiteral("Sistema: ") + shell::GetFileNamePart(CurrentSystem().sisPath));
   line(QString(), 0);
   centred(QStringLiteral("Rendimenti della riduzione"));
   for (int i = 0; i < 3; ++i) line(QString(), 0);

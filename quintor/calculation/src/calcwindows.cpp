@@ -71,8 +71,8 @@ void InstallPrognosisEditors() {
   PronostEditor();
   PronFileEditor();
   SetReducerListPrinter(PrintReducerListOnPrinter);
-  auto previous = G().hooks.showElementEditor;
-  G().hooks.showElementEditor = [previous](const ElementEditorRequest& r) {
+  auto previous = Hooks().showElementEditor;
+  Hooks().showElementEditor = [previous](const ElementEditorRequest& r) {
     if (r.kindCode == shell::kKindPronostici) {
       unloadEnabledWindow(fileEditor());
       PronostEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);

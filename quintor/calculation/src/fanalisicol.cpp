@@ -111,7 +111,7 @@ FAnalisiCol::FAnalisiCol(QWidget* parent)
   connect(AnnullButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(PrintButton, &QPushButton::clicked, this, [this] {
     PrintGraphic(QStringLiteral("Analisi colonna"), [this](print::GraphicJob& job) {
-      DrawColumnAnalysis(job.target(), G().sis.sisPath, SharedTestColumn(), data_,
+      DrawColumnAnalysis(job.target(), CurrentSystem().sisPath, SharedTestColumn(), data_,
                          ChkGraphMode->isChecked() ? Graph1 : nullptr);
     });
   });
@@ -156,7 +156,7 @@ bool FAnalisiCol::runAnalysis() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool hasData = false;
-  const DebugRun run = RunColumnAnalysis(SharedTestColumn(), G().sis.pronPath, data_, hasData);
+  const DebugRun run = RunColumnAnalysis(SharedTestColumn(), CurrentSystem().pronPath, data_, hasData);
   QApplication::restoreOverrideCursor();
   if (run != DebugRun::Done) return false;
   if (hasData) {

@@ -165,7 +165,7 @@ FDebug::FDebug(QWidget* owner)
   connect(OkButton, &QPushButton::clicked, this, [this] { runTest(); });
   connect(PrintButton, &QPushButton::clicked, this, [this] {
     PrintGraphic(QStringLiteral("Test sistema"), [this](print::GraphicJob& job) {
-      DrawDebugList(job.target(), G().sis.sisPath, debugErrate_, SharedTestColumn(), printRows(),
+      DrawDebugList(job.target(), CurrentSystem().sisPath, debugErrate_, SharedTestColumn(), printRows(),
                     [&job] { job.newPage(); });
     });
   });
@@ -191,7 +191,7 @@ bool FDebug::runTest() {
     ~Idle() { busy = false; }
   } idle{testBusy_};
   ListView1->clear();
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   int32_t development = 8;
   PronCodes codes{};
   ReadPronostico(s.sisHandle, s.pronPath, development, &codes);
@@ -218,7 +218,7 @@ bool FDebug::runTest() {
 }
 
 void FDebug::addItem(const DebugItem& item) {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   InfoItemRec info;
   if (!ReadInfoItem(file, item.path, info)) return;
   const int code = KindCodeOf(info.slot);
@@ -257,7 +257,7 @@ void FDebug::openSelected() {
   r.editor = kind != nullptr ? QString::fromLatin1(kind->editor) : QString();
   r.listView = ListView1;
   r.caller = this;
-  CallHook(G().hooks.showElementEditor, r);
+  CallHook(Hooks().showElementEditor, r);
 }
 
 void FDebug::closeEvent(QCloseEvent* e) {

@@ -149,9 +149,9 @@ void FPronFile::Fill(const QString& itemKey, const QString& itemName, QWidget* l
   currLview = lview;
   callingForm = caller;
   loaded_ = PronFileState{};
-  const QString& pronPath = G().sis.pronPath;
+  const QString& pronPath = CurrentSystem().pronPath;
   loaded_.rec.enabled = pronPath.isEmpty() || SameElementPath(st_.itemKey, pronPath) ? 1 : 0;
-  if (!st_.itemKey.isEmpty()) ReadPronFile(G().sis.sisHandle, st_.itemKey, pronPath, loaded_);
+  if (!st_.itemKey.isEmpty()) ReadPronFile(CurrentSystem().sisHandle, st_.itemKey, pronPath, loaded_);
   ShowPronFile(loaded_, st_.name);
   if (!wasVisible) show();
 }
@@ -188,7 +188,7 @@ PronFileState FPronFile::BuildPronFile() const {
 
 void FPronFile::chooseSource(PronFileSource source) {
   const bool storico = source == PronFileSource::Storico;
-  if (storico && G().pathStorico.isEmpty()) {
+  if (storico && AppSettings().pathStorico.isEmpty()) {
     ui::prompts().beep();
     ui::Message m;
     m.text = QStringLiteral("Attenzione: è necessario impostare il file storico (menu Strumenti/Configurazione)");
@@ -209,14 +209,14 @@ bool FPronFile::Update(int saveMode) {
   PronSaveSteps steps;
   steps.changed = !SamePronFile(built, loaded_);
   steps.check = [&] {
-    if (!CheckPronFile(built, G().dirColonne, G().pathStorico)) {
+    if (!CheckPronFile(built, AppSettings().dirColonne, AppSettings().pathStorico)) {
       columnFile_->clear(true);
       return false;
     }
     TSviluppo->setText(QString::number(built.rec.development));
     return true;
   };
-  steps.write = [&] { return WritePronFile(G().sis.sisHandle, st_.itemKey, built.rec); };
+  steps.write = [&] { return WritePronFile(CurrentSystem().sisHandle, st_.itemKey, built.rec); };
   return SavePronElement(st_, name, built.rec.enabled, saveMode, steps);
 }
 

@@ -270,9 +270,9 @@ void FPronost::Fill(const QString& itemKey, const QString& itemName, QWidget* lv
   ResetEditorState(st_, shell::kKindPronostici, itemKey, itemName, lview, caller);
   currLview = lview;
   callingForm = caller;
-  loaded_ = EmptyPronostico(st_.itemKey, G().sis.pronPath);
+  loaded_ = EmptyPronostico(st_.itemKey, CurrentSystem().pronPath);
   chosen_ = {};
-  if (!st_.itemKey.isEmpty()) ReadPronosticoItems(G().sis.sisHandle, st_.itemKey, loaded_);
+  if (!st_.itemKey.isEmpty()) ReadPronosticoItems(CurrentSystem().sisHandle, st_.itemKey, loaded_);
   ShowPronostico(loaded_);
   if (!wasVisible) show();
 }
@@ -511,7 +511,7 @@ void FPronost::ChooseReducer(int s) {
     return;
   }
   FRidBrowser browser(this);
-  const QString path = browser.ShowUp(G().pathRiduttori, true, count);
+  const QString path = browser.ShowUp(AppSettings().pathRiduttori, true, count);
   if (path.isEmpty()) return;
   chosen_[size_t(s)] = browser.Riduttore();
   TRid[size_t(s)]->setText(browser.Descrizione());

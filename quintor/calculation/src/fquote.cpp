@@ -95,8 +95,8 @@ FQuote::FQuote(QWidget* owner) : ElementEditor(kQuoteKind, QStringLiteral("FQuot
   disconnect(Mstat, &QAction::triggered, nullptr, nullptr);
   connect(Mtool, &QMenu::aboutToShow, this, [this] {
     StatCaselleRec rec;
-    Mstat->setEnabled(isNewCond == 0 && G().sis.sisHandle != 0 &&
-                      ReadItemRec(G().sis.sisHandle, QString::fromLatin1(kStatCaselleItem), rec));
+    Mstat->setEnabled(isNewCond == 0 && CurrentSystem().sisHandle != 0 &&
+                      ReadItemRec(CurrentSystem().sisHandle, QString::fromLatin1(kStatCaselleItem), rec));
   });
   connect(Mstat, &QAction::triggered, this, [this] {
     if (statCaselle()) statCaselle()(QString::fromLatin1(kQuoteFolder), itemName(), OddsOf(stored_));
@@ -142,7 +142,7 @@ bool FQuote::writeRecord(uint32_t file, const QString& path, int16_t) {
 
 FQuote& QuoteEditor() {
   if (single() == nullptr) {
-    QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr;
+    QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr;
     single() = new FQuote(main);
   }
   return *single();

@@ -235,7 +235,7 @@ FDatiNum::FDatiNum(const std::array<int32_t, 30>& values, QWidget* parent) : QDi
   connect(ExitCmd, &QPushButton::clicked, this, &QDialog::accept);
   connect(printCmd, &QPushButton::clicked, this, [this] {
     PrintGraphic(QStringLiteral("Statistiche - Dati"),
-                 [this](print::GraphicJob& job) { DrawDatiNum(job.target(), G().sis.sisPath, values_); });
+                 [this](print::GraphicJob& job) { DrawDatiNum(job.target(), CurrentSystem().sisPath, values_); });
   });
   // The sheet's own popup offers "Stampa" but does nothing with it.
   setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -320,7 +320,7 @@ void FStatistiche::keyPressEvent(QKeyEvent* event) {
 }
 
 void FStatistiche::forwardF5() {
-  shell::SendF5(shell::F5Target(G().tree != nullptr ? G().tree->window() : parentWidget()));
+  shell::SendF5(shell::F5Target(Workspace().tree != nullptr ? Workspace().tree->window() : parentWidget()));
 }
 
 void FStatistiche::remember() {
@@ -370,7 +370,7 @@ void FStatistiche::closeEvent(QCloseEvent* event) {
 
 bool FStatistiche::init(const QString& elementPath, const QString& name, int16_t /*mode*/, int16_t tipo) {
   name_ = name;
-  if (!ReadStatistics(G().sis.sisHandle, elementPath, tipo, info_, records_)) {
+  if (!ReadStatistics(CurrentSystem().sisHandle, elementPath, tipo, info_, records_)) {
     shell::ShowError(39, false, {});
     // Shown anyway, with what the window held or zeros.
     return true;
@@ -416,7 +416,7 @@ void FStatistiche::startStat(int16_t tipo) {
   uint32_t words[9] = {};
   Quintcore().getCalcInfo(words);
   StoricoRangeRec range;
-  if (G().sis.sisHandle == 0 || ReadStoricoRange(G().sis.sisHandle, range) == 0) range = {};
+  if (CurrentSystem().sisHandle == 0 || ReadStoricoRange(CurrentSystem().sisHandle, range) == 0) range = {};
   draw(Graph1, ScoreChart(records_, name_, StoricoTitle(range, words[4])));
 }
 
@@ -470,7 +470,7 @@ FStatistiche* StatWindow(bool historical) {
   static QPointer<FStatistiche> kept[2];
   QPointer<FStatistiche>& w = kept[historical ? 1 : 0];
   if (!w) {
-    QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr;
+    QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr;
     w = new FStatistiche(main);
   }
   return w;
@@ -479,8 +479,8 @@ FStatistiche* StatWindow(bool historical) {
 void ShowStatCaselle(const QString& folderName, const QString& caption, const std::array<uint8_t, 30>& odds) {
   static std::array<int32_t, 30> values{}, expected{};
   StatCaselleRec rec;
-  const bool read = G().sis.sisHandle != 0 &&
-                    ReadItemRec(G().sis.sisHandle, folderName + QStringLiteral("\\StatCaselle"), rec);
+  const bool read = CurrentSystem().sisHandle != 0 &&
+                    ReadItemRec(CurrentSystem().sisHandle, folderName + QStringLiteral("\\StatCaselle"), rec);
   CaselleStatistics(read ? &rec : nullptr, odds, values, expected);
   FStatistiche* w = StatWindow(false);
   w->enableDatiBMenu(false);

@@ -84,7 +84,7 @@ FValoreCol::FValoreCol(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
 void FValoreCol::prepare() {
   ShowTestColumn(TPron);
   grid->show(odds_, false);
-  FillQuoteSources(Combo1, List1, G().sis.sisHandle);
+  FillQuoteSources(Combo1, List1, CurrentSystem().sisHandle);
   LblVal->clear();
   allowed_ = true;
 }
@@ -98,7 +98,7 @@ void FValoreCol::chooseOdds(int line) {
   if (line > 0 && line - 1 < List1->count()) {
     allowed_ = false;
     OddsBytes odds;
-    if (ReadQuoteElement(G().sis.sisHandle, List1->item(line - 1)->text(), odds)) grid->show(odds, false);
+    if (ReadQuoteElement(CurrentSystem().sisHandle, List1->item(line - 1)->text(), odds)) grid->show(odds, false);
     allowed_ = true;
   }
   grid->Text2[0]->setFocus();

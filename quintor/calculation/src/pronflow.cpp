@@ -31,7 +31,7 @@ ElementList* listOf(QWidget* lview) {
 
 bool AskSaveCondition(int saveMode, bool /*isNew*/, bool modified) {
   if (saveMode != 0) return true;
-  if (G().confirmFlag == 0) return modified;
+  if (AppSettings().confirmFlag == 0) return modified;
   return modified && shell::AskMessage(8, 36);
 }
 
@@ -53,7 +53,7 @@ void ResetEditorState(PronEditorState& st, int kindCode, const QString& itemKey,
 
 bool SavePronElement(PronEditorState& st, const QString& name, int16_t& enabled, int saveMode,
                      const PronSaveSteps& steps) {
-  CurrentSistema& sis = G().sis;
+  SystemDocument& sis = CurrentSystem();
   const bool nameChanged = name != st.name;
   if (!AskSaveCondition(saveMode, st.isNewCond, steps.changed || nameChanged)) return true;
   if (steps.check && !steps.check()) return false;
@@ -114,9 +114,9 @@ bool UpdatePronostico(PronEditorState& st, PronosticoRec& built, const QString& 
   PronSaveSteps steps;
   steps.changed = !SamePronostico(built, loaded, chosen);
   steps.check = [&] {
-    return CheckPronostico(built, chosen, st.isNewCond, st.itemKey, G().pathRiduttori, G().sis.sisHandle);
+    return CheckPronostico(built, chosen, st.isNewCond, st.itemKey, AppSettings().pathRiduttori, CurrentSystem().sisHandle);
   };
-  steps.write = [&] { return WritePronosticoItems(G().sis.sisHandle, st.itemKey, built, chosen, G().pathRiduttori); };
+  steps.write = [&] { return WritePronosticoItems(CurrentSystem().sisHandle, st.itemKey, built, chosen, AppSettings().pathRiduttori); };
   return SavePronElement(st, name, built.enabled, saveMode, steps);
 }
 
@@ -145,18 +145,18 @@ void PlacePronEditor(QWidget* editor, bool readOnly, bool wasVisible) {
 void PronEditorCalc(bool readOnly, const std::function<bool()>& update, const std::function<void()>& refill) {
   if (!readOnly) {
     if (!update()) return;
-    CallHook(G().hooks.calcImmediato);
+    CallHook(Hooks().calcImmediato);
     refill();
     return;
   }
-  shell::SendF5(shell::F5Target(G().tree != nullptr ? G().tree->window() : nullptr));
+  shell::SendF5(shell::F5Target(Workspace().tree != nullptr ? Workspace().tree->window() : nullptr));
 }
 
 bool PronEditorMayClose(PronEditor* editor, bool readOnly, const std::function<bool()>& update) {
-  if (editor->callingForm != nullptr && !readOnly && G().noAskUnload != -1 && !G().hooks.editorClosingStep) {
+  if (editor->callingForm != nullptr && !readOnly && Workspace().noAskUnload != -1 && !Hooks().editorClosingStep) {
     // Until the shared closing step is installed: the edits are offered
     // for saving here.
-    if (!update() && (G().confirmFlag != 0 || !shell::AskMessage(49, 36))) return false;
+    if (!update() && (AppSettings().confirmFlag != 0 || !shell::AskMessage(49, 36))) return false;
   }
   QWidget* caller = editor->callingForm;
   bool cancel = false;

@@ -41,7 +41,7 @@ DebugRun launchAndWait(uint32_t flags, int32_t kind, const uint8_t (&column)[8],
     ShowCalcError(errors);
     result = DebugRun::EngineError;
   }
-  if (G().sis.sisHandle == 0 && !ReopenSistema() && result == DebugRun::Done) result = DebugRun::NotReopened;
+  if (CurrentSystem().sisHandle == 0 && !ReopenSistema() && result == DebugRun::Done) result = DebugRun::NotReopened;
   return result;
 }
 

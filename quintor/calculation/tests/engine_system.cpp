@@ -77,8 +77,8 @@ void EngineSystemTest::SetUp() {
   shell::InitFileErrorTable();
   scoped_ = std::make_unique<ui::ScopedPrompts>(prompts_);
   tree_ = std::make_unique<QTreeWidget>();
-  quintor::G().tree = tree_.get();
-  quintor::G().dirSistemi = dir_.path() + QLatin1Char('/');
+  quintor::Workspace().tree = tree_.get();
+  quintor::AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
   quintor::NewSistema(file(QStringLiteral("calcolo.qsy")), tree_.get());
   ASSERT_NE(doc(), 0u);
   ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
@@ -98,8 +98,8 @@ void EngineSystemTest::TearDown() {
   quintor::QuintcoreApi& engine = quintor::Quintcore();
   if (engine.runningCalc() != 0) engine.stopCalc();
   engine.endCalc();
-  quintor::ShellGlobals& g = quintor::G();
-  if (!quintor::MemoryMode() && g.sis.sisHandle != 0) quintor::Docstore().CloseXFile(g.sis.sisHandle);
+  const uint32_t open = quintor::CurrentSystem().sisHandle;
+  if (!quintor::MemoryMode() && open != 0) quintor::Docstore().CloseXFile(open);
   shell::editorPlacement().pronEditor = nullptr;
   quintor::ResetShellGlobals();
   tree_.reset();

@@ -48,7 +48,7 @@ class EngineSystemTest : public ::testing::Test {
   void writeFullDevelopment();
   QString file(const QString& name) const { return dir_.filePath(name); }
   QStringList messages() const;
-  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  quintor::SystemDocument& sis() { return quintor::CurrentSystem(); }
   uint32_t doc() { return sis().sisHandle; }
   // Waits for the worker and checks that it reported no error.
   void waitEngine();

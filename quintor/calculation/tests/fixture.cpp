@@ -129,16 +129,15 @@ void CalcTest::SetUp() {
   shell::InitFileErrorTable();
   scoped_ = std::make_unique<ui::ScopedPrompts>(prompts_);
   tree_ = std::make_unique<QTreeWidget>();
-  G().tree = tree_.get();
-  G().dirSistemi = dir_.path() + QLatin1Char('/');
-  G().confirmFlag = 0;
+  Workspace().tree = tree_.get();
+  AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
+  AppSettings().confirmFlag = 0;
   NewSistema(file(QStringLiteral("prova.qsy")), tree_.get());
   ASSERT_NE(sis().sisHandle, 0u);
 }
 
 void CalcTest::TearDown() {
-  ShellGlobals& g = G();
-  if (!MemoryMode() && g.sis.sisHandle != 0) Docstore().CloseXFile(g.sis.sisHandle);
+  if (!MemoryMode() && CurrentSystem().sisHandle != 0) Docstore().CloseXFile(CurrentSystem().sisHandle);
   shell::editorPlacement().pronEditor = nullptr;
   shell::editorPlacement().currentEditor = nullptr;
   ResetShellGlobals();

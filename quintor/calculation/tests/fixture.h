@@ -49,7 +49,7 @@ class CalcTest : public ::testing::Test {
 
   QString file(const QString& name) const { return dir_.filePath(name); }
   QStringList messages() const;
-  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  quintor::SystemDocument& sis() { return quintor::CurrentSystem(); }
   uint32_t doc() { return sis().sisHandle; }
   // A new element folder of the kind with its info item.
   QString element(int code, const QString& name);

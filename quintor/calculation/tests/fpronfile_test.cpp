@@ -68,7 +68,7 @@ class PronFileTest : public CalcTest {
  protected:
   void SetUp() override {
     CalcTest::SetUp();
-    G().dirColonne = dir_.path();
+    AppSettings().dirColonne = dir_.path();
     list_.setObjectName(QStringLiteral("lista"));
   }
   void TearDown() override {
@@ -292,7 +292,7 @@ TEST_F(PronFileTest, TheArchiveChoice) {
   EXPECT_EQ(ed.TColonnare->text(), path);
   EXPECT_TRUE(ed.ColonnPanel->isEnabled());
 
-  G().pathStorico = ctest::WriteStorico(file(QStringLiteral("storico.qav")), ctest::SomeColumns(3, 7));
+  AppSettings().pathStorico = ctest::WriteStorico(file(QStringLiteral("storico.qav")), ctest::SomeColumns(3, 7));
   prompts_.clear();
   QTest::mouseClick(ed.OptFileType[1], Qt::LeftButton);
   EXPECT_TRUE(ed.OptFileType[1]->isChecked());
@@ -362,19 +362,19 @@ TEST_F(PronFileTest, TheEnabledPrognosisReadOnlyAndTheHooks) {
 
   // The element-editor hook opens this window for its kind only.
   std::vector<int> others;
-  G().hooks.showElementEditor = [&](const ElementEditorRequest& r) { others.push_back(r.kindCode); };
+  Hooks().showElementEditor = [&](const ElementEditorRequest& r) { others.push_back(r.kindCode); };
   InstallPrognosisEditors();
   ElementEditorRequest r;
   r.kindCode = shell::kKindFileColonnari;
   r.itemKey = second;
   r.itemName = QStringLiteral("Secondo");
   r.listView = &list_;
-  G().hooks.showElementEditor(r);
+  Hooks().showElementEditor(r);
   EXPECT_EQ(PronFileEditor().windowTitle(), QStringLiteral("Pronostico da file"));
   EXPECT_EQ(PronFileEditor().state().itemKey, second);
   EXPECT_TRUE(PronFileEditor().OkButton->isEnabled());
   r.kindCode = 105;
-  G().hooks.showElementEditor(r);
+  Hooks().showElementEditor(r);
   EXPECT_EQ(others, std::vector<int>{105});
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
@@ -396,7 +396,7 @@ TEST_F(PronFileTest, AGridPrognosisOpenedForEditingUnloadsTheEnabledPrognosisFro
   ElementEditorRequest r;
   r.kindCode = shell::kKindPronostici;
   r.listView = &list_;
-  G().hooks.showElementEditor(r);
+  Hooks().showElementEditor(r);
   FPronost& grid = PronostEditor();
   EXPECT_TRUE(grid.isVisible());
   EXPECT_EQ(grid.windowTitle(), QStringLiteral("Pronostico"));
@@ -456,9 +456,9 @@ TEST_F(PronFileEngine, TheColumnFileFiltered) {
 
 TEST_F(PronFileEngine, TheArchiveFiltered) {
   const std::vector<Column> draws = ctest::SomeColumns(250, 23);
-  G().pathStorico = ctest::WriteStorico(file(QStringLiteral("storico.qav")), draws);
+  AppSettings().pathStorico = ctest::WriteStorico(file(QStringLiteral("storico.qav")), draws);
   shell::DirectoryRec dirs{};
-  shell::StringToBytes(G().pathStorico, dirs.storico);
+  shell::StringToBytes(AppSettings().pathStorico, dirs.storico);
   ASSERT_TRUE(shell::WriteDirectorySettings(dirs));
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);

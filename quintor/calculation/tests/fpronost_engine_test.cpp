@@ -90,7 +90,7 @@ class PronostEditorEngine : public CalcTest {
  protected:
   void SetUp() override {
     CalcTest::SetUp();
-    G().pathRiduttori = MakeArchive(file(QStringLiteral("rid.qmr")),
+    AppSettings().pathRiduttori = MakeArchive(file(QStringLiteral("rid.qmr")),
                                     {reducer(3, QStringLiteral("tre"), kTre), reducer(4, QStringLiteral("quattro"), kQuattro)});
     SisConfigRec config;
     CalcRidConfigs types;

@@ -57,7 +57,7 @@ class PronosticoItems : public CalcTest {
     archive_ = MakeArchive(file(QStringLiteral("rid.qmr")),
                            {reducer(3, QStringLiteral("tre"), 2), reducer(4, QStringLiteral("quattro"), 2),
                             reducer(10, QStringLiteral("dieci"), 3)});
-    G().pathRiduttori = archive_;
+    AppSettings().pathRiduttori = archive_;
   }
   QString archive_;
 };
@@ -117,17 +117,17 @@ TEST_F(PronosticoItems, EveryCheckGivesItsMessage) {
   }
   {
     PronosticoRec r = prognosis(8, 8);
-    G().pathRiduttori = file(QStringLiteral("manca.qmr"));
+    AppSettings().pathRiduttori = file(QStringLiteral("manca.qmr"));
     addSection(r, 1, {1, 2, 3}, 0);
     cases.push_back({"archive missing", r, {QStringLiteral("3 Partite\\N-1\\tre")}, true,
                      QStringLiteral("Archivio dei riduttori non trovato")});
   }
   const QString stored = element(120, QStringLiteral("Pron"));
   for (const Case& c : cases) {
-    G().pathRiduttori = c.message == QStringLiteral("Archivio dei riduttori non trovato") ? file(QStringLiteral("manca.qmr"))
+    AppSettings().pathRiduttori = c.message == QStringLiteral("Archivio dei riduttori non trovato") ? file(QStringLiteral("manca.qmr"))
                                                                                             : archive_;
     prompts_.clear();
-    EXPECT_EQ(CheckPronostico(c.rec, c.chosen, c.isNew, stored, G().pathRiduttori, doc()), c.message.isEmpty())
+    EXPECT_EQ(CheckPronostico(c.rec, c.chosen, c.isNew, stored, AppSettings().pathRiduttori, doc()), c.message.isEmpty())
         << c.what;
     EXPECT_EQ(messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.what;
   }

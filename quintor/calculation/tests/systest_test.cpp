@@ -304,7 +304,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
 
   // "Apri" asks the shell for the editor of the listed element.
   std::vector<ElementEditorRequest> opened;
-  G().hooks.showElementEditor = [&opened](const ElementEditorRequest& r) { opened.push_back(r); };
+  Hooks().showElementEditor = [&opened](const ElementEditorRequest& r) { opened.push_back(r); };
   QTreeWidgetItem* dispari = list->findItems(QStringLiteral("Dispari"), Qt::MatchExactly).value(0);
   ASSERT_NE(dispari, nullptr);
   list->setCurrentItem(dispari);
@@ -317,7 +317,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   EXPECT_EQ(opened[0].kindCode, 108);
   EXPECT_EQ(opened[0].listView, list);
   EXPECT_EQ(opened[0].caller, &w);
-  G().hooks.showElementEditor = nullptr;
+  Hooks().showElementEditor = nullptr;
 
   // A listed condition disabled from the list's menu.
   QTreeWidgetItem* somma = list->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);
@@ -354,7 +354,7 @@ TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
   const auto rename = [&](const QString& name) { qtest::EditLabel(&w, w.ListView1, row, name); };
   const auto stored = [&] {
     InfoItemRec info;
-    return ReadInfoItem(G().sis.sisHandle, paths_[0], info) ? InfoName(info) : QString();
+    return ReadInfoItem(CurrentSystem().sisHandle, paths_[0], info) ? InfoName(info) : QString();
   };
   rename(QStringLiteral("Somma alta"));
   EXPECT_EQ(stored(), QStringLiteral("Somma alta"));

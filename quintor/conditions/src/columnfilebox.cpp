@@ -35,7 +35,7 @@ void ColumnFileBox::takeAsChecked() { focusText_ = shell::TrimBlanks(c_.path->te
 
 QString ColumnFileBox::resolve(const QString& path, ColonnareHeaderRec& header) {
   checking_ = true;
-  const QString full = ResolveColumnFile(G().dirColonne, path, header);
+  const QString full = ResolveColumnFile(AppSettings().dirColonne, path, header);
   checking_ = false;
   return full;
 }
@@ -58,7 +58,7 @@ void ColumnFileBox::left() {
 }
 
 void ColumnFileBox::browse() {
-  const QString chosen = ChooseColumnFile(false, QStringLiteral("Seleziona file colonnare"), G().dirColonne,
+  const QString chosen = ChooseColumnFile(false, QStringLiteral("Seleziona file colonnare"), AppSettings().dirColonne,
                                           shell::TrimBlanks(c_.path->text()));
   if (chosen.isEmpty()) return;
   ColonnareHeaderRec header;

@@ -27,7 +27,7 @@
 namespace quintor::conditions {
 namespace {
 
-QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 QHash<QString, std::function<void(const ElementEditorRequest&)>>& registered() {
   static QHash<QString, std::function<void(const ElementEditorRequest&)>> editors;
@@ -76,9 +76,9 @@ void showEditor(const ElementEditorRequest& r) {
 
 // Unloads an editor without asking again: the question was settled before.
 void unloadQuietly(ElementEditor* editor) {
-  G().noAskUnload = -1;
+  Workspace().noAskUnload = -1;
   editor->close();
-  G().noAskUnload = 0;
+  Workspace().noAskUnload = 0;
 }
 
 // The generator stays loaded between uses, keeping the folder of the last
@@ -99,7 +99,7 @@ void showGenerator(QWidget* lview, QWidget* caller) {
 // in the system they belong to, as leaving the editor would.
 void settleOpenEditor() {
   ElementEditor* editor = CurrentElementEditor();
-  if (editor == nullptr || !editor->isVisible() || !SamePath(editor->sistema(), G().sis.sisPath)) return;
+  if (editor == nullptr || !editor->isVisible() || !SamePath(editor->sistema(), CurrentSystem().sisPath)) return;
   editor->CommitRangeText();
   editor->Update(false);
 }
@@ -108,7 +108,7 @@ void settleOpenEditor() {
 // goes, giving its caller back.
 void closeEditorOfOtherSystem() {
   ElementEditor* editor = CurrentElementEditor();
-  if (editor == nullptr || !editor->isVisible() || SamePath(editor->sistema(), G().sis.sisPath)) return;
+  if (editor == nullptr || !editor->isVisible() || SamePath(editor->sistema(), CurrentSystem().sisPath)) return;
   QPointer<QWidget> caller = editor->callingForm;
   unloadQuietly(editor);
   if (caller != nullptr) caller->setEnabled(true);
@@ -171,10 +171,10 @@ void InstallConditionEditors(ShellHooks& hooks) {
     closeEditorOfOtherSystem();
   };
   hooks.refreshToolRecLists = [](const std::vector<int>& kindSlots) {
-    RefreshToolRecListsOfKinds(G().sis.sisHandle, kindSlots);
+    RefreshToolRecListsOfKinds(CurrentSystem().sisHandle, kindSlots);
   };
   hooks.saveToolRecEdits = [] {
-    SaveToolRecEdits(G().sis.sisHandle);
+    SaveToolRecEdits(CurrentSystem().sisHandle);
     settleOpenEditor();
   };
 }

@@ -34,7 +34,7 @@
 namespace quintor::conditions {
 namespace {
 
-QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 QTreeWidget* activeListView() {
   FListView* w = CurrentListWindow();
@@ -136,14 +136,14 @@ void ElementEditor::buildCommon() {
   Mstat = menuItem(Mtool, "Mstat", QStringLiteral("Statistiche"));
   connect(Mtool, &QMenu::aboutToShow, this, [this] {
     Mss->setEnabled(ChkEnabled->isChecked() && isNewCond == 0);
-    Mpron->setEnabled(!G().sis.pronPath.isEmpty());
+    Mpron->setEnabled(!CurrentSystem().pronPath.isEmpty());
   });
   connect(Mfn, &QAction::triggered, this, [] {
     if (auto* m = qobject_cast<FMainMDI*>(mainWindow())) m->ShowNavigate();
   });
   connect(Mpron, &QAction::triggered, this, [] { OpenPronAbilitato(); });
   connect(Mfr, &QAction::triggered, this, [this] { ShowToolRec(linkRecoveries()); });
-  connect(MViewer, &QAction::triggered, this, [] { CallHook(G().hooks.showViewer); });
+  connect(MViewer, &QAction::triggered, this, [] { CallHook(Hooks().showViewer); });
   connect(MCalc, &QAction::triggered, this, &ElementEditor::CalcFromEditor);
   connect(Mss, &QAction::triggered, this, [this] {
     if (!CommitRangeText() || !Update(false)) return;
@@ -211,11 +211,11 @@ void ElementEditor::Fill(const QString& itemKey, const QString& itemName, QWidge
   }
   resetRecord();
   setStoredState(1);
-  sistema_ = G().sis.sisPath;
+  sistema_ = CurrentSystem().sisPath;
   currLview = lview;
   callingForm = caller;
 
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   int32_t development = 8;
   ReadPronostico(s.sisHandle, s.pronPath, development, &pronCodes_);
   development_ = development;
@@ -253,7 +253,7 @@ bool ElementEditor::Update(bool saveMode) {
     return false;
   }
 
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   // Never into another system than the element's own.
   if (s.sisHandle == 0 || !SamePath(s.sisPath, sistema_)) {
     shell::ShowError(6);
@@ -296,7 +296,7 @@ bool ElementEditor::Update(bool saveMode) {
     auto* list = qobject_cast<QTreeWidget*>(currLview.data());
     if (list != nullptr && list != activeListView() && (nameChanged || state != oldState))
       SetElementListItem(list, path, true, info, state, NowDateText());
-    CallHook(G().hooks.refreshViewer);
+    CallHook(Hooks().refreshViewer);
     if (linkRecoveries())
       RefreshToolRecLinkList(s.sisHandle);
     else
@@ -310,7 +310,7 @@ bool ElementEditor::Update(bool saveMode) {
 
 void ElementEditor::CalcFromEditor() {
   if (!CommitRangeText() || !Update(false)) return;
-  CallHook(G().hooks.calcImmediato);
+  CallHook(Hooks().calcImmediato);
   Fill(itemPath_, name_, currLview, callingForm);
 }
 
@@ -322,7 +322,7 @@ void ElementEditor::storePosition() {
 
 void ElementEditor::closeEvent(QCloseEvent* e) {
   shell::EditorPlacement& placement = shell::editorPlacement();
-  if (G().noAskUnload != 0) {
+  if (Workspace().noAskUnload != 0) {
     if (placement.currentEditor == this) placement.currentEditor = nullptr;
     storePosition();
     e->accept();

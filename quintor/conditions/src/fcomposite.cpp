@@ -154,7 +154,7 @@ bool FComposite::readRecord(uint32_t file, const QString& path) {
 }
 
 void FComposite::showRecord() {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   ranges_->load(storedRanges_);
   ListView2->clear();
   QStringList kept;
@@ -171,7 +171,7 @@ void FComposite::showRecord() {
   showCount();
   if (LVName1->currentIndex() < 0) LVName1->setCurrentIndex(LVName1->count() - 1);
   fillCandidates();
-  auto* main = G().tree != nullptr ? G().tree->window() : nullptr;
+  auto* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr;
   if (callingForm != nullptr && callingForm == main) NewButton->setEnabled(true);
   refreshCaption();
 }
@@ -180,7 +180,7 @@ void FComposite::fillCandidates() {
   const int slot = LVName1->currentIndex() >= 0 ? LVName1->currentData().toInt() : -1;
   ListView1->setProperty("Tag", QString::number(slot));
   FillElementList(ListView1, slot, ListView2);
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   const QString self = isNewCond != 0 ? QString() : itemPath();
   for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i) {
     QTreeWidgetItem* item = ListView1->topLevelItem(i);
@@ -215,7 +215,7 @@ QStringList FComposite::memberPaths() const {
 }
 
 void FComposite::refreshCaption() {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   int n = 0;
   int64_t low = 0, high = 0;
   for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
@@ -254,7 +254,7 @@ bool FComposite::checkRecord() {
     shell::ShowError(17);
     return false;
   }
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   for (const QString& p : editMembers_) {
     if (!MemberPathFits(p)) {
       shell::ShowError(3, false, {p});

@@ -123,8 +123,8 @@ void FGenerGC::Fill(QWidget* lview, QWidget* caller) {
   shell::editorPlacement().currentEditor = this;
   currLview = lview;
   callingForm = caller;
-  if (lastFolder_.isEmpty()) lastFolder_ = G().dirColonne;
-  CurrentSistema& s = G().sis;
+  if (lastFolder_.isEmpty()) lastFolder_ = AppSettings().dirColonne;
+  SystemDocument& s = CurrentSystem();
   int32_t development = 8;
   PronCodes codes{};
   ReadPronostico(s.sisHandle, s.pronPath, development, &codes);
@@ -229,7 +229,7 @@ void FGenerGC::generate() {
   Lcolonne->setText(countText(0));
   showProgress(true);
   repaint();
-  const GenerationResult r = GenerateGroups(G().sis.sisHandle, full, base, record, rows, [this](int n) {
+  const GenerationResult r = GenerateGroups(CurrentSystem().sisHandle, full, base, record, rows, [this](int n) {
     Lcolonne->setText(countText(n));
     // A file with more columns than its header counts stays within the bar.
     ProgBarColonne->setValue(std::min(n, ProgBarColonne->maximum()));

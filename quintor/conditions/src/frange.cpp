@@ -180,12 +180,12 @@ void FRangeEditor::resetRecord() {
   storedDist_ = rec::DistanzeRec{};
   storedSum_ = rec::SommeRec{};
   storedRanges_.clear();
-  if (Combo1 != nullptr) FillQuoteSources(Combo1, List1, G().sis.sisHandle);
+  if (Combo1 != nullptr) FillQuoteSources(Combo1, List1, CurrentSystem().sisHandle);
 }
 
 void FRangeEditor::loadOdds(int line) {
   OddsBytes odds;
-  if (line > 0 && line - 1 < List1->count() && ReadQuoteElement(G().sis.sisHandle, List1->item(line - 1)->text(), odds))
+  if (line > 0 && line - 1 < List1->count() && ReadQuoteElement(CurrentSystem().sisHandle, List1->item(line - 1)->text(), odds))
     for (int i = 0; i < kMatches; ++i) Text2[size_t(i)]->setText(GridBoxText(odds[size_t(i)]));
   Text2.front()->setFocus();
 }

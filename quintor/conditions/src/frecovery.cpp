@@ -122,7 +122,7 @@ bool FRecovery::readRecord(uint32_t file, const QString& path) {
 }
 
 void FRecovery::showRecord() {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   RecoveryTable table = DefaultRecuperiTable(!xlink());
   ReadRecuperiTable(file, table, xlink() ? QLatin1String(kItemTabRecuperiLink) : QLatin1String(kItemTabellaRecuperi));
   ListView1->clear();

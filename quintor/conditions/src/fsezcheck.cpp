@@ -104,7 +104,7 @@ void FSezCheck::ShowUp(int development, const uint8_t* pronCodes, QWidget* calle
   caller_ = caller;
   if (caller != nullptr) caller->setEnabled(false);
   ListView1->clear();
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   for (const MisplacedCondition& m : MisplacedConditions(file, development, pronCodes)) {
     InfoItemRec info;
     ReadInfoItem(file, m.path, info);
@@ -149,7 +149,7 @@ void FSezCheck::closeEvent(QCloseEvent* e) {
 }
 
 void CheckSezioni() {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0 || s.pronPath.isEmpty()) {
     shell::ShowError(13);
     return;
@@ -157,7 +157,7 @@ void CheckSezioni() {
   int32_t development = 8;
   PronCodes codes{};
   ReadPronostico(s.sisHandle, s.pronPath, development, &codes);
-  QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr;
+  QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr;
   static QPointer<FSezCheck> window;
   if (window == nullptr) window = new FSezCheck(main);
   window->ShowUp(development, codes.data(), main);

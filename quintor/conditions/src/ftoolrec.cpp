@@ -27,7 +27,7 @@
 namespace quintor::conditions {
 namespace {
 
-QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 QPointer<FToolRec>& window(bool link) {
   static QPointer<FToolRec> ordinary, linkWindow;
@@ -96,7 +96,7 @@ void FToolRec::init(bool asLink) {
   item_ = QLatin1String(asLink ? kItemTabRecuperiLink : kItemTabellaRecuperi);
   setProperty("Tag", QString::number(base()));
   setWindowTitle(caption_);
-  Reset(G().sis.sisHandle);
+  Reset(CurrentSystem().sisHandle);
 }
 
 void FToolRec::Reset(uint32_t handle) {
@@ -141,7 +141,7 @@ void FToolRec::saveRecModif(uint32_t handle) {
 
 void FToolRec::letterChosen(int index) {
   CrecText->setCurrentIndex(index);
-  fillList(G().sis.sisHandle);
+  fillList(CurrentSystem().sisHandle);
   CrecText->setFocus();
 }
 
@@ -166,8 +166,8 @@ void FToolRec::openItem(QTreeWidgetItem* item) {
   // An element deleted since the list was made is not opened; the list
   // is made again instead.
   InfoItemRec info;
-  if (!ReadInfoItem(G().sis.sisHandle, ItemKey(item), info)) {
-    fillList(G().sis.sisHandle);
+  if (!ReadInfoItem(CurrentSystem().sisHandle, ItemKey(item), info)) {
+    fillList(CurrentSystem().sisHandle);
     return;
   }
   OpenElementEditor(ItemKey(item), item->text(0), ItemSlot(item), nullptr, nullptr);
@@ -205,17 +205,17 @@ void FToolRec::closeEvent(QCloseEvent* e) {
 
 bool FToolRec::eventFilter(QObject* watched, QEvent* event) {
   if (watched == CrecText || watched == CrecText->lineEdit()) {
-    if (event->type() == QEvent::FocusOut) saveRecModif(G().sis.sisHandle);
+    if (event->type() == QEvent::FocusOut) saveRecModif(CurrentSystem().sisHandle);
     if (event->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
       const int index = CrecT->currentIndex();
       if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
-        saveRecModif(G().sis.sisHandle);
+        saveRecModif(CurrentSystem().sisHandle);
         const int target = k->key() == Qt::Key_Down ? index + 1 : index - 1;
         if (target >= 0 && target < CrecT->count() && target <= kRecoveryEntries - 1) {
           CrecT->setCurrentIndex(target);
           CrecText->setCurrentIndex(target);
-          fillList(G().sis.sisHandle);
+          fillList(CurrentSystem().sisHandle);
         }
         return true;
       }

@@ -84,10 +84,10 @@ GenerationResult GenerateGroups(uint32_t file, const QString& columnFile, const 
     if (result.made % 10 == 0 && progress && !progress(result.made)) break;
   }
   if (result.made > 0) {
-    CurrentSistema& s = G().sis;
+    SystemDocument& s = CurrentSystem();
     if (record.state != 0) InvalidateStoredCalc(s.sisHandle, s.sisPath);
     MarkDocumentModified(file);
-    CallHook(G().hooks.refreshViewer);
+    CallHook(Hooks().refreshViewer);
     RefreshToolRecList(file);
   }
   return result;

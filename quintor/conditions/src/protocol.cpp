@@ -9,7 +9,7 @@ namespace {
 
 constexpr int16_t kYesNoQuestion = 36;
 
-bool confirmOn() { return G().confirmFlag != 0; }
+bool confirmOn() { return AppSettings().confirmFlag != 0; }
 
 }  // namespace
 

@@ -210,9 +210,9 @@ TEST_F(CompositeTest, TheHistoricalEntryAndActivationFollowTheMembers) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return FindListItem(l, tra)->isSelected(); }));
   EXPECT_FALSE(FindListItem(l, other)->isSelected());
   EXPECT_EQ(caption(), QStringLiteral("Punteggi (1 - 7)"));
-  G().noAskUnload = -1;
+  Workspace().noAskUnload = -1;
   close();
-  G().noAskUnload = 0;
+  Workspace().noAskUnload = 0;
 }
 
 TEST_F(CompositeTest, CandidatesNeverLeadBackToTheComposite) {

@@ -49,8 +49,8 @@ class EditorTest : public ConditionsTest {
     list = OpenListWindow();
     ASSERT_NE(list, nullptr);
     SetListWindowKind(list, kConsecSlot);
-    G().hooks.calcImmediato = [this] { ++calcs; };
-    G().hooks.showViewer = [this] { ++viewers; };
+    Hooks().calcImmediato = [this] { ++calcs; };
+    Hooks().showViewer = [this] { ++viewers; };
     takeMessages();
   }
 
@@ -81,7 +81,7 @@ class EditorTest : public ConditionsTest {
     return editor()->itemPath();
   }
   QTreeWidget* view() { return list->ListView1; }
-  void setConfirm(bool on) { G().confirmFlag = on ? -1 : 0; }
+  void setConfirm(bool on) { AppSettings().confirmFlag = on ? -1 : 0; }
 
   FListView* list = nullptr;
   int calcs = 0;
@@ -190,7 +190,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   setConfirm(true);
   type(5, "*");
   prompts_.answer(ui::Answer::No);
-  G().hooks.navigateEditor(QStringLiteral("nextButton"));
+  Hooks().navigateEditor(QStringLiteral("nextButton"));
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(8)});
   EXPECT_EQ(editor()->itemPath(), second);
   EXPECT_EQ(data(first), consecBytes({{1, 1}}));
@@ -198,7 +198,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   // Yes saves, then moves.
   type(7, "a");
   prompts_.answer(ui::Answer::Yes);
-  G().hooks.navigateEditor(QStringLiteral("nextButton"));
+  Hooks().navigateEditor(QStringLiteral("nextButton"));
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(8)});
   EXPECT_EQ(data(second), consecBytes({{1, 1}, {2, 1}, {8, 'A'}}));
   EXPECT_EQ(editor()->itemPath(), third);
@@ -209,7 +209,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
     QTest::keyClick(box(i), Qt::Key_Delete);
   }
   prompts_.answer(ui::Answer::Yes);
-  G().hooks.navigateEditor(QStringLiteral("firstButton"));
+  Hooks().navigateEditor(QStringLiteral("firstButton"));
   EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(8), shell::MessageText(1)}));
   EXPECT_EQ(editor()->itemPath(), third);
 
@@ -218,12 +218,12 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   setConfirm(false);
   prompts_.answer(ui::Answer::Ok);  // message 1
   prompts_.answer(ui::Answer::No);
-  G().hooks.navigateEditor(QStringLiteral("prevButton"));
+  Hooks().navigateEditor(QStringLiteral("prevButton"));
   EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(1), shell::MessageText(49)}));
   EXPECT_EQ(editor()->itemPath(), third);
   prompts_.answer(ui::Answer::Ok);
   prompts_.answer(ui::Answer::Yes);
-  G().hooks.navigateEditor(QStringLiteral("prevButton"));
+  Hooks().navigateEditor(QStringLiteral("prevButton"));
   EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(1), shell::MessageText(49)}));
   EXPECT_EQ(editor()->itemPath(), second);
   EXPECT_EQ(data(third), consecBytes({{1, 1}, {2, 1}, {3, 1}}));
@@ -231,12 +231,12 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   // A valid change is saved without a question; next on the last item and
   // last on the last item do nothing.
   type(6, "*");
-  G().hooks.navigateEditor(QStringLiteral("lastButton"));
+  Hooks().navigateEditor(QStringLiteral("lastButton"));
   EXPECT_TRUE(takeMessages().isEmpty());
   EXPECT_EQ(data(second), consecBytes({{1, 1}, {2, 1}, {7, 1}, {8, 'A'}}));
   type(6, "b");
-  G().hooks.navigateEditor(QStringLiteral("nextButton"));
-  G().hooks.navigateEditor(QStringLiteral("lastButton"));
+  Hooks().navigateEditor(QStringLiteral("nextButton"));
+  Hooks().navigateEditor(QStringLiteral("lastButton"));
   EXPECT_EQ(editor()->itemPath(), third);
   EXPECT_EQ(box(6)->text(), QStringLiteral("B"));  // nothing asked, nothing saved
   EXPECT_EQ(data(third), consecBytes({{1, 1}, {2, 1}, {3, 1}}));
@@ -247,11 +247,11 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   prompts_.answer(ui::Answer::No);
   click("NewButton");
   EXPECT_EQ(editor()->isNewCond, -1);
-  G().hooks.navigateEditor(QStringLiteral("prevButton"));
+  Hooks().navigateEditor(QStringLiteral("prevButton"));
   EXPECT_EQ(editor()->itemPath(), third);
   view()->setCurrentItem(view()->topLevelItem(0));
   click("NewButton");
-  G().hooks.navigateEditor(QStringLiteral("firstButton"));
+  Hooks().navigateEditor(QStringLiteral("firstButton"));
   EXPECT_EQ(editor()->itemPath(), first);
 }
 
@@ -367,9 +367,9 @@ TEST_F(EditorTest, AnUnreadableRecordIsReportedWithTheNameWhereTheKindSaysSo) {
     EXPECT_EQ(CurrentElementEditor()->itemPath(), path);
     const QString want = c.named ? shell::ComposeMessage(shell::MessageText(5), {name}) : shell::MessageText(5);
     EXPECT_EQ(takeMessages().value(0).toStdString(), want.toStdString()) << c.kindCode;
-    G().noAskUnload = -1;
+    Workspace().noAskUnload = -1;
     CurrentElementEditor()->close();
-    G().noAskUnload = 0;
+    Workspace().noAskUnload = 0;
   }
 }
 

@@ -48,14 +48,14 @@ void ConditionsTest::SetUp() {
     mdi_->resize(900, 600);
     mdi_->show();
     tree_ = mdi_->TreeView;
-    quintor::conditions::InstallConditionEditors(quintor::G().hooks);
+    quintor::conditions::InstallConditionEditors(quintor::Hooks());
   } else {
     main_ = std::make_unique<QWidget>();
     main_->setObjectName(QStringLiteral("MainWindow"));
     tree_ = new QTreeWidget(main_.get());
   }
-  quintor::G().tree = tree_;
-  quintor::G().dirSistemi = dir_.path() + QLatin1Char('/');
+  quintor::Workspace().tree = tree_;
+  quintor::AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
   quintor::NewSistema(file(QStringLiteral("sistema.qsy")), tree_);
   ASSERT_NE(doc(), 0u);
   takeMessages();

@@ -47,7 +47,7 @@ class ConditionsTest : public ::testing::Test {
   // window (with its list windows and the editors' hooks) when asked.
   virtual bool withMainWindow() const { return false; }
 
-  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  quintor::SystemDocument& sis() { return quintor::CurrentSystem(); }
   uint32_t doc() { return sis().sisHandle; }
   QString file(const QString& name) const { return dir_.filePath(name); }
   // Texts of the message boxes shown so far; cleared by takeMessages.

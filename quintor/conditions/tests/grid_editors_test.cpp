@@ -974,7 +974,7 @@ TEST_F(PosizioniTest, OutOfReachCodesGoOnlyWithAnExplicitSave) {
   const QString path = addElement(rec::kKindPosizioni, 600, QStringLiteral("Vecchio"), stored);
   ShowElementEditor(path, QStringLiteral("Vecchio"), rec::kKindPosizioni, list->ListView1, main_.get());
   EXPECT_TRUE(at(1, 30)->text().isEmpty());
-  G().confirmFlag = 0;
+  AppSettings().confirmFlag = 0;
   type(2, "*");
   close();  // saved on leaving, the stored code kept
   QByteArray kept = stored;

@@ -82,7 +82,7 @@ TEST_F(SezCondizTest, EachKindAgainstTheDevelopments) {
 }
 
 TEST_F(SezCondizTest, TheSaveQuestion) {
-  auto& confirm = quintor::G().confirmFlag;
+  auto& confirm = quintor::AppSettings().confirmFlag;
   // The "Salva" button saves whatever the setting.
   confirm = -1;
   EXPECT_TRUE(AskSaveCondition(true, false));

@@ -43,7 +43,7 @@ class MultipleEditorTest : public ctest::EditorWindowTest {
   void SetUp() override {
     EditorWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    G().dirColonne = dir_.path();
+    AppSettings().dirColonne = dir_.path();
     takeMessages();
   }
   FCCMultiple* editor() { return qobject_cast<FCCMultiple*>(CurrentElementEditor()); }

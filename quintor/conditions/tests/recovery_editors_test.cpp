@@ -174,9 +174,9 @@ TEST_F(RecoveryEditorTest, AFailedRangeWriteIsReportedOnceByXLink) {
     range(QStringLiteral("1"));
     save();
     EXPECT_EQ(takeMessages().join('|').toStdString(), c.messages.join('|').toStdString()) << c.kindCode;
-    G().noAskUnload = -1;
+    Workspace().noAskUnload = -1;
     close();
-    G().noAskUnload = 0;
+    Workspace().noAskUnload = 0;
   }
 }
 

@@ -218,7 +218,7 @@ class ToolRecTest : public RecoveryTest {
     if (HasFatalFailure()) return;
     ResetToolRecs(doc());
     w = ToolRec(false);
-    G().hooks.showToolRec(false);
+    quintor::Hooks().showToolRec(false);
     ASSERT_TRUE(w->isVisible());
     takeMessages();
   }
@@ -226,7 +226,6 @@ class ToolRecTest : public RecoveryTest {
     w->CrecT->setCurrentIndex(index);
     emit w->CrecT->activated(index);
   }
-  quintor::ShellGlobals& G() { return quintor::G(); }
   FToolRec* w = nullptr;
 };
 
@@ -275,7 +274,7 @@ class ToolRecListCommandsTest : public ToolRecTest {
     list = quintor::OpenListWindow();
     ASSERT_NE(list, nullptr);
     quintor::SetListWindowKind(list, slot);
-    G().focusControl = list->ListView1;
+    quintor::Workspace().focusControl = list->ListView1;
     choose(2);
   }
   // The entry of the main window's menus, after its menu dropped down.
@@ -294,7 +293,7 @@ class ToolRecListCommandsTest : public ToolRecTest {
         l->setCurrentItem(l->topLevelItem(i));
         l->topLevelItem(i)->setSelected(true);
       }
-    G().focusControl = l;
+    quintor::Workspace().focusControl = l;
   }
   // Name and state of each row, and of each element of the kind stored.
   std::string rows() const {

@@ -366,7 +366,7 @@ void DraftTabulatoCommand() {
   if (!ChooseDraftPrinter(printerName, metrics)) return;
   DraftTabulato draft;
   draft.gruppi = 6;
-  draft.col4group = std::clamp<int>(G().sis.col4group, 1, 6);
+  draft.col4group = std::clamp<int>(CurrentSystem().col4group, 1, 6);
   draft.summary = Riepilogo();
   draft.title = BuildTabulatoTitle();
   DraftStopWindow stop(QStringLiteral("FDraftPrintStop"), QStringLiteral("Stampa Draft in Corso..."),
@@ -376,7 +376,7 @@ void DraftTabulatoCommand() {
   bool launched = false;
   auto start = [&launched] {
     uint32_t flags = kCalcSaveResults;
-    if (LaunchCalc(flags, 0, SharedTestColumn(), G().sis.pronPath) != 1) return false;
+    if (LaunchCalc(flags, 0, SharedTestColumn(), CurrentSystem().pronPath) != 1) return false;
     launched = true;
     if (resultColumns().initColLoop() == kColNoSet) {
       shell::ShowError(10);

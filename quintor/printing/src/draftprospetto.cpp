@@ -238,7 +238,7 @@ void PrintDraftProspetto(const QString& printerName, const DraftMetrics& metrics
                          QStringLiteral("ProspettoDraftCancel"), QStringLiteral("IPageNum"));
     draft.processEvents = stop.events();
     draft.pageStarts = stop.page();
-    const auto& sis = G().sis;
+    const auto& sis = CurrentSystem();
     const uint32_t flags = ReadSistemaFlags(sis.sisHandle, sis.sisPath).statistics != 0 ? 256u : 0u;
     CondListSource& source = condLists();
     if (source.getCondList(sis.sisHandle, draft.list, flags) == 0) {

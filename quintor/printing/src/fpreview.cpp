@@ -199,14 +199,14 @@ FPreview::FPreview(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FPreview"));
   setWindowTitle(QStringLiteral("Anteprima di stampa"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  if (QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr) setWindowIcon(main->windowIcon());
   buildControls();
   layout_.processEvents = [] { QCoreApplication::processEvents(); };
   layout_.endCalc = [this] {
     finishCalc();
     busy_ = false;
   };
-  combo1_->setCurrentIndex(std::clamp<int>(G().sis.col4group, 1, 6) - 1);
+  combo1_->setCurrentIndex(std::clamp<int>(CurrentSystem().col4group, 1, 6) - 1);
 }
 
 FPreview::~FPreview() { finishCalc(); }
@@ -277,7 +277,7 @@ void FPreview::init() {
     ui::Hourglass wait;
     currentPage_ = 1;
     toPrinter_ = false;
-    PrintLayoutRec& stored = G().sis.layoutTabulato;
+    PrintLayoutRec& stored = CurrentSystem().layoutTabulato;
     ApplyPrintLayout(stored, font_);
     {
       const QSignalBlocker block(scaleCombo_);
@@ -287,7 +287,7 @@ void FPreview::init() {
     layout_.printCancel = false;
     layout_.title = BuildTabulatoTitle();
     layout_.summary = Riepilogo();
-    layout_.col4group = int16_t(std::clamp<int>(G().sis.col4group, 1, 6));
+    layout_.col4group = int16_t(std::clamp<int>(CurrentSystem().col4group, 1, 6));
     combo1_->setCurrentIndex(layout_.col4group - 1);
     initscreen();
     startTabulatoCalc();
@@ -314,7 +314,7 @@ void FPreview::init() {
 
 void FPreview::startTabulatoCalc() {
   uint32_t flags = kCalcSaveResults;
-  if (LaunchCalc(flags, 0, SharedTestColumn(), G().sis.pronPath) != 1) return;
+  if (LaunchCalc(flags, 0, SharedTestColumn(), CurrentSystem().pronPath) != 1) return;
   calcActive_ = true;
   if (resultColumns().initColLoop() == kColNoSet) shell::ShowError(10);
   timer1_->start();
@@ -561,10 +561,10 @@ void FPreview::columnsChanged(int index) {
   const int16_t columns = int16_t(index + 1);
   if (columns == layout_.col4group) return;
   layout_.col4group = columns;
-  G().sis.col4group = columns;
+  CurrentSystem().col4group = columns;
   // While the engine holds the document, its own counters stand in for
   // the stored ones.
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   if (file == 0) {
     uint32_t words[9];
     std::memcpy(words, &calcInfo_, sizeof words);
@@ -676,7 +676,7 @@ void FPreview::closeEvent(QCloseEvent* event) {
     exitform();
     return;
   }
-  StorePrintLayout(font_, scaleCombo_->currentIndex(), G().sis.layoutTabulato);
+  StorePrintLayout(font_, scaleCombo_->currentIndex(), CurrentSystem().layoutTabulato);
   timer1_->stop();
   event->accept();
   done(QDialog::Accepted);

@@ -27,7 +27,7 @@ namespace {
 // The enabled prognosis's development as the system document holds it; a
 // running calculation keeps the document closed, so it is opened for this.
 int32_t EnabledDevelopment() {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   int32_t development = 0;
   if (s.sisHandle != 0 || s.sisPath.isEmpty()) {
     ReadPronostico(s.sisHandle, s.pronPath, development);

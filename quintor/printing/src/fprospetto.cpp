@@ -58,7 +58,7 @@ FProspetto::FProspetto(QWidget* parent)
   setObjectName(QStringLiteral("FProspetto"));
   setWindowTitle(QStringLiteral("Anteprima Prospetto"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  if (QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr) setWindowIcon(main->windowIcon());
   auto* menuBar = new QMenuBar(this);
   QStringList keys;
   for (const Button& b : kButtons) keys << QString::fromLatin1(b.key);
@@ -92,7 +92,7 @@ FProspetto::~FProspetto() { freeList(); }
 double FProspetto::zoomFactor() const { return ZoomFactorOf(*scaleCombo_); }
 
 void FProspetto::init() {
-  const PrintLayoutRec& stored = G().sis.layoutProspetto;
+  const PrintLayoutRec& stored = CurrentSystem().layoutProspetto;
   font_ = QFont(QStringLiteral("Arial"), 10);
   ApplyPrintLayout(stored, font_);
   scaleCombo_->setCurrentIndex(std::clamp<int>(stored.mode, 0, scaleCombo_->count() - 1));
@@ -100,11 +100,11 @@ void FProspetto::init() {
   layout_.summary = Riepilogo();
   // The statistics count only while the configuration they were taken
   // under is the current one.
-  const CurrentSistema& sis = G().sis;
+  const SystemDocument& sis = CurrentSystem();
   const uint32_t flags =
       ReadSistemaFlags(sis.sisHandle, sis.sisPath).statistics != 0 && ReadSisConfigModif(sis.sisHandle) == 0 ? 256u
                                                                                                                : 0u;
-  if (condLists().getCondList(G().sis.sisHandle, layout_.list, flags) == 0) layout_.list = {};
+  if (condLists().getCondList(CurrentSystem().sisHandle, layout_.list, flags) == 0) layout_.list = {};
   layout_.resetPages();
   currentPage_ = 1;
   if (PrintMode() == 0) {
@@ -281,7 +281,7 @@ void FProspetto::closeEvent(QCloseEvent* event) {
     exitform();
     return;
   }
-  StorePrintLayout(font_, scaleCombo_->currentIndex(), G().sis.layoutProspetto);
+  StorePrintLayout(font_, scaleCombo_->currentIndex(), CurrentSystem().layoutProspetto);
   event->accept();
   done(QDialog::Accepted);
 }

@@ -319,7 +319,7 @@ void FStampaSchede::init() {
       finishCalc();
       return;
     }
-    SlipConfig().col4group = int16_t(std::clamp<int>(G().sis.col4group, 1, 6));
+    SlipConfig().col4group = int16_t(std::clamp<int>(CurrentSystem().col4group, 1, 6));
     combo1_->setCurrentIndex(groups() - 1);
     combo1Clicked(groups() - 1);
     ShowContest();
@@ -344,7 +344,7 @@ void FStampaSchede::init() {
 
 bool FStampaSchede::StartSlipCalc() {
   uint32_t flags = kCalcSaveResults;
-  if (LaunchCalc(flags, 0, SharedTestColumn(), G().sis.pronPath) != 1) return false;
+  if (LaunchCalc(flags, 0, SharedTestColumn(), CurrentSystem().pronPath) != 1) return false;
   calcActive_ = true;
   if (resultColumns().initColLoop() == kColNoSet) {
     shell::ShowError(10);
@@ -361,7 +361,7 @@ void FStampaSchede::finishCalc() {
 }
 
 void FStampaSchede::ShowContest() {
-  const shell::ConcorsoRec& c = G().concorso;
+  const shell::ConcorsoRec& c = AppSettings().concorso;
   ShowConcorsoDigits(c.numero);
   lData_->setText(shell::BytesToString(c.del));
   for (int m = 0; m < 30; ++m) {
@@ -440,7 +440,7 @@ void FStampaSchede::combo1Clicked(int index) {
   const int g = combo1_->itemData(index).toInt();
   if (g < 1) return;
   SlipConfig().col4group = int16_t(g);
-  G().sis.col4group = int16_t(g);
+  CurrentSystem().col4group = int16_t(g);
   SaveSlipPrinterConfig();
   uint32_t words[9] = {};
   if (Quintcore().getCalcInfo(words) == 1) {
@@ -561,7 +561,7 @@ void FStampaSchede::PrintSetup() {
 }
 
 void FStampaSchede::storeSpoglio() {
-  const shell::ConcorsoRec& c = G().concorso;
+  const shell::ConcorsoRec& c = AppSettings().concorso;
   WriteSystemToSpoglio(QString::fromLatin1(c.del, int(strnlen(c.del, sizeof c.del))));
 }
 

@@ -42,7 +42,7 @@ void RegisterEngineDialog() {
 Viewer* CurrentViewer() { return TheViewer(); }
 
 void InstallPrintingHooks() {
-  ShellHooks& hooks = G().hooks;
+  ShellHooks& hooks = Hooks();
   hooks.showViewer = [] {
     if (!TheViewer()) TheViewer() = new Viewer(ListHost());
     TheViewer()->ShowUp();

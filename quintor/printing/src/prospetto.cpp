@@ -188,7 +188,7 @@ int ProspettoLayout::printProspetto(ProspettoSurface& s, int32_t page, bool draw
 }
 
 bool ReopenClosedSistema() {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.sisHandle != 0 || s.sisPath.isEmpty() || Quintcore().runningCalc() != 0) return true;
   return ReopenSistema();
 }

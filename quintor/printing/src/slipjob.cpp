@@ -34,7 +34,7 @@ int64_t ColumnPrice() {
   return shell::ReadColonneSettings(price) ? int64_t(price.costo) : 0;
 }
 
-QString BaseName() { return SystemBaseName(G().sis.sisPath); }
+QString BaseName() { return SystemBaseName(CurrentSystem().sisPath); }
 
 QString Device() {
   return SlipDeviceName(SlipConfig().current());

@@ -65,7 +65,7 @@ QString SpoglioFolderName(int contest, const QString& dateText) {
 }
 
 bool WriteSquadre(uint32_t file, const QString& folder) {
-  const auto& c = quintor::G().concorso;
+  const auto& c = quintor::AppSettings().concorso;
   static_assert(sizeof c.squadre == 1200);
   return quintor::Docstore().CreateItem(file, quintor::ItemPath(folder + "\\Squadre").c_str(), c.squadre,
                                         sizeof c.squadre, nullptr) != 0;
@@ -73,22 +73,21 @@ bool WriteSquadre(uint32_t file, const QString& folder) {
 
 bool WriteSystemToSpoglio(const QString& dateText) {
   ui::Hourglass busy;
-  auto& g = quintor::G();
   SpoglioHeaderRec header{};
-  header.contest = g.concorso.numero;
+  header.contest = AppSettings().concorso.numero;
   header.columnsPerSlip = SlipConfig().col4group;
-  std::memcpy(header.date, g.concorso.del, 11);
+  std::memcpy(header.date, AppSettings().concorso.del, 11);
   header.date[10] = '\0';
 
-  const QString base = SystemBaseName(g.sis.sisPath);
-  const QString folder = SpoglioFolderName(g.concorso.numero, dateText);
+  const QString base = SystemBaseName(CurrentSystem().sisPath);
+  const QString folder = SpoglioFolderName(AppSettings().concorso.numero, dateText);
   if (!ValidElementName(base) || !ValidElementName(folder)) {
     ui::msgBox(QStringLiteral("Impossibile creare spoglio."), kMsgExclamation);
     return false;
   }
 
   auto& ds = quintor::Docstore();
-  const QString path = g.pathSpoglio;
+  const QString path = AppSettings().pathSpoglio;
   uint32_t file = ds.OpenXFile(quintor::FsPath(path).c_str(), 0, 0);
   if (file == 0) {
     if (QFileInfo::exists(path)) {

@@ -163,7 +163,7 @@ Viewer::Viewer(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setWindowTitle(QStringLiteral("Lista Condizioni"));
   setAttribute(Qt::WA_DeleteOnClose);
   if (owner != nullptr) setWindowIcon(owner->windowIcon());
-  G().viewerMode = -1;
+  AppSettings().viewerMode = -1;
   content_ = new ViewerStrip(this);
   hScroll_ = new QScrollBar(Qt::Horizontal, this);
   hScroll_->setObjectName(QStringLiteral("HScroll"));
@@ -224,7 +224,7 @@ void Viewer::buildMenu() {
   firstBox_.fill(-1);
 }
 
-bool Viewer::systemOpen() const { return G().sis.sisHandle != 0; }
+bool Viewer::systemOpen() const { return CurrentSystem().sisHandle != 0; }
 
 double Viewer::twipsPerPixel() const {
   const int dpi = content_->picture().isNull() ? content_->logicalDpiX() : content_->picture().logicalDpiX();
@@ -261,7 +261,7 @@ void Viewer::ShowUp() {
 }
 
 void Viewer::RefreshViewer() {
-  if (G().viewerMode != -1) return;
+  if (AppSettings().viewerMode != -1) return;
   ui::Hourglass hourglass;
   const int remembered = hScroll_->value();
   loadViewerList();
@@ -270,8 +270,8 @@ void Viewer::RefreshViewer() {
 }
 
 void Viewer::UpdateViewerCaption() {
-  if (G().viewerMode == 0) return;
-  const QTreeWidgetItem* node = G().sis.sisNode;
+  if (AppSettings().viewerMode == 0) return;
+  const QTreeWidgetItem* node = CurrentSystem().sisNode;
   const QString name = node != nullptr ? node->text(0) : QStringLiteral("Lista Condizioni");
   setWindowTitle(name + QStringLiteral(" [") + QString::number(boxCount_) + QStringLiteral(" Condizioni]"));
 }
@@ -287,8 +287,8 @@ void Viewer::loadViewerList() {
   source.deleteCondList(list_);
   list_ = {};
   if (systemOpen()) {
-    if (ReadSistemaFlags(G().sis.sisHandle, G().sis.sisPath).statistics != 0) flags += 256;
-    if (source.getCondList(G().sis.sisHandle, list_, flags) == 0) list_ = {};
+    if (ReadSistemaFlags(CurrentSystem().sisHandle, CurrentSystem().sisPath).statistics != 0) flags += 256;
+    if (source.getCondList(CurrentSystem().sisHandle, list_, flags) == 0) list_ = {};
   }
   boxCount_ = scanViewerList();
   UpdateViewerCaption();
@@ -409,7 +409,7 @@ void Viewer::openBox(int box) {
                        QLatin1Char('.') + QString::number(info.kindCode);
   InfoItemRec item;
   QString name;
-  if (ReadInfoItem(G().sis.sisHandle, path, item)) name = InfoName(item);
+  if (ReadInfoItem(CurrentSystem().sisHandle, path, item)) name = InfoName(item);
   ShowElementEditor(path, name, int(info.kindCode), nullptr, nullptr);
 }
 
@@ -488,7 +488,7 @@ bool Viewer::eventFilter(QObject* watched, QEvent* event) {
 
 void Viewer::closeEvent(QCloseEvent* event) {
   if (!programClose_) {
-    G().viewerMode = 0;
+    AppSettings().viewerMode = 0;
     shell::WriteRegValue(0, QStringLiteral("Viewer Mode"));
   }
   rememberState();

@@ -184,8 +184,8 @@ TEST_F(DraftProspettoPrint, FromItsWindowAndTheSystemReopened) {
   const QString path = folder.dir.filePath(QStringLiteral("chiuso.qsy"));
   uint32_t handle = quintor::CreateMagicFile(path, quintor::kMagicSistema);
   ASSERT_NE(handle, 0u);
-  quintor::G().sis.sisPath = path;
-  quintor::G().sis.sisHandle = handle;
+  quintor::CurrentSystem().sisPath = path;
+  quintor::CurrentSystem().sisHandle = handle;
   QStringList seen;
   QString title;
   QTimer watch;
@@ -194,7 +194,7 @@ TEST_F(DraftProspettoPrint, FromItsWindowAndTheSystemReopened) {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->objectName() == QStringLiteral("FProspettoDraftStop") && top->isVisible()) {
         title = top->windowTitle();
-        quintor::CloseStorage(quintor::G().sis.sisHandle);
+        quintor::CloseStorage(quintor::CurrentSystem().sisHandle);
         const QString n = top->findChild<QLabel*>(QStringLiteral("IPageNum"))->text();
         if (seen.isEmpty() || seen.back() != n) seen << n;
       }
@@ -208,7 +208,7 @@ TEST_F(DraftProspettoPrint, FromItsWindowAndTheSystemReopened) {
   EXPECT_EQ(title, QStringLiteral("Stampa Prospetto..."));
   EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
   EXPECT_EQ(lists.openLists(), 0);
-  const uint32_t reopened = quintor::G().sis.sisHandle;
+  const uint32_t reopened = quintor::CurrentSystem().sisHandle;
   ASSERT_NE(reopened, 0u);
   quintor::Docstore().CloseXFile(reopened);
   quintor::ResetShellGlobals();

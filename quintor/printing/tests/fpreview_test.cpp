@@ -272,7 +272,7 @@ TEST_F(Preview, TheTabulatoEntryOpensIt) {
   prompts_.answer(ui::Answer::Ok);  // the results are not current yet
   ShowTabulato(1);
   print::setPrinters(nullptr);
-  G().hooks = ShellHooks{};
+  Hooks() = ShellHooks{};
   EXPECT_EQ(caption, QStringLiteral("Anteprima di stampa"));
   EXPECT_NE(doc(), 0u);
   ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();

@@ -25,7 +25,7 @@
 
 namespace {
 
-using quintor::G;
+using quintor::CurrentSystem;
 using quintor::printing::FProspetto;
 
 class ProspettoWindow : public testing::Test {
@@ -38,7 +38,7 @@ class ProspettoWindow : public testing::Test {
                                       {{QStringLiteral("1"), {QStringLiteral("01"), QStringLiteral("02")}}});
     for (int copy = 0; copy < 2; ++copy)
       for (const qtest::FakeCondition& c : qtest::OneOfEachKind()) lists.conditions.push_back(c);
-    G().sis.sisHandle = 7;
+    CurrentSystem().sisHandle = 7;
     quintor::PrintMode() = 1;
     quintor::Riepilogo().sistemaName = QStringLiteral("prova.qsy");
   }
@@ -103,7 +103,7 @@ TEST_F(ProspettoWindow, PagesToTheLastAndPrintedWhole) {
 // reaches the printer, the preview closes and keeps its zoom and font.
 TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
   const QString pdf = dir.filePath(QStringLiteral("annullato.pdf"));
-  G().sis.layoutProspetto = {};
+  CurrentSystem().layoutProspetto = {};
   auto answerGoto = [this](const QString& typed) {
     prompts.answerDialog([typed](QDialog& d) {
       EXPECT_EQ(d.objectName(), QStringLiteral("FProspettoGoto"));
@@ -161,8 +161,8 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
   EXPECT_FALSE(preview.isVisible());
   EXPECT_FALSE(QFileInfo::exists(pdf) && qtest::PdfPageCount(pdf) > 0);
   // The zoom one step below the stored default, the font as it was.
-  EXPECT_EQ(int(G().sis.layoutProspetto.mode), 1);
-  EXPECT_EQ(int(G().sis.layoutProspetto.size), 10);
+  EXPECT_EQ(int(CurrentSystem().layoutProspetto.mode), 1);
+  EXPECT_EQ(int(CurrentSystem().layoutProspetto.size), 10);
   EXPECT_EQ(lists.openLists(), 0);
 }
 
@@ -237,7 +237,7 @@ TEST_F(ProspettoWindow, PrintAtOnce) {
 // A close asked while a page is laid out waits for the page, then the
 // window closes and keeps its zoom.
 TEST_F(ProspettoWindow, CloseWaitsForThePage) {
-  G().sis.layoutProspetto = {};
+  CurrentSystem().layoutProspetto = {};
   prompts.answerDialog([&](QDialog& w) {
     auto& preview = static_cast<FProspetto&>(w);
     Button(w, "Kzoomp")->click();
@@ -260,7 +260,7 @@ TEST_F(ProspettoWindow, CloseWaitsForThePage) {
   });
   FProspetto preview;
   preview.init();
-  EXPECT_EQ(int(G().sis.layoutProspetto.mode), 3);
+  EXPECT_EQ(int(CurrentSystem().layoutProspetto.mode), 3);
   EXPECT_EQ(lists.openLists(), 0);
 }
 

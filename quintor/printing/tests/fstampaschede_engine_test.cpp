@@ -54,10 +54,10 @@ class SlipWindowEngine : public qtest::EngineSystemTest {
  protected:
   void SetUp() override {
     qtest::EngineSystemTest::SetUp();
-    auto& c = G().concorso;
+    auto& c = AppSettings().concorso;
     c.numero = 7;
     std::memcpy(c.del, "14-02-1999", 11);
-    G().pathSpoglio = file(QStringLiteral("prova.qtl"));
+    AppSettings().pathSpoglio = file(QStringLiteral("prova.qtl"));
     sis().col4group = 4;
   }
   // The labels the window shows, column by column.
@@ -131,7 +131,7 @@ TEST_F(SlipWindowEngine, SlipsAreTheEngineColumnsAndSpoglioStoresThem) {
   EXPECT_EQ(sorted, brute);
 
   checker::SpoglioFile spoglio(checker::TotogolGame());
-  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.open(AppSettings().pathSpoglio), checker::OpenOutcome::Opened);
   ASSERT_EQ(spoglio.contests().size(), 1u);
   const QString key = spoglio.contests()[0].name + QStringLiteral("\\calcolo");
   EXPECT_EQ(spoglio.contests()[0].name, QStringLiteral("Concorso 7 del 14-02-1999"));
@@ -293,7 +293,7 @@ TEST_F(SlipWindowEngine, PrintModeStoresWhenConfirmedOnly) {
     printing::FStampaSchede window;
     window.init();
   }
-  EXPECT_FALSE(QFile::exists(G().pathSpoglio));
+  EXPECT_FALSE(QFile::exists(AppSettings().pathSpoglio));
   prompts_.answerDialog([](QDialog& d) {
     Child<QRadioButton>(d, QStringLiteral("ORangeSel(1)"))->click();
     Child<QPushButton>(d, QStringLiteral("Command1"))->click();
@@ -303,7 +303,7 @@ TEST_F(SlipWindowEngine, PrintModeStoresWhenConfirmedOnly) {
   ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_EQ(window.rangeText, QStringLiteral("1"));
   checker::SpoglioFile spoglio(checker::TotogolGame());
-  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.open(AppSettings().pathSpoglio), checker::OpenOutcome::Opened);
   ASSERT_EQ(spoglio.contests().size(), 1u);
 }
 
@@ -420,7 +420,7 @@ TEST_F(SlipWindowEngine, ResultsCheckBoxFollowsTheDevelopmentInEitherOrder) {
   }
   print::setPrinters(nullptr);
   EXPECT_EQ(ticked, (std::vector<bool>{false, false}));
-  EXPECT_FALSE(QFile::exists(G().pathSpoglio));
+  EXPECT_FALSE(QFile::exists(AppSettings().pathSpoglio));
 }
 
 TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {
@@ -431,7 +431,7 @@ TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {
   EXPECT_FALSE(window.isVisible());
   ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   checker::SpoglioFile spoglio(checker::TotogolGame());
-  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.open(AppSettings().pathSpoglio), checker::OpenOutcome::Opened);
   ASSERT_EQ(spoglio.contests().size(), 1u);
   checker::SistemaHeader header;
   ASSERT_TRUE(spoglio.readHeader(spoglio.contests()[0].name + QStringLiteral("\\calcolo"), header));

@@ -19,12 +19,12 @@ class ReportPrinterCheck : public qtest::EngineSystemTest {
   void SetUp() override {
     qtest::EngineSystemTest::SetUp();
     print::setPrinters(&catalog_);
-    G().hooks.printerInstalled = [] { return true; };
-    G().hooks.openReport = [this](Report r, int16_t) { opened_.push_back(r); };
+    Hooks().printerInstalled = [] { return true; };
+    Hooks().openReport = [this](Report r, int16_t) { opened_.push_back(r); };
   }
   void TearDown() override {
-    G().hooks.printerInstalled = nullptr;
-    G().hooks.openReport = nullptr;
+    Hooks().printerInstalled = nullptr;
+    Hooks().openReport = nullptr;
     print::setPrinters(nullptr);
     qtest::EngineSystemTest::TearDown();
   }

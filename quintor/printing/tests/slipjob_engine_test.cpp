@@ -45,7 +45,7 @@ class SlipPrintEngine : public qtest::EngineSystemTest {
   void SetUp() override {
     qtest::EngineSystemTest::SetUp();
     qtest::SetTestContest();
-    G().pathSpoglio = file(QStringLiteral("prova.qtl"));
+    AppSettings().pathSpoglio = file(QStringLiteral("prova.qtl"));
     sis().col4group = 4;
     folder_ = file(QStringLiteral("stampe"));
     ASSERT_TRUE(QDir().mkpath(folder_));
@@ -195,7 +195,7 @@ TEST_F(SlipPrintEngine, PrintedToPdfOnePagePerSlipAndNoTrailingBlankPage) {
   printAll(-1, pdf);
   ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_FALSE(QFile::exists(other));
-  EXPECT_FALSE(QFile::exists(G().pathSpoglio));
+  EXPECT_FALSE(QFile::exists(AppSettings().pathSpoglio));
   const size_t columns = qtest::BruteForceColumns().size();
   const int slips = int((columns + 3) / 4);
   EXPECT_EQ(qtest::PdfPageCount(pdf), slips + 1);
@@ -350,7 +350,7 @@ TEST_F(SlipPrintEngine, TeamNamesAndContestDigits) {
     bool tens;
   };
   for (const Case& c : {Case{7, false}, Case{12, true}, Case{255, true}}) {
-    G().concorso.numero = uint8_t(c.contest);
+    AppSettings().concorso.numero = uint8_t(c.contest);
     PrintMode() = 1;
     prompts_.answerDialog([&](QDialog& w) {
       EXPECT_EQ(Child<QLabel>(w, QStringLiteral("TeamName_0"))->text(), QStringLiteral("Casa 1"));
@@ -370,8 +370,8 @@ TEST_F(SlipPrintEngine, TeamNamesAndContestDigits) {
 TEST_F(SlipPrintEngine, ChooserRemembersTheConfirmedChoice) {
   writeSystem();
   std::vector<std::pair<Report, int16_t>> opened;
-  G().hooks.printerInstalled = [] { return true; };
-  G().hooks.openReport = [&](Report r, int16_t mode) { opened.emplace_back(r, mode); };
+  Hooks().printerInstalled = [] { return true; };
+  Hooks().openReport = [&](Report r, int16_t mode) { opened.emplace_back(r, mode); };
   struct Step {
     int16_t mode;
     int click;  // option clicked, -1 none
@@ -396,8 +396,8 @@ TEST_F(SlipPrintEngine, ChooserRemembersTheConfirmedChoice) {
     printing::DoPrint(s.mode);
     EXPECT_EQ(selected, s.shownSelected) << s.title;
   }
-  G().hooks.openReport = nullptr;
-  G().hooks.printerInstalled = nullptr;
+  Hooks().openReport = nullptr;
+  Hooks().printerInstalled = nullptr;
   ASSERT_EQ(opened.size(), 3u) << messages().join('|').toStdString();
   EXPECT_EQ(opened[0].first, Report::Prospetto);
   EXPECT_EQ(opened[0].second, 0);

@@ -35,7 +35,7 @@ class SpoglioEngine : public qtest::EngineSystemTest {
   void SetUp() override {
     qtest::EngineSystemTest::SetUp();
     qtest::SetTestContest();
-    G().pathSpoglio = file(QStringLiteral("prova.qtl"));
+    AppSettings().pathSpoglio = file(QStringLiteral("prova.qtl"));
     printing::SlipConfig().col4group = 3;
   }
   QStringList texts() const {
@@ -61,7 +61,7 @@ TEST_F(SpoglioEngine, StoredColumnsAreTheEngineColumnsUnderTheContest) {
   EXPECT_EQ(sorted, brute);
 
   checker::SpoglioFile spoglio(checker::TotogolGame());
-  ASSERT_EQ(spoglio.open(G().pathSpoglio), checker::OpenOutcome::Opened);
+  ASSERT_EQ(spoglio.open(AppSettings().pathSpoglio), checker::OpenOutcome::Opened);
   ASSERT_EQ(spoglio.contests().size(), 1u);
   const checker::Contest& contest = spoglio.contests()[0];
   EXPECT_EQ(contest.name, QStringLiteral("Concorso 12 del 21-03-1999"));
@@ -83,7 +83,7 @@ TEST_F(SpoglioEngine, StoredColumnsAreTheEngineColumnsUnderTheContest) {
   std::vector<uint8_t> teams;
   ASSERT_TRUE(spoglio.readTeams(contest.name, teams));
   ASSERT_EQ(teams.size(), 1200u);
-  EXPECT_EQ(std::memcmp(teams.data(), G().concorso.squadre, 1200), 0);
+  EXPECT_EQ(std::memcmp(teams.data(), AppSettings().concorso.squadre, 1200), 0);
   spoglio.close();
 
   // Stored again: asked first, "No" keeps the columns; a second system of
@@ -98,17 +98,17 @@ TEST_F(SpoglioEngine, StoredColumnsAreTheEngineColumnsUnderTheContest) {
 
 TEST_F(SpoglioEngine, RefusedWhenHeldBadMagicOrBadName) {
   // A file a checker holds: refused, untouched.
-  uint32_t created = CreateMagicFile(G().pathSpoglio, printing::kMagicSpoglio);
+  uint32_t created = CreateMagicFile(AppSettings().pathSpoglio, printing::kMagicSpoglio);
   ASSERT_NE(created, 0u);
   Docstore().CloseXFile(created);
-  const QByteArray before = readAll(G().pathSpoglio);
-  const uint32_t holder = Docstore().OpenXFile(FsPath(G().pathSpoglio).c_str(), 0, 0);
+  const QByteArray before = readAll(AppSettings().pathSpoglio);
+  const uint32_t holder = Docstore().OpenXFile(FsPath(AppSettings().pathSpoglio).c_str(), 0, 0);
   ASSERT_NE(holder, 0u);
   EXPECT_FALSE(printing::WriteSystemToSpoglio(QStringLiteral("21-03-1999")));
   EXPECT_EQ(texts(), QStringList{QStringLiteral(
                          "Impossibile aprire il file di spoglio. Il file potrebbe essere usato da altre applicazioni.")});
   Docstore().CloseXFile(holder);
-  EXPECT_EQ(readAll(G().pathSpoglio), before);
+  EXPECT_EQ(readAll(AppSettings().pathSpoglio), before);
 
   // Not a results-check file.
   prompts_.clear();
@@ -116,18 +116,18 @@ TEST_F(SpoglioEngine, RefusedWhenHeldBadMagicOrBadName) {
   created = CreateMagicFile(other, 0x12345678u);
   ASSERT_NE(created, 0u);
   Docstore().CloseXFile(created);
-  G().pathSpoglio = other;
+  AppSettings().pathSpoglio = other;
   EXPECT_FALSE(printing::WriteSystemToSpoglio(QStringLiteral("21-03-1999")));
   EXPECT_EQ(texts(), QStringList{other + QStringLiteral(" non è un file di spoglio.")});
 
   // Names the file cannot hold whole are refused, not cut.
-  G().pathSpoglio = file(QStringLiteral("nuovo.qtl"));
+  AppSettings().pathSpoglio = file(QStringLiteral("nuovo.qtl"));
   for (const char* name : {"/x/.qsy", "/x/a:b.qsy", "/x/NomeMoltoLungoCheNonStaInTrentunoCaratteri.qsy"}) {
     prompts_.clear();
     sis().sisPath = QString::fromLatin1(name);
     EXPECT_FALSE(printing::WriteSystemToSpoglio(QStringLiteral("21-03-1999"))) << name;
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Impossibile creare spoglio.")}) << name;
-    EXPECT_FALSE(QFile::exists(G().pathSpoglio)) << name;
+    EXPECT_FALSE(QFile::exists(AppSettings().pathSpoglio)) << name;
   }
 }
 

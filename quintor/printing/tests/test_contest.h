@@ -10,7 +10,7 @@
 namespace qtest {
 
 inline void SetTestContest() {
-  auto& c = quintor::G().concorso;
+  auto& c = quintor::AppSettings().concorso;
   c.numero = 12;
   std::memcpy(c.del, "21-03-1999", 11);
   for (int m = 0; m < 30; ++m) {

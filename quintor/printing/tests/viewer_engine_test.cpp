@@ -29,7 +29,8 @@
 namespace {
 
 namespace records = quintcore::records;
-using quintor::G;
+using quintor::CurrentSystem;
+using quintor::Hooks;
 
 struct Element {
   int code;
@@ -45,7 +46,7 @@ class ViewerEngine : public testing::Test {
     quintor::ResetShellGlobals();
     quintor::printing::ResetViewerState();
     quintor::printing::InstallPrintingHooks();
-    G().hooks.showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r.itemKey); };
+    Hooks().showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r.itemKey); };
     const QString path = dir.filePath(QStringLiteral("motore.qsy"));
     doc = quintor::Docstore().CreateXFile(path.toLocal8Bit().constData());
     ASSERT_NE(doc, 0u);
@@ -56,10 +57,10 @@ class ViewerEngine : public testing::Test {
       ASSERT_NE(quintor::Docstore().CreateFolder(doc, row.name, nullptr), 0) << row.name;
     }
     for (const Element& e : kElements) Write(e);
-    G().sis.sisHandle = doc;
-    G().sis.sisPath = path;
+    CurrentSystem().sisHandle = doc;
+    CurrentSystem().sisPath = path;
     node.setText(0, QStringLiteral("Motore"));
-    G().sis.sisNode = &node;
+    CurrentSystem().sisNode = &node;
   }
   void TearDown() override {
     if (quintor::printing::Viewer* v = quintor::printing::CurrentViewer()) delete v;
@@ -136,13 +137,13 @@ class ViewerEngine : public testing::Test {
 };
 
 TEST_F(ViewerEngine, BoxesOfTheEngineForEachShowFlag) {
-  G().hooks.showViewer();
+  Hooks().showViewer();
   quintor::printing::Viewer* v = quintor::printing::CurrentViewer();
   ASSERT_NE(v, nullptr);
   for (uint32_t flags : {0u, 1u, 3u, 2u}) {
     v->findChild<QAction*>(QStringLiteral("ViewerMenuShowDisabled"))->setChecked((flags & 1) != 0);
     v->findChild<QAction*>(QStringLiteral("ViewerMenuShowStats"))->setChecked((flags & 2) != 0);
-    G().hooks.refreshViewer();
+    Hooks().refreshViewer();
     const std::vector<QString> expected = Expected(flags);
     ASSERT_EQ(v->boxCount(), int(expected.size())) << flags;
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Motore [%1 Condizioni]").arg(expected.size()));

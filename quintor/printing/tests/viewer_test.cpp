@@ -34,7 +34,9 @@ namespace {
 using quintor::printing::CondBoxInfoRec;
 using quintor::printing::CondBoxRowRec;
 
-using quintor::G;
+using quintor::AppSettings;
+using quintor::CurrentSystem;
+using quintor::Hooks;
 using quintor::printing::Viewer;
 using ui::ScriptedPrompts;
 
@@ -45,11 +47,11 @@ class ViewerTest : public testing::Test {
     quintor::printing::ResetViewerState();
     quintor::printing::setCondLists(&lists);
     quintor::printing::InstallPrintingHooks();
-    G().hooks.showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r); };
+    Hooks().showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r); };
   }
   void TearDown() override {
     if (Viewer* v = quintor::printing::CurrentViewer()) delete v;
-    if (G().sis.sisHandle != 0) quintor::Docstore().CloseXFile(G().sis.sisHandle);
+    if (CurrentSystem().sisHandle != 0) quintor::Docstore().CloseXFile(CurrentSystem().sisHandle);
     quintor::printing::setCondLists(nullptr);
     quintor::ResetShellGlobals();
   }
@@ -62,14 +64,14 @@ class ViewerTest : public testing::Test {
     const uint32_t handle = quintor::Docstore().CreateXFile(p.constData());
     ASSERT_NE(handle, 0u);
     ASSERT_TRUE(quintor::WriteSistemaFlags(handle, path, -1, statistics ? 1 : 0, 0));
-    G().sis.sisHandle = handle;
-    G().sis.sisPath = path;
+    CurrentSystem().sisHandle = handle;
+    CurrentSystem().sisPath = path;
     node.setText(0, QStringLiteral("Prova"));
-    G().sis.sisNode = &node;
+    CurrentSystem().sisNode = &node;
   }
 
   Viewer* Show() {
-    G().hooks.showViewer();
+    Hooks().showViewer();
     Viewer* v = quintor::printing::CurrentViewer();
     EXPECT_NE(v, nullptr);
     QApplication::processEvents();
@@ -109,7 +111,7 @@ TEST_F(ViewerTest, NoSystemLeavesAnEmptyStripAndTheMenusOff) {
   Viewer* v = Show();
   EXPECT_EQ(v->boxCount(), 0);
   EXPECT_EQ(v->windowTitle(), QStringLiteral("Lista Condizioni [0 Condizioni]"));
-  EXPECT_EQ(G().viewerMode, -1);
+  EXPECT_EQ(AppSettings().viewerMode, -1);
   for (int k = 1; k <= 18; ++k) EXPECT_FALSE(KindItem(v, k)->isEnabled()) << k;
   EXPECT_FALSE(KindItem(v, 0)->isVisible());
   EXPECT_FALSE(Child<QAction>(v, "ViewerMenuFindByName")->isEnabled());
@@ -158,9 +160,9 @@ TEST_F(ViewerTest, HitTestScrollAndDoubleClickOpenTheEditor) {
   OpenSystem();
   lists.conditions = qtest::OneOfEachKind();
   const QString key = QStringLiteral("Resti\\7.107");
-  ASSERT_EQ(quintor::Docstore().CreateFolder(G().sis.sisHandle, "Resti", nullptr), 1);
-  ASSERT_EQ(quintor::Docstore().CreateFolder(G().sis.sisHandle, "Resti\\7.107", nullptr), 1);
-  ASSERT_TRUE(quintor::WriteInfoItem(G().sis.sisHandle, key, quintor::MakeInfoItem(12, QStringLiteral("I resti"))));
+  ASSERT_EQ(quintor::Docstore().CreateFolder(CurrentSystem().sisHandle, "Resti", nullptr), 1);
+  ASSERT_EQ(quintor::Docstore().CreateFolder(CurrentSystem().sisHandle, "Resti\\7.107", nullptr), 1);
+  ASSERT_TRUE(quintor::WriteInfoItem(CurrentSystem().sisHandle, key, quintor::MakeInfoItem(12, QStringLiteral("I resti"))));
   Viewer* v = Show();
   const auto& edges = v->boxEdges();
   ASSERT_GE(edges.size(), 3u);
@@ -260,16 +262,16 @@ TEST_F(ViewerTest, RefreshKeepsTheBoxWhileItExists) {
   Viewer* v = Show();
   auto* scroll = Child<QScrollBar>(v, "HScroll");
   scroll->setValue(10);
-  G().hooks.refreshViewer();
+  Hooks().refreshViewer();
   EXPECT_EQ(scroll->value(), 10);
   lists.conditions.resize(4);
-  G().hooks.refreshViewer();
+  Hooks().refreshViewer();
   EXPECT_EQ(v->boxCount(), 4);
   EXPECT_EQ(scroll->value(), 0);
   // Off: the refresh leaves the viewer alone.
   lists.conditions.resize(2);
-  G().viewerMode = 0;
-  G().hooks.refreshViewer();
+  AppSettings().viewerMode = 0;
+  Hooks().refreshViewer();
   EXPECT_EQ(v->boxCount(), 4);
 }
 
@@ -308,14 +310,14 @@ TEST_F(ViewerTest, ClosingAndKeys) {
   ASSERT_TRUE(shell::WriteRegValue(-1, QStringLiteral("Viewer Mode")));
   // Closed by the program: the setting stays.
   Viewer* v = Show();
-  G().hooks.unloadViewer();
+  Hooks().unloadViewer();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(quintor::printing::CurrentViewer(), nullptr);
   int16_t stored = 0;
   ASSERT_TRUE(shell::ReadRegValue(stored, QStringLiteral("Viewer Mode")));
   EXPECT_EQ(stored, -1);
-  EXPECT_EQ(G().viewerMode, -1);
+  EXPECT_EQ(AppSettings().viewerMode, -1);
 
   // F5 goes to the open editor.
   QLineEdit editor;
@@ -339,18 +341,18 @@ TEST_F(ViewerTest, ClosingAndKeys) {
   // Closed by the user: off and stored off.
   v->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(G().viewerMode, 0);
+  EXPECT_EQ(AppSettings().viewerMode, 0);
   ASSERT_TRUE(shell::ReadRegValue(stored, QStringLiteral("Viewer Mode")));
   EXPECT_EQ(stored, 0);
 
   // F3 turns it off through the shell's toggle; the position is remembered.
-  G().viewerMode = -1;
+  AppSettings().viewerMode = -1;
   v = Show();
   v->move(123, 45);
   QApplication::processEvents();
   QTest::keyClick(Child<QWidget>(v, "Content"), Qt::Key_F3);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(G().viewerMode, 0);
+  EXPECT_EQ(AppSettings().viewerMode, 0);
   EXPECT_EQ(quintor::printing::CurrentViewer(), nullptr);
 }
 

@@ -150,7 +150,7 @@ int16_t ReadStoricoRange(uint32_t file, StoricoRangeRec& range) {
 }
 
 int32_t LaunchCalc(uint32_t& flags, int32_t kind, const uint8_t (&testColumn)[8], const QString& path) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) {
     shell::ShowError(6);
     return 0;
@@ -162,7 +162,7 @@ int32_t LaunchCalc(uint32_t& flags, int32_t kind, const uint8_t (&testColumn)[8]
   std::string name;
   if (kind == 0 && !IsGridPronPath(path)) {
     const QString columns = PronFileName(s.sisHandle, path);
-    if (columns.isEmpty() && G().pathStorico.isEmpty()) {
+    if (columns.isEmpty() && AppSettings().pathStorico.isEmpty()) {
       shell::ShowError(13, false, {QStringLiteral("da file valido")});
       return 0;
     }
@@ -176,7 +176,7 @@ int32_t LaunchCalc(uint32_t& flags, int32_t kind, const uint8_t (&testColumn)[8]
 
   uint32_t mode = 0;
   const SistemaFlagsRec stored = ReadSistemaFlags(s.sisHandle, s.sisPath);
-  G().lastStatsFlag = stored.statistics;
+  CurrentSystem().lastStatsFlag = stored.statistics;
   if (stored.outOfDate != -1) mode = 1;
 
   CalcParamsRec params;
@@ -210,7 +210,7 @@ int32_t LaunchCalc(uint32_t& flags, int32_t kind, const uint8_t (&testColumn)[8]
   std::memcpy(params.testColumn, testColumn, sizeof params.testColumn);
   ReadStoricoRange(s.sisHandle, params.storico);
 
-  G().curCalcKind = kind;
+  CurrentSystem().curCalcKind = kind;
   if (configuredKind(kind) && config.saveStatistics != 0) flags |= kCalcStatistics;
   // Every run that the engine or the end of the run writes into the
   // document makes the memory copy unsaved.
@@ -244,20 +244,20 @@ void FinishCalc() {
   static_assert(sizeof words == sizeof info);
   std::memcpy(&info, words, sizeof info);
 
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (s.sisPath.isEmpty()) return;  // the system went away meanwhile
   if (s.sisHandle == 0 && !ReopenSistema()) return;
-  if (!reported || info.stopped != 0 || G().curCalcKind == 3) return;
-  G().lastStatsFlag = (info.flags & kCalcStatistics) ? -1 : 0;
-  WriteLastCalc(s.sisHandle, G().lastStatsFlag, info);
-  WriteSistemaFlags(s.sisHandle, s.sisPath, 0, G().lastStatsFlag, 0);
-  CallHook(G().hooks.showSistemaStatus);
+  if (!reported || info.stopped != 0 || CurrentSystem().curCalcKind == 3) return;
+  CurrentSystem().lastStatsFlag = (info.flags & kCalcStatistics) ? -1 : 0;
+  WriteLastCalc(s.sisHandle, CurrentSystem().lastStatsFlag, info);
+  WriteSistemaFlags(s.sisHandle, s.sisPath, 0, CurrentSystem().lastStatsFlag, 0);
+  CallHook(Hooks().showSistemaStatus);
   WriteSisConfigModif(s.sisHandle, 0);
   SetMemFileModified(s.sisHandle, -1);
 }
 
 bool ReopenSistema() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   s.sisHandle = OpenStorage(s.sisPath);
   if (s.sisHandle != 0) return true;
   shell::ShowError(15);
@@ -300,14 +300,14 @@ double CalcTotalCost(const CalcInfoRec& info) {
 
 void InvalidateStoredCalc(uint32_t& file, const QString& path) {
   WriteSistemaFlags(file, path, -1, 0, 0);
-  if (file != 0 && file == G().sis.sisHandle) CallHook(G().hooks.clearPanelStat);
+  if (file != 0 && file == CurrentSystem().sisHandle) CallHook(Hooks().clearPanelStat);
   withDocumentClosed(file, path, [&path](uint32_t handle) {
     Quintcore().invalidateCalc(FsPath(path).c_str(), handle);
   });
 }
 
 void DropKeptCalc() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   const QString path = s.sisPath;
   withDocumentClosed(s.sisHandle, path, [&path](uint32_t handle) {
     Quintcore().invalidateCalc(FsPath(path).c_str(), handle);

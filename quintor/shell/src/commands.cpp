@@ -26,10 +26,10 @@
 namespace quintor {
 namespace {
 
-QWidget* owner() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* owner() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 bool allowedDrive(const QString& path) {
-  return !G().hooks.checkRemovableDrive || G().hooks.checkRemovableDrive(path);
+  return !Hooks().checkRemovableDrive || Hooks().checkRemovableDrive(path);
 }
 
 void deleteFile(const QString& path) { ::unlink(FsPath(path).c_str()); }
@@ -74,8 +74,8 @@ bool PathOnRemovableDevice(const QString& path) {
 void SetRemovableTest(RemovableTest test) { removableTest() = std::move(test); }
 
 bool CheckRemovableDrive(const QString& path) {
-  int16_t stored = G().memoryMode;
-  if (!shell::ReadMemoryMode(stored)) stored = G().memoryMode;
+  int16_t stored = AppSettings().memoryMode;
+  if (!shell::ReadMemoryMode(stored)) stored = AppSettings().memoryMode;
   if (stored != 0 || MemoryMode()) return true;
   const bool removable = removableTest() ? removableTest()(path) : PathOnRemovableDevice(path);
   if (!removable) return true;
@@ -103,53 +103,51 @@ bool CheckRemovableDrive(const QString& path) {
 }
 
 void NewCommand() {
-  ShellGlobals& g = G();
-  CallHook(g.hooks.restoreMainWindow);
+  CallHook(Hooks().restoreMainWindow);
   QString name;
   QString path;
   do {
-    ++g.newSisCounter;
-    name = QStringLiteral("SisCond%1.qsy").arg(g.newSisCounter);
-    path = QDir(g.dirSistemi).filePath(name);
-  } while (IsSistemaOpen(path, g.tree));
+    ++Workspace().newSisCounter;
+    name = QStringLiteral("SisCond%1.qsy").arg(Workspace().newSisCounter);
+    path = QDir(AppSettings().dirSistemi).filePath(name);
+  } while (IsSistemaOpen(path, Workspace().tree));
   if (!MemoryMode() && QFileInfo::exists(path)) {
     ui::FileRequest r;
     r.title = QStringLiteral("Nuovo");
-    r.folder = g.dirSistemi;
+    r.folder = AppSettings().dirSistemi;
     r.fileName = name;
     r.filter = QString::fromLatin1(kSistemaFilter);
     path = withSistemaExtension(ui::prompts().saveFile(r, owner()));
   }
   if (path.isEmpty()) {
-    --g.newSisCounter;  // the next new system proposes the same name
+    --Workspace().newSisCounter;  // the next new system proposes the same name
     return;
   }
   if (!allowedDrive(path)) return;
-  NewSistema(path, g.tree);
-  CallHook(g.hooks.toolBarEnable, true);
+  NewSistema(path, Workspace().tree);
+  CallHook(Hooks().toolBarEnable, true);
 }
 
 void OpenCommand(const QString& given) {
-  ShellGlobals& g = G();
-  CallHook(g.hooks.restoreMainWindow);
+  CallHook(Hooks().restoreMainWindow);
   QString path = given;
   if (path.isEmpty()) {
     ui::FileRequest r;
     r.title = QStringLiteral("Apri");
-    r.folder = g.dirSistemi;
+    r.folder = AppSettings().dirSistemi;
     r.filter = QString::fromLatin1(kSistemaFilter);
     path = ui::prompts().openFile(r, owner());
     if (path.isEmpty()) return;
   }
   if (!allowedDrive(path)) return;
-  OpenSistema(path, g.tree);
-  if (g.sis.sisHandle != 0) CallHook(g.hooks.toolBarEnable, true);
+  OpenSistema(path, Workspace().tree);
+  if (CurrentSystem().sisHandle != 0) CallHook(Hooks().toolBarEnable, true);
 }
 
 bool IsUntitledSistema() {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.sisNode == nullptr || !s.sisNode->text(0).startsWith(QLatin1String("SisCond"))) return false;
-  return SamePath(QFileInfo(s.sisPath).absolutePath(), G().dirSistemi);
+  return SamePath(QFileInfo(s.sisPath).absolutePath(), AppSettings().dirSistemi);
 }
 
 QString AskSaveName(const QString& path) {
@@ -162,7 +160,7 @@ QString AskSaveName(const QString& path) {
   r.filter = QString::fromLatin1(kSistemaFilter);
   const QString chosen = withSistemaExtension(ui::prompts().saveFile(r, owner()));
   if (chosen.isEmpty()) return QString();
-  if (IsSistemaOpen(chosen, G().tree) && !SamePath(chosen, G().sis.sisPath)) {
+  if (IsSistemaOpen(chosen, Workspace().tree) && !SamePath(chosen, CurrentSystem().sisPath)) {
     shell::ShowError(4, false, {shell::GetFileNamePart(chosen) + QStringLiteral(": risulta già aperto")});
     return QString();
   }
@@ -170,7 +168,7 @@ QString AskSaveName(const QString& path) {
 }
 
 bool SaveCommand(int16_t saveFlag) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) {
     shell::ShowError(6);
     return false;
@@ -180,13 +178,13 @@ bool SaveCommand(int16_t saveFlag) {
   const QString name = untitled || saveFlag == 0 ? AskSaveName(s.sisPath) : s.sisPath;
   if (name.isEmpty()) return false;
   if (!SaveSistema(name)) return false;
-  CallHook(G().hooks.updateViewerCaption);
+  CallHook(Hooks().updateViewerCaption);
   if (!MemoryMode() && untitled && !SamePath(name, old)) deleteFile(old);
   return true;
 }
 
 bool CloseCommand() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) {
     shell::ShowError(6);
     return true;
@@ -213,13 +211,13 @@ bool CloseCommand() {
   }
   if (!decision) return false;
   const QString saved = s.sisPath;
-  const bool closed = CloseSistema(s.sisPath, G().tree);
+  const bool closed = CloseSistema(s.sisPath, Workspace().tree);
   if (closed && !MemoryMode() && untitled && !SamePath(old, saved)) deleteFile(old);
   return closed;
 }
 
 bool QuitApplication() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   while (s.sisHandle != 0) {
     const QTreeWidgetItem* before = s.sisNode;
     if (!CloseCommand()) return false;

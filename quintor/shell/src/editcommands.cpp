@@ -24,20 +24,20 @@ namespace {
 
 constexpr int kMaxNameLength = 30;
 
-QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 QTreeWidget* currentListView() {
   FListView* w = CurrentListWindow();
   return w != nullptr ? w->ListView1 : nullptr;
 }
 
-bool treeHasFocus() { return G().focusControl != nullptr && G().focusControl == G().tree; }
+bool treeHasFocus() { return Workspace().focusControl != nullptr && Workspace().focusControl == Workspace().tree; }
 
 // Results out of date and the memory-held document modified, after the
 // elements of the current system changed.
 void elementsChanged() {
-  CurrentSistema& s = G().sis;
-  CallHook(G().hooks.refreshViewer);
+  SystemDocument& s = CurrentSystem();
+  CallHook(Hooks().refreshViewer);
   InvalidateStoredCalc(s.sisHandle, s.sisPath);
   SetMemFileModified(s.sisHandle, -1);
 }
@@ -45,15 +45,15 @@ void elementsChanged() {
 // The recovery tool windows list again what the elements of these kinds
 // use.
 void refreshToolRecs(const std::vector<int>& kindSlots) {
-  if (!kindSlots.empty()) CallHook(G().hooks.refreshToolRecLists, kindSlots);
+  if (!kindSlots.empty()) CallHook(Hooks().refreshToolRecLists, kindSlots);
 }
 
 // The tree's copy: a system node copies its conditions, a kind folder its
 // elements; only nodes of the current system.
 bool copyTreeNode(uint32_t file) {
-  QTreeWidget* tree = G().tree;
+  QTreeWidget* tree = Workspace().tree;
   QTreeWidgetItem* node = tree != nullptr ? tree->currentItem() : nullptr;
-  if (node == nullptr || SistemaNodeOf(node) != G().sis.sisNode) return false;
+  if (node == nullptr || SistemaNodeOf(node) != CurrentSystem().sisNode) return false;
   const int slot = NodeSlot(node);
   const shell::ElementKindRec* k = shell::KindRow(slot);
   const int type = k != nullptr ? k->nodeType : 0;
@@ -67,12 +67,12 @@ bool copyTreeNode(uint32_t file) {
 
 bool CopyCommand() {
   shell::ClipReset();
-  QWidget* focus = G().focusControl;
-  const uint32_t file = G().sis.sisHandle;
+  QWidget* focus = Workspace().focusControl;
+  const uint32_t file = CurrentSystem().sisHandle;
   if (focus == nullptr || file == 0) return false;
   ui::Hourglass wait;
   bool ok = false;
-  if (focus == G().tree) {
+  if (focus == Workspace().tree) {
     ok = copyTreeNode(file);
   } else if (auto* list = qobject_cast<QTreeWidget*>(focus)) {
     ok = true;
@@ -98,15 +98,15 @@ void CutCommand() {
   std::vector<int> kindSlots;
   // An element that cannot be deleted stops the cut: what follows stays.
   for (const CopiedElement& e : copied) {
-    if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, e.path, e.slot)) break;
+    if (!RemoveElement(CurrentSystem().sisHandle, CurrentSystem().sisPath, e.path, e.slot)) break;
     kindSlots.push_back(e.slot);
   }
-  CallHook(G().hooks.refreshViewer);
+  CallHook(Hooks().refreshViewer);
   refreshToolRecs(kindSlots);
 }
 
 void PasteCommand() {
-  if (G().sis.sisHandle == 0) {
+  if (CurrentSystem().sisHandle == 0) {
     shell::ShowError(6);
     return;
   }
@@ -115,7 +115,7 @@ void PasteCommand() {
   ui::Hourglass wait;
   int32_t slot = 0;
   std::vector<int> kindSlots;
-  while (PasteElement(G().sis.sisHandle, *reader, slot) == -1) kindSlots.push_back(slot);
+  while (PasteElement(CurrentSystem().sisHandle, *reader, slot) == -1) kindSlots.push_back(slot);
   elementsChanged();
   refreshToolRecs(kindSlots);
 }
@@ -127,7 +127,7 @@ void SetSelectedState(QTreeWidget* list, int16_t state) {
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
     const int slot = ItemSlot(item);
-    if (item->isSelected() && SetElementState(G().sis.sisHandle, list, ItemKey(item), item->text(0), slot, state) == -1)
+    if (item->isSelected() && SetElementState(CurrentSystem().sisHandle, list, ItemKey(item), item->text(0), slot, state) == -1)
       kindSlots.push_back(slot);
   }
   if (kindSlots.empty()) return;
@@ -157,7 +157,7 @@ void StateCommand(int16_t state) {
 
 void DeleteSelectedElements() {
   QTreeWidget* list = currentListView();
-  if (list == nullptr || G().sis.sisHandle == 0) return;
+  if (list == nullptr || CurrentSystem().sisHandle == 0) return;
   ui::Hourglass wait;
   bool all = false;
   std::vector<int> kindSlots;
@@ -176,7 +176,7 @@ void DeleteSelectedElements() {
     }
     noted = i > 0 ? ItemKey(list->topLevelItem(i - 1)) : QString();
     const int slot = ItemSlot(item);
-    if (!RemoveElement(G().sis.sisHandle, G().sis.sisPath, ItemKey(item), slot)) break;
+    if (!RemoveElement(CurrentSystem().sisHandle, CurrentSystem().sisPath, ItemKey(item), slot)) break;
     kindSlots.push_back(slot);
   }
   if (kindSlots.empty()) return;
@@ -185,7 +185,7 @@ void DeleteSelectedElements() {
     item->setSelected(true);
     list->setCurrentItem(item);
   }
-  CallHook(G().hooks.refreshViewer);
+  CallHook(Hooks().refreshViewer);
   refreshToolRecs(kindSlots);
 }
 
@@ -197,14 +197,14 @@ bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& tex
     shell::ShowError(7);
     return false;
   }
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   const QString key = ItemKey(item);
   const InfoItemRec info = MakeInfoItem(ItemSlot(item), name);
   if (!WriteInfoItem(s.sisHandle, key, info)) return false;
   UpdateElementInLists(list, key, info, ReadElementState(s.sisHandle, KindCodeOf(info.slot), key));
   // A new name is a change the close must offer to save.
   SetMemFileModified(s.sisHandle, -1);
-  CallHook(G().hooks.refreshViewer);
+  CallHook(Hooks().refreshViewer);
   refreshToolRecs({info.slot});
   return true;
 }

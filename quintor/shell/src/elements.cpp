@@ -126,7 +126,7 @@ bool WriteInfoItem(uint32_t file, const QString& elementPath, const InfoItemRec&
 QString InfoName(const InfoItemRec& info) { return shell::TrimBlanks(shell::BytesToString(info.name, sizeof info.name - 1)); }
 
 int16_t ReadElementState(uint32_t file, int kindCode, const QString& elementPath) {
-  if (shell::IsPronKind(kindCode)) return SameElementPath(elementPath, G().sis.pronPath) ? 1 : 0;
+  if (shell::IsPronKind(kindCode)) return SameElementPath(elementPath, CurrentSystem().pronPath) ? 1 : 0;
   int16_t state = 0;
   if (!ReadItemBytes(file, childPath(elementPath, QStringLiteral("data")), &state, sizeof state)) return 0;
   return state;
@@ -140,7 +140,7 @@ void MarkDocumentModified(uint32_t file) {
 }
 
 bool RemoveElement(uint32_t file, const QString& systemPath, const QString& elementPath, int slot) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   const bool enabledPron = !s.pronPath.isEmpty() && SameElementPath(elementPath, s.pronPath);
   bool wasEnabled = true;
   if (enabledPron) {
@@ -258,7 +258,7 @@ void RemoveElementFromLists(const QString& elementPath, int slot) {
 int16_t SetElementState(uint32_t file, QTreeWidget* list, const QString& elementPath, const QString& name, int slot,
                         int16_t state) {
   const InfoItemRec info = MakeInfoItem(slot, name);
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (shell::IsPronKind(KindCodeOf(slot))) {
     if (state != 1 || SameElementPath(elementPath, s.pronPath)) return 0;
     if (WritePronAbilitato(file, elementPath) != -1) return 0;
@@ -354,8 +354,8 @@ int16_t CopyElementTo(uint32_t source, uint32_t target, const QString& elementPa
     return 0;
   }
   if (shell::IsPronKind(KindCodeOf(info.slot)) && ReadPronAbilitato(target).isEmpty() &&
-      WritePronAbilitato(target, path) == -1 && target == G().sis.sisHandle)
-    G().sis.pronPath = path;
+      WritePronAbilitato(target, path) == -1 && target == CurrentSystem().sisHandle)
+    CurrentSystem().pronPath = path;
   return -1;
 }
 
@@ -431,7 +431,7 @@ int16_t PasteElement(uint32_t file, shell::ClipReader& reader, int32_t& slot) {
     MarkDocumentModified(file);
     return 0;
   }
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (shell::IsPronKind(KindCodeOf(kind)) && ReadPronAbilitato(file).isEmpty() &&
       WritePronAbilitato(file, path) == -1 && file == s.sisHandle)
     s.pronPath = path;

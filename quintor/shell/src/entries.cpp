@@ -16,7 +16,7 @@
 namespace quintor {
 namespace {
 
-QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 QTreeWidget* currentListView() {
   FListView* w = CurrentListWindow();
@@ -46,7 +46,7 @@ void ShowElementEditor(const QString& itemKey, const QString& itemName, int kind
   request.editor = editor;
   request.listView = listView;
   request.caller = caller;
-  CallHook(G().hooks.showElementEditor, request);
+  CallHook(Hooks().showElementEditor, request);
 }
 
 void OpenSelectedElement(QTreeWidget* list) {
@@ -73,43 +73,42 @@ void NewElementOfKind(int kindCode) {
 void ImportColumnFile() {
   constexpr int kKindGruppiCondizionati = 101;
   if (SelectKindNode(CurrentListWindow(), kKindGruppiCondizionati) == 0) return;
-  CallHook(G().hooks.importColonnare, currentListView(), mainWindow());
+  CallHook(Hooks().importColonnare, currentListView(), mainWindow());
 }
 
 int16_t SelectKindNode(FListView* window, int kindCode) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0 || s.sisNode == nullptr) {
     shell::ShowError(6);
     return 0;
   }
   QTreeWidgetItem* node = KindNodeOf(s.sisNode, kindCode);
   if (node == nullptr) return -1;
-  if (QTreeWidget* tree = G().tree; tree != nullptr && tree->currentItem() != node) tree->setCurrentItem(node);
+  if (QTreeWidget* tree = Workspace().tree; tree != nullptr && tree->currentItem() != node) tree->setCurrentItem(node);
   const int slot = NodeSlot(node);
   if (window != nullptr && window->tag() != QString::number(slot)) SetListWindowKind(window, slot);
   return -1;
 }
 
 void ToggleViewer() {
-  ShellGlobals& g = G();
-  g.viewerMode = g.viewerMode != 0 ? 0 : -1;
-  shell::WriteRegValue(g.viewerMode, QStringLiteral("Viewer Mode"));
-  if (g.viewerMode != 0)
-    CallHook(g.hooks.showViewer);
+  AppSettings().viewerMode = AppSettings().viewerMode != 0 ? 0 : -1;
+  shell::WriteRegValue(AppSettings().viewerMode, QStringLiteral("Viewer Mode"));
+  if (AppSettings().viewerMode != 0)
+    CallHook(Hooks().showViewer);
   else
-    CallHook(g.hooks.unloadViewer);
+    CallHook(Hooks().unloadViewer);
 }
 
 void ShowToolRec(bool link) {
-  if (G().sis.sisHandle == 0) {
+  if (CurrentSystem().sisHandle == 0) {
     shell::ShowError(6);
     return;
   }
-  CallHook(G().hooks.showToolRec, link);
+  CallHook(Hooks().showToolRec, link);
 }
 
 bool PrinterInstalled() {
-  const auto& installed = G().hooks.printerInstalled;
+  const auto& installed = Hooks().printerInstalled;
   return installed && installed();
 }
 

@@ -45,7 +45,7 @@ void FAskQuote::takeNumber() {
 }
 
 void FAskQuote::ShowUp() {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   const int16_t stored = ReadNumQuote(file);
   chosen_ = 0;
   Text1->setText(QString::number(stored));

@@ -77,11 +77,11 @@ struct EditStates {
 
 EditStates editStates() {
   EditStates e;
-  QWidget* focus = G().focusControl;
+  QWidget* focus = Workspace().focusControl;
   e.focus = focus != nullptr;
   e.paste = shell::ClipboardHasElements();
   int code = 0;
-  if (focus != nullptr && focus == G().tree) {
+  if (focus != nullptr && focus == Workspace().tree) {
     const FListView* w = CurrentListWindow();
     const int slot = w != nullptr ? w->tag().toInt() : 0;
     code = slot > 0 ? KindCodeOf(slot) : 0;
@@ -250,7 +250,7 @@ void FListView::buildBackMenu() {
   AddMenuItem(back_, "MBackSelectAll", QStringLiteral("Seleziona tutto"), [] { SelectAllItems(); });
   AddMenuItem(back_, "MBackNavigate", QStringLiteral("Barra navigazione"), [] { ShowNavigateBar(); });
   AddMenuItem(back_, "MBackPron", QStringLiteral("Pronostico"), [] { OpenPronAbilitato(); });
-  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), [] { CallHook(G().hooks.showViewer); });
+  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), [] { CallHook(Hooks().showViewer); });
   back_->addSeparator()->setObjectName(QStringLiteral("MBackSeparator"));
   AddMenuItem(back_, "MBackClose", QStringLiteral("Chiudi sistema"), [] { CloseCommand(); });
   connect(back_, &QMenu::aboutToShow, this, [this] { updateBackMenu(); });
@@ -284,13 +284,13 @@ void FListView::updateBackMenu() {
   EnableMenuEntry(back_, "MBackNew", !t.isEmpty() && ((slot != -1 && slot != 0) || selected != nullptr));
   for (const char* name : {"MBackCopy", "MBackCut", "MBackCancel"}) EnableMenuEntry(back_, name, e.focus);
   EnableMenuEntry(back_, "MBackPaste", e.paste);
-  EnableMenuEntry(back_, "MBackClose", !backForList_ && G().sis.sisHandle != 0);
+  EnableMenuEntry(back_, "MBackClose", !backForList_ && CurrentSystem().sisHandle != 0);
   EnableMenuEntry(back_, "MBackEnable", e.enable);
   EnableMenuEntry(back_, "MBackDisable", e.disable);
   EnableMenuEntry(back_, "MBackSelectAll", e.selectAll);
   EnableMenuEntry(back_, "MBackStatistico", e.statistico);
   EnableMenuEntry(back_, "MBackNavigate", true);
-  EnableMenuEntry(back_, "MBackPron", !G().sis.pronPath.isEmpty());
+  EnableMenuEntry(back_, "MBackPron", !CurrentSystem().pronPath.isEmpty());
 }
 
 void FListView::ghostItem(const QString& key) {
@@ -684,7 +684,7 @@ void UnloadListWindow(FListView* window) {
 void ResetListWindows() {
   ListTable& t = T();
   t.current = nullptr;
-  G().focusControl = nullptr;
+  Workspace().focusControl = nullptr;
   if (t.host != nullptr) {
     t.host->ToolBarEnable(false);
     if (t.host->LVName != nullptr) t.host->LVName->setCurrentIndex(-1);
@@ -701,7 +701,7 @@ void SetCurrentListWindow(FListView* window) {
   ListTable& t = T();
   if (window == nullptr || (t.host != nullptr && !t.host->isEnabled())) return;
   t.current = window;
-  G().focusControl = window->ListView1->topLevelItemCount() > 0 ? window->ListView1 : nullptr;
+  Workspace().focusControl = window->ListView1->topLevelItemCount() > 0 ? window->ListView1 : nullptr;
   if (t.host != nullptr) t.host->UseMenus(window);
 }
 
@@ -748,15 +748,15 @@ void ShowListKind(int slot) {
   w->setWindowTitle(caption);
   if (QMdiSubWindow* f = frameOf(w)) f->setWindowTitle(caption);
   w->setTag(QString::number(slot));
-  QTreeWidgetItem* node = G().sis.sisNode;
-  QTreeWidget* tree = G().tree;
+  QTreeWidgetItem* node = CurrentSystem().sisNode;
+  QTreeWidget* tree = Workspace().tree;
   if (slot != -1 && node != nullptr) {
     for (int i = 0; i < node->childCount(); ++i)
       if (NodeSlot(node->child(i)) == slot) node = node->child(i);
   }
   if (tree != nullptr && node != nullptr) tree->setCurrentItem(node);
   FillElementList(w->ListView1, slot);
-  if (w->ListView1->topLevelItemCount() > 0) G().focusControl = w->ListView1;
+  if (w->ListView1->topLevelItemCount() > 0) Workspace().focusControl = w->ListView1;
 }
 
 // ---- Layouts ----
@@ -866,7 +866,7 @@ void ApplyListLayout(const std::vector<LViewDescrRec>& layout) {
 }
 
 void DefaultListLayout() {
-  std::vector<LViewDescrRec> layout = LoadListLayout(G().sis.sisHandle);
+  std::vector<LViewDescrRec> layout = LoadListLayout(CurrentSystem().sisHandle);
   if (layout.empty()) {
     static const int slot = shell::FindKindSlot(1, 120);
     LViewDescrRec r;
@@ -913,7 +913,7 @@ void RestoreSistemaLayout(const QString& path) {
 }
 
 void InstallListWindowHooks() {
-  ShellHooks& h = G().hooks;
+  ShellHooks& h = Hooks();
   h.keepSistemaLayout = KeepSistemaLayout;
   h.restoreSistemaLayout = RestoreSistemaLayout;
   h.defaultListLayout = DefaultListLayout;

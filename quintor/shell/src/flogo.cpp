@@ -53,7 +53,7 @@ void FLogo::HandOverQueue() {
   if (n == 0) return;
   QStringList queue;
   for (int i = 0; i < n; ++i) queue.append(DdeCmdList->item(i)->text());
-  G().ddeQueue = queue;
+  Workspace().ddeQueue = queue;
 }
 
 void FLogo::paintEvent(QPaintEvent*) {

@@ -125,8 +125,8 @@ void FillToolsMenu(QMenu* tools, bool startsEveryProgram) {
                         (startsEveryProgram || name == QLatin1String("MSpoglio") || name == QLatin1String("MEditStor"));
     if (starts)
       run = [title = QString::fromLatin1(t.title), program = QString::fromLatin1(t.program)] { RunTool(title, program); };
-    if (name == QLatin1String("MConfig")) run = [] { CallHook(G().hooks.showConfig); };
-    if (name == QLatin1String("MEtere")) run = [] { CallHook(G().hooks.broadcastUpdate); };
+    if (name == QLatin1String("MConfig")) run = [] { CallHook(Hooks().showConfig); };
+    if (name == QLatin1String("MEtere")) run = [] { CallHook(Hooks().broadcastUpdate); };
     QAction* a = AddMenuItem(tools, t.name, QString::fromUtf8(t.text), std::move(run),
                              t.key.toCombined() != 0 ? QKeySequence(t.key) : QKeySequence());
     if (name == QLatin1String("MIntImm") || name == QLatin1String("MIntAccopp")) {
@@ -163,17 +163,19 @@ FMainMDI::FMainMDI(QWidget* parent) : QMainWindow(parent), TreeView(nullptr), md
   setObjectName(QStringLiteral("FMainMDI"));
   setWindowTitle(QStringLiteral("Quintor"));
   setWindowIcon(ui::ProgramIcon(QStringLiteral("quintor")));
+  holdsDocument_ = HoldCurrentSystem(&document_);
 }
 
 FMainMDI::~FMainMDI() {
+  // Whatever closes after this window still finds the system.
+  if (holdsDocument_) ReleaseCurrentSystem(&document_);
   // The hooks and the fatal-error handler point at this window.
-  ShellGlobals& g = G();
-  if (g.tree == TreeView) g.tree = nullptr;
+  if (Workspace().tree == TreeView) Workspace().tree = nullptr;
   if (TreeView != nullptr) {
-    g.hooks.initStatusBar = nullptr;
-    g.hooks.showSistemaStatus = nullptr;
-    g.hooks.clearPanelStat = nullptr;
-    g.hooks.restoreMainWindow = nullptr;
+    Hooks().initStatusBar = nullptr;
+    Hooks().showSistemaStatus = nullptr;
+    Hooks().clearPanelStat = nullptr;
+    Hooks().restoreMainWindow = nullptr;
     shell::SetFatalErrorHandler(nullptr);
   }
 }
@@ -230,26 +232,25 @@ bool FMainMDI::Load() {
       statusBar()->addPermanentWidget(label);
   }
 
-  ShellGlobals& g = G();
-  g.tree = TreeView;
+  Workspace().tree = TreeView;
   RootNode(TreeView);
-  g.hooks.initStatusBar = [this] { InitStatusBar(QStringLiteral("Quintor")); };
-  g.hooks.showSistemaStatus = [this] { ShowSistemaStatus(); };
-  g.hooks.clearPanelStat = [this] {
+  Hooks().initStatusBar = [this] { InitStatusBar(QStringLiteral("Quintor")); };
+  Hooks().showSistemaStatus = [this] { ShowSistemaStatus(); };
+  Hooks().clearPanelStat = [this] {
     if (QLabel* stat = panel("panelStat")) stat->clear();
   };
-  g.hooks.restoreMainWindow = [this] {
+  Hooks().restoreMainWindow = [this] {
     if (isMinimized()) showNormal();
   };
-  g.hooks.toolBarEnable = [this](bool fullMode) { ToolBarEnable(fullMode); };
+  Hooks().toolBarEnable = [this](bool fullMode) { ToolBarEnable(fullMode); };
   SetListHost(this);
   InitLayoutTable();
   InstallListWindowHooks();
   ResetListWindows();
   shell::SetFatalErrorHandler([this] { close(); });
-  g.hooks.checkRemovableDrive = CheckRemovableDrive;
-  g.hooks.showConfig = ShowConfig;
-  g.hooks.openElementLists = [] {
+  Hooks().checkRemovableDrive = CheckRemovableDrive;
+  Hooks().showConfig = ShowConfig;
+  Hooks().openElementLists = [] {
     std::vector<ElementList*> lists;
     for (int i = 0; FListView* w = GetListWindow(i); ++i) lists.push_back(w);
     return lists;
@@ -342,15 +343,15 @@ void FMainMDI::buildToolbar() {
   on("TBNew", [] { NewCommand(); });
   on("TBOpen", [] { OpenCommand(); });
   on("TBSave", [] { SaveCommand(-1); });
-  on("TBPrint", [] { CallHook(G().hooks.doPrint, 0); });
-  on("TBPreview", [] { CallHook(G().hooks.doPrint, 1); });
+  on("TBPrint", [] { CallHook(Hooks().doPrint, 0); });
+  on("TBPreview", [] { CallHook(Hooks().doPrint, 1); });
   on("TBCut", [] { CutCommand(); });
   on("TBCopy", [] {
     CopyCommand();
     CopyList().clear();
   });
   on("TBPaste", [] { PasteCommand(); });
-  on("TBCalc", [] { CallHook(G().hooks.calcImmediato); });
+  on("TBCalc", [] { CallHook(Hooks().calcImmediato); });
   const char* views[] = {"TBLrgIcon", "TBSmallIcon", "TBList", "TBDetails"};
   for (int v = 0; v < 4; ++v)
     on(views[v], [v] {
@@ -422,8 +423,8 @@ void FMainMDI::changeEvent(QEvent* e) {
 void FMainMDI::ShowNavigate() {
   if (navigate_ == nullptr) {
     shell::NavigateHooks hooks;
-    hooks.hasCurrentSystem = [] { return G().sis.sisHandle != 0; };
-    hooks.navigateEditor = [](const QString& key) { CallHook(G().hooks.navigateEditor, key); };
+    hooks.hasCurrentSystem = [] { return CurrentSystem().sisHandle != 0; };
+    hooks.navigateEditor = [](const QString& key) { CallHook(Hooks().navigateEditor, key); };
     hooks.openSelected = [] {
       if (FListView* w = CurrentListWindow()) OpenSelectedElement(w->ListView1);
     };
@@ -437,7 +438,7 @@ void FMainMDI::ShowNavigate() {
 void FMainMDI::openKindFolder(QTreeWidgetItem* node) {
   const int slot = NodeSlot(node);
   const shell::ElementKindRec* k = shell::KindRow(slot);
-  if (node == nullptr || k == nullptr || k->nodeType != 3 || SistemaNodeOf(node) != G().sis.sisNode) return;
+  if (node == nullptr || k == nullptr || k->nodeType != 3 || SistemaNodeOf(node) != document().sisNode) return;
   FListView* list = CurrentListWindow();
   ShowElementEditor(QString(), QString(), k->kindCode, list != nullptr ? list->ListView1 : nullptr, this);
 }
@@ -501,7 +502,7 @@ bool readDragData(const QMimeData* data, DragContent& c) {
 
 QMimeData* MakeTreeDragData(const QTreeWidgetItem* node) {
   DragContent c;
-  c.sisPath = G().sis.sisPath;
+  c.sisPath = CurrentSystem().sisPath;
   c.source = kFromTree;
   c.slot = NodeSlot(node);
   c.keys = QStringList{NodeKey(node)};
@@ -510,7 +511,7 @@ QMimeData* MakeTreeDragData(const QTreeWidgetItem* node) {
 
 QMimeData* MakeListDragData(QTreeWidget* list) {
   DragContent c;
-  c.sisPath = G().sis.sisPath;
+  c.sisPath = CurrentSystem().sisPath;
   c.source = kFromList;
   c.slot = ItemSlot(SelectedListItem(list));
   for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
@@ -521,7 +522,7 @@ QMimeData* MakeListDragData(QTreeWidget* list) {
 bool FMainMDI::DropAllowed(const QMimeData* data, QTreeWidgetItem* node) const {
   DragContent c;
   if (node == nullptr || !readDragData(data, c)) return false;
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = document();
   // What is copied is read from the current system: a drag that began on
   // another one (or before a switch) has nothing to give.
   if (s.sisHandle == 0 || !SamePath(c.sisPath, s.sisPath)) return false;
@@ -550,7 +551,7 @@ bool FMainMDI::DropOnTree(const QMimeData* data, QTreeWidgetItem* node) {
     shell::ShowError(4, false, {path});
     return false;
   }
-  const uint32_t source = G().sis.sisHandle;
+  const uint32_t source = document().sisHandle;
   bool copied = true;
   int32_t count = 0;
   if (c.source == kFromList) {
@@ -649,7 +650,7 @@ void FMainMDI::treeDragMove(const QMimeData* data, int y) {
 }
 
 bool FMainMDI::eventFilter(QObject* watched, QEvent* e) {
-  if (TreeView != nullptr && watched == TreeView && e->type() == QEvent::FocusIn) G().focusControl = TreeView;
+  if (TreeView != nullptr && watched == TreeView && e->type() == QEvent::FocusIn) Workspace().focusControl = TreeView;
   if (TreeView != nullptr && watched == TreeView->viewport() && treeEvent(e)) return true;
   return QMainWindow::eventFilter(watched, e);
 }
@@ -730,7 +731,7 @@ bool FMainMDI::serving() const { return dde_ != nullptr && dde_->isListening(); 
 QLabel* FMainMDI::panel(const char* name) const { return findChild<QLabel*>(QString::fromLatin1(name)); }
 
 void FMainMDI::InitStatusBar(const QString& text) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = document();
   if (s.sisNode == nullptr) {
     setWindowTitle(text);
     for (const PanelDesign& d : kPanels)
@@ -756,7 +757,7 @@ void FMainMDI::InitStatusBar(const QString& text) {
 
 void FMainMDI::ShowSistemaStatus() {
   InitStatusBar(QStringLiteral("Quintor"));
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = document();
   if (s.sisNode == nullptr || s.sisHandle == 0) return;
   // Stale results have no figures worth showing.
   const SistemaFlagsRec flags = ReadSistemaFlags(s.sisHandle, s.sisPath);
@@ -783,8 +784,8 @@ void FMainMDI::nodeClicked(QTreeWidgetItem* node) {
   switch (ActivateSistema(sistema)) {
     case 2:
       UnloadPronEditors();
-      CallHook(G().hooks.restoreSistemaLayout, G().sis.sisPath);
-      CallHook(G().hooks.refreshViewer);
+      CallHook(Hooks().restoreSistemaLayout, document().sisPath);
+      CallHook(Hooks().refreshViewer);
       TreeView->setCurrentItem(node);
       break;
     case 1:
@@ -793,15 +794,15 @@ void FMainMDI::nodeClicked(QTreeWidgetItem* node) {
       TreeView->setCurrentItem(node);
       break;
     default:
-      if (G().sis.sisNode == nullptr) {
-        CallHook(G().hooks.closeAllListWindows);
+      if (document().sisNode == nullptr) {
+        CallHook(Hooks().closeAllListWindows);
         UnloadPronEditors();
       } else {
-        TreeView->setCurrentItem(G().sis.sisNode);
+        TreeView->setCurrentItem(document().sisNode);
       }
       break;
   }
-  G().focusControl = TreeView;
+  Workspace().focusControl = TreeView;
 }
 
 void FMainMDI::closeEvent(QCloseEvent* e) {

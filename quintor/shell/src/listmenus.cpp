@@ -34,13 +34,13 @@ void addHiddenItem(QMenu* menu, const char* name, const QString& text = QString(
   AddMenuItem(menu, name, text, nullptr)->setVisible(false);
 }
 
-bool hasSistema() { return G().sis.sisHandle != 0; }
-bool hasPronostico() { return hasSistema() && !G().sis.pronPath.isEmpty(); }
+bool hasSistema() { return CurrentSystem().sisHandle != 0; }
+bool hasPronostico() { return hasSistema() && !CurrentSystem().pronPath.isEmpty(); }
 
 // The last calculation's results are current and kept statistics.
 bool hasStatistics() {
   if (!hasSistema()) return false;
-  const SistemaFlagsRec flags = ReadSistemaFlags(G().sis.sisHandle, G().sis.sisPath);
+  const SistemaFlagsRec flags = ReadSistemaFlags(CurrentSystem().sisHandle, CurrentSystem().sisPath);
   return flags.outOfDate != -1 && flags.statistics != 0;
 }
 
@@ -129,7 +129,7 @@ void FListView::updateViewMenu() {
   for (QAction* a : findChildren<QAction*>(QStringLiteral("MSortBy"))) a->setEnabled(windows);
   EnableMenuEntry(this, "MRec", hasSistema());
   EnableMenuEntry(this, "MPronoAbil", hasPronostico());
-  if (QAction* viewer = findChild<QAction*>(QStringLiteral("MViewer"))) viewer->setChecked(G().viewerMode != 0);
+  if (QAction* viewer = findChild<QAction*>(QStringLiteral("MViewer"))) viewer->setChecked(AppSettings().viewerMode != 0);
 }
 
 void FListView::buildInsertMenu() {
@@ -167,32 +167,32 @@ void FListView::buildInsertMenu() {
 void FListView::updateInsertMenu() {
   const bool current = hasSistema();
   for (const char* name : {"MProno", "MPicch", "MCond", "MQuote"}) EnableMenuEntry(this, name, current);
-  EnableMenuEntry(this, "MImportCC", current && G().hooks.importColonnare != nullptr);
+  EnableMenuEntry(this, "MImportCC", current && Hooks().importColonnare != nullptr);
   for (const char* name : {"MPronoAccopp", "MCorsaPiu"}) EnableMenuEntry(this, name, false);
 }
 
 void FListView::buildCalcMenu() {
   QMenu* calc = addMenu(QStringLiteral("&Calcolo"), "MCalc");
-  AddMenuItem(calc, "MExec", QStringLiteral("&Calcola..."), [] { CallHook(G().hooks.showCalc, -1); });
-  AddMenuItem(calc, "MCalcImm", QStringLiteral("Calcolo &immediato"), [] { CallHook(G().hooks.calcImmediato); },
+  AddMenuItem(calc, "MExec", QStringLiteral("&Calcola..."), [] { CallHook(Hooks().showCalc, -1); });
+  AddMenuItem(calc, "MCalcImm", QStringLiteral("Calcolo &immediato"), [] { CallHook(Hooks().calcImmediato); },
               QKeySequence(Qt::Key_F5));
-  AddMenuItem(calc, "MConf", QStringLiteral("Con&figura..."), [] { CallHook(G().hooks.showCalc, 0); });
+  AddMenuItem(calc, "MConf", QStringLiteral("Con&figura..."), [] { CallHook(Hooks().showCalc, 0); });
   calc->addSeparator();
-  AddMenuItem(calc, "MDebug", QStringLiteral("&Test sistema..."), [] { CallHook(G().hooks.showDebug); });
+  AddMenuItem(calc, "MDebug", QStringLiteral("&Test sistema..."), [] { CallHook(Hooks().showDebug); });
   AddMenuItem(calc, "MCheckSez", QStringLiteral("&Verifica consistenza"), [] {
     if (!hasPronostico()) {
       shell::ShowError(13);
       return;
     }
-    CallHook(G().hooks.checkSezioni);
+    CallHook(Hooks().checkSezioni);
   });
   calc->addSeparator();
   AddMenuItem(calc, "MDistr", QStringLiteral("&Analisi sistemi"), [] {
-    CallHook(G().hooks.showDistrQuote, GetSistemaName());
+    CallHook(Hooks().showDistrQuote, GetSistemaName());
   });
   addHiddenItem(calc, "MDistrFD");
-  AddMenuItem(calc, "MAnalisiCol", QStringLiteral("Analisi &colonna..."), [] { CallHook(G().hooks.showAnalisiCol); });
-  AddMenuItem(calc, "MValoreCol", QStringLiteral("Valore c&olonna..."), [] { CallHook(G().hooks.showValoreCol); });
+  AddMenuItem(calc, "MAnalisiCol", QStringLiteral("Analisi &colonna..."), [] { CallHook(Hooks().showAnalisiCol); });
+  AddMenuItem(calc, "MValoreCol", QStringLiteral("Valore c&olonna..."), [] { CallHook(Hooks().showValoreCol); });
   addHiddenItem(calc, "MAnalisiStat");
   EnableMenuEntry(calc, "MAnalisiStat", false);
   connect(calc, &QMenu::aboutToShow, this, [this] { updateCalcMenu(); });

@@ -35,7 +35,7 @@ void QuintorMain::wait(int ms) {
 }
 
 bool QuintorMain::Run() {
-  G().ddeQueue = QStringList{QString()};
+  Workspace().ddeQueue = QStringList{QString()};
   ui::setScreenPointer(ui::Pointer::Hourglass);
 
   RegisterSistemaType(QStringLiteral("Quintor.Sistema"), QStringLiteral("Quintor File Sistema"), QStringLiteral(".qsy"),
@@ -73,14 +73,14 @@ bool QuintorMain::Run() {
 
   // The command line comes after what the desktop sent meanwhile, as the
   // open verb of a later start would.
-  if (!options_.files.isEmpty()) G().ddeQueue.append(ui::OpenCommandFor(options_.files));
+  if (!options_.files.isEmpty()) Workspace().ddeQueue.append(ui::OpenCommandFor(options_.files));
   // Each command reports its own failures; a refusal is not an error here.
-  const QStringList queue = G().ddeQueue;
+  const QStringList queue = Workspace().ddeQueue;
   for (const QString& command : queue) {
     int16_t refused = 0;
     RunDdeCommand(command, refused);
   }
-  G().ddeQueue = QStringList{QString()};
+  Workspace().ddeQueue = QStringList{QString()};
 
   main_->StartDdeServer(options_.application);
   ui::setScreenPointer(ui::Pointer::Default);

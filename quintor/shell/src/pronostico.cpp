@@ -112,13 +112,13 @@ int16_t WritePronAbilitato(uint32_t file, const QString& path) {
 }
 
 void ClearPronAbilitato() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   s.pronPath.clear();
   if (s.sisHandle != 0) Docstore().DestroyElement(s.sisHandle, "pronostico", nullptr);
 }
 
 void OpenPronAbilitato() {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.pronPath.isEmpty()) {
     shell::ShowError(13);
     return;
@@ -139,8 +139,8 @@ void OpenPronAbilitato() {
   }
   if (pronEditor() != nullptr && pronEditor() != editor) unloadEditor(dynamic_cast<PronEditor*>(pronEditor().data()));
   pronEditor() = editor;
-  if (G().pronEditorPath != s.pronPath || !editor->isVisible()) {
-    G().pronEditorPath = s.pronPath;
+  if (Workspace().pronEditorPath != s.pronPath || !editor->isVisible()) {
+    Workspace().pronEditorPath = s.pronPath;
     editor->Fill(s.pronPath, shell::BytesToString(info.name, 30), nullptr, nullptr);
   } else {
     editor->raise();
@@ -160,14 +160,14 @@ void HandlePronEditorUnload(PronEditor* editor, QWidget* caller, bool& cancel) {
     pronEditor() = nullptr;
     return;
   }
-  if (G().hooks.editorClosingStep && G().hooks.editorClosingStep(editor)) {
+  if (Hooks().editorClosingStep && Hooks().editorClosingStep(editor)) {
     cancel = true;
     return;
   }
   if (pronEditor() == nullptr || pronEditor() != editor) return;
   // With no enabled prognosis left there is nothing to show again: the
   // window simply closes.
-  if (G().sis.pronPath.isEmpty()) {
+  if (CurrentSystem().pronPath.isEmpty()) {
     pronEditor() = nullptr;
     return;
   }
@@ -178,9 +178,9 @@ void HandlePronEditorUnload(PronEditor* editor, QWidget* caller, bool& cancel) {
 
 void GhostPronItem(ElementList* list, const QString& path) {
   if (path.isEmpty()) return;
-  if (list != nullptr && list != G().hooks.mainList && tagListsPronKinds(list->tag())) list->ghostItem(path);
-  if (!G().hooks.openElementLists) return;
-  for (ElementList* open : G().hooks.openElementLists())
+  if (list != nullptr && list != Hooks().mainList && tagListsPronKinds(list->tag())) list->ghostItem(path);
+  if (!Hooks().openElementLists) return;
+  for (ElementList* open : Hooks().openElementLists())
     if (open != nullptr && tagListsPronKinds(open->tag())) open->ghostItem(path);
 }
 
@@ -209,7 +209,7 @@ void ReadPronostico(uint32_t file, const QString& path, int32_t& development, Pr
 }
 
 int32_t TotalDevelopment(const QString& path) {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   int32_t development = 0;
   PronCodes codes;
   ReadPronostico(file, path, development, &codes);

@@ -33,7 +33,7 @@ struct RiduttoreHeadRec {
 static_assert(sizeof(RiduttoreHeadRec) == 60 && offsetof(RiduttoreHeadRec, tipo) == 56);
 #pragma pack(pop)
 
-QWidget* mainWindow() { return G().tree != nullptr ? G().tree->window() : nullptr; }
+QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 // A header that cannot be read leaves the fields 0.
 void readReducer(uint32_t file, const QString& item, int16_t& sviluppo, int32_t& colonne, int16_t& tipo) {
@@ -45,7 +45,7 @@ void readReducer(uint32_t file, const QString& item, int16_t& sviluppo, int32_t&
 }
 
 bool reportAllowed() {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) {
     shell::ShowError(6);
     return false;
@@ -71,10 +71,10 @@ bool confirmOutOfDate(Report which) {
 
 void openReport(Report which, int16_t mode) {
   if (!reportAllowed()) return;
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (which == Report::Schede) {
     PrintMode() = mode;
-    CallHook(G().hooks.openReport, which, mode);
+    CallHook(Hooks().openReport, which, mode);
     return;
   }
   if (CheckPrinter() != -1) return;
@@ -83,7 +83,7 @@ void openReport(Report which, int16_t mode) {
   if (which == Report::Tabulato || which == Report::Prospetto) PrintMode() = mode;
   ReportRequest() = 1;
   Riepilogo() = BuildRiepilogo(outOfDate);
-  CallHook(G().hooks.openReport, which, mode);
+  CallHook(Hooks().openReport, which, mode);
   // A report that ran a calculation leaves the document closed; while the
   // engine still works on the file it stays the engine's.
   if (s.sisHandle == 0 && !s.sisPath.isEmpty() && Quintcore().runningCalc() == 0) ReopenSistema();
@@ -130,14 +130,14 @@ int16_t CheckPrinter() {
 }
 
 int32_t CountSchede(const CalcInfoRec& info) {
-  int32_t perSlip = G().sis.col4group;
+  int32_t perSlip = CurrentSystem().col4group;
   // A stored value outside the slip's columns would divide by nothing.
   if (perSlip < 1 || perSlip > kMaxColumnsPerSlip) perSlip = kMaxColumnsPerSlip;
   return int32_t((int64_t(info.finalCount) + perSlip - 1) / perSlip);
 }
 
 void FillRiepilogoCalc(const CalcInfoRec& info, RiepilogoRec& rec) {
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   rec.engineTotal = int32_t(info.total);
   rec.colonne = int32_t(info.accepted);
   rec.ridFlags = 0;
@@ -161,7 +161,7 @@ void FillRiepilogoCalc(const CalcInfoRec& info, RiepilogoRec& rec) {
 }
 
 void FillRiepilogoPron(RiepilogoRec& rec) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   rec.sourceFile.clear();
   rec.fromArchive = 0;
   rec.partiteCondizionate = rec.partiteIntegrali = rec.partiteRid1 = rec.partiteRid2 = 0;
@@ -184,7 +184,7 @@ void FillRiepilogoPron(RiepilogoRec& rec) {
     rec.sourceFile = fileColName(s.sisHandle, s.pronPath);
     if (rec.sourceFile.isEmpty()) {
       rec.fromArchive = -1;
-      rec.sourceFile = G().pathStorico;
+      rec.sourceFile = AppSettings().pathStorico;
     }
   }
   rec.partite = int16_t(rec.partiteCondizionate + rec.partiteIntegrali + rec.partiteRid1 + rec.partiteRid2);
@@ -201,7 +201,7 @@ void FillRiepilogoPron(RiepilogoRec& rec) {
 }
 
 RiepilogoRec BuildRiepilogo(bool outOfDate) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   RiepilogoRec rec;
   rec.sistemaName = shell::GetFileNamePart(s.sisPath);
   rec.resultsCurrent = outOfDate ? 0 : -1;
@@ -222,7 +222,7 @@ RiepilogoRec BuildRiepilogo(bool outOfDate) {
 bool CalcImmediato(const std::function<void(bool reductionRequired, uint32_t flags)>& showProgress) {
   ui::Hourglass wait;
   uint32_t flags = 0;
-  if (LaunchCalc(flags, 0, SharedTestColumn(), G().sis.pronPath) != 1) return false;
+  if (LaunchCalc(flags, 0, SharedTestColumn(), CurrentSystem().pronPath) != 1) return false;
   if (showProgress) showProgress((flags & kCalcReduced) != 0, flags);
   return true;
 }

@@ -196,7 +196,7 @@ FConfAvanz::FConfAvanz(QWidget* parent) : QDialog(parent) {
 }
 
 int16_t FConfAvanz::AskMemConfig() {
-  const int16_t running = G().memoryMode != 0 ? -1 : 0;
+  const int16_t running = AppSettings().memoryMode != 0 ? -1 : 0;
   LblCurrMode->setText(modeName(running));
   if (!memMode) memMode = running;
   ComboMem->setCurrentIndex(*memMode != 0 ? 0 : 1);
@@ -216,7 +216,7 @@ int16_t FConfAvanz::AskMemConfig() {
 Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
   setObjectName(QStringLiteral("Fconfig"));
   setWindowTitle(QStringLiteral("Impostazioni"));
-  if (QWidget* main = G().tree != nullptr ? G().tree->window() : nullptr) setWindowIcon(main->windowIcon());
+  if (QWidget* main = Workspace().tree != nullptr ? Workspace().tree->window() : nullptr) setWindowIcon(main->windowIcon());
   SSTab1 = new QTabWidget(this);
   SSTab1->setObjectName(QStringLiteral("SSTab1"));
   const QString digits = QStringLiteral("[0-9]*");
@@ -436,7 +436,6 @@ Fconfig::Fconfig(QWidget* parent) : QDialog(parent), avanz_(this) {
 
 void Fconfig::load() {
   ui::Hourglass busy;
-  ShellGlobals& g = G();
   bool ok = true;
   shell::ConcorsoRec c{};
   ok = shell::ReadConcorso(c) && ok;
@@ -477,11 +476,11 @@ void Fconfig::load() {
   TFax->setText(text(shop.fax, 16));
 
   int16_t mode = 0;
-  memMode_ = shell::ReadMemoryMode(mode) ? mode : g.memoryMode;
+  memMode_ = shell::ReadMemoryMode(mode) ? mode : AppSettings().memoryMode;
   avanz_.memMode = memMode_;
 
   int16_t confirm = shell::kDefaultConfirmFlag;
-  if (shell::ReadConfirmFlag(confirm)) g.confirmFlag = confirm;
+  if (shell::ReadConfirmFlag(confirm)) AppSettings().confirmFlag = confirm;
   chkConfirm->setChecked(confirm == -1);
 
   shell::FontPrintRec f{};
@@ -610,7 +609,6 @@ bool Fconfig::validate() {
 }
 
 bool Fconfig::write() {
-  ShellGlobals& g = G();
   shell::ColonneRec col{};
   col.costo = Tcosto->text().toInt();
   col.min = uint8_t(Tnscheda->text().toInt());
@@ -637,12 +635,12 @@ bool Fconfig::write() {
   if (!shell::WriteConcorso(c) || !shell::WriteColonneSettings(col) || !shell::WriteRicevitoriaPhone(shop) ||
       !shell::WriteDirectorySettings(d))
     return false;
-  g.concorso = c;
+  AppSettings().concorso = c;
   (void)InitPaths();
   if (std::memcmp(d.riduttori, riduttori_, 256) != 0 || std::memcmp(d.storico, storico_, 256) != 0) {
     // The current system's results were reduced or checked against the
     // files named before.
-    if (!g.sis.sisPath.isEmpty()) InvalidateStoredCalc(g.sis.sisHandle, g.sis.sisPath);
+    if (!CurrentSystem().sisPath.isEmpty()) InvalidateStoredCalc(CurrentSystem().sisHandle, CurrentSystem().sisPath);
     std::memcpy(riduttori_, d.riduttori, sizeof riduttori_);
     std::memcpy(storico_, d.storico, sizeof storico_);
   }
@@ -655,14 +653,14 @@ bool Fconfig::write() {
   int16_t pitch = 0;
   for (int i = 0; i < 3; ++i)
     if (OptPoints[size_t(i)]->isChecked()) pitch = int16_t(kPitches[i]);
-  const int16_t running = g.memoryMode != 0 ? -1 : 0;
+  const int16_t running = AppSettings().memoryMode != 0 ? -1 : 0;
   const int16_t confirm = chkConfirm->isChecked() ? -1 : 0;
   if (!shell::WriteFontPrint(f) || !shell::WriteDraftPrint(pitch) ||
       (memMode_ != running && !shell::WriteMemoryMode(memMode_)) || !shell::WriteConfirmFlag(confirm))
     return false;
-  g.fontPrint = f;
-  g.draftPrint = pitch;
-  g.confirmFlag = confirm;
+  AppSettings().fontPrint = f;
+  AppSettings().draftPrint = pitch;
+  AppSettings().confirmFlag = confirm;
   return true;
 }
 
@@ -733,7 +731,7 @@ bool Fconfig::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowConfig() {
-  Fconfig f(G().tree != nullptr ? G().tree->window() : nullptr);
+  Fconfig f(Workspace().tree != nullptr ? Workspace().tree->window() : nullptr);
   ui::prompts().execDialog(f);
 }
 

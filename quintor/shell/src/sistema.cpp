@@ -47,14 +47,14 @@ void selectNode(QTreeWidgetItem* node) {
 
 // The current system's layouts and columns per slip, from its document.
 void loadLayouts(uint32_t file) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   s.layoutTabulato = ReadPrintLayout(file, QStringLiteral("layoutTabulato"));
   s.layoutProspetto = ReadPrintLayout(file, QStringLiteral("layoutProspetto"));
   s.col4group = ReadCol4group(file);
 }
 
 void storeLayouts(uint32_t file) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   WritePrintLayout(file, QStringLiteral("layoutTabulato"), s.layoutTabulato);
   WritePrintLayout(file, QStringLiteral("layoutProspetto"), s.layoutProspetto);
   WriteCol4group(file, s.col4group);
@@ -63,11 +63,11 @@ void storeLayouts(uint32_t file) {
 // What every new or opened system does to the one it replaces; its two
 // layouts and columns per slip are not written here (a switch does).
 void leaveCurrentSistema() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) return;
   UnloadPronEditors();
-  CallHook(G().hooks.saveToolRecEdits);
-  CallHook(G().hooks.keepSistemaLayout, s.sisPath);
+  CallHook(Hooks().saveToolRecEdits);
+  CallHook(Hooks().keepSistemaLayout, s.sisPath);
   if (!MemoryMode()) CloseStorage(s.sisHandle);
 }
 
@@ -82,7 +82,7 @@ QTreeWidgetItem* successorOf(QTreeWidgetItem* node) {
 
 // Makes node's system current with an already opened handle.
 void becomeCurrent(QTreeWidgetItem* node, uint32_t handle, uint32_t memId) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   s.sisPath = NodeKey(node);
   s.sisHandle = handle;
   s.sisMemId = memId;
@@ -90,7 +90,7 @@ void becomeCurrent(QTreeWidgetItem* node, uint32_t handle, uint32_t memId) {
   s.sisModified = ReadModifiedFlag(handle);
   s.pronPath = ReadPronAbilitato(handle);
   loadLayouts(handle);
-  CallHook(G().hooks.resetToolRecs, handle);
+  CallHook(Hooks().resetToolRecs, handle);
 }
 
 // A handle on an open system that is not current: its memory document, or
@@ -102,11 +102,11 @@ uint32_t reopenSistema(const QString& path, uint32_t& memId) {
 }
 
 void noCurrentSistema() {
-  CallHook(G().hooks.closeAllListWindows);
+  CallHook(Hooks().closeAllListWindows);
   UnloadPronEditors();
   ClearCurrentSistema();
-  CallHook(G().hooks.resetToolRecs, uint32_t(0));
-  CallHook(G().hooks.initStatusBar);
+  CallHook(Hooks().resetToolRecs, uint32_t(0));
+  CallHook(Hooks().initStatusBar);
 }
 
 }  // namespace
@@ -176,35 +176,33 @@ uint32_t CreateMagicFile(const QString& path, uint32_t magic, uint32_t* memId) {
 // ---- Memory-held documents ----
 
 void InitMemFiles() {
-  G().memFiles.clear();
-  G().memFreeHead = -1;
+  Workspace().memFiles.clear();
+  Workspace().memFreeHead = -1;
 }
 
 void GrowMemFiles(int32_t n) {
-  ShellGlobals& g = G();
-  const int32_t old = int32_t(g.memFiles.size());
+  const int32_t old = int32_t(Workspace().memFiles.size());
   if (n <= old) return;
   try {
-    g.memFiles.resize(size_t(n));
+    Workspace().memFiles.resize(size_t(n));
   } catch (const std::bad_alloc&) {
     return;  // the caller finds no free entry
   }
   for (int32_t i = old; i < n; ++i) {
-    g.memFiles[size_t(i)] = MemFileRec{};
-    g.memFiles[size_t(i)].link = i + 1 < n ? i + 1 : -1;
+    Workspace().memFiles[size_t(i)] = MemFileRec{};
+    Workspace().memFiles[size_t(i)].link = i + 1 < n ? i + 1 : -1;
   }
-  g.memFreeHead = old;
+  Workspace().memFreeHead = old;
 }
 
 bool AddMemFile(const QString& path, uint32_t handle, uint32_t memId) {
-  ShellGlobals& g = G();
-  if (g.memFreeHead == -1) GrowMemFiles(int32_t(g.memFiles.size()) + 10);
-  if (g.memFreeHead == -1) {
+  if (Workspace().memFreeHead == -1) GrowMemFiles(int32_t(Workspace().memFiles.size()) + 10);
+  if (Workspace().memFreeHead == -1) {
     shell::ShowError(15);
     return false;
   }
-  MemFileRec& e = g.memFiles[size_t(g.memFreeHead)];
-  g.memFreeHead = e.link;
+  MemFileRec& e = Workspace().memFiles[size_t(Workspace().memFreeHead)];
+  Workspace().memFreeHead = e.link;
   e.name = CanonicalPath(path);
   e.handle = handle;
   e.memId = memId;
@@ -216,7 +214,7 @@ bool AddMemFile(const QString& path, uint32_t handle, uint32_t memId) {
 uint32_t FindMemFile(const QString& path, uint32_t* memId) {
   if (memId != nullptr) *memId = 0;
   const QString name = CanonicalPath(path);
-  for (const MemFileRec& e : G().memFiles) {
+  for (const MemFileRec& e : Workspace().memFiles) {
     if (e.link == -1 && e.handle != 0 && e.name == name) {
       if (memId != nullptr) *memId = e.memId;
       return e.handle;
@@ -227,31 +225,30 @@ uint32_t FindMemFile(const QString& path, uint32_t* memId) {
 
 int32_t FindMemFileByHandle(uint32_t handle) {
   if (handle == 0) return -1;
-  const std::vector<MemFileRec>& t = G().memFiles;
+  const std::vector<MemFileRec>& t = Workspace().memFiles;
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i].link == -1 && t[i].handle == handle) return int32_t(i);
   return -1;
 }
 
 void FreeMemFile(int32_t index) {
-  ShellGlobals& g = G();
-  if (index < 0 || size_t(index) >= g.memFiles.size()) return;
-  MemFileRec& e = g.memFiles[size_t(index)];
+  if (index < 0 || size_t(index) >= Workspace().memFiles.size()) return;
+  MemFileRec& e = Workspace().memFiles[size_t(index)];
   e = MemFileRec{};
-  e.link = g.memFreeHead;
-  g.memFreeHead = index;
+  e.link = Workspace().memFreeHead;
+  Workspace().memFreeHead = index;
 }
 
 void SetMemFileModified(uint32_t handle, int16_t flag) {
   if (!MemoryMode()) return;
   const int32_t i = FindMemFileByHandle(handle);
-  if (i >= 0) G().memFiles[size_t(i)].modified = flag;
+  if (i >= 0) Workspace().memFiles[size_t(i)].modified = flag;
 }
 
 int16_t GetMemFileModified(uint32_t handle) {
   if (!MemoryMode()) return -1;
   const int32_t i = FindMemFileByHandle(handle);
-  return i < 0 ? int16_t(-1) : G().memFiles[size_t(i)].modified;
+  return i < 0 ? int16_t(-1) : Workspace().memFiles[size_t(i)].modified;
 }
 
 // ---- Root items ----
@@ -292,7 +289,7 @@ SistemaFlagsRec ReadSistemaFlags(uint32_t file, const QString& path) {
 }
 
 bool WriteModifiedFlag(uint32_t file, int16_t flag) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (file != 0 && file == s.sisHandle && flag == s.sisModified) return true;
   const uint8_t b = flag != 0 ? 0xFF : 0;
   if (!WriteItemRec(file, QStringLiteral("modified"), b)) return false;
@@ -334,7 +331,7 @@ PrintLayoutRec ReadPrintLayout(uint32_t file, const QString& item) {
 }
 
 PrintLayoutRec DefaultPrintLayout() {
-  const shell::FontPrintRec& f = G().fontPrint;
+  const shell::FontPrintRec& f = AppSettings().fontPrint;
   PrintLayoutRec rec;
   rec.mode = 2;
   rec.size = f.size;
@@ -362,7 +359,7 @@ void StorePrintLayout(const QFont& target, int mode, PrintLayoutRec& layout) {
   next.bold = bold;
   next.italic = italic;
   shell::StringToBytes(target.family(), next.name);
-  if (std::memcmp(&next, &layout, sizeof next) != 0) SetMemFileModified(G().sis.sisHandle, -1);
+  if (std::memcmp(&next, &layout, sizeof next) != 0) SetMemFileModified(CurrentSystem().sisHandle, -1);
   layout = next;
 }
 
@@ -436,7 +433,7 @@ QTreeWidgetItem* AddSistemaNode(QTreeWidget* tree, const QString& path, const QS
 void RemoveSistemaNode(QTreeWidget*, QTreeWidgetItem* node) {
   if (node == nullptr) return;
   UnloadPronEditors();
-  if (G().sis.sisNode == node) G().sis.sisNode = nullptr;
+  if (CurrentSystem().sisNode == node) CurrentSystem().sisNode = nullptr;
   qDeleteAll(node->takeChildren());
   delete node;
 }
@@ -478,7 +475,7 @@ QTreeWidgetItem* KindNodeOf(QTreeWidgetItem* sistemaNode, int kindCode) {
 // ---- Life of the current system ----
 
 void ClearCurrentSistema() {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   s.sisPath.clear();
   s.pronPath.clear();
   s.sisHandle = 0;
@@ -488,7 +485,7 @@ void ClearCurrentSistema() {
 }
 
 QString GetSistemaName() {
-  const QString name = shell::GetFileNamePart(G().sis.sisPath);
+  const QString name = shell::GetFileNamePart(CurrentSystem().sisPath);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? name : name.left(dot);
 }
@@ -515,22 +512,22 @@ void NewSistema(const QString& requested, QTreeWidget* tree) {
   }
 
   leaveCurrentSistema();
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   s.sisHandle = file;
   s.sisMemId = memId;
   s.sisPath = path;
   s.pronPath.clear();
   s.sisModified = 0;
-  CallHook(G().hooks.resetToolRecs, file);
+  CallHook(Hooks().resetToolRecs, file);
   s.layoutTabulato = DefaultPrintLayout();
   s.layoutProspetto = DefaultPrintLayout();
 
   s.sisNode = AddSistemaNode(tree, path, shell::GetFileNamePart(path));
   selectNode(s.sisNode);
   if (s.sisNode != nullptr) s.sisNode->setExpanded(false);
-  CallHook(G().hooks.defaultListLayout);
-  CallHook(G().hooks.refreshViewer);
-  CallHook(G().hooks.initStatusBar);
+  CallHook(Hooks().defaultListLayout);
+  CallHook(Hooks().refreshViewer);
+  CallHook(Hooks().initStatusBar);
 }
 
 void OpenSistema(const QString& requested, QTreeWidget* tree) {
@@ -561,13 +558,13 @@ void OpenSistema(const QString& requested, QTreeWidget* tree) {
   QTreeWidgetItem* node = AddSistemaNode(tree, path, shell::GetFileNamePart(path));
   becomeCurrent(node, file, memId);
   selectNode(node);
-  CallHook(G().hooks.defaultListLayout);
-  CallHook(G().hooks.refreshViewer);
-  CallHook(G().hooks.showSistemaStatus);
+  CallHook(Hooks().defaultListLayout);
+  CallHook(Hooks().refreshViewer);
+  CallHook(Hooks().showSistemaStatus);
 }
 
 bool SaveSistema(const QString& requested) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   const QString target = CanonicalPath(requested);
   const QString old = s.sisPath;
   DropKeptCalc();
@@ -575,7 +572,7 @@ bool SaveSistema(const QString& requested) {
     shell::ShowError(3, false, {target});
     return false;
   }
-  CallHook(G().hooks.saveListLayout, s.sisHandle);
+  CallHook(Hooks().saveListLayout, s.sisHandle);
   storeLayouts(s.sisHandle);
 
   const bool samePath = SamePath(target, s.sisPath);
@@ -584,7 +581,7 @@ bool SaveSistema(const QString& requested) {
     ok = CopyToNewFile(s.sisHandle, target);
     if (ok && !samePath) {
       const int32_t i = FindMemFileByHandle(s.sisHandle);
-      if (i >= 0) G().memFiles[size_t(i)].name = target;
+      if (i >= 0) Workspace().memFiles[size_t(i)].name = target;
     }
   } else if (samePath) {
     ok = s.sisModified == 0 || SafeSaveAs(s.sisHandle, s.sisPath);
@@ -605,7 +602,7 @@ bool SaveSistema(const QString& requested) {
       s.sisNode->setText(0, shell::GetFileNamePart(target));
     }
     s.sisPath = target;
-    CallHook(G().hooks.showSistemaStatus);
+    CallHook(Hooks().showSistemaStatus);
   }
   if (!ok) {
     shell::ShowError(3, false, {target});
@@ -618,7 +615,7 @@ bool SaveSistema(const QString& requested) {
 }
 
 bool CloseSistema(const QString&, QTreeWidget* tree) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) {
     shell::ShowError(6);
     return false;
@@ -638,9 +635,9 @@ bool CloseSistema(const QString&, QTreeWidget* tree) {
       ClearCurrentSistema();
       becomeCurrent(next, file, memId);
       selectNode(next);
-      CallHook(G().hooks.showSistemaStatus);
-      CallHook(G().hooks.restoreSistemaLayout, s.sisPath);
-      CallHook(G().hooks.refreshViewer);
+      CallHook(Hooks().showSistemaStatus);
+      CallHook(Hooks().restoreSistemaLayout, s.sisPath);
+      CallHook(Hooks().refreshViewer);
       return true;
     }
     shell::ShowError(4, false, {NodeKey(next)});
@@ -653,7 +650,7 @@ bool CloseSistema(const QString&, QTreeWidget* tree) {
 }
 
 int ActivateSistema(QTreeWidgetItem* node) {
-  CurrentSistema& s = G().sis;
+  SystemDocument& s = CurrentSystem();
   if (node == nullptr) return 0;
   if (s.sisNode != nullptr && node == s.sisNode) return 1;
   uint32_t memId = 0;
@@ -664,20 +661,20 @@ int ActivateSistema(QTreeWidgetItem* node) {
       selectNode(s.sisNode);
     } else {
       ClearCurrentSistema();
-      CallHook(G().hooks.resetToolRecs, uint32_t(0));
-      CallHook(G().hooks.initStatusBar);
+      CallHook(Hooks().resetToolRecs, uint32_t(0));
+      CallHook(Hooks().initStatusBar);
     }
     return 0;
   }
   if (s.sisHandle != 0) {
-    CallHook(G().hooks.saveToolRecEdits);
-    CallHook(G().hooks.keepSistemaLayout, s.sisPath);
+    CallHook(Hooks().saveToolRecEdits);
+    CallHook(Hooks().keepSistemaLayout, s.sisPath);
     storeLayouts(s.sisHandle);
     if (!MemoryMode()) Docstore().CloseXFile(s.sisHandle);
   }
   ClearCurrentSistema();
   becomeCurrent(node, file, memId);
-  CallHook(G().hooks.showSistemaStatus);
+  CallHook(Hooks().showSistemaStatus);
   return 2;
 }
 

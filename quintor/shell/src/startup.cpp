@@ -87,36 +87,34 @@ void RunDdeCommand(const QString& command, int16_t& refused) {
 }
 
 bool InitPaths() {
-  ShellGlobals& g = G();
   shell::DirectoryRec d{};
   // Without settings this is a first start: what an installer would have
   // written is made in the user's data folder, never beside the program.
   if (!shell::ReadDirectorySettings(d)) (void)WriteInstallDefaults(shell::UserDataFolder(), d);
-  g.dirSistemi = withSlash(shell::BytesToString(d.sistemi));
-  g.pathRiduttori = shell::BytesToString(d.riduttori);
-  g.pathSpoglio = shell::BytesToString(d.spoglio);
-  g.dirColonne = withSlash(shell::BytesToString(d.colonne));
-  g.pathStorico = shell::BytesToString(d.storico);
-  bool ok = shell::CheckPathSetting(g.dirSistemi, 1, 0, QString());
+  AppSettings().dirSistemi = withSlash(shell::BytesToString(d.sistemi));
+  AppSettings().pathRiduttori = shell::BytesToString(d.riduttori);
+  AppSettings().pathSpoglio = shell::BytesToString(d.spoglio);
+  AppSettings().dirColonne = withSlash(shell::BytesToString(d.colonne));
+  AppSettings().pathStorico = shell::BytesToString(d.storico);
+  bool ok = shell::CheckPathSetting(AppSettings().dirSistemi, 1, 0, QString());
   // The engine takes the systems folder for its temporary files even when
   // it is not valid.
-  Quintcore().setTempDir(FsPath(shell::RTrimBlanks(g.dirSistemi)).c_str());
-  ok = shell::CheckPathSetting(g.pathRiduttori, 3, kMagicRiduttori, QStringLiteral("qmr"), fileHasMagic) && ok;
-  ok = shell::CheckPathSetting(g.pathSpoglio, 3, kMagicSpoglio, QStringLiteral("qtl"), fileHasMagic) && ok;
-  ok = shell::CheckPathSetting(g.dirColonne, 1, 0, QString()) && ok;
-  ok = shell::CheckPathSetting(g.pathStorico, 2, 0, QStringLiteral("qav")) && ok;
+  Quintcore().setTempDir(FsPath(shell::RTrimBlanks(AppSettings().dirSistemi)).c_str());
+  ok = shell::CheckPathSetting(AppSettings().pathRiduttori, 3, kMagicRiduttori, QStringLiteral("qmr"), fileHasMagic) && ok;
+  ok = shell::CheckPathSetting(AppSettings().pathSpoglio, 3, kMagicSpoglio, QStringLiteral("qtl"), fileHasMagic) && ok;
+  ok = shell::CheckPathSetting(AppSettings().dirColonne, 1, 0, QString()) && ok;
+  ok = shell::CheckPathSetting(AppSettings().pathStorico, 2, 0, QStringLiteral("qav")) && ok;
   return ok;
 }
 
 void InitPrintFonts() {
-  ShellGlobals& g = G();
-  if (!shell::ReadFontPrint(g.fontPrint)) {
-    g.fontPrint = shell::DefaultFontPrint();
-    shell::WriteFontPrint(g.fontPrint);
+  if (!shell::ReadFontPrint(AppSettings().fontPrint)) {
+    AppSettings().fontPrint = shell::DefaultFontPrint();
+    shell::WriteFontPrint(AppSettings().fontPrint);
   }
-  if (!shell::ReadDraftPrint(g.draftPrint)) {
-    g.draftPrint = shell::kDefaultDraftPrint;
-    shell::WriteDraftPrint(g.draftPrint);
+  if (!shell::ReadDraftPrint(AppSettings().draftPrint)) {
+    AppSettings().draftPrint = shell::kDefaultDraftPrint;
+    shell::WriteDraftPrint(AppSettings().draftPrint);
   }
 }
 
@@ -124,27 +122,26 @@ bool InitShell() {
   // Nothing runs without the two libraries; the first call into either
   // would fail.
   if (!shell::RequireLibrary(Docstore().library) || !shell::RequireLibrary(Quintcore().library)) return false;
-  ShellGlobals& g = G();
-  if (!shell::ReadConcorso(g.concorso)) g.concorso = shell::ConcorsoRec{};
+  if (!shell::ReadConcorso(AppSettings().concorso)) AppSettings().concorso = shell::ConcorsoRec{};
   shell::InitMessageTable();
   shell::InitFileErrorTable();
   shell::BuildElementKindTable();
   if (!InitPaths()) shell::ShowError(45);
   InitPrintFonts();
   Quintcore().initIntegrali();
-  if (!shell::ReadMemoryMode(g.memoryMode)) g.memoryMode = 0;
-  if (g.memoryMode != 0) InitMemFiles();
-  if (!shell::ReadConfirmFlag(g.confirmFlag)) g.confirmFlag = shell::kDefaultConfirmFlag;
-  if (!shell::ReadRegValue(g.viewerMode, QStringLiteral("Viewer Mode"))) g.viewerMode = shell::kDefaultViewerMode;
+  if (!shell::ReadMemoryMode(AppSettings().memoryMode)) AppSettings().memoryMode = 0;
+  if (AppSettings().memoryMode != 0) InitMemFiles();
+  if (!shell::ReadConfirmFlag(AppSettings().confirmFlag)) AppSettings().confirmFlag = shell::kDefaultConfirmFlag;
+  if (!shell::ReadRegValue(AppSettings().viewerMode, QStringLiteral("Viewer Mode"))) AppSettings().viewerMode = shell::kDefaultViewerMode;
   shell::RegisterClipFormat();
-  g.focusControl = nullptr;
+  Workspace().focusControl = nullptr;
   Quintcore().init();
   ClearCurrentSistema();
   shell::EditorPlacement& editors = shell::editorPlacement();
   editors.currentEditor = nullptr;
   editors.editorTop = -1;
   editors.editorLeft = -1;
-  g.noAskUnload = 0;
+  Workspace().noAskUnload = 0;
   return true;
 }
 

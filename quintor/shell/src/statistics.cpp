@@ -76,7 +76,7 @@ void ResetStatisticsWindows() {
 }
 
 bool HasStatistics(const QString& elementPath, const InfoItemRec& info) {
-  const CurrentSistema& s = G().sis;
+  const SystemDocument& s = CurrentSystem();
   if (elementPath.isEmpty() || s.sisHandle == 0) return false;
   if (ReadSistemaFlags(s.sisHandle, s.sisPath).statistics == 0) return false;
   if (KindCodeOf(info.slot) == shell::kKindQuote) {
@@ -108,7 +108,7 @@ bool RunStatStorico(const QString& elementPath) {
   // A run over the archive is no result of the system: nothing of it is
   // stored as the last calculation.
   engine.endCalc();
-  if (G().sis.sisHandle == 0 && !ReopenSistema()) return false;
+  if (CurrentSystem().sisHandle == 0 && !ReopenSistema()) return false;
   return ok;
 }
 
@@ -119,7 +119,7 @@ bool StatStoricoOfElement(const QString& elementPath, const QString& name) {
 void ShowDistrQuote(const QString& caption) {
   std::array<int32_t, 30> values{};
   StatCaselleRec caselle;
-  if (G().sis.sisHandle != 0 && ReadItemRec(G().sis.sisHandle, QString::fromLatin1(kStatCaselleItem), caselle) &&
+  if (CurrentSystem().sisHandle != 0 && ReadItemRec(CurrentSystem().sisHandle, QString::fromLatin1(kStatCaselleItem), caselle) &&
       caselle.total > 0)
     std::copy(std::begin(caselle.hits), std::end(caselle.hits), values.begin());
   StatisticsWindow* w = keptWindow(false);

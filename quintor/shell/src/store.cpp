@@ -74,7 +74,7 @@ void LinkStateChecks(const QCheckBox* enabled, QCheckBox* statist) {
 void ListKindElements(QTreeWidget* list, int slot, const QTreeWidget* exclude) {
   if (list == nullptr) return;
   list->setProperty("tag", QString::number(slot));
-  const uint32_t file = G().sis.sisHandle;
+  const uint32_t file = CurrentSystem().sisHandle;
   const shell::ElementKindRec* kind = shell::KindRow(slot);
   if (file == 0 || kind == nullptr || kind->inUse == 0 || kind->nodeType != 3) return;
   DocstoreApi& ds = Docstore();

@@ -172,7 +172,7 @@ TEST_P(CalcTest, ALaunchNeedsASystemAndAPrognosis) {
                             "Operazione non disponibile: occorre selezionare un pronostico da file valido")});
   EXPECT_TRUE(engine_.calls().empty());
   // With an archive configured it runs over the archive: kind 2, no name.
-  G().pathStorico = file(QStringLiteral("storico.qav"));
+  AppSettings().pathStorico = file(QStringLiteral("storico.qav"));
   ASSERT_EQ(LaunchCalc(flags, 0, kTest, element), 1);
   EXPECT_EQ(launched().kind, 2);
   EXPECT_STREQ(launched().name, "");

@@ -56,14 +56,14 @@ TEST_F(FirstStartTest, AFreshMachinePassesTheStartUpCheckAndNewSystemsGoToTheSys
     FMainMDI main;
     ASSERT_TRUE(main.Load());
     EXPECT_EQ(messages(), QStringList());
-    EXPECT_EQ(G().dirSistemi, data() + QStringLiteral("/Sistemi/"));
-    EXPECT_EQ(G().dirColonne, data() + QStringLiteral("/Colonne/"));
-    EXPECT_TRUE(QFileInfo(G().dirColonne).isDir());
+    EXPECT_EQ(AppSettings().dirSistemi, data() + QStringLiteral("/Sistemi/"));
+    EXPECT_EQ(AppSettings().dirColonne, data() + QStringLiteral("/Colonne/"));
+    EXPECT_TRUE(QFileInfo(AppSettings().dirColonne).isDir());
     // Each archive is of its own kind, so the programs that read them take it.
     uint32_t magic = 0;
-    ASSERT_EQ(FileHasMagic(G().pathRiduttori, kMagicRiduttori), -1);
-    ASSERT_EQ(FileHasMagic(G().pathSpoglio, kMagicSpoglio), -1);
-    QFile storico(G().pathStorico);
+    ASSERT_EQ(FileHasMagic(AppSettings().pathRiduttori, kMagicRiduttori), -1);
+    ASSERT_EQ(FileHasMagic(AppSettings().pathSpoglio, kMagicSpoglio), -1);
+    QFile storico(AppSettings().pathStorico);
     ASSERT_TRUE(storico.open(QIODevice::ReadOnly));
     const QByteArray head = storico.readAll();
     ASSERT_EQ(head.size(), 128);

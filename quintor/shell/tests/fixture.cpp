@@ -77,22 +77,21 @@ void ShellTest::SetUp() {
   shell::InitFileErrorTable();
   scoped_ = std::make_unique<ui::ScopedPrompts>(prompts_);
   tree_ = std::make_unique<QTreeWidget>();
-  quintor::G().tree = tree_.get();
-  quintor::G().dirSistemi = dir_.path() + QLatin1Char('/');
+  quintor::Workspace().tree = tree_.get();
+  quintor::AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
   engine_.reset();
 }
 
 void ShellTest::TearDown() {
-  quintor::ShellGlobals& g = quintor::G();
   quintor::DocstoreApi& ds = quintor::Docstore();
   // Whatever the test left open is let go, so the next test starts clean.
-  for (quintor::MemFileRec& e : g.memFiles) {
+  for (quintor::MemFileRec& e : quintor::Workspace().memFiles) {
     if (e.link == -1 && e.handle != 0) {
       XMemFileRec mem{e.memId, e.handle};
       ds.CloseXMemFile(&mem);
     }
   }
-  if (!quintor::MemoryMode() && g.sis.sisHandle != 0) ds.CloseXFile(g.sis.sisHandle);
+  if (!quintor::MemoryMode() && quintor::CurrentSystem().sisHandle != 0) ds.CloseXFile(quintor::CurrentSystem().sisHandle);
   shell::editorPlacement().pronEditor = nullptr;
   quintor::SetReplaceInterruptHook(nullptr);
   quintor::ResetShellGlobals();
@@ -100,7 +99,7 @@ void ShellTest::TearDown() {
   scoped_.reset();
 }
 
-void ShellTest::useMemoryMode(bool on) { quintor::G().memoryMode = on ? -1 : 0; }
+void ShellTest::useMemoryMode(bool on) { quintor::AppSettings().memoryMode = on ? -1 : 0; }
 
 QString ShellTest::file(const QString& name) const { return dir_.filePath(name); }
 

@@ -68,7 +68,7 @@ class ShellTest : public ::testing::Test {
   QString makeDocument(const QString& name, uint32_t magic, const QStringList& folders);
   // Texts of the message boxes shown so far.
   QStringList messages() const;
-  quintor::CurrentSistema& sis() { return quintor::G().sis; }
+  quintor::SystemDocument& sis() { return quintor::CurrentSystem(); }
   QTreeWidgetItem* rootNode() const;
   // Systems in the tree, by key, in tree order.
   QStringList treeKeys() const;

@@ -70,7 +70,7 @@ class MainWindowTest : public ShellTest {
     ASSERT_TRUE(shell::WriteMemoryMode(-1));
     main_ = std::make_unique<FMainMDI>();
     ASSERT_TRUE(main_->Load());
-    G().dirSistemi = dir_.path() + QLatin1Char('/');
+    AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
     main_->resize(1000, 700);
     main_->show();
     prompts_.clear();  // what start-up had to say about missing settings
@@ -155,6 +155,23 @@ TEST_F(MainWindowTest, ANewSystemIsSavedClosedAndOpenedAgainThroughTheWindow) {
   EXPECT_EQ(main_->windowTitle(), QStringLiteral("Quintor (mio.qsy)"));
   EXPECT_EQ(ListWindowCount(), 1);
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, TheWindowHoldsTheSystemItOpened) {
+  pick("MNew");
+  ASSERT_NE(sis().sisHandle, 0u);
+  EXPECT_EQ(&main_->document(), &CurrentSystem()) << "code far from the window reaches the window's system";
+  const QString path = main_->document().sisPath;
+  EXPECT_TRUE(path.endsWith(QLatin1String("SisCond1.qsy")));
+  {
+    // A second main window neither takes the system nor drops it.
+    FMainMDI other;
+    EXPECT_EQ(&other.document(), &main_->document());
+  }
+  EXPECT_EQ(&CurrentSystem(), &main_->document());
+  EXPECT_EQ(CurrentSystem().sisPath, path);
+  pick("MClose");
+  EXPECT_TRUE(main_->document().sisPath.isEmpty());
 }
 
 TEST_F(MainWindowTest, MenuStatesAreSetWhenAMenuDropsDown) {
@@ -489,7 +506,7 @@ class ElementsTest : public MainWindowTest {
   QTreeWidget* showKind(int slot) {
     SetListWindowKind(CurrentListWindow(), slot);
     QTreeWidget* list = CurrentListWindow()->ListView1;
-    G().focusControl = list;
+    Workspace().focusControl = list;
     return list;
   }
   static void selectOnly(QTreeWidget* list, const QStringList& names) {
@@ -650,7 +667,7 @@ TEST_F(ElementsTest, CutRemovesWhatWasCopiedAndLinksStay) {
   // The root copies nothing and puts nothing on the clipboard.
   ui::SetPrivateClipboardData(QStringLiteral("other"), "x");
   main_->TreeView->setCurrentItem(main_->TreeView->topLevelItem(0));
-  G().focusControl = main_->TreeView;
+  Workspace().focusControl = main_->TreeView;
   EXPECT_FALSE(CopyCommand());
   EXPECT_FALSE(shell::ClipboardHasElements());
 }
@@ -825,7 +842,7 @@ TEST_F(ElementsTest, DraggingOntoAnotherSystemCopiesByTheDropRules) {
 TEST_F(ElementsTest, ARemovableDeviceOffersMemoryModeBeforeAnOpen) {
   // A document saved in disk mode.
   ASSERT_TRUE(shell::WriteMemoryMode(0));
-  G().memoryMode = 0;
+  AppSettings().memoryMode = 0;
   pick("MNew");
   const QString path = file(QStringLiteral("chiavetta.qsy"));
   prompts_.answerPath(path);
@@ -894,7 +911,7 @@ TEST_F(ElementsTest, MinimisingHidesTheCompanionsAndRestoringShowsThoseThatWereV
 
 TEST_F(ElementsTest, InDiskModeTheDropTargetIsOpenedMarkedModifiedAndClosedAgain) {
   ASSERT_TRUE(shell::WriteMemoryMode(0));
-  G().memoryMode = 0;
+  AppSettings().memoryMode = 0;
   pick("MNew");
   QTreeWidgetItem* other = sis().sisNode;
   const QString otherPath = sis().sisPath;
@@ -919,7 +936,7 @@ TEST_F(ElementsTest, InDiskModeTheDropTargetIsOpenedMarkedModifiedAndClosedAgain
 // program reach them through one hook each.
 TEST_F(ElementsTest, PrintCalculationAndSettingsEntriesReachTheirWindows) {
   QStringList reached;
-  ShellHooks& h = G().hooks;
+  ShellHooks& h = Hooks();
   h.doPrint = [&](int mode) { reached << QStringLiteral("print %1").arg(mode); };
   h.calcImmediato = [&] { reached << QStringLiteral("calc"); };
   h.showConfig = [&] { reached << QStringLiteral("config"); };
@@ -1063,7 +1080,7 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
 class HookLog {
  public:
   explicit HookLog(const QWidget* main) : main_(main) {
-    ShellHooks& h = G().hooks;
+    ShellHooks& h = Hooks();
     h.showElementEditor = [this](const ElementEditorRequest& r) {
       const FListView* w = CurrentListWindow();
       const bool fromList = w != nullptr && r.listView == w->ListView1;
@@ -1097,7 +1114,7 @@ class HookLog {
     };
   }
   ~HookLog() {
-    ShellHooks& h = G().hooks;
+    ShellHooks& h = Hooks();
     h.showElementEditor = nullptr;
     h.openReport = nullptr;
     h.showCalc = nullptr;
@@ -1349,7 +1366,7 @@ TEST_F(EntriesTest, TheNewEntriesTakeTheirStatesWhenTheirMenuDropsDown) {
     EXPECT_FALSE(CurrentListWindow()->findChild<QAction*>(QString::fromLatin1(hidden))->isVisible()) << hidden;
   QAction* viewer = CurrentListWindow()->findChild<QAction*>(QStringLiteral("MViewer"));
   for (int16_t mode : {int16_t(-1), int16_t(0)}) {
-    G().viewerMode = mode;
+    AppSettings().viewerMode = mode;
     dropAll();
     EXPECT_EQ(viewer->isChecked(), mode != 0);
   }
@@ -1724,7 +1741,7 @@ TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) 
   QApplication::sendEvent(icons, &enter);
   EXPECT_EQ(log.take(), QStringList{QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1)});
   // Delete takes the element out of the document, not only off the view.
-  G().focusControl = list;
+  Workspace().focusControl = list;
   answerConfirm(prompts_, "BYes");
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(icons, &del);

@@ -259,8 +259,8 @@ class FakeList : public ElementList {
 TEST_F(PronTest, GhostingReachesTheListsThatShowPrognoses) {
   FakeList grids(QStringLiteral("3")), files(QStringLiteral("4")), all(QStringLiteral("-1")),
       groups(QStringLiteral("5")), none(QStringLiteral("0")), main(QStringLiteral("-1"));
-  G().hooks.mainList = &main;
-  G().hooks.openElementLists = [&] { return std::vector<ElementList*>{&grids, &files, &all, &groups, &none}; };
+  Hooks().mainList = &main;
+  Hooks().openElementLists = [&] { return std::vector<ElementList*>{&grids, &files, &all, &groups, &none}; };
   const QString p = QStringLiteral("Pronostici\\2.120");
   GhostPronItem(&main, p);
   EXPECT_TRUE(main.ghosted.isEmpty());

@@ -226,7 +226,7 @@ class ReportEntriesTest : public ReportsTest {
  protected:
   void SetUp() override {
     ReportsTest::SetUp();
-    ShellHooks& h = G().hooks;
+    ShellHooks& h = Hooks();
     h.printerInstalled = [this] { return printer; };
     h.openReport = [this](Report r, int16_t mode) {
       reached << QStringLiteral("%1 %2").arg(int(r)).arg(mode);
@@ -234,8 +234,8 @@ class ReportEntriesTest : public ReportsTest {
     };
   }
   void TearDown() override {
-    G().hooks.printerInstalled = nullptr;
-    G().hooks.openReport = nullptr;
+    Hooks().printerInstalled = nullptr;
+    Hooks().openReport = nullptr;
     ReportsTest::TearDown();
   }
   QStringList questions() const {
@@ -330,7 +330,7 @@ TEST_F(ReportEntriesTest, AReportThatRanACalculationFindsTheSystemOpenAgain) {
   ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 0, 0));
   ASSERT_TRUE(WriteSisConfigModif(doc(), 0));
   // The report's own run closes the document, as a launch in disk mode does.
-  G().hooks.openReport = [this](Report, int16_t) { CloseStorage(sis().sisHandle); };
+  Hooks().openReport = [this](Report, int16_t) { CloseStorage(sis().sisHandle); };
   ShowTabulato(1);
   EXPECT_NE(doc(), 0u);
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
@@ -375,14 +375,14 @@ TEST_F(ReportEntriesTest, TheSummaryCountsThePrognosisSectionsAndTheirReducers) 
   EXPECT_TRUE(rec.sourceFile.isEmpty());
 
   // A prognosis from a file: its column file, or the archive when it names none.
-  G().pathStorico = QStringLiteral("/archivio/storico.qst");
+  AppSettings().pathStorico = QStringLiteral("/archivio/storico.qst");
   const QString f = element(slotOf(122), QStringLiteral("Da file"));
   QByteArray data(12 + kPathField, '\0');
   ASSERT_TRUE(WriteItemBytes(doc(), f + QStringLiteral("\\data"), data.constData(), uint32_t(data.size())));
   sis().pronPath = f;
   FillRiepilogoPron(rec);
   EXPECT_EQ(rec.fromArchive, -1);
-  EXPECT_EQ(rec.sourceFile, G().pathStorico);
+  EXPECT_EQ(rec.sourceFile, AppSettings().pathStorico);
   EXPECT_EQ(rec.partite, 0);
   EXPECT_EQ(rec.colonneCondizionate, 90);
   std::memcpy(data.data() + 12, "/colonne/mie.qcl", 16);

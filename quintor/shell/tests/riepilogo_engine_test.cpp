@@ -55,12 +55,12 @@ class RealEngineSummary : public ShellTest, public ::testing::WithParamInterface
     useMemoryMode(GetParam().memory);
     NewSistema(file(QStringLiteral("calcolato.qsy")), tree_.get());
     ASSERT_NE(sis().sisHandle, 0u);
-    G().hooks.printerInstalled = [] { return true; };
-    G().hooks.openReport = [this](Report, int16_t) { seen_ = Riepilogo(); ++opened_; };
+    Hooks().printerInstalled = [] { return true; };
+    Hooks().openReport = [this](Report, int16_t) { seen_ = Riepilogo(); ++opened_; };
   }
   void TearDown() override {
-    G().hooks.printerInstalled = nullptr;
-    G().hooks.openReport = nullptr;
+    Hooks().printerInstalled = nullptr;
+    Hooks().openReport = nullptr;
     ShellTest::TearDown();
   }
   uint32_t doc() { return sis().sisHandle; }

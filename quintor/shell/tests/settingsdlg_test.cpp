@@ -178,8 +178,8 @@ TEST_F(SettingsDialogTest, OkStoresEveryValueWithItsTypeAndLength) {
   ASSERT_EQ(odds.data.size(), 30u);
   EXPECT_EQ(odds.data[0], 1);
   EXPECT_EQ(odds.data[29], 0);
-  EXPECT_EQ(G().confirmFlag, 0);
-  EXPECT_EQ(G().draftPrint, 15);
+  EXPECT_EQ(AppSettings().confirmFlag, 0);
+  EXPECT_EQ(AppSettings().draftPrint, 15);
   // Only the team names and the like changed: no results go stale.
   EXPECT_TRUE(engine_.callsOf("invalidateCalc").empty());
 }
@@ -266,7 +266,7 @@ TEST_F(SettingsDialogTest, ChangingTheReducerArchiveMarksTheCurrentSystemsResult
   EXPECT_EQ(shell::BytesToString(stored("Directory", "Riduttori").data.data(), 257), made);
   EXPECT_EQ(ReadSistemaFlags(sis().sisHandle, sis().sisPath).outOfDate, -1);
   EXPECT_FALSE(engine_.callsOf("invalidateCalc").empty());
-  EXPECT_EQ(G().pathRiduttori, made) << "the paths are taken up again";
+  EXPECT_EQ(AppSettings().pathRiduttori, made) << "the paths are taken up again";
 }
 
 TEST_F(SettingsDialogTest, AMissingFolderIsMadeOnlyWhenTheUserSaysYes) {

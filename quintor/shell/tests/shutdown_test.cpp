@@ -97,8 +97,8 @@ TEST_F(ShutdownTest, ClosingTheMainWindowIsTheShutdownAndCancelKeepsItOpen) {
   ASSERT_TRUE(shell::WriteMemoryMode(-1));
   FMainMDI main;
   ASSERT_TRUE(main.Load());
-  ASSERT_EQ(G().tree, main.TreeView);
-  G().dirSistemi = dir_.path() + QLatin1Char('/');
+  ASSERT_EQ(Workspace().tree, main.TreeView);
+  AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
   main.show();
   NewCommand();
   ASSERT_NE(sis().sisHandle, 0u);

@@ -131,7 +131,7 @@ TEST_P(SistemaModes, OpenRefusesAWrongMagicAndASystemAlreadyOpen) {
   EXPECT_EQ(sis().sisHandle, 0u);
   EXPECT_TRUE(treeKeys().isEmpty());
   EXPECT_TRUE(qtest::DocumentFree(wrong));  // closed again
-  EXPECT_TRUE(G().memFiles.empty() || FindMemFile(wrong) == 0);
+  EXPECT_TRUE(Workspace().memFiles.empty() || FindMemFile(wrong) == 0);
 
   const QString good = makeDocument(QStringLiteral("buono.qsy"), kMagicSistema, qtest::KindFolderNames());
   OpenSistema(good, tree_.get());
@@ -296,7 +296,7 @@ TEST_P(SistemaModes, ClosingPicksTheNextOrThePreviousSystem) {
   EXPECT_EQ(sis().sisNode, nullptr);
   EXPECT_TRUE(treeKeys().isEmpty());
   if (memory()) {
-    for (const MemFileRec& e : G().memFiles) EXPECT_EQ(e.handle, 0u) << "every memory document was dropped";
+    for (const MemFileRec& e : Workspace().memFiles) EXPECT_EQ(e.handle, 0u) << "every memory document was dropped";
   }
   EXPECT_TRUE(messages().isEmpty());
   // Closing with nothing current: message 6.
@@ -377,7 +377,7 @@ TEST_F(ShellTest, APrintLayoutTakesTheFontAndAChangeMarksTheMemoryCopy) {
 TEST_F(ShellTest, TheMemoryTableReusesFreedEntriesAndGrowsByTen) {
   useMemoryMode(true);
   for (uint32_t i = 1; i <= 11; ++i) ASSERT_TRUE(AddMemFile(file(QString::number(i)), i, 100 + i));
-  EXPECT_EQ(G().memFiles.size(), 20u);
+  EXPECT_EQ(Workspace().memFiles.size(), 20u);
   uint32_t memId = 0;
   EXPECT_EQ(FindMemFile(file(QStringLiteral("7")), &memId), 7u);
   EXPECT_EQ(memId, 107u);
@@ -390,8 +390,8 @@ TEST_F(ShellTest, TheMemoryTableReusesFreedEntriesAndGrowsByTen) {
   EXPECT_EQ(GetMemFileModified(1), 0);
   EXPECT_EQ(GetMemFileModified(999), -1);
   FreeMemFile(-1);  // nothing
-  G().memFiles.clear();
-  G().memFreeHead = -1;
+  Workspace().memFiles.clear();
+  Workspace().memFreeHead = -1;
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(ShellTest, InitShellChecksThePathsReadsTheSettingsAndWritesTheFontDefault
   shell::StringToBytes(dir_.path(), d.colonne);
   ASSERT_TRUE(shell::WriteDirectorySettings(d));
   ASSERT_TRUE(shell::WriteMemoryMode(-1));
-  G().memFiles.resize(3);
+  Workspace().memFiles.resize(3);
   ASSERT_TRUE(InitShell());
   // The systems folder does not exist: one message, and the engine still
   // gets it for its temporary files.
@@ -142,12 +142,12 @@ TEST_F(ShellTest, InitShellChecksThePathsReadsTheSettingsAndWritesTheFontDefault
   const std::vector<DoubleCall> temp = engine_.callsOf("setTempDir");
   ASSERT_EQ(temp.size(), 1u);
   EXPECT_EQ(QString::fromUtf8(temp[0].path), dir_.path() + QStringLiteral("/sistemi/"));
-  EXPECT_EQ(G().dirSistemi, dir_.path() + QStringLiteral("/sistemi/"));
-  EXPECT_EQ(G().dirColonne, dir_.path() + QStringLiteral("/"));
+  EXPECT_EQ(AppSettings().dirSistemi, dir_.path() + QStringLiteral("/sistemi/"));
+  EXPECT_EQ(AppSettings().dirColonne, dir_.path() + QStringLiteral("/"));
   const std::vector<std::string> routines = engine_.routines();
   EXPECT_EQ(routines, (std::vector<std::string>{"setTempDir", "initIntegrali", "init"}));
-  EXPECT_EQ(G().memoryMode, -1);
-  EXPECT_TRUE(G().memFiles.empty());
+  EXPECT_EQ(AppSettings().memoryMode, -1);
+  EXPECT_TRUE(Workspace().memFiles.empty());
   shell::FontPrintRec font{};
   ASSERT_TRUE(shell::ReadFontPrint(font));
   EXPECT_STREQ(font.name, "Arial");
@@ -210,7 +210,7 @@ class StartupTest : public ShellTest {
   }
   QStringList mainTreeKeys() const {
     QStringList keys;
-    QTreeWidgetItem* root = RootNode(G().tree);
+    QTreeWidgetItem* root = RootNode(Workspace().tree);
     for (int i = 0; root != nullptr && i < root->childCount(); ++i) keys << NodeKey(root->child(i));
     return keys;
   }
@@ -259,7 +259,7 @@ TEST_F(StartupTest, CommandsReceivedDuringTheSplashRunInOrderOnceTheMainWindowIs
   EXPECT_TRUE(program.mainWindow()->isVisible());
   EXPECT_EQ(program.mainWindow()->objectName(), QStringLiteral("FMainMDI"));
   EXPECT_TRUE(program.mainWindow()->serving());
-  EXPECT_EQ(G().ddeQueue, QStringList{QString()});
+  EXPECT_EQ(Workspace().ddeQueue, QStringList{QString()});
   // The document type was registered on the way.
   registry::Value v;
   EXPECT_TRUE(classesDefault("Quintor.Sistema\\Shell\\Open\\Command", v));

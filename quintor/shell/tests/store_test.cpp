@@ -319,7 +319,7 @@ class StoreWindowTest : public ShellTest {
     ASSERT_TRUE(shell::WriteMemoryMode(-1));
     main_ = std::make_unique<FMainMDI>();
     ASSERT_TRUE(main_->Load());
-    G().dirSistemi = dir_.path() + QLatin1Char('/');
+    AppSettings().dirSistemi = dir_.path() + QLatin1Char('/');
     main_->show();
     NewCommand();
     first_ = sis().sisNode;
@@ -379,7 +379,7 @@ TEST_F(StoreWindowTest, ConditionsTravelBetweenSystemsByClipboardAndDragWithoutT
 
   // The menu's copy of the system node, pasted into the other system.
   main_->TreeView->setCurrentItem(second_);
-  G().focusControl = main_->TreeView;
+  Workspace().focusControl = main_->TreeView;
   ASSERT_TRUE(CopyCommand());
   makeCurrent(first_);
   PasteCommand();
@@ -423,7 +423,7 @@ TEST_F(StoreWindowTest, ACutWhoseCopyDoesNotFitTheBlockRemovesNothing) {
   const QByteArray large(shell::kClipCapacity, 'x');
   ASSERT_TRUE(WriteItemBytes(doc(), big + QStringLiteral("\\range"), large.constData(), uint32_t(large.size())));
   QTreeWidget* list = listOf(gruppi);
-  G().focusControl = list;
+  Workspace().focusControl = list;
   list->selectAll();
   ASSERT_TRUE(ui::SetPrivateClipboardData(QStringLiteral("other"), "x"));
   CutCommand();

@@ -13,8 +13,8 @@ inline constexpr uint32_t kMagicSpoglio = 0xF010FDEDu;
 // "Concorso 12 del 21-03-1999".
 QString SpoglioFolderName(int contest, const QString& dateText);
 
-// Stores the system of G().sis.sisPath in G().pathSpoglio under the
-// contest of G().concorso, dateText being the contest date shown. False
+// Stores the system of CurrentSystem().sisPath in AppSettings().pathSpoglio under the
+// contest of AppSettings().concorso, dateText being the contest date shown. False
 // when nothing was stored (the user was told, or answered No).
 bool WriteSystemToSpoglio(const QString& dateText);
 

@@ -3,6 +3,8 @@
 // and the execute channel once start-up is over.
 #pragma once
 
+#include "quintor/systemdoc.h"
+
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -49,6 +51,10 @@ class FMainMDI : public QMainWindow {
  public:
   explicit FMainMDI(QWidget* parent = nullptr);
   ~FMainMDI() override;
+
+  // The open system this window shows (while it is the main window).
+  SystemDocument& document() { return holdsDocument_ ? document_ : CurrentSystem(); }
+  const SystemDocument& document() const { return holdsDocument_ ? document_ : CurrentSystem(); }
 
   // Runs the shell's initialisation and builds the window; false when the
   // program cannot start.
@@ -115,6 +121,8 @@ class FMainMDI : public QMainWindow {
   void scrollTick();
   void changeEvent(QEvent* e) override;
 
+  SystemDocument document_;
+  bool holdsDocument_ = false;
   QList<QMenu*> ownMenus_;
   QWidget* pictureTV_ = nullptr;
 

@@ -1,10 +1,12 @@
-// The program-wide state of the shell: the current system, the settings
-// read at start-up, and the hooks through which the shell reaches windows
-// that live elsewhere (list windows, recovery tools, viewer, status bar).
+// The state of the shell beside the current system and the settings: the
+// main window's workspace, and the hooks through which the shell reaches
+// windows that live elsewhere (list windows, recovery tools, viewer, status
+// bar).
 #pragma once
 
+#include "quintor/programsettings.h"
 #include "quintor/records.h"
-#include "shell/settings.h"
+#include "quintor/systemdoc.h"
 
 #include <QPointer>
 #include <QString>
@@ -111,18 +113,6 @@ struct ShellHooks {
   std::function<void(QWidget* listView, QWidget* caller)> importColonnare;
 };
 
-struct CurrentSistema {
-  QString sisPath;
-  uint32_t sisHandle = 0;
-  uint32_t sisMemId = 0;
-  QTreeWidgetItem* sisNode = nullptr;
-  QString pronPath;
-  int16_t sisModified = 0;
-  int16_t col4group = 6;
-  PrintLayoutRec layoutTabulato;
-  PrintLayoutRec layoutProspetto;
-};
-
 struct MemFileRec {
   QString name;  // canonical path
   int32_t link = -1;
@@ -131,43 +121,27 @@ struct MemFileRec {
   int16_t modified = 0;
 };
 
-struct ShellGlobals {
-  CurrentSistema sis;
-  int16_t memoryMode = 0;  // -1 memory mode, read once at start-up
-
+// What the main window keeps across the systems it has open: the table of
+// documents held in memory, its tree of open systems, the focus to give
+// back, and the requests of other programs still waiting.
+struct WorkspaceState {
   std::vector<MemFileRec> memFiles;
   int32_t memFreeHead = -1;
-
-  QString dirSistemi;
-  QString pathRiduttori;
-  QString pathSpoglio;
-  QString dirColonne;
-  QString pathStorico;
-
-  shell::ConcorsoRec concorso{};
-  shell::FontPrintRec fontPrint = shell::DefaultFontPrint();
-  int16_t draftPrint = shell::kDefaultDraftPrint;
-  int16_t confirmFlag = shell::kDefaultConfirmFlag;
-  int16_t viewerMode = shell::kDefaultViewerMode;
-
-  int32_t curCalcKind = 0;
-  int16_t lastStatsFlag = 0;
   int32_t newSisCounter = 0;
 
   QPointer<QTreeWidget> tree;  // the main window's tree of open systems
-  QString pronEditorPath;
+  QString pronEditorPath;      // the prognosis the prognosis editor shows
   QPointer<QWidget> focusControl;
   int16_t noAskUnload = 0;
   QStringList ddeQueue{QString()};
-
-  ShellHooks hooks;
 };
 
-ShellGlobals& G();
-// Back to the state before start-up (tests start each case from here).
-void ResetShellGlobals();
+WorkspaceState& Workspace();
+ShellHooks& Hooks();
 
-inline bool MemoryMode() { return G().memoryMode != 0; }
+// Back to the state before start-up: no system, default settings, no hooks
+// (tests start each case from here).
+void ResetShellGlobals();
 
 // Runs a hook when it is set.
 template <typename Fn, typename... Args>
