@@ -264,10 +264,11 @@ TEST_F(ProspettoWindow, CloseWaitsForThePage) {
   EXPECT_EQ(lists.openLists(), 0);
 }
 
+#ifdef QS_SCREENSHOTS
 // A picture of the preview on its first page, for a look under Xvfb.
 TEST_F(ProspettoWindow, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   prompts.answerDialog([&](QDialog& w) {
     w.showNormal();
     w.resize(1000, 800);
@@ -278,5 +279,6 @@ TEST_F(ProspettoWindow, Screenshot) {
   FProspetto preview;
   preview.init();
 }
+#endif
 
 }  // namespace
