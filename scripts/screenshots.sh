@@ -14,6 +14,9 @@ fi
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target screenshots
 programs=(archive_editor_screenshots quintor_conditions_screenshots quintor_shell_screenshots
   quintor_printing_screenshots quintor_calculation_screenshots quintor_calcwindows_screenshots)
+# The picture tests, and the tests that leave a picture on the way.
+filter='*Screenshot*:PronostEditorEngine.EveryTeamPairAndMatchNumberShowsWhole:DraftPrinter.CancelledFromItsWindow'
+filter+=':DraftPrinter.ThePageInPrintInItsWindow:ProspettoWindow.GoToPageCancelledPrintAndStoredLayout'
 status=0
 for name in "${programs[@]}"; do
   program=$(find "$build" -name "$name" -type f -executable -print -quit)
@@ -25,7 +28,7 @@ for name in "${programs[@]}"; do
   # The X platform plugin leaks in its system libraries; that is not ours.
   QS_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 \
     ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$program" --gtest_filter='*Screenshot*' || status=1
+    "$program" --gtest_filter="$filter" || status=1
 done
 echo "pictures in $out"
 exit $status

@@ -269,8 +269,8 @@ TEST_F(PronostEditorEngine, EveryTeamPairAndMatchNumberShowsWhole) {
         << "match " << number->text().toStdString();
     EXPECT_LE(number->geometry().right(), box->geometry().left()) << "match " << number->text().toStdString();
   }
-  // A picture for a look under Xvfb (see screenshot.sh).
-  if (const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT"); !folder.isEmpty()) {
+  // A picture for a look under Xvfb (scripts/screenshots.sh).
+  if (const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR"); !folder.isEmpty()) {
     EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fpronost_squadre.png")));
   }
   QApplication::setFont(appFont);

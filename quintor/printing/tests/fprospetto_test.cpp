@@ -148,7 +148,7 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
           EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa in corso...."));
           // The page in print, after a blank.
           EXPECT_EQ(top->findChild<QLabel*>(QStringLiteral("IPageNum"))->text(), QStringLiteral(" 1"));
-          const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+          const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
           if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fprospettostop.png"));
           top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
         }
