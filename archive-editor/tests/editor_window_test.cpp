@@ -557,38 +557,43 @@ TEST(EditorProgram, SecondInstanceHandsItsFileOver) {
 }
 
 
-// Under Xvfb (see screenshot.sh): the main window with an open archive.
+#ifdef QS_SCREENSHOTS
+// Under Xvfb (scripts/screenshots.sh): the main window with an open archive,
+// a cell current, then columns 2 to 4 selected by their headings.
 TEST(EditorScreenshot, MainWindow) {
-  const QString out = qEnvironmentVariable("ARCHIVE_SCREENSHOT");
-  if (out.isEmpty()) GTEST_SKIP() << "ARCHIVE_SCREENSHOT names the picture";
-  const GameTraits& game = qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch") ? kTernarch : kQuintarch;
-  ScriptedEditor editor(game);
-  FrmMdi& main = editor.main;
-  ASSERT_TRUE(main.Load());
-  QTemporaryDir dir;
-  std::vector<Draw> draws;
-  const char* signs[] = {"1X21X21X21X21", "2222211111XXX", "X1X1X1X1X1X1N", "1111111111111"};
-  for (int i = 0; i < 12; ++i) {
-    std::vector<int> numbers;
-    for (int n : {0, 3, 8, 11, 13, 15, 19, 21}) numbers.push_back((n + 2 * i) % 30 + 1);
-    std::sort(numbers.begin(), numbers.end());
-    draws.push_back({int16_t(i + 1), 1998, numbers, signs[i % 4]});
-  }
-  const QString path = dir.filePath(QStringLiteral("Storico") + QString::fromLatin1(game.archiveExtension));
-  WriteFile(path, game.game == Game::Totogol ? TotogolArchive(draws) : TotocalcioArchive(draws));
-  ASSERT_TRUE(main.OpenArchive(path));
-  main.resize(760, game.game == Game::Totogol ? 420 : 520);
-  main.show();
-  // A cell typed into, then columns 2 to 4 selected by their headings.
-  FrmEditCol* w = main.window(main.ActiveDocument());
-  w->grid()->setCurrentCell(3, 6);
-  if (qEnvironmentVariable("ARCHIVE_SELECTION") == QLatin1String("columns")) {
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
+  for (const GameTraits* each : {&kQuintarch, &kTernarch}) {
+    const GameTraits& game = *each;
+    const QString out = folder + QLatin1Char('/') + QString::fromLatin1(game.product).toLower();
+    ScriptedEditor editor(game);
+    FrmMdi& main = editor.main;
+    ASSERT_TRUE(main.Load());
+    QTemporaryDir dir;
+    std::vector<Draw> draws;
+    const char* signs[] = {"1X21X21X21X21", "2222211111XXX", "X1X1X1X1X1X1N", "1111111111111"};
+    for (int i = 0; i < 12; ++i) {
+      std::vector<int> numbers;
+      for (int n : {0, 3, 8, 11, 13, 15, 19, 21}) numbers.push_back((n + 2 * i) % 30 + 1);
+      std::sort(numbers.begin(), numbers.end());
+      draws.push_back({int16_t(i + 1), 1998, numbers, signs[i % 4]});
+    }
+    const QString path = dir.filePath(QStringLiteral("Storico") + QString::fromLatin1(game.archiveExtension));
+    WriteFile(path, game.game == Game::Totogol ? TotogolArchive(draws) : TotocalcioArchive(draws));
+    ASSERT_TRUE(main.OpenArchive(path));
+    main.resize(760, game.game == Game::Totogol ? 420 : 520);
+    main.show();
+    FrmEditCol* w = main.window(main.ActiveDocument());
+    w->grid()->setCurrentCell(3, 6);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    ASSERT_TRUE(main.grab().save(out + QStringLiteral("-main.png")));
     QTest::mouseClick(w->heading(2), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(w->heading(4), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    ASSERT_TRUE(main.grab().save(out + QStringLiteral("-columns.png")));
   }
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  ASSERT_TRUE(main.grab().save(out));
 }
+#endif
 
 
 // The File menu of a document window lists the open windows; choosing one

@@ -617,45 +617,49 @@ INSTANTIATE_TEST_SUITE_P(BothGames, GridTest, ::testing::Values(&kQuintarch, &kT
 namespace archive::test {
 namespace {
 
-// Under Xvfb: pictures of the small windows into the folder named by
-// ARCHIVE_DIALOG_SCREENSHOTS.
+#ifdef QS_SCREENSHOTS
+// Under Xvfb (scripts/screenshots.sh): pictures of the small windows.
 TEST(EditorScreenshot, Dialogs) {
-  const QString out = qEnvironmentVariable("ARCHIVE_DIALOG_SCREENSHOTS");
-  if (out.isEmpty()) GTEST_SKIP() << "ARCHIVE_DIALOG_SCREENSHOTS names the folder";
-  const GameTraits& game = qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch") ? kTernarch : kQuintarch;
-  GameScope scope(game);
-  ScriptedPrompts prompts;
-  ui::ScopedPrompts scoped(prompts);
-  FrmMdi main;
-  ASSERT_TRUE(main.Load());
-  main.show();
-  FrmEditCol* w = main.NewDocument();
-  ASSERT_NE(w, nullptr);
-  std::vector<Draw> d;
-  for (int i = 0; i < 400; ++i) d.push_back({int16_t(i % 30 + 1), 1998, kColA, kSignsA});
-  WriteFile(main.docs()[w->slot()].workPath, game.game == Game::Totogol ? TotogolWork(d) : TotocalcioWork(d));
-  auto grab = [&](QWidget& widget, const char* name) {
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    EXPECT_TRUE(widget.grab().save(out + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
-  };
-  w->action("mnuTFind")->trigger();
-  auto* find = main.findChild<QDialog*>(QStringLiteral("frmFind"));
-  find->findChild<QLineEdit*>(QStringLiteral("SearchAnno"))->setText(QStringLiteral("1998"));
-  grab(*find, "find");
-  find->hide();
-  prompts.answerDialog([&](QDialog& dialog) { grab(dialog, "colinfo"); });
-  w->action("mnuColInfo")->trigger();
-  QTimer::singleShot(0, [&] {
-    if (auto* progress = main.findChild<QDialog*>(QStringLiteral("frmCheckFile"))) {
-      grab(*progress, "checkfile");
-      progress->findChild<QPushButton*>(QStringLiteral("CheckFileCancel"))->click();
-    }
-  });
-  w->action("mnuTCheckFile")->trigger();
-  prompts.answerDialog([&](QDialog& dialog) { grab(dialog, "checkreport"); });
-  w->action("mnuTCheckFile")->trigger();
-  main.docs()[w->slot()].modified = 0;
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
+  for (const GameTraits* each : {&kQuintarch, &kTernarch}) {
+    const GameTraits& game = *each;
+    const QString out = folder + QLatin1Char('/') + QString::fromLatin1(game.product).toLower();
+    GameScope scope(game);
+    ScriptedPrompts prompts;
+    ui::ScopedPrompts scoped(prompts);
+    FrmMdi main;
+    ASSERT_TRUE(main.Load());
+    main.show();
+    FrmEditCol* w = main.NewDocument();
+    ASSERT_NE(w, nullptr);
+    std::vector<Draw> d;
+    for (int i = 0; i < 400; ++i) d.push_back({int16_t(i % 30 + 1), 1998, kColA, kSignsA});
+    WriteFile(main.docs()[w->slot()].workPath, game.game == Game::Totogol ? TotogolWork(d) : TotocalcioWork(d));
+    auto grab = [&](QWidget& widget, const char* name) {
+      for (int i = 0; i < 10; ++i) QApplication::processEvents();
+      EXPECT_TRUE(widget.grab().save(out + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png")));
+    };
+    w->action("mnuTFind")->trigger();
+    auto* find = main.findChild<QDialog*>(QStringLiteral("frmFind"));
+    find->findChild<QLineEdit*>(QStringLiteral("SearchAnno"))->setText(QStringLiteral("1998"));
+    grab(*find, "find");
+    find->hide();
+    prompts.answerDialog([&](QDialog& dialog) { grab(dialog, "colinfo"); });
+    w->action("mnuColInfo")->trigger();
+    QTimer::singleShot(0, [&] {
+      if (auto* progress = main.findChild<QDialog*>(QStringLiteral("frmCheckFile"))) {
+        grab(*progress, "checkfile");
+        progress->findChild<QPushButton*>(QStringLiteral("CheckFileCancel"))->click();
+      }
+    });
+    w->action("mnuTCheckFile")->trigger();
+    prompts.answerDialog([&](QDialog& dialog) { grab(dialog, "checkreport"); });
+    w->action("mnuTCheckFile")->trigger();
+    main.docs()[w->slot()].modified = 0;
+  }
 }
+#endif
 
 }  // namespace
 }  // namespace archive::test

@@ -389,11 +389,12 @@ TEST_P(TabulatoWindowTest, ClosingAndCancellingUnderADrawing) {
   EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
-// Under Xvfb (see screenshot.sh): the preview of a tabulato.
+#ifdef QS_SCREENSHOTS
+// Under Xvfb (scripts/screenshots.sh): the preview of a tabulato.
 TEST_P(TabulatoWindowTest, Screenshot) {
-  const QString out = qEnvironmentVariable("ARCHIVE_PREVIEW_SCREENSHOT");
-  if (out.isEmpty() || (qEnvironmentVariable("ARCHIVE_GAME") == QLatin1String("ternarch")) == Totogol())
-    GTEST_SKIP() << "ARCHIVE_PREVIEW_SCREENSHOT names the picture";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
+  const QString out = folder + QLatin1Char('/') + QString::fromLatin1(GetParam()->product).toLower() + QStringLiteral("-preview.png");
   OpenDocument(60);
   prompts_.answerDialog([&](QDialog& d) {
     d.resize(1000, 760);
@@ -402,6 +403,7 @@ TEST_P(TabulatoWindowTest, Screenshot) {
   });
   Active()->action("mnuFPrintPreview")->trigger();
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(BothGames, TabulatoWindowTest, ::testing::Values(&kQuintarch, &kTernarch),
                          [](const auto& info) { return std::string(info.param->product); });

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThread>
 #include <QUrl>
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +34,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -624,12 +624,13 @@ TEST_P(WindowTest, TheExecuteChannelOpensAFileForAnotherProgram) {
   const QString application = QStringLiteral("checkertest%1").arg(::getpid());
   ASSERT_TRUE(w().StartDdeServer(application));
   ui::DdeResult result = ui::DdeResult::Failed;
-  std::thread client([&] { result = ui::DdeExecute(application, QStringLiteral("\"Open\" \"%1\"").arg(p)); });
-  for (int i = 0; i < 400 && !w().file().isOpen(); ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  std::atomic<bool> answered{false};
+  std::thread client([&] {
+    result = ui::DdeExecute(application, QStringLiteral("\"Open\" \"%1\"").arg(p));
+    answered = true;
+  });
+  // The server answers from the event loop; the client's own waits are bounded.
+  while (!answered) QApplication::processEvents(QEventLoop::AllEvents, 10);
   client.join();
   EXPECT_EQ(result, ui::DdeResult::Accepted);
   EXPECT_EQ(w().file().path(), p);

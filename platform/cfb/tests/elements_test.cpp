@@ -2,11 +2,15 @@
 // exclusive opens, times, closing, copying.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "doc_fixture.h"
+
+namespace cfb::detail {
+// The clock the storage stamps its times with.
+uint64_t fileTimeNow();
+}  // namespace cfb::detail
 
 namespace cfbtest {
 namespace {
@@ -179,7 +183,10 @@ TEST_P(Elements, StoragesKeepTimesAndParentsNoteChanges) {
     mtime = now.mtime;
     return moved;
   };
-  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+  // Until the storage's clock has passed the last stamp, so that a change shows.
+  auto pause = [&] {
+    while (cfb::detail::fileTimeNow() <= mtime) std::this_thread::yield();
+  };
   pause();
   ASSERT_EQ(putStream(*f, u"s", pattern(10, 1)), kOk);
   EXPECT_TRUE(advanced());

@@ -249,7 +249,11 @@ TEST_F(ProgressEngine, StoppedHalfWayLeavesTheStoredResults) {
   // The engine reports the run from the moment it was started.
   EXPECT_EQ(Quintcore().runningCalc(), 1);
   prompts_.answerDialog([&](QDialog& d) {
-    QTest::qWait(100);
+    // Stopped once the worker has developed columns of its own.
+    EXPECT_TRUE(QTest::qWaitFor([] {
+      CalcInfoRec info;
+      return Quintcore().getCalcInfo(reinterpret_cast<uint32_t*>(&info)) == 1 && info.examined > 0;
+    }, 20000));
     EXPECT_EQ(Quintcore().runningCalc(), 1) << "the run ended before it could be stopped";
     EXPECT_EQ(Child<QPushButton>(d, QStringLiteral("AnnullButton"))->text(), QStringLiteral("Annulla"));
     Child<QPushButton>(d, QStringLiteral("AnnullButton"))->click();
@@ -268,11 +272,12 @@ TEST_F(ProgressEngine, StoppedHalfWayLeavesTheStoredResults) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 // Pictures of the dialog and of the progress window after a reduced run,
 // for a look under Xvfb.
 TEST_F(ProgressEngine, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   writeSystem();
   prompts_.answerDialog([&](QDialog& d) {
     Child<QRadioButton>(d, QStringLiteral("OptRid(2)"))->click();
@@ -291,5 +296,6 @@ TEST_F(ProgressEngine, Screenshot) {
   calculation::FCalc dialog;
   dialog.Fill(-1);
 }
+#endif
 
 }  // namespace

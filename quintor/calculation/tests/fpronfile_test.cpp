@@ -473,11 +473,12 @@ TEST_F(PronFileEngine, TheArchiveFiltered) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
-// A picture of the window under Xvfb: QUINTOR_SCREENSHOT names the folder
-// (see screenshot.sh).
+#ifdef QS_SCREENSHOTS
+// A picture of the window under Xvfb: QS_SCREENSHOT_DIR names the folder
+// (scripts/screenshots.sh).
 TEST_F(PronFileTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   writeColumnFile(file(QStringLiteral("sistema_base.qcf")), ctest::SomeColumns(120, 3), "Colonne del sistema base");
   FPronFile& ed = editor();
   ed.Fill(QString(), QString(), &list_, nullptr);
@@ -490,5 +491,6 @@ TEST_F(PronFileTest, Screenshot) {
   QTest::qWait(200);
   EXPECT_TRUE(ed.grab().save(folder + QStringLiteral("/fpronfile_abilitato.png")));
 }
+#endif
 
 }  // namespace

@@ -269,8 +269,8 @@ TEST_F(PronostEditorEngine, EveryTeamPairAndMatchNumberShowsWhole) {
         << "match " << number->text().toStdString();
     EXPECT_LE(number->geometry().right(), box->geometry().left()) << "match " << number->text().toStdString();
   }
-  // A picture for a look under Xvfb (see screenshot.sh).
-  if (const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT"); !folder.isEmpty()) {
+  // A picture for a look under Xvfb (scripts/screenshots.sh).
+  if (const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR"); !folder.isEmpty()) {
     EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fpronost_squadre.png")));
   }
   QApplication::setFont(appFont);
@@ -280,11 +280,12 @@ TEST_F(PronostEditorEngine, EveryTeamPairAndMatchNumberShowsWhole) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 // Pictures of the editor with two sections and of the browser, for a look
-// under Xvfb: QUINTOR_SCREENSHOT names the folder (see screenshot.sh).
+// under Xvfb: QS_SCREENSHOT_DIR names the folder (scripts/screenshots.sh).
 TEST_F(PronostEditorEngine, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   ed_->Fill(QString(), QString(), &list_, nullptr);
   click(ed_->Command1);
   inPlay({1, 2, 3, 4, 5, 6, 7, 16, 17});
@@ -304,5 +305,6 @@ TEST_F(PronostEditorEngine, Screenshot) {
   QTest::qWait(200);
   EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fpronost.png")));
 }
+#endif
 
 }  // namespace

@@ -140,14 +140,16 @@ TEST_F(QuoteEditorTest, BoxesMoveWithTheArrowsAndWrap) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 TEST_F(QuoteEditorTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   ASSERT_TRUE(shell::WriteConcorso(contest()));
   FQuote& ed = QuoteEditor();
   ed.Fill(QString(), QString(), &list_, nullptr);
   QTest::qWait(200);
   EXPECT_TRUE(ed.grab().save(folder + QStringLiteral("/fquote.png")));
 }
+#endif
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <numeric>
@@ -341,15 +342,17 @@ TEST_F(HistoricalRun, APartOfTheArchive) {
                QStringLiteral("Storico da C. 20/2001 a C. 120/2001 : colonne 101"));
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(HistoricalRun, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   ASSERT_TRUE(StatStoricoOfElement(pari(2, 6), QStringLiteral("Pari")));
   FStatistiche* w = StatWindow(true);
   w->resize(720, 620);
   QTest::qWait(200);
   EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/fstatistiche_storico.png")));
 }
+#endif
 
 TEST_F(HistoricalRun, AMissingArchiveIsReportedAndNothingShown) {
   shell::DirectoryRec dirs{};
@@ -462,13 +465,23 @@ TEST_F(StatisticsTest, PlacementAndSplitterKeptBetweenLoads) {
   FStatistiche w;
   w.init(el, QStringLiteral("Somma"), 1, 4);
   w.startStat(4);
+  // Shown once the window is on the screen and its splitter has its height.
+  const auto settled = [&] {
+    return QTest::qWaitFor([&] {
+      const QList<int> parts = w.SSPanel1->sizes();
+      return w.windowHandle() != nullptr && w.windowHandle()->isExposed() && parts.size() == 2 &&
+             parts[0] + parts[1] + w.SSPanel1->handleWidth() == w.SSPanel1->height() &&
+             w.windowHandle()->geometry().size() == w.size();
+    });
+  };
   w.QWidget::show();
-  QTest::qWait(20);
+  ASSERT_TRUE(settled());
   // The first load keeps the window's own size, and its position.
   EXPECT_EQ(w.size(), QSize(640, 480));
   w.resize(600, 500);
   w.move(40, 30);
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == QSize(600, 500) && w.pos() == QPoint(40, 30); }));
+  ASSERT_TRUE(settled());
   const int total = w.SSPanel1->sizes()[0] + w.SSPanel1->sizes()[1];
   w.SSPanel1->setSizes({200, total - 200});
   ASSERT_EQ(w.SSPanel1->sizes()[0], 200);
@@ -489,17 +502,18 @@ TEST_F(StatisticsTest, PlacementAndSplitterKeptBetweenLoads) {
   w.move(400, 300);
   w.SSPanel1->setSizes({400, 10});
   w.QWidget::show();
-  QTest::qWait(20);
+  ASSERT_TRUE(settled());
   EXPECT_EQ(w.size(), QSize(600, 500));
   EXPECT_EQ(w.pos(), at);
   EXPECT_EQ(w.SSPanel1->sizes()[0], 200);
 
   // Closed maximised: nothing remembered, the next load is normal.
   w.showMaximized();
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.windowHandle()->windowStates() & Qt::WindowMaximized; }));
+  ASSERT_TRUE(settled());
   w.close();
   w.QWidget::show();
-  QTest::qWait(20);
+  ASSERT_TRUE(settled());
   EXPECT_FALSE(w.isMaximized());
   EXPECT_EQ(w.size(), QSize(600, 500));
   EXPECT_EQ(w.pos(), at);
@@ -508,13 +522,14 @@ TEST_F(StatisticsTest, PlacementAndSplitterKeptBetweenLoads) {
   // Asked for maximised from closed, it opens maximised.
   w.close();
   w.showMaximized();
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.windowHandle()->windowStates() & Qt::WindowMaximized; }));
   EXPECT_TRUE(w.isMaximized());
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(StatisticsTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   const QString el = element(shell::kKindFileColonnari, QStringLiteral("Somma"));
   writeStats(el, true, {{3, 3, 120, 9, 1}, {4, 5, 70, 12, 4}, {6, 8, 40, 2, 0}});
   FStatistiche w;
@@ -540,5 +555,6 @@ TEST_F(StatisticsTest, Screenshot) {
   QTest::qWait(100);
   EXPECT_TRUE(sheet.grab().save(folder + QStringLiteral("/fdatinum.png")));
 }
+#endif
 
 }  // namespace

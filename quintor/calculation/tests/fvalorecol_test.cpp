@@ -98,9 +98,10 @@ TEST_F(ValoreColTest, TestBoxesTakeDigitsOnly) {
   EXPECT_EQ(w.grid->Text2[0]->text(), QStringLiteral("5"));
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(ValoreColTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
   FValoreCol w;
   w.prepare();
@@ -110,5 +111,6 @@ TEST_F(ValoreColTest, Screenshot) {
   QTest::qWait(200);
   EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fvalorecol.png")));
 }
+#endif
 
 }  // namespace

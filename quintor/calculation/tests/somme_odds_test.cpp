@@ -207,9 +207,10 @@ TEST_F(SommeOddsTest, ValuesFromAnOddsElementCalculatedByTheEngine) {
   EXPECT_EQ(columns, accepted);
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SommeOddsTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   openEditor();
   ASSERT_FALSE(HasFatalFailure());
   QTest::mouseClick(control(*ed_, QStringLiteral("Option1_1")), Qt::LeftButton);
@@ -217,5 +218,6 @@ TEST_F(SommeOddsTest, Screenshot) {
   QTest::qWait(200);
   EXPECT_TRUE(ed_->grab().save(folder + QStringLiteral("/fsomma_quote.png")));
 }
+#endif
 
 }  // namespace

@@ -368,9 +368,10 @@ TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
   w.close();
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SystemTestEngine, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x0c", 8);
   FDebug w;
@@ -379,6 +380,7 @@ TEST_F(SystemTestEngine, Screenshot) {
   QTest::qWait(200);
   EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fdebug.png")));
 }
+#endif
 
 TEST(SystemTestPrint, PagesRepeatTheHeaderAndTheCombinationOnce) {
   // Ten lines of 0.6 a page: the first holds 3 rows after its header,
@@ -538,9 +540,10 @@ TEST_F(SystemTestEngine, ColumnAnalysisWindowListChartAndPrint) {
   EXPECT_EQ(SharedTestColumn()[7], 28);
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SystemTestEngine, ColumnAnalysisScreenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   prognosis({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21});
   std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
   FAnalisiCol w;
@@ -553,5 +556,6 @@ TEST_F(SystemTestEngine, ColumnAnalysisScreenshot) {
   QTest::qWait(300);
   EXPECT_TRUE(w.grab().save(folder + QStringLiteral("/fanalisicol_grafico.png")));
 }
+#endif
 
 }  // namespace

@@ -344,9 +344,10 @@ TEST_F(CompositeTest, ALabelEditRenamesTheElement) {
   EXPECT_EQ(item(tra + QStringLiteral("\\tra")), members);
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(CompositeTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   const QString a = cadenza(1, {3, 4, 5});
   resti(2, {1, 2});
   interruzioni(3, {3, 4});
@@ -358,6 +359,7 @@ TEST_F(CompositeTest, Screenshot) {
   close();
   takeMessages();
 }
+#endif
 
 TEST(CompositeRules, CaptionsAndPaths) {
   EXPECT_EQ(LinkCaption(3), QStringLiteral("Punteggi (0 - 3)"));

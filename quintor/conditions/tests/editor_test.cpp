@@ -522,11 +522,12 @@ TEST_F(EditorTest, TheEngineCalculatesTheSavedCondition) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 // Pictures of the editor and the tool window, for a look under Xvfb:
-// QUINTOR_SCREENSHOT_DIR=<folder> with the xcb platform.
+// QS_SCREENSHOT_DIR=<folder> with the xcb platform.
 TEST_F(EditorTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
   NewElementOfKind(116);
   type(0, "**b");
@@ -537,5 +538,6 @@ TEST_F(EditorTest, Screenshot) {
   EXPECT_TRUE(editor()->grab().save(folder + QStringLiteral("/fconsec.png")));
   EXPECT_TRUE(ToolRec(false)->grab().save(folder + QStringLiteral("/ftoolrec.png")));
 }
+#endif
 
 }  // namespace

@@ -1024,11 +1024,12 @@ TEST_F(PosizioniTest, TheEngineCalculatesTheSavedCondition) {
 
 namespace {
 
-// Pictures of two editors, for a look under Xvfb: QUINTOR_SCREENSHOT_DIR
+#ifdef QS_SCREENSHOTS
+// Pictures of two editors, for a look under Xvfb: QS_SCREENSHOT_DIR
 // with the xcb platform.
 TEST_F(KindEditorTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
   openNew(rec::kKindSequele);
   type(0, "**b");
@@ -1050,5 +1051,6 @@ TEST_F(KindEditorTest, Screenshot) {
     close();
   }
 }
+#endif
 
 }  // namespace

@@ -462,9 +462,10 @@ TEST_F(GeneratorTest, TheListWindowEntryGeneratesConditionsTheEngineCalculates) 
   EXPECT_EQ(calculated, wanted);
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(MultipleEditorTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   columnFile(QStringLiteral("gruppi.qcf"), kGroups, "Tre gruppi");
   openNew(rec::kKindGrupCondMultipli);
   scores(1, "**");
@@ -478,5 +479,6 @@ TEST_F(MultipleEditorTest, Screenshot) {
   EXPECT_TRUE(gen.grab().save(folder + QStringLiteral("/fgenergc.png")));
   gen.close();
 }
+#endif
 
 }  // namespace

@@ -313,9 +313,10 @@ TEST_F(RecoveryEditorTest, ALetterTheTableNoLongerListsStaysChosen) {
   EXPECT_EQ(item(path + QStringLiteral("\\data")), before);
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(RecoveryEditorTest, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "no QUINTOR_SCREENSHOT_DIR";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   letteredSystem();
   for (int kind : {rec::kKindRecuperi, rec::kKindXLink}) {
     openNew(kind);
@@ -327,6 +328,7 @@ TEST_F(RecoveryEditorTest, Screenshot) {
     takeMessages();
   }
 }
+#endif
 
 TEST(RecoveryCaptions, OpenAndClosedBounds) {
   EXPECT_EQ(RecoveryCaption(false, 1, 4, true), QStringLiteral("Punteggi (1 - 4)"));

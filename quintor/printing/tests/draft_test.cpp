@@ -235,7 +235,7 @@ TEST_F(DraftPrinter, CancelledFromItsWindow) {
       if (top->objectName() == QStringLiteral("FDraftPrintStop") && top->isVisible()) {
         EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa Draft in Corso..."));
         // A picture for a look under Xvfb, when a folder is named.
-        const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+        const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
         if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fdraftprintstop.png"));
         top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
         ++clicked;
@@ -271,7 +271,7 @@ TEST_F(DraftPrinter, ThePageInPrintInItsWindow) {
   ASSERT_TRUE(draft.print(QStringLiteral("Aghi"), m, -1, -1, stop.stop()));
   EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
   EXPECT_EQ(number->text(), QStringLiteral("3"));
-  const QString folderPics = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+  const QString folderPics = qEnvironmentVariable("QS_SCREENSHOT_DIR");
   if (!folderPics.isEmpty()) window->grab().save(folderPics + QStringLiteral("/flpagenum.png"));
   // A range begins with its own first page.
   seen.clear();

@@ -215,7 +215,15 @@ TEST_F(Preview, ClosingWhileAPageWaitsStopsTheFetch) {
   never.runningNow = true;
   printing::setResultColumns(&never);
   prompts_.answerDialog([&](QDialog& w) {
-    QTimer::singleShot(300, &w, [&w] { w.close(); });
+    // Closed while the window is still asking for its page: the fetch's
+    // own loop runs the timer.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+      if (never.requests <= 10) return;
+      poll.stop();
+      w.close();
+    });
+    poll.start(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
     EXPECT_FALSE(preview.busy());
   });
@@ -230,10 +238,11 @@ TEST_F(Preview, ClosingWhileAPageWaitsStopsTheFetch) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 // A picture of the preview on its first page, for a look under Xvfb.
 TEST_F(Preview, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   sis().col4group = 4;
   FPreview shown;
   prompts_.answerDialog([&](QDialog& w) {
@@ -246,6 +255,7 @@ TEST_F(Preview, Screenshot) {
   });
   shown.init();
 }
+#endif
 
 }  // namespace
 
@@ -287,12 +297,17 @@ TEST_F(Preview, CancellingThePrintClosesThePreview) {
     ASSERT_TRUE(waitPage(w, 1));
     printing::setResultColumns(&slow);
     answerPdf();
-    QTimer::singleShot(300, &w, [&w] {
+    // Stopped once the print's stop window is up.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
       QDialog* stop = w.findChild<QDialog*>(QStringLiteral("FPvwStop"));
-      ASSERT_NE(stop, nullptr);
+      if (stop == nullptr || !stop->isVisible()) return;
+      poll.stop();
       stop->findChild<QPushButton*>()->click();
     });
+    poll.start(10);
     click(w, "Kprint");
+    EXPECT_FALSE(poll.isActive()) << "the stop window never showed";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
   });
   preview.init();

@@ -109,10 +109,9 @@ TEST_F(ProspettoSystem, FontPrinterAndZoomKeptInTheSystem) {
     EXPECT_FALSE(item(w, "ZoomPMenu")->isEnabled());
     EXPECT_TRUE(Child<QToolButton>(w, QStringLiteral("Kzoomm"))->isEnabled());
     // At 150% the page passes the window: the bars move the picture.
-    QTest::qWait(50);
     auto* bar = Child<QScrollBar>(w, QStringLiteral("VScroll1"));
     QLabel* pct1 = Child<QLabel>(w, QStringLiteral("pct1"));
-    ASSERT_GT(bar->maximum(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 100; })) << bar->maximum();
     const QPoint home = pct1->pos();
     bar->setValue(100);
     EXPECT_EQ(pct1->pos(), home - QPoint(0, 100));

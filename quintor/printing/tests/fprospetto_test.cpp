@@ -148,7 +148,7 @@ TEST_F(ProspettoWindow, GoToPageCancelledPrintAndStoredLayout) {
           EXPECT_EQ(top->windowTitle(), QStringLiteral("Stampa in corso...."));
           // The page in print, after a blank.
           EXPECT_EQ(top->findChild<QLabel*>(QStringLiteral("IPageNum"))->text(), QStringLiteral(" 1"));
-          const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
+          const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
           if (!folder.isEmpty()) top->grab().save(folder + QStringLiteral("/fprospettostop.png"));
           top->findChild<QPushButton*>(QStringLiteral("Annulla"))->click();
         }
@@ -264,10 +264,11 @@ TEST_F(ProspettoWindow, CloseWaitsForThePage) {
   EXPECT_EQ(lists.openLists(), 0);
 }
 
+#ifdef QS_SCREENSHOTS
 // A picture of the preview on its first page, for a look under Xvfb.
 TEST_F(ProspettoWindow, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   prompts.answerDialog([&](QDialog& w) {
     w.showNormal();
     w.resize(1000, 800);
@@ -278,5 +279,6 @@ TEST_F(ProspettoWindow, Screenshot) {
   FProspetto preview;
   preview.init();
 }
+#endif
 
 }  // namespace

@@ -443,9 +443,10 @@ TEST_F(SlipWindowEngine, ResultsCheckModeStoresWithoutShowing) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SlipWindowEngine, Screenshot) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   writeSystem();
   qtest::SetTestContest();
   PrintMode() = 1;
@@ -459,14 +460,16 @@ TEST_F(SlipWindowEngine, Screenshot) {
   printing::FStampaSchede window;
   window.init();
 }
+#endif
 
 }  // namespace
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SlipWindowEngine, ScreenshotPrintOptions) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   writeSystem();
   printing::FPrintOptions options(0);
   Child<QRadioButton>(options, QStringLiteral("ORangeSel(2)"))->click();
@@ -475,5 +478,6 @@ TEST_F(SlipWindowEngine, ScreenshotPrintOptions) {
   QTest::qWait(200);
   options.grab().save(folder + QStringLiteral("/fprintoptions.png"));
 }
+#endif
 
 }  // namespace

@@ -409,9 +409,10 @@ TEST_F(SlipPrintEngine, ChooserRemembersTheConfirmedChoice) {
 
 namespace {
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SlipPrintEngine, ScreenshotProgress) {
-  const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   writeSystem();
   usePrinter(printing::kSlipGrafica, 0, QString());
   PrintMode() = 1;
@@ -435,5 +436,6 @@ TEST_F(SlipPrintEngine, ScreenshotProgress) {
   printing::FStampaSchede window;
   window.init();
 }
+#endif
 
 }  // namespace

@@ -356,11 +356,12 @@ TEST_F(ViewerTest, ClosingAndKeys) {
   EXPECT_EQ(quintor::printing::CurrentViewer(), nullptr);
 }
 
+#ifdef QS_SCREENSHOTS
 // Pictures of the viewer and of a page preview, drawn under Xvfb:
-// QUINTOR_SCREENSHOT_DIR names the folder.
+// QS_SCREENSHOT_DIR names the folder.
 TEST_F(ViewerTest, Screenshot) {
-  const QString target = qEnvironmentVariable("QUINTOR_SCREENSHOT_DIR");
-  if (target.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT_DIR names the folder of the pictures";
+  const QString target = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(target.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   OpenSystem();
   lists.conditions = qtest::OneOfEachKind();
   lists.conditions.push_back(qtest::MakeCondition(QStringLiteral("Posizioni"), 40, QStringLiteral("Spenta"),
@@ -404,5 +405,6 @@ TEST_F(ViewerTest, Screenshot) {
   lists.deleteCondList(list);
   ASSERT_TRUE(page.image().save(target + QStringLiteral("/preview.png")));
 }
+#endif
 
 }  // namespace

@@ -410,10 +410,12 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
   EXPECT_EQ(layout[0].top, 0.0);
 }
 
-// Not a check: screenshot.sh runs this under Xvfb to look at the window.
+#ifdef QS_SCREENSHOTS
+// Not a check: scripts/screenshots.sh runs this under Xvfb to look at the window.
 TEST_F(MainWindowTest, Screenshot) {
-  const QString target = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (target.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the picture to write";
+  const QString pictures = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(pictures.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
+  const QString target = pictures + QStringLiteral("/quintor-main.png");
   ui::UseItalian(*QCoreApplication::instance());
   const auto picture = [&target](const QString& suffix) {
     QString path = target;
@@ -472,6 +474,7 @@ TEST_F(MainWindowTest, Screenshot) {
   ASSERT_TRUE(main_->navigateBar()->grab().save(picture(QStringLiteral("sfoglia"))));
   ASSERT_TRUE(main_->grab().save(target));
 }
+#endif
 
 
 // ---- Elements: copy, paste, cut, delete, rename, state, drag and drop ----

@@ -509,9 +509,11 @@ TEST_F(SettingsDialogTest, AnotherWriterAtTheSameMomentLosesNothing) {
     EXPECT_EQ(bytesOf(stored("Stampe", ("Altro" + std::to_string(i)).c_str())), std::string(1, char(i))) << i;
 }
 
+#ifdef QS_SCREENSHOTS
 TEST_F(SettingsDialogTest, Screenshot) {
-  const QString target = qEnvironmentVariable("QUINTOR_SCREENSHOT");
-  if (target.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the picture to write";
+  const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
+  ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
+  const QString target = folder + QStringLiteral("/fconfig.png");
   ui::UseItalian(*QCoreApplication::instance());
   Fconfig& f = open();
   f.show();
@@ -527,5 +529,6 @@ TEST_F(SettingsDialogTest, Screenshot) {
   QString path = target;
   ASSERT_TRUE(a.grab().save(path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("-avanzate"))));
 }
+#endif
 
 }  // namespace
