@@ -86,13 +86,15 @@ void EngineSystemTest::SetUp() {
 
 QString EngineSystemTest::printToPdf(const QString& name) {
   const QString pdf = file(name);
-  QPrinter& printer = print::CurrentPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
+  earlierPdf_ = std::make_unique<qtest::EarlierPdf>(file(QStringLiteral("prima-") + name), pdf, prompts_);
   return pdf;
 }
 
-void EngineSystemTest::endPdf() { print::CurrentPrinter().setOutputFileName(QString()); }
+void EngineSystemTest::endPdf() {
+  ASSERT_TRUE(earlierPdf_);
+  EXPECT_TRUE(earlierPdf_->untouched());
+  earlierPdf_.reset();
+}
 
 void EngineSystemTest::TearDown() {
   quintor::QuintcoreApi& engine = quintor::Quintcore();

@@ -4,6 +4,7 @@
 // set up around it with scripted prompts.
 #pragma once
 
+#include "earlierpdf.h"
 #include "quintor/globals.h"
 #include "ui/prompt.h"
 
@@ -52,10 +53,12 @@ class EngineSystemTest : public ::testing::Test {
   uint32_t doc() { return sis().sisHandle; }
   // Waits for the worker and checks that it reported no error.
   void waitEngine();
-  // The printer writes the next jobs to this PDF of the test's folder until
-  // endPdf.
+  // The program's printer keeps an earlier report's PDF file and the next
+  // print dialog chooses this PDF of the test's folder; endPdf expects the
+  // earlier file untouched.
   QString printToPdf(const QString& name);
   void endPdf();
+  std::unique_ptr<qtest::EarlierPdf> earlierPdf_;
 
   QTemporaryDir dir_;
   ui::ScriptedPrompts prompts_;

@@ -293,7 +293,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   // "Stampa": the list as shown, on the printer the program installs.
   const QString pdf = file(QStringLiteral("test.pdf"));
   {
-    ctest::PdfPrinting printing(pdf);
+    ctest::PdfPrinting printing(pdf, prompts_);
     qtest::Child<QPushButton>(w, QStringLiteral("PrintButton"))->click();
   }
   const QStringList pages = qtest::PdfPageTexts(pdf);
