@@ -368,6 +368,19 @@ TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
   w.close();
 }
 
+TEST_F(SystemTestEngine, TheWindowOfTheMainWindowStaysUsable) {
+  prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  QWidget owner;
+  owner.show();
+  auto* w = new FDebug(&owner);
+  w->ShowUp(&owner);
+  EXPECT_TRUE(w->OkButton->isEnabled());
+  ASSERT_TRUE(w->AnnullButton->isEnabled());
+  w->AnnullButton->click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(owner.isEnabled());
+}
+
 TEST_F(SystemTestEngine, Screenshot) {
   const QString folder = qEnvironmentVariable("QUINTOR_SCREENSHOT");
   if (folder.isEmpty()) GTEST_SKIP() << "QUINTOR_SCREENSHOT names the folder of the pictures";
