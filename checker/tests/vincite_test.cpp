@@ -258,7 +258,7 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
 class NoPrinters final : public print::PrinterCatalog {
  public:
   QStringList names() override { return {}; }
-  bool pdfAvailable() override { return true; }
+  bool pdfAvailable() override { return false; }
 };
 
 TEST_P(SummaryTest, WithoutAPrinterItSaysSo) {

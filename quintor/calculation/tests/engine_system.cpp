@@ -86,14 +86,24 @@ void EngineSystemTest::SetUp() {
 
 QString EngineSystemTest::printToPdf(const QString& name) {
   const QString pdf = file(name);
+  QPrinter& printer = print::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  return pdf;
+}
+
+QString EngineSystemTest::askedForPdf(const QString& name) {
+  const QString pdf = file(name);
   earlierPdf_ = std::make_unique<qtest::EarlierPdf>(file(QStringLiteral("prima-") + name), pdf, prompts_);
   return pdf;
 }
 
 void EngineSystemTest::endPdf() {
-  ASSERT_TRUE(earlierPdf_);
-  EXPECT_TRUE(earlierPdf_->untouched());
+  if (earlierPdf_) {
+    EXPECT_TRUE(earlierPdf_->untouched());
+  }
   earlierPdf_.reset();
+  print::CurrentPrinter().setOutputFileName(QString());
 }
 
 void EngineSystemTest::TearDown() {

@@ -53,11 +53,14 @@ class EngineSystemTest : public ::testing::Test {
   uint32_t doc() { return sis().sisHandle; }
   // Waits for the worker and checks that it reported no error.
   void waitEngine();
-  // The program's printer keeps an earlier report's PDF file and the next
-  // print dialog chooses this PDF of the test's folder; endPdf expects the
-  // earlier file untouched.
+  // The printer writes the next jobs to this PDF of the test's folder until
+  // endPdf.
   QString printToPdf(const QString& name);
   void endPdf();
+  // For the jobs that ask for their own file: the program's printer keeps
+  // an earlier report's PDF file and the next print dialog chooses this
+  // PDF of the test's folder; endPdf expects the earlier file untouched.
+  QString askedForPdf(const QString& name);
   std::unique_ptr<qtest::EarlierPdf> earlierPdf_;
 
   QTemporaryDir dir_;
