@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -99,24 +98,18 @@ void FVincite::layOut() {
   stampa_->setGeometry(chiudi_->x() + cw + sw / 2, 6, sw, buttonH);
 }
 
-// No dialog: the program's printer as it stands, its orientation picked
-// for the width of the table and given back at the end.
+// The program's printer as it stands when it is a printer; a PDF file was
+// chosen for another job, so then the print dialog asks. The orientation
+// is picked for the width of the table.
 void FVincite::PrintVincite() {
-  QPrinter& printer = print::CurrentPrinter();
-  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-  if (!toFile) {
-    const QStringList names = print::printers().names();
-    if (names.isEmpty()) {
-      printError(QStringLiteral("Nessuna stampante definita."), this);
-      return;
-    }
-    if (!names.contains(printer.printerName())) {
-      const QString fallback = QPrinterInfo::defaultPrinterName();
-      printer.setPrinterName(names.contains(fallback) ? fallback : names.first());
-    }
+  if (print::printers().names().isEmpty() && !print::printers().pdfAvailable()) {
+    printError(QStringLiteral("Nessuna stampante definita."), this);
+    return;
   }
+  print::JobPrinter own;
+  QPrinter& printer = own.printer();
+  if (!print::ChooseJobPrinter(printer, print::CurrentPrinterDevice())) return;
   ui::Hourglass wait;
-  const QPageLayout::Orientation before = printer.pageLayout().orientation();
   printer.setPageOrientation(QPageLayout::Portrait);
   bool portrait = true;
   {
@@ -133,7 +126,6 @@ void FVincite::PrintVincite() {
     ok = job.end();
     error = job.error();
   }
-  printer.setPageOrientation(before);
   if (!ok && !error.isEmpty()) printError(error, this);
 }
 

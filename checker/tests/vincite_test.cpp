@@ -3,6 +3,7 @@
 // into a PDF file.
 #include "checker/fvincite.h"
 #include "checker/vincite.h"
+#include "earlierpdf.h"
 #include "fixture.h"
 #include "pdftext.h"
 #include "print/printers.h"
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -164,23 +166,6 @@ TEST_P(SummaryTest, RiepilogoWithoutHitsSaysSo) {
   EXPECT_EQ(script.messages()[0].message.icon, ui::Icon::Information);
 }
 
-// The program's printer writes into a PDF file; "&Stampa" prints there.
-class PdfPrinter {
- public:
-  explicit PdfPrinter(const QString& file) : printer_(print::CurrentPrinter()) {
-    printer_.setOutputFormat(QPrinter::PdfFormat);
-    printer_.setOutputFileName(file);
-    printer_.setPageOrientation(QPageLayout::Portrait);
-  }
-  ~PdfPrinter() {
-    printer_.setOutputFileName(QString());
-    printer_.setOutputFormat(QPrinter::NativeFormat);
-  }
-
- private:
-  QPrinter& printer_;
-};
-
 QString PdfPageSize(const QString& path) {
   QProcess p;
   p.start(QStringLiteral("pdfinfo"), {path});
@@ -197,8 +182,10 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
   const QString p = write({ContestDef{kC1, true, {SystemDef{"Molti", many, 1}}},
                            ContestDef{kC2, true, {SystemDef{"Gamma", {col(3), col(4)}, 2, 8}}}});
   ASSERT_TRUE(w().Execute(QStringLiteral("\"Open\" \"%1\"").arg(p)));
+  // An earlier report's file stays as it is: "&Stampa" asks for its own.
   const QString pdf = qfile("riepilogo.pdf");
-  PdfPrinter printer(pdf);
+  qtest::EarlierPdf earlier(qfile("prospetto.pdf"), pdf, script);
+  print::CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
   std::vector<int> classes = allClasses();
   if (!totogol()) classes = {13, 12, 11, 10, 9, 8, 7};  // a portrait table
   VinciteTable table;
@@ -210,7 +197,12 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
   ASSERT_GT(table.rows.size(), 100u);
   if (const QString shots = qEnvironmentVariable("CHECKER_SHOTS"); !shots.isEmpty())
     QFile::copy(pdf, shots + QLatin1Char('/') + QLatin1String(game().programFile) + QStringLiteral("-riepilogo.pdf"));
-  EXPECT_EQ(print::CurrentPrinter().pageLayout().orientation(), QPageLayout::Portrait);  // given back
+  EXPECT_EQ(print::CurrentPrinter().pageLayout().orientation(), QPageLayout::Portrait);  // left alone
+  EXPECT_TRUE(earlier.untouched());
+  EXPECT_EQ(std::count_if(script.records().begin(), script.records().end(),
+                          [](const auto& r) { return r.kind == ui::ScriptedPrompts::Kind::Print; }),
+            1);
+  EXPECT_EQ(script.pending(), 0u);
 
   // The pages the layout breaks into, measured as the printer measures.
   int breaks = 0;
@@ -266,7 +258,7 @@ TEST_P(SummaryTest, RiepilogoSpoglioPrintedIntoAPdf) {
 class NoPrinters final : public print::PrinterCatalog {
  public:
   QStringList names() override { return {}; }
-  bool pdfAvailable() override { return true; }
+  bool pdfAvailable() override { return false; }
 };
 
 TEST_P(SummaryTest, WithoutAPrinterItSaysSo) {

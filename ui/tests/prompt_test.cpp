@@ -4,6 +4,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -117,6 +124,44 @@ TEST(Prompt, QtBoxesOfferTheButtonsInItalianAndAnswerTheOnePressed) {
   EXPECT_EQ(qt.message(m, nullptr), Answer::No);
   seen.sort();
   EXPECT_EQ(seen, (QStringList{QStringLiteral("Annulla"), QStringLiteral("No"), QStringLiteral("Sì")}));
+}
+
+// A folder holding a compound document, whose type reads "Memorizzazione
+// documento composto OLE2" in Italian: the names stay in sight beside it.
+TEST(Prompt, FileDialogKeepsTheNamesInSightBesideALongType) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } files[] = {{"riduttori.qmr", QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0')},
+               {"spoglio.qtl", QByteArray(512, 'x')},
+               {"storico.qav", QByteArray(128, 'y')}};
+  for (const auto& f : files) {
+    QFile out(dir.filePath(QString::fromLatin1(f.name)));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.bytes);
+  }
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+  {
+    QFileDialog dialog(nullptr, QStringLiteral("Apri"), dir.filePath(QStringLiteral("spoglio.qtl")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::FitFileDialog(dialog);
+    dialog.show();
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 3; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->index(0, 2, details->rootIndex()).data().isValid(); }));
+    QApplication::processEvents();
+    QHeaderView* header = details->header();
+    const int nameWidth = QFontMetrics(details->font()).horizontalAdvance(QStringLiteral("riduttori.qmr")) + 24;
+    EXPECT_GE(header->sectionSize(0), nameWidth);
+    EXPECT_GE(header->sectionViewportPosition(0), 0);
+    EXPECT_LE(header->sectionViewportPosition(0) + header->sectionSize(0), details->viewport()->width());
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(Pointer, GuardsPutBackThePointerTheyFoundOnEveryWayOut) {

@@ -324,8 +324,10 @@ void FCalcStop::printYields(print::DrawTarget& t, const std::function<void()>& n
 
 void FCalcStop::printClicked() {
   if (calcMonitor().running() != 0) return;
+  print::JobPrinter own;
+  if (!print::ChooseJobPrinter(own.printer(), print::CurrentPrinterDevice())) return;
   ui::Hourglass wait;
-  print::GraphicJob job(print::CurrentPrinter(), QStringLiteral("Rendimenti riduzione"));
+  print::GraphicJob job(own.printer(), QStringLiteral("Rendimenti riduzione"));
   printYields(job.target(), [&job] { job.newPage(); });
   if (!job.end() && !job.error().isEmpty()) {
     ui::Message m;

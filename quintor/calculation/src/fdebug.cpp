@@ -173,7 +173,14 @@ FDebug::FDebug(QWidget* owner)
 }
 
 void FDebug::ShowUp(QWidget* caller) {
-  if (caller != nullptr) caller->setEnabled(false);
+  // An owner disabled would disable this window with it: it is held back
+  // by modality instead.
+  bool owned = false;
+  for (const QWidget* p = parentWidget(); p != nullptr && !owned; p = p->parentWidget()) owned = p == caller;
+  if (owned)
+    setWindowModality(Qt::WindowModal);
+  else if (caller != nullptr)
+    caller->setEnabled(false);
   caller_ = caller;
   ShowTestColumn(TPron);
   for (QLineEdit* box : TPron) box->setStyleSheet(QString());

@@ -10,8 +10,10 @@ namespace quintor {
 
 void PrintGraphic(const QString& title, const std::function<void(print::GraphicJob&)>& draw, bool waitCursor) {
   if (print::CheckPrinter() != -1) return;
+  print::JobPrinter own;
+  if (!print::ChooseJobPrinter(own.printer(), print::CurrentPrinterDevice())) return;
   if (waitCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
-  print::GraphicJob job(print::CurrentPrinter(), title);
+  print::GraphicJob job(own.printer(), title);
   draw(job);
   const bool ok = job.end();
   if (waitCursor) QApplication::restoreOverrideCursor();

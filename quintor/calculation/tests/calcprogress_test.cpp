@@ -208,7 +208,7 @@ TEST_F(ProgressEngine, AReducedRunsYieldsListedAndPrinted) {
   uint32_t flags = 0;
   ASSERT_EQ(LaunchCalc(flags, 0, SharedTestColumn(), sis().pronPath), 1);
   ASSERT_NE(flags & kCalcReducedN1, 0u);
-  const QString pdf = printToPdf(QStringLiteral("rendimenti.pdf"));
+  const QString pdf = askedForPdf(QStringLiteral("rendimenti.pdf"));
   QStringList first;
   int rows = 0;
   prompts_.answerDialog([&](QDialog& d) {

@@ -92,7 +92,19 @@ QString EngineSystemTest::printToPdf(const QString& name) {
   return pdf;
 }
 
-void EngineSystemTest::endPdf() { print::CurrentPrinter().setOutputFileName(QString()); }
+QString EngineSystemTest::askedForPdf(const QString& name) {
+  const QString pdf = file(name);
+  earlierPdf_ = std::make_unique<qtest::EarlierPdf>(file(QStringLiteral("prima-") + name), pdf, prompts_);
+  return pdf;
+}
+
+void EngineSystemTest::endPdf() {
+  if (earlierPdf_) {
+    EXPECT_TRUE(earlierPdf_->untouched());
+  }
+  earlierPdf_.reset();
+  print::CurrentPrinter().setOutputFileName(QString());
+}
 
 void EngineSystemTest::TearDown() {
   quintor::QuintcoreApi& engine = quintor::Quintcore();

@@ -4,6 +4,7 @@
 // set up around it with scripted prompts.
 #pragma once
 
+#include "earlierpdf.h"
 #include "quintor/globals.h"
 #include "ui/prompt.h"
 
@@ -56,6 +57,11 @@ class EngineSystemTest : public ::testing::Test {
   // endPdf.
   QString printToPdf(const QString& name);
   void endPdf();
+  // For the jobs that ask for their own file: the program's printer keeps
+  // an earlier report's PDF file and the next print dialog chooses this
+  // PDF of the test's folder; endPdf expects the earlier file untouched.
+  QString askedForPdf(const QString& name);
+  std::unique_ptr<qtest::EarlierPdf> earlierPdf_;
 
   QTemporaryDir dir_;
   ui::ScriptedPrompts prompts_;

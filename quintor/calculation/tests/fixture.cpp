@@ -214,18 +214,16 @@ QString EngineTest::prognosis(const std::vector<int>& matches) {
   return ed.state().itemKey;
 }
 
-PdfPrinting::PdfPrinting(const QString& pdf) {
+PdfPrinting::PdfPrinting(const QString& pdf, ui::ScriptedPrompts& prompts)
+    : earlier_(std::make_unique<qtest::EarlierPdf>(pdf + QStringLiteral(".prima.pdf"), pdf, prompts)) {
   print::setPrinters(&catalog_);
-  QPrinter& printer = print::CurrentPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
 }
 
 PdfPrinting::~PdfPrinting() {
+  EXPECT_TRUE(earlier_->untouched());
+  earlier_.reset();
   print::setPrinters(nullptr);
-  QPrinter& printer = print::CurrentPrinter();
-  printer.setOutputFileName(QString());
-  printer.setOutputFormat(QPrinter::NativeFormat);
+  print::CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
 }
 
 }  // namespace ctest

@@ -2,6 +2,7 @@
 // open, scripted prompts, and reducer archives made on disk.
 #pragma once
 
+#include "earlierpdf.h"
 #include "print/printers.h"
 #include "quintor/globals.h"
 #include "ui/prompt.h"
@@ -77,14 +78,17 @@ class EngineTest : public CalcTest {
   QTreeWidget list_;
 };
 
-// While it lives, the program's printer writes a PDF file and the printer
-// check passes without a printer installed.
+// While it lives, the printer check passes without a printer installed,
+// the program's printer writes the PDF file an earlier report chose and
+// the next print dialog chooses pdf; at the end the earlier file must be
+// untouched.
 class PdfPrinting {
  public:
-  explicit PdfPrinting(const QString& pdf);
+  PdfPrinting(const QString& pdf, ui::ScriptedPrompts& prompts);
   ~PdfPrinting();
 
  private:
+  std::unique_ptr<qtest::EarlierPdf> earlier_;
   class Catalog : public print::PrinterCatalog {
    public:
     QStringList names() override { return {}; }

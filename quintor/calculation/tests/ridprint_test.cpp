@@ -130,7 +130,7 @@ TEST_F(ReducerListPrint, AnEmptyArchivePrintsOnePage) {
 TEST_F(ReducerListPrint, IntoAPdfFile) {
   const QString pdf = file(QStringLiteral("elenco.pdf"));
   {
-    ctest::PdfPrinting printing(pdf);
+    ctest::PdfPrinting printing(pdf, prompts_);
     InstallPrognosisEditors();
     PrintReducerList(archive_, path_);
     DropPrognosisEditors();

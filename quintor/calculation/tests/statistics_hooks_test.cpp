@@ -52,7 +52,7 @@ TEST_F(StatisticsHooks, ShellEntryPointsOpenTheWindowsAndTheSheetPrints) {
   EXPECT_EQ(w->Graph1->sets().at(1).values.at(29), 129.0);
   ASSERT_TRUE(w->Mdati->isVisible());
 
-  const QString pdf = printToPdf(QStringLiteral("dati.pdf"));
+  const QString pdf = askedForPdf(QStringLiteral("dati.pdf"));
   QString first;
   prompts_.answerDialog([&](QDialog& d) {
     first = d.findChild<QLabel*>(QStringLiteral("Label2_0"))->text();

@@ -293,7 +293,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   // "Stampa": the list as shown, on the printer the program installs.
   const QString pdf = file(QStringLiteral("test.pdf"));
   {
-    ctest::PdfPrinting printing(pdf);
+    ctest::PdfPrinting printing(pdf, prompts_);
     qtest::Child<QPushButton>(w, QStringLiteral("PrintButton"))->click();
   }
   const QStringList pages = qtest::PdfPageTexts(pdf);
@@ -366,6 +366,19 @@ TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
   EXPECT_EQ(row->text(0), QStringLiteral("Somma alta"));
   EXPECT_EQ(messages().size(), 1);
   w.close();
+}
+
+TEST_F(SystemTestEngine, TheWindowOfTheMainWindowStaysUsable) {
+  prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  QWidget owner;
+  owner.show();
+  auto* w = new FDebug(&owner);
+  w->ShowUp(&owner);
+  EXPECT_TRUE(w->OkButton->isEnabled());
+  ASSERT_TRUE(w->AnnullButton->isEnabled());
+  w->AnnullButton->click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(owner.isEnabled());
 }
 
 #ifdef QS_SCREENSHOTS

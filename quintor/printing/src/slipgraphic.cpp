@@ -89,18 +89,7 @@ SlipRec BuildTestSlip(int columns) {
 }
 
 bool ChooseGraphicPrinter(const QString& device, QPrinter& printer) {
-  // The program printer's paper, never the file another job was given.
-  print::DevMode mode = print::DevModeOf(print::CurrentPrinter());
-  mode.deviceName.clear();
-  mode.outputFile.clear();
-  print::ApplyDevMode(mode, printer);
-  if (!device.isEmpty() && print::printers().names().contains(device)) {
-    print::SetPrinterDevice(printer, device);
-    return true;
-  }
-  print::PrintDialogRequest request;
-  if (print::ShowHostPrintDialog(request, mode) != 1) return false;
-  return print::ApplyDevMode(mode, printer);
+  return print::ChooseJobPrinter(printer, device);
 }
 
 void DrawGraphicSlip(print::DrawTarget& target, int orientation, const SlipRec& slip, const QString& label,

@@ -57,6 +57,15 @@ class JobPrinter {
   std::unique_ptr<QPrinter> printer_;
 };
 
+// The installed or folder printer the program's printer points at; empty
+// when it is a PDF file (chosen for some other job) or nothing.
+QString CurrentPrinterDevice();
+// Points printer (a job's own) at the installed or folder printer device,
+// with the program printer's paper and settings; when there is no such
+// printer, at what the print dialog chooses for this job. False when the
+// dialog was cancelled or its choice cannot be taken.
+bool ChooseJobPrinter(QPrinter& printer, const QString& device);
+
 // -1 when a printer (a PDF file counts) can take the reports' font
 // "Arial"; 0 after the user was told why not.
 int CheckPrinter();

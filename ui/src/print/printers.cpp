@@ -426,6 +426,23 @@ int ShowHostPrintDialog(PrintDialogRequest& request, DevMode& mode) {
   return 1;
 }
 
+QString CurrentPrinterDevice() { return DevModeOf(CurrentPrinter()).deviceName; }
+
+bool ChooseJobPrinter(QPrinter& printer, const QString& device) {
+  // The program printer's paper, never the file another job was given.
+  DevMode mode = DevModeOf(CurrentPrinter());
+  mode.deviceName.clear();
+  mode.outputFile.clear();
+  ApplyDevMode(mode, printer);
+  if (!device.isEmpty() && printers().names().contains(device)) {
+    SetPrinterDevice(printer, device);
+    return true;
+  }
+  PrintDialogRequest request;
+  if (ShowHostPrintDialog(request, mode) != 1) return false;
+  return ApplyDevMode(mode, printer);
+}
+
 int PrinterDialog(int32_t minPage, int32_t maxPage, int16_t& fromPage, int16_t& toPage, uint32_t flags) {
   PrintDialogRequest request;
   request.minPage = uint16_t(minPage);

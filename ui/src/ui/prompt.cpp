@@ -177,12 +177,19 @@ QString runFileDialog(const FileRequest& r, QWidget* owner, QFileDialog::AcceptM
 
 void FitFileDialog(QFileDialog& dialog) {
   const QFontMetrics fm(dialog.font());
-  dialog.resize(std::max(dialog.width(), fm.averageCharWidth() * 110), std::max(dialog.height(), fm.height() * 28));
+  dialog.resize(std::max(dialog.width(), fm.averageCharWidth() * 120), std::max(dialog.height(), fm.height() * 28));
   if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
     QHeaderView* header = details->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // A type's description can be long ("Memorizzazione documento composto
+    // OLE2"): fitted to it, the type would squeeze the names out of sight.
+    constexpr int kTypeColumn = 2;
+    if (header->count() > kTypeColumn) {
+      header->setSectionResizeMode(kTypeColumn, QHeaderView::Interactive);
+      header->resizeSection(kTypeColumn, fm.averageCharWidth() * 22);
+    }
   }
 }
 
