@@ -12,17 +12,15 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <QtEndian>
+
 #include <cmath>
 #include <cstring>
 
 namespace quintor {
 namespace {
 
-uint32_t load32(const uint8_t* p) {
-  uint32_t v = 0;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+uint32_t load32(const uint8_t* p) { return qFromLittleEndian<uint32_t>(p); }
 
 // The description field as the name of a reducer copy: the user's text,
 // zero-padded, keeping one zero for the engine's C-string reading.

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cerrno>
 
@@ -74,8 +75,7 @@ GenerationResult GenerateGroups(uint32_t file, const QString& columnFile, const 
   for (;;) {
     uint8_t bytes[kColumnBytes];
     if (in.read(reinterpret_cast<char*>(bytes), kColumnBytes) != kColumnBytes) break;
-    const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                          uint32_t(bytes[3]) << 24;
+    const uint32_t word = qFromLittleEndian<uint32_t>(bytes);
     const uint32_t numbers = word & kNumbersMask;
     for (int n = 0; n < 30; ++n) element.group[n] = (numbers >> n) & 1u ? 1 : 0;
     const QString name = (base + QStringLiteral("_") + QString::number(result.made + 1)).left(30);

@@ -2,6 +2,7 @@
 
 #include "quintor/bindings.h"
 #include "quintor/records.h"
+#include "safewrite/safewrite.h"
 #include "shell/itformat.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
@@ -15,8 +16,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,15 +25,6 @@ namespace {
 ReplaceInterruptHook& replaceInterrupt() {
   static ReplaceInterruptHook hook;
   return hook;
-}
-
-// Flushes a file's data (or a folder's entries) to the disk.
-bool syncPath(const QString& path, bool folder) {
-  const int fd = ::open(FsPath(path).c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
@@ -53,7 +43,7 @@ bool writeCopy(uint32_t file, const QString& temporary) {
   if (copy == 0) return false;
   const bool copied = ds.CopyTo(file, copy) != 0;
   const bool closed = ds.CloseXFile(copy) != 0;
-  return copied && closed && syncPath(temporary, false);
+  return copied && closed;
 }
 
 int64_t itemSize(const ElementInfoRec& info) { return int64_t(uint64_t(info.sizeHigh) << 32 | info.sizeLow); }
@@ -160,25 +150,12 @@ int16_t FileHasMagic(const QString& path, uint32_t magic) {
 
 bool ReplaceFile(const QString& temporary, const QString& target) {
   if (QFileInfo(temporary).absolutePath() != QFileInfo(target).absolutePath()) return false;
-  const std::string to = FsPath(target);
-  // Hold the target's lock across the rename: a document that anyone has
-  // open is never replaced under its holder.
-  int held = ::open(to.c_str(), O_RDWR | O_CLOEXEC);
-  if (held < 0 && errno != ENOENT) return false;
-  if (held >= 0) {
-    struct stat st;
-    if (::flock(held, LOCK_EX | LOCK_NB) != 0 || ::fstat(held, &st) != 0) {
-      ::close(held);
-      return false;
-    }
-    // The copy takes the place of the target, permissions included.
-    ::chmod(FsPath(temporary).c_str(), st.st_mode & 07777);
-  }
-  bool ok = !replaceInterrupt() || replaceInterrupt()(temporary, target);
-  ok = ok && ::rename(FsPath(temporary).c_str(), to.c_str()) == 0;
-  if (ok) syncPath(folderOf(target), true);
-  if (held >= 0) ::close(held);
-  return ok;
+  if (replaceInterrupt() && !replaceInterrupt()(temporary, target)) return false;
+  // A document that anyone has open is never replaced under its holder; the
+  // copy takes the target's place, permissions included.
+  safewrite::Options options;
+  options.holdTargetLock = true;
+  return safewrite::Publish(FsPath(temporary), FsPath(target), options);
 }
 
 void SetReplaceInterruptHook(ReplaceInterruptHook hook) { replaceInterrupt() = std::move(hook); }
