@@ -3,6 +3,7 @@
 #include "archive/engine.h"
 #include "archive/game.h"
 #include "archive/safe_file.h"
+#include "enginecommon/column_header.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -274,7 +275,7 @@ QByteArray BuildArchive(const QByteArray& work, int* saved, int* notSaved) {
 QByteArray BuildColumnFile(const QByteArray& work, int* saved, int* notSaved) {
   const qsizetype size = qsizetype(G().workRecordSize);
   const qsizetype records = work.size() / size;
-  QByteArray out(qsizetype(kColumnHeaderSize), '\0');
+  QByteArray out(qsizetype(enginecommon::ColumnFileHeader::kSize), '\0');
   int written = 0;
   int left = 0;
   for (qsizetype i = 0; i < records; ++i) {
@@ -306,16 +307,13 @@ QByteArray BuildColumnFile(const QByteArray& work, int* saved, int* notSaved) {
     }
     ++written;
   }
-  qToLittleEndian<uint32_t>(G().columnMagic, out.data());
-  qToLittleEndian<uint32_t>(1, out.data() + 4);
-  qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 8);
-  if (IsTotogol()) {
-    qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 12);
-    qToLittleEndian<uint32_t>(8, out.data() + 16);
-  } else {
-    qToLittleEndian<uint32_t>(13, out.data() + 12);
-    qToLittleEndian<uint32_t>(uint32_t(written), out.data() + 16);
-  }
+  enginecommon::ColumnFileHeader header(IsTotogol() ? enginecommon::kTotogolColumnLayout
+                                                    : enginecommon::kTotocalcioColumnLayout);
+  header.Init(G().columnMagic);
+  header.setCount(uint32_t(written));
+  header.setColumns(uint32_t(written));
+  header.setNumbers(IsTotogol() ? 8 : 13);
+  std::memcpy(out.data(), header.bytes(), header.kSize);
   *saved = written;
   *notSaved = left;
   return out;

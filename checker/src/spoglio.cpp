@@ -25,9 +25,11 @@
 namespace checker {
 namespace {
 
-constexpr uint32_t kHeaderSize = 128;
-constexpr uint32_t kColumnHeaderSize = 52;
-constexpr uint32_t kSpoglioHeaderSize = 24;
+using enginecommon::ColumnFileHeader;
+constexpr uint32_t kHeaderSize = ColumnFileHeader::kSize;
+// What a stored system must hold of the header: up to the end of
+// SpoglioHeaderRec; the rest is never read.
+constexpr uint32_t kReadHeaderSize = ColumnFileHeader::kUserOffset + 24;
 constexpr char kTeamsItem[] = "Squadre";
 
 // Names inside the file are in the documents' code page; the file's own
@@ -52,11 +54,11 @@ bool readHeaderOf(const Game& game, ItemHandle& h, SistemaHeader& out) {
   ElementInfoRec info{};
   ElementStatusRec scratch{};
   if (!Docstore().StatItem(&h, &info, &scratch)) return false;
-  if ((uint64_t(info.sizeHigh) << 32 | info.sizeLow) < kColumnHeaderSize + kSpoglioHeaderSize) return false;
-  uint8_t head[kColumnHeaderSize] = {};
-  uint8_t user[kSpoglioHeaderSize] = {};
-  if (!Docstore().ReadItem(&h, head, sizeof head) || !Docstore().ReadItem(&h, user, sizeof user)) return false;
-  const int32_t count = int32_t(qFromLittleEndian<uint32_t>(head + game.countOffset));
+  if ((uint64_t(info.sizeHigh) << 32 | info.sizeLow) < kReadHeaderSize) return false;
+  ColumnFileHeader head(game.columnLayout);
+  if (!Docstore().ReadItem(&h, head.bytes(), kReadHeaderSize)) return false;
+  const uint8_t* user = head.userData();
+  const int32_t count = int32_t(head.count());
   out.columns = std::max(count, 0);
   out.contest = int32_t(qFromLittleEndian<uint32_t>(user));
   const int32_t perSlip = int32_t(qFromLittleEndian<uint32_t>(user + 4));

@@ -14,15 +14,10 @@
 // Totocalcio archive (.tav) and its work file: 21-byte records from offset
 // 0, no header (TotocalcioStoricoRec).
 //
-// Column files written from an archive, 128-byte header:
-//   0  4  magic (Totogol 0xF010F9AA, Totocalcio 0x8010F9AA)
-//   4  4  version, 1
-//   8  4  columns written
-//   12 4  Totogol: columns written again; Totocalcio: 13 matches
-//   16 4  Totogol: 8 numbers per column; Totocalcio: columns written
-//   20 108 zero
-// then Totogol 5-byte records (mask, one zero byte) or Totocalcio 6-byte
-// encoded columns.
+// Column files written from an archive: the engines' column-file header
+// (enginecommon/column_header.h) counting the columns written, then Totogol
+// 5-byte records (mask, one zero byte) or Totocalcio 6-byte encoded
+// columns.
 #pragma once
 
 #include "ternacore_archive.h"
@@ -46,8 +41,6 @@ struct __attribute__((packed)) StoricoWorkRec {
   uint8_t numbers[8];  // 1..30, 0 for an empty cell
 };
 static_assert(sizeof(StoricoWorkRec) == 12);
-
-inline constexpr uint32_t kColumnHeaderSize = 128;
 
 // The byte that stands in a work record for the numbers past the seventh
 // of an archive record that names more than eight.

@@ -3,6 +3,7 @@
 // routines.
 #pragma once
 
+#include "enginecommon/column_header.h"
 #include "ui/binder.h"
 
 #include <cstdint>
@@ -35,11 +36,11 @@ struct Game {
   const char* comments;         // the about box's second line
 
   // Results-check file layout: the root item "Magic", then per system a
-  // 128-byte column-file header whose count word is at countOffset,
-  // SpoglioHeaderRec at 52 and the records from 128.
+  // 128-byte column-file header laid out by columnLayout, its user field
+  // holding SpoglioHeaderRec, and the records after it.
   uint32_t magic;
   uint32_t recordSize;
-  uint32_t countOffset;
+  enginecommon::ColumnHeaderLayout columnLayout;
   int matches;          // pairings of "Squadre"
   uint32_t teamsSize;   // bytes of "Squadre"
   int slipColumns;      // columns a printed slip has room for

@@ -4,14 +4,10 @@
 // holding "Squadre" and one element per stored system. A stored system is
 // a column file:
 //
-//   OFFSET  SIZE   DESCRIPTION
-//        0    52   column-file header; the 32-bit column count at
-//                  Game::countOffset (8 Totogol, 16 Totocalcio; Totocalcio
-//                  offset 8 is the result set's total, never walked)
-//       52    24   SpoglioHeaderRec: i32 contest, i32 columns per slip
-//                  (0 read as 4), char[16] zero-padded date
-//       76    52   rest of the header, not read
-//      128   n*r   records of Game::recordSize bytes (5 or 6)
+// the engines' column-file header (enginecommon/column_header.h) with the
+// game's layout, whose user field starts with SpoglioHeaderRec (i32
+// contest, i32 columns per slip with 0 read as 4, char[16] zero-padded
+// date), then records of Game::recordSize bytes (5 or 6).
 //
 // Names and keys are element paths with "\" between names.
 #pragma once

@@ -27,7 +27,7 @@ constexpr uint64_t kColRecSize = 6;
 
 // Where the Totocalcio header keeps its words: RecordCount at 16,
 // TotalCount at 8, the match count at 12.
-inline constexpr enginecommon::ColumnHeaderLayout kColonnareLayout = {16, 8, 12};
+inline constexpr enginecommon::ColumnHeaderLayout kColonnareLayout = enginecommon::kTotocalcioColumnLayout;
 constexpr size_t kDescriptionSize = enginecommon::ColumnFileHeader::kDescriptionSize;
 static_assert(enginecommon::ColumnFileHeader::kSize == kColonnareHeaderSize);
 

@@ -22,7 +22,7 @@ constexpr uint32_t MagicSpoglio = 0xF010FDEDu;
 constexpr uint32_t MagicRiduttore = 0xF010ACCAu;
 constexpr uint32_t MagicStorico = 0xF010FFDEu;
 
-constexpr enginecommon::ColumnHeaderLayout kHeaderLayout{8, 12, 16};
+constexpr enginecommon::ColumnHeaderLayout kHeaderLayout = enginecommon::kTotogolColumnLayout;
 constexpr uint32_t kHeaderSize = enginecommon::ColumnFileHeader::kSize;
 
 inline uint64_t RecordOffset(uint32_t index) {

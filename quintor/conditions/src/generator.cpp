@@ -10,6 +10,8 @@
 #include "shell/kinds.h"
 #include "shell/messages.h"
 
+#include "enginecommon/column_header.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -21,7 +23,7 @@
 namespace quintor::conditions {
 namespace {
 
-constexpr qint64 kHeaderBytes = 128;
+constexpr qint64 kHeaderBytes = enginecommon::ColumnFileHeader::kSize;
 constexpr qint64 kColumnBytes = 5;
 constexpr uint32_t kNumbersMask = 0x3FFFFFFFu;
 

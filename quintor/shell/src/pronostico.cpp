@@ -275,9 +275,10 @@ QString ResolveColumnFile(const QString& folder, const QString& path, ColonnareH
 int16_t ReadColonnareHeader(const QString& path, ColonnareHeaderRec& header, bool reportErrors) {
   const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = fd >= 0;
-  ColonnareHeaderRec rec;
+  enginecommon::ColumnFileHeader image = ColonnareHeaderImage();
   if (ok) {
-    ok = readStart(fd, &rec, sizeof rec);
+    // The fields before the user part are what the windows show.
+    ok = readStart(fd, image.bytes(), enginecommon::ColumnFileHeader::kUserOffset);
     const int e = errno;
     ::close(fd);
     errno = e;
@@ -291,7 +292,7 @@ int16_t ReadColonnareHeader(const QString& path, ColonnareHeaderRec& header, boo
     }
     return 0;
   }
-  header = rec;
+  header = DecodeColonnareHeader(image);
   return header.magic == kMagicColonnare ? -1 : 0;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/prompt.h"
 
 #include <QTreeWidget>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -23,25 +24,19 @@ namespace {
 
 constexpr int kMaxColumnsPerSlip = 6;
 
-// The start of a reducer's column-file header as a prognosis keeps it.
-#pragma pack(push, 1)
-struct RiduttoreHeadRec {
-  ColonnareHeaderRec file;
-  uint8_t reserved[4] = {};
-  int32_t tipo = 0;
-};
-static_assert(sizeof(RiduttoreHeadRec) == 60 && offsetof(RiduttoreHeadRec, tipo) == 56);
-#pragma pack(pop)
+// A reducer's column file keeps its kind in the second word of the user
+// field.
+constexpr size_t kRiduttoreTipoOffset = enginecommon::ColumnFileHeader::kUserOffset + 4;
 
 QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
 // A header that cannot be read leaves the fields 0.
 void readReducer(uint32_t file, const QString& item, int16_t& sviluppo, int32_t& colonne, int16_t& tipo) {
-  RiduttoreHeadRec head;
-  if (!ReadItemRec(file, item, head)) return;
-  sviluppo = int16_t(head.file.numbers);
-  colonne = int32_t(head.file.count);
-  tipo = int16_t(head.tipo);
+  enginecommon::ColumnFileHeader head = ColonnareHeaderImage();
+  if (!ReadItemBytes(file, item, head.bytes(), kRiduttoreTipoOffset + 4)) return;
+  sviluppo = int16_t(head.numbers());
+  colonne = int32_t(head.count());
+  tipo = int16_t(qFromLittleEndian<int32_t>(head.bytes() + kRiduttoreTipoOffset));
 }
 
 bool reportAllowed() {

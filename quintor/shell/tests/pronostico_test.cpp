@@ -31,12 +31,10 @@ void writeInfo(uint32_t doc, const QString& element, int32_t slot, const char* n
 
 // A column file with the given magic and numbers per column.
 QString writeColumnFile(const QString& path, uint32_t magic, int32_t numbers) {
-  ColonnareHeaderRec h;
-  h.magic = magic;
-  h.version = 1;
-  h.numbers = numbers;
-  QByteArray bytes(128, '\0');
-  std::memcpy(bytes.data(), &h, sizeof h);
+  enginecommon::ColumnFileHeader h = ColonnareHeaderImage();
+  h.Init(magic);
+  h.setNumbers(uint32_t(numbers));
+  const QByteArray bytes(reinterpret_cast<const char*>(h.bytes()), h.kSize);
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);

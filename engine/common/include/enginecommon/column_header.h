@@ -2,15 +2,18 @@
 //   0 magic, 4 version (1), two 32-bit counts and the numbers (or matches)
 //   per column at offsets that depend on the game, 20..51 a zero-terminated
 //   description of at most 31 characters, 52..99 a user field, 100..127 zero.
-// The game gives the offsets through a ColumnHeaderLayout, e.g. Totogol
+// The game gives the offsets through a ColumnHeaderLayout: Totogol
 // {count 8, columns 12, numbers 16}, Totocalcio {count 16, columns 8,
 // numbers 12}. The image is plain bytes, little-endian, so it is read and
-// written whole.
+// written whole. Header-only, so the engines and the hosts that bind them
+// at run time read the same bytes the same way.
 #ifndef ENGINECOMMON_COLUMN_HEADER_H
 #define ENGINECOMMON_COLUMN_HEADER_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "byteorder/little_endian.h"
 
@@ -21,6 +24,9 @@ struct ColumnHeaderLayout {
   uint32_t columnsOffset;  // the second count (columns the file stands for)
   uint32_t numbersOffset;  // numbers (matches) per single column
 };
+
+inline constexpr ColumnHeaderLayout kTotogolColumnLayout{8, 12, 16};
+inline constexpr ColumnHeaderLayout kTotocalcioColumnLayout{16, 8, 12};
 
 class ColumnFileHeader {
  public:
@@ -34,7 +40,11 @@ class ColumnFileHeader {
   explicit ColumnFileHeader(const ColumnHeaderLayout& layout) : layout_(layout) {}
 
   // All zero, then the magic and version 1.
-  void Init(uint32_t magic);
+  void Init(uint32_t magic) {
+    std::memset(bytes_, 0, kSize);
+    Set(0, magic);
+    Set(4, kVersion);
+  }
   // True when the image carries this magic and version 1.
   bool Verify(uint32_t expectedMagic) const {
     return magic() == expectedMagic && version() == kVersion;
@@ -51,12 +61,22 @@ class ColumnFileHeader {
 
   // Zeroes the field and copies text in (null = empty), truncated to 31
   // characters; answers the stored length plus 1.
-  int32_t SetDescription(const char* text);
+  int32_t SetDescription(const char* text) {
+    uint8_t* field = bytes_ + kDescriptionOffset;
+    std::memset(field, 0, kDescriptionSize);
+    const size_t n = text ? strnlen(text, kDescriptionSize - 1) : 0;
+    std::memcpy(field, text ? text : "", n);
+    return static_cast<int32_t>(n + 1);
+  }
   const char* description() const {
     return reinterpret_cast<const char*>(bytes_ + kDescriptionOffset);
   }
   // Copies min(length, 48) bytes to the start of the user field.
-  void SetUserData(const void* data, size_t length);
+  void SetUserData(const void* data, size_t length) {
+    if (!data)
+      return;
+    std::memcpy(bytes_ + kUserOffset, data, std::min(length, kUserSize));
+  }
   const uint8_t* userData() const { return bytes_ + kUserOffset; }
   uint8_t* userData() { return bytes_ + kUserOffset; }
 
@@ -70,6 +90,11 @@ class ColumnFileHeader {
   ColumnHeaderLayout layout_;
   uint8_t bytes_[kSize] = {};
 };
+
+static_assert(ColumnFileHeader::kDescriptionOffset + ColumnFileHeader::kDescriptionSize ==
+              ColumnFileHeader::kUserOffset);
+static_assert(ColumnFileHeader::kUserOffset + ColumnFileHeader::kUserSize + 28 ==
+              ColumnFileHeader::kSize);
 
 }  // namespace enginecommon
 

@@ -8,19 +8,14 @@
 //
 // and in each type folder one item per reducer: a 128-byte header, then
 // 5-byte column records (a 32-bit mask whose bit p-1 is position p, one
-// byte). The header, as the engine's column-file reader reads it:
-//
-//   OFFSET SIZE DESCRIPTION
-//        0    4 magic 0xF010ACCA
-//        4    4 version
-//        8    4 record count: the 5-byte records that follow
-//       12    4 column count: the columns the reducer gives
-//       16    4 development: positions every column names
-//       20   32 description, zero-padded (in a prognosis: the user's name)
-//       52    4 number of matches: positions are 1 to this number
-//       56    4 type: 1 "n-1", 2 "n-2", 3 "utente"
-//       60   68 rest, copied unchanged
+// byte). The header is the engine's column-file header
+// (enginecommon/column_header.h, Totogol layout: records, columns,
+// development, description), whose user field starts with two words: the
+// number of matches (positions are 1 to this number) and the type (1
+// "n-1", 2 "n-2", 3 "utente"); the rest is copied unchanged.
 #pragma once
+
+#include "enginecommon/column_header.h"
 
 #include <QString>
 
@@ -29,16 +24,17 @@
 
 namespace quintor {
 
-inline constexpr uint32_t kReducerHeaderSize = 128;
-inline constexpr uint32_t kReducerHeadRead = 60;  // all the program reads of a header
+using ColumnHead = enginecommon::ColumnFileHeader;
+inline constexpr uint32_t kReducerHeaderSize = ColumnHead::kSize;
 inline constexpr uint32_t kReducerRecordSize = 5;
-inline constexpr uint32_t kReducerRecordsAt = 8;
-inline constexpr uint32_t kReducerColumnsAt = 12;
-inline constexpr uint32_t kReducerDevelopmentAt = 16;
-inline constexpr uint32_t kReducerDescriptionAt = 20;
-inline constexpr uint32_t kReducerDescriptionSize = 32;
-inline constexpr uint32_t kReducerMatchesAt = 52;
-inline constexpr uint32_t kReducerTypeAt = 56;
+inline constexpr uint32_t kReducerRecordsAt = enginecommon::kTotogolColumnLayout.countOffset;
+inline constexpr uint32_t kReducerColumnsAt = enginecommon::kTotogolColumnLayout.columnsOffset;
+inline constexpr uint32_t kReducerDevelopmentAt = enginecommon::kTotogolColumnLayout.numbersOffset;
+inline constexpr uint32_t kReducerDescriptionAt = ColumnHead::kDescriptionOffset;
+inline constexpr uint32_t kReducerDescriptionSize = ColumnHead::kDescriptionSize;
+inline constexpr uint32_t kReducerMatchesAt = ColumnHead::kUserOffset;
+inline constexpr uint32_t kReducerTypeAt = ColumnHead::kUserOffset + 4;
+inline constexpr uint32_t kReducerHeadRead = kReducerTypeAt + 4;  // all the program reads of a header
 
 // The fields of the first 60 bytes of a header.
 struct ReducerHeader {

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "enginecommon/column_header.h"
 #include "quintcore.h"
 
 namespace quintor {
@@ -84,18 +86,6 @@ struct TotogolPronosticoRec {
 };
 static_assert(sizeof(TotogolPronosticoRec) == 31);
 
-// The start of a column file.
-struct ColonnareHeaderRec {
-  uint32_t magic = 0;
-  uint32_t version = 0;
-  uint32_t count = 0;
-  uint32_t represented = 0;
-  int32_t numbers = 0;
-  char description[32] = {};
-};
-static_assert(sizeof(ColonnareHeaderRec) == 52);
-static_assert(offsetof(ColonnareHeaderRec, numbers) == 16);
-
 // The place of one list window in the stored layout of a system.
 struct LViewDescrRec {
   int16_t slot = 0;   // kind slot, -1 all condition kinds
@@ -111,5 +101,31 @@ static_assert(sizeof(LViewDescrRec) == 40);
 static_assert(offsetof(LViewDescrRec, left) == 8 && offsetof(LViewDescrRec, height) == 32);
 
 #pragma pack(pop)
+
+// What the windows show of a column file's header, read from its image.
+struct ColonnareHeaderRec {
+  uint32_t magic = 0;
+  uint32_t version = 0;
+  uint32_t count = 0;
+  uint32_t represented = 0;
+  int32_t numbers = 0;
+  char description[enginecommon::ColumnFileHeader::kDescriptionSize] = {};
+};
+
+inline ColonnareHeaderRec DecodeColonnareHeader(const enginecommon::ColumnFileHeader& h) {
+  ColonnareHeaderRec r;
+  r.magic = h.magic();
+  r.version = h.version();
+  r.count = h.count();
+  r.represented = h.columns();
+  r.numbers = int32_t(h.numbers());
+  std::memcpy(r.description, h.description(), sizeof r.description);
+  return r;
+}
+
+// A header image laid out for Totogol column files.
+inline enginecommon::ColumnFileHeader ColonnareHeaderImage() {
+  return enginecommon::ColumnFileHeader(enginecommon::kTotogolColumnLayout);
+}
 
 }  // namespace quintor
