@@ -168,7 +168,8 @@ void readSmallDoc(const std::string& path) {
   root->close();
 }
 
-void readSmallPlain(const std::string& path) {
+// A plain file's bytes, read in pieces as a plain program would.
+std::vector<uint8_t> readWhole(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) std::abort();
   std::vector<uint8_t> all;
@@ -176,6 +177,11 @@ void readSmallPlain(const std::string& path) {
   ssize_t n;
   while ((n = ::read(fd, buf.data(), buf.size())) > 0) all.insert(all.end(), buf.begin(), buf.begin() + n);
   ::close(fd);
+  return all;
+}
+
+void readSmallPlain(const std::string& path) {
+  const std::vector<uint8_t> all = readWhole(path);
   std::vector<uint8_t> item(kSmallSize);
   size_t at = 0;
   int items = 0;
@@ -193,13 +199,7 @@ void readSmallPlain(const std::string& path) {
 // The same again, each stream found by its name as the document finds it:
 // an index of names built from the file, one look-up per stream.
 void readSmallPlainByName(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) std::abort();
-  std::vector<uint8_t> all;
-  std::vector<uint8_t> buf(kPiece);
-  ssize_t n;
-  while ((n = ::read(fd, buf.data(), buf.size())) > 0) all.insert(all.end(), buf.begin(), buf.begin() + n);
-  ::close(fd);
+  const std::vector<uint8_t> all = readWhole(path);
   std::unordered_map<std::string_view, size_t> index;
   index.reserve(kSmallCount);
   for (size_t at = 0; at < all.size();) {

@@ -39,6 +39,17 @@ void FillFull(CColSetMem& set, int v) {
     set.AddColumn(record);
 }
 
+// What the method does first, the floors too: every record of the set read.
+void ReadEvery(CColSetMem& set) {
+  uint32_t sum = 0;
+  TotogolColRec record;
+  for (int32_t i = 0; i < set.GetStoredCount(); ++i) {
+    set.GetColRecord(record, i);
+    sum += ColNumbers(record);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 uint64_t BallBound(int v, bool n2) {
@@ -142,13 +153,7 @@ void BM_Floor_BucketGreedy(benchmark::State& state) {
     best = std::min(best, Seconds([&] {
       CColSetMem set;
       FillFull(set, v);
-      uint32_t sum = 0;
-      TotogolColRec record;
-      for (int32_t i = 0; i < set.GetStoredCount(); ++i) {
-        set.GetColRecord(record, i);
-        sum += ColNumbers(record);
-      }
-      benchmark::DoNotOptimize(sum);
+      ReadEvery(set);
       kept = enginecommon::bench::BucketGreedy(
           n, degree, [&](int32_t i, int32_t* o) { return RankNeighbours(masks, v, kN2, i, o); });
     }));
@@ -175,13 +180,7 @@ void BM_Floor_LazyGreedyN1(benchmark::State& state) {
     CColSetMem set;
     best = std::min(best, Seconds([&] {
       FillFull(set, v);
-      uint32_t sum = 0;
-      TotogolColRec record;
-      for (int32_t i = 0; i < set.GetStoredCount(); ++i) {
-        set.GetColRecord(record, i);
-        sum += ColNumbers(record);
-      }
-      benchmark::DoNotOptimize(sum);
+      ReadEvery(set);
       kept = enginecommon::bench::LazyBucketGreedy(
           n, degree, [&](int32_t i, int32_t* o) { return RankNeighbours(masks, v, false, i, o); });
     }));

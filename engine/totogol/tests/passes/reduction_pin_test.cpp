@@ -33,6 +33,25 @@ uint64_t Fnv(const std::vector<TotogolColRec>& records) {
   return h;
 }
 
+// Reduces the accepted columns by the method of flags and checks what it
+// leaves against the pinned count and hash.
+void ExpectKeeps(const std::vector<uint32_t>& accepted, const std::vector<uint8_t>& numbers, uint32_t flags,
+                 int32_t multipleWins, int32_t wantKept, uint64_t wantHash) {
+  CColSetMem set;
+  test::Fill(set, accepted);
+  ReductionArgs args;
+  args.set = &set;
+  args.systemNumbers = numbers;
+  args.calcFlags = flags;
+  args.multipleWins = multipleWins;
+  uint32_t errors = 0;
+  const int32_t kept = (flags & kFlagOptimised) ? ReduceOptimised(args, errors) : Reduce(args, errors);
+  EXPECT_EQ(errors, 0u);
+  const std::vector<TotogolColRec> records = test::Records(set, set.GetStoredCount());
+  EXPECT_EQ(kept, wantKept);
+  EXPECT_EQ(Fnv(records), wantHash) << std::hex << Fnv(records);
+}
+
 class ReductionPin : public ::testing::TestWithParam<PinCase> {};
 
 TEST_P(ReductionPin, LeavesTheSameRecords) {
@@ -43,20 +62,7 @@ TEST_P(ReductionPin, LeavesTheSameRecords) {
   std::vector<uint32_t> accepted = test::AllColumns(numbers, 8);
   if (c.percent < 100)
     accepted = test::Sample(accepted, 0x9E3779B9u + static_cast<uint32_t>(c.systemSize), c.percent);
-  CColSetMem set;
-  test::Fill(set, accepted);
-  ReductionArgs args;
-  args.set = &set;
-  args.systemNumbers = numbers;
-  args.calcFlags = c.flags;
-  args.multipleWins = c.multipleWins;
-  uint32_t errors = 0;
-  const int32_t kept =
-      (c.flags & kFlagOptimised) ? ReduceOptimised(args, errors) : Reduce(args, errors);
-  EXPECT_EQ(errors, 0u);
-  const std::vector<TotogolColRec> records = test::Records(set, set.GetStoredCount());
-  EXPECT_EQ(kept, c.kept);
-  EXPECT_EQ(Fnv(records), c.hash) << std::hex << Fnv(records);
+  ExpectKeeps(accepted, numbers, c.flags, c.multipleWins, c.kept, c.hash);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,20 +104,7 @@ TEST_P(ReductionWidePin, LeavesTheSameRecords) {
   if (c.percent < 100)
     accepted = test::Sample(accepted, 0x51u + static_cast<uint32_t>(c.numbers.size()), c.percent);
   accepted.insert(accepted.end(), c.extra.begin(), c.extra.end());
-  CColSetMem set;
-  test::Fill(set, accepted);
-  ReductionArgs args;
-  args.set = &set;
-  args.systemNumbers = c.numbers;
-  args.calcFlags = c.flags;
-  args.multipleWins = c.multipleWins;
-  uint32_t errors = 0;
-  const int32_t kept =
-      (c.flags & kFlagOptimised) ? ReduceOptimised(args, errors) : Reduce(args, errors);
-  EXPECT_EQ(errors, 0u);
-  const std::vector<TotogolColRec> records = test::Records(set, set.GetStoredCount());
-  EXPECT_EQ(kept, c.kept);
-  EXPECT_EQ(Fnv(records), c.hash) << std::hex << Fnv(records);
+  ExpectKeeps(accepted, c.numbers, c.flags, c.multipleWins, c.kept, c.hash);
 }
 
 const std::vector<uint8_t> k16 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
