@@ -1,10 +1,7 @@
 // Quintor: conditioned systems for the Totogol.
-#include "calculation/calchooks.h"
-#include "printing/hooks.h"
-#include "quintor/calcwindows.h"
-#include "quintor/conditions/dispatch.h"
 #include "quintor/mainseq.h"
 #include "quintor/startup.h"
+#include "quintor/wiring.h"
 #include "ui/desktop.h"
 #include "ui/prompt.h"
 
@@ -28,9 +25,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(ui::ProgramIcon(QStringLiteral("quintor")));
   ui::UseItalian(app);
   ui::setApplicationTitle(QStringLiteral("Quintor"));
-  quintor::printing::InstallPrintingHooks();
-  quintor::conditions::InstallConditionEditors(quintor::Hooks());
-  quintor::calculation::InstallCalcHooks();
+  quintor::InstallRooms();
 
   quintor::MainOptions options;
   options.files = app.arguments().mid(1);
@@ -46,7 +41,7 @@ int main(int argc, char** argv) {
       break;
   }
   quintor::QuintorMain program(options);
-  quintor::InstallPrognosisEditors();
+  quintor::InstallRoomWindows();
   if (!program.Run()) return 1;
   return QApplication::exec();
 }
