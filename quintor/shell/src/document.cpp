@@ -3,7 +3,7 @@
 #include "quintor/bindings.h"
 #include "quintor/records.h"
 #include "safewrite/safewrite.h"
-#include "shell/itformat.h"
+#include "quintor/itformat.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 #include "shell/text.h"

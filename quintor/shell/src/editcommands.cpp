@@ -6,7 +6,7 @@
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
 #include "quintor/sistema.h"
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 #include "shell/dialogs.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"

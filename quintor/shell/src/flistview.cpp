@@ -10,7 +10,7 @@
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/tools.h"
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/text.h"

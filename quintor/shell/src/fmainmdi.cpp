@@ -15,7 +15,7 @@
 #include "quintor/tools.h"
 #include "registry/registry.h"
 #include "shell/dialogs.h"
-#include "shell/itformat.h"
+#include "quintor/itformat.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"

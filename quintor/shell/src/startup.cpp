@@ -8,7 +8,7 @@
 #include "quintor/records.h"
 #include "quintor/sistema.h"
 #include "registry/registry.h"
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 #include "shell/filetype.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"

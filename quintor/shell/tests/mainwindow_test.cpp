@@ -16,7 +16,7 @@
 #include "quintor/sistema.h"
 #include "quintor/startup.h"
 #include "quintor/tools.h"
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 #include "shell/dialogs.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"

@@ -14,7 +14,7 @@
 #include "quintor/sistema.h"
 #include "quintor/statistics.h"
 #include "quintor/store.h"
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 #include "shell/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"

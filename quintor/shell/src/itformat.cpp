@@ -1,4 +1,4 @@
-#include "shell/itformat.h"
+#include "quintor/itformat.h"
 
 #include "print/format.h"
 

@@ -1,5 +1,5 @@
 // The one Italian formatter, whatever the process's own locale.
-#include "shell/itformat.h"
+#include "quintor/itformat.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 
 #include "shell/kinds.h"
 #include "shell/messages.h"

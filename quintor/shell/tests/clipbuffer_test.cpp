@@ -1,4 +1,4 @@
-#include "shell/clipbuffer.h"
+#include "quintor/clipbuffer.h"
 #include "ui/clipboard.h"
 #include "ui/prompt.h"
 

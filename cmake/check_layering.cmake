@@ -1,0 +1,55 @@
+# Run as: cmake -DROOT=<folder of the rooms> -DROOMS=<low>,...,<high>
+#               [-DTOP=<file>,...] -P check_layering.cmake
+# The rooms under ROOT point one way: a file in a room's src/ or include/
+# may include the headers of its own room and of the rooms before it in
+# ROOMS, never of a room after it. The TOP files (the program, which puts
+# the rooms together) may include every room. A header path that two rooms
+# both offer is refused too: an include of it would name no one room.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" rooms "${ROOMS}")
+string(REPLACE "," ";" top "${TOP}")
+
+set(owned "")
+set(level 0)
+foreach(room IN LISTS rooms)
+  if(NOT IS_DIRECTORY "${ROOT}/${room}")
+    message(FATAL_ERROR "no room ${room} under ${ROOT}")
+  endif()
+  file(GLOB_RECURSE headers RELATIVE "${ROOT}/${room}/include" "${ROOT}/${room}/include/*")
+  foreach(header IN LISTS headers)
+    if(DEFINED "owner_${header}")
+      message(FATAL_ERROR "${header} is offered by both ${owner_${header}} and ${room}")
+    endif()
+    set("owner_${header}" ${room})
+    set("level_${header}" ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+
+set(faults 0)
+set(level 0)
+foreach(room IN LISTS rooms)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${room}/src/*" "${ROOT}/${room}/include/*")
+  foreach(source IN LISTS sources)
+    if(source IN_LIST top)
+      continue()
+    endif()
+    file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+      if(DEFINED "level_${header}")
+        if("${level_${header}}" GREATER level)
+          message("${source}: #include \"${header}\" (${room} may not use ${owner_${header}})")
+          math(EXPR faults "${faults} + 1")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+
+list(JOIN rooms " <- " line)
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) of a room above; the rooms go ${line}")
+endif()
+message(STATUS "one way: ${line}")
