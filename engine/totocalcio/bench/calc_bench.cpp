@@ -34,8 +34,10 @@ void Put16(uint8_t* p, uint16_t v) {
 void Element(uint32_t doc, int32_t code, const char* element, const uint8_t* data, uint32_t n) {
   const std::string dir = std::string(KindName(code)) + "\\" + element;
   CreateFolder(doc, dir.c_str(), nullptr);
-  uint8_t info[35] = {1};
-  CreateItem(doc, (dir + "\\Info").c_str(), info, sizeof info, nullptr);
+  InfoItemRec info;
+  info.kindSlot = 1;
+  const auto infoBytes = enginecommon::Encode(info);
+  CreateItem(doc, (dir + "\\Info").c_str(), infoBytes.data(), uint32_t(infoBytes.size()), nullptr);
   CreateItem(doc, (dir + "\\Data").c_str(), data, n, nullptr);
 }
 

@@ -228,7 +228,7 @@ void FDebug::addItem(const DebugItem& item) {
   const uint32_t file = CurrentSystem().sisHandle;
   InfoItemRec info;
   if (!ReadInfoItem(file, item.path, info)) return;
-  const int code = KindCodeOf(info.slot);
+  const int code = KindCodeOf(info.kindSlot);
   if (!debugErrate_ && (code == 120 || code == 122) && item.score != 8) return;
   QTreeWidgetItem* row = FindListItem(ListView1, item.path);
   const bool existed = row != nullptr;

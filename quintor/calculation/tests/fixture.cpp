@@ -174,8 +174,8 @@ std::set<std::vector<int>> CalcTest::calculate(const QString& pron, uint32_t ext
   uint32_t errors = 0xFFFF;
   engine.getCalcError(&errors);
   EXPECT_EQ(errors, 0u);
-  static ui::Routine<int32_t()> initColLoop{engine.library, "initColLoop", -1};
-  static ui::Routine<int32_t(int32_t, uint8_t*)> getColAt{engine.library, "getColAt", -1};
+  static ui::Routine<decltype(::initColLoop)> initColLoop{engine.library, "initColLoop", -1};
+  static ui::Routine<decltype(::getColAt)> getColAt{engine.library, "getColAt", -1};
   const int32_t n = initColLoop();
   for (int32_t i = 0; i < n; ++i) {
     uint8_t numbers[16] = {};

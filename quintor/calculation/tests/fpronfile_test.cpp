@@ -83,8 +83,9 @@ class PronFileTest : public CalcTest {
   PronFileRec data(const QString& element) {
     const QByteArray b = item(element + QStringLiteral("\\data"));
     PronFileRec rec;
-    EXPECT_EQ(b.size(), qsizetype(sizeof rec));
-    if (b.size() == qsizetype(sizeof rec)) std::memcpy(&rec, b.constData(), sizeof rec);
+    EXPECT_EQ(b.size(), qsizetype(PronFileRec::kSize));
+    if (b.size() == qsizetype(PronFileRec::kSize))
+      enginecommon::Decode(reinterpret_cast<const uint8_t*>(b.constData()), PronFileRec::kSize, rec);
     return rec;
   }
   static void enter(QLineEdit* box, const QString& text) {

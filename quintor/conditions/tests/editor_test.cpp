@@ -119,7 +119,7 @@ TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {
   InfoItemRec info;
   ASSERT_TRUE(ReadInfoItem(doc(), path, info));
   EXPECT_EQ(InfoName(info), QStringLiteral("Consec0"));
-  EXPECT_EQ(info.slot, kConsecSlot);
+  EXPECT_EQ(info.kindSlot, kConsecSlot);
   EXPECT_EQ(ReadSistemaFlags(doc(), QString()).outOfDate, -1);
   EXPECT_EQ(ReadModifiedFlag(doc()), -1);
   ASSERT_EQ(view()->topLevelItemCount(), 1);

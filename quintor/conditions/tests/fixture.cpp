@@ -214,13 +214,13 @@ void ConditionsTest::calculate(std::vector<Column>& columns) {
   void* engine = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libquintcore.so")).toLocal8Bit(),
                         RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(engine, nullptr) << dlerror();
-  auto setCalc = reinterpret_cast<int32_t (*)(const char*, uint32_t, const char*, const void*, uint32_t, int32_t,
-                                              uint32_t)>(dlsym(engine, "setCalc"));
-  auto startCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "startCalc"));
-  auto waitCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "waitCalc"));
-  auto getColAt = reinterpret_cast<int32_t (*)(int32_t, uint8_t*)>(dlsym(engine, "getColAt"));
-  auto endCalc = reinterpret_cast<int32_t (*)()>(dlsym(engine, "endCalc"));
-  auto quit = reinterpret_cast<int32_t (*)()>(dlsym(engine, "quit"));
+  // Each routine has the type the engine's header declares.
+  auto setCalc = reinterpret_cast<decltype(&::setCalc)>(dlsym(engine, "setCalc"));
+  auto startCalc = reinterpret_cast<decltype(&::startCalc)>(dlsym(engine, "startCalc"));
+  auto waitCalc = reinterpret_cast<decltype(&::waitCalc)>(dlsym(engine, "waitCalc"));
+  auto getColAt = reinterpret_cast<decltype(&::getColAt)>(dlsym(engine, "getColAt"));
+  auto endCalc = reinterpret_cast<decltype(&::endCalc)>(dlsym(engine, "endCalc"));
+  auto quit = reinterpret_cast<decltype(&::quit)>(dlsym(engine, "quit"));
   ASSERT_TRUE(setCalc && startCalc && waitCalc && getColAt && endCalc && quit);
 
   const uint8_t params[36] = {};

@@ -201,11 +201,11 @@ bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& tex
   const QString key = ItemKey(item);
   const InfoItemRec info = MakeInfoItem(ItemSlot(item), name);
   if (!WriteInfoItem(s.sisHandle, key, info)) return false;
-  UpdateElementInLists(list, key, info, ReadElementState(s.sisHandle, KindCodeOf(info.slot), key));
+  UpdateElementInLists(list, key, info, ReadElementState(s.sisHandle, KindCodeOf(info.kindSlot), key));
   // A new name is a change the close must offer to save.
   SetMemFileModified(s.sisHandle, -1);
   CallHook(Hooks().refreshViewer);
-  refreshToolRecs({info.slot});
+  refreshToolRecs({info.kindSlot});
   return true;
 }
 

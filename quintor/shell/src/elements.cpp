@@ -103,7 +103,7 @@ QString NewElementPath(uint32_t file, int slot, const QString& suffix) {
 
 InfoItemRec MakeInfoItem(int slot, const QString& name) {
   InfoItemRec info;
-  info.slot = slot;
+  info.kindSlot = slot;
   shell::StringToBytes(name, info.name, sizeof info.name - 1);  // the last byte stays 0
   return info;
 }
@@ -117,7 +117,7 @@ bool ReadInfoItem(uint32_t file, const QString& elementPath, InfoItemRec& info) 
 }
 
 bool WriteInfoItem(uint32_t file, const QString& elementPath, const InfoItemRec& info) {
-  const InfoItemRec clean = MakeInfoItem(info.slot, InfoName(info));
+  const InfoItemRec clean = MakeInfoItem(info.kindSlot, InfoName(info));
   if (WriteItemRec(file, childPath(elementPath, QStringLiteral("info")), clean)) return true;
   shell::ShowError(3, false, {QStringLiteral("(condizione)")});
   return false;
@@ -209,9 +209,9 @@ QTreeWidgetItem* SetElementListItem(QTreeWidget* list, const QString& key, bool 
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
   item->setText(0, InfoName(info));
-  setItemState(item, info.slot, state);
-  item->setData(1, kSlotRole, info.slot);
-  item->setText(1, shell::KindName(info.slot));
+  setItemState(item, info.kindSlot, state);
+  item->setData(1, kSlotRole, info.kindSlot);
+  item->setText(1, shell::KindName(info.kindSlot));
   item->setText(2, dateText);
   return item;
 }
@@ -228,7 +228,7 @@ QString NowDateText() { return shell::FormatListDate(QDateTime::currentDateTime(
 
 void RefreshElementInLists(bool isNew, const QString& elementPath, const InfoItemRec& info, int16_t state) {
   for (QTreeWidget* list : openLists()) {
-    if (!ListShowsSlot(list->property("tag").toString(), info.slot)) continue;
+    if (!ListShowsSlot(list->property("tag").toString(), info.kindSlot)) continue;
     list->clearSelection();
     QTreeWidgetItem* item = SetElementListItem(list, elementPath, !isNew, info, state, NowDateText());
     if (item == nullptr) continue;
@@ -242,7 +242,7 @@ void UpdateElementInLists(QTreeWidget* list, const QString& elementPath, const I
   const QString now = NowDateText();
   if (list != nullptr) SetElementListItem(list, elementPath, true, info, state, now);
   for (QTreeWidget* open : openLists())
-    if (open != list && ListShowsSlot(open->property("tag").toString(), info.slot))
+    if (open != list && ListShowsSlot(open->property("tag").toString(), info.kindSlot))
       SetElementListItem(open, elementPath, true, info, state, now);
 }
 
@@ -294,16 +294,16 @@ std::vector<CopiedElement>& CopyList() {
 
 int16_t CopyElementToClip(uint32_t file, const QString& elementPath) {
   InfoItemRec info;
-  if (!ReadInfoItem(file, elementPath, info) || !isKindFolderSlot(info.slot)) {
+  if (!ReadInfoItem(file, elementPath, info) || !isKindFolderSlot(info.kindSlot)) {
     shell::ShowError(18, false, {QStringLiteral("(") + elementPath + QLatin1Char(')')});
     shell::ClipFree();
     return 0;
   }
-  if (isLinkOrTra(info.slot)) {
+  if (isLinkOrTra(info.kindSlot)) {
     shell::ShowError(38, false, {QStringLiteral("(") + InfoName(info) + QLatin1Char(')')});
     return -1;
   }
-  if (!shell::ClipWriteLong(info.slot)) return 0;
+  if (!shell::ClipWriteLong(info.kindSlot)) return 0;
   for (const QString& item : FolderEntries(file, elementPath, false)) {
     if (leftOutOfCopies(item)) continue;
     const std::string name = ItemPath(item);
@@ -319,21 +319,21 @@ int16_t CopyElementToClip(uint32_t file, const QString& elementPath) {
       return 0;  // the block is already freed
   }
   if (!shell::ClipWriteLong(shell::kClipElementEnd)) return 0;
-  CopyList().push_back({elementPath, int(info.slot)});
+  CopyList().push_back({elementPath, int(info.kindSlot)});
   return -1;
 }
 
 int16_t CopyElementTo(uint32_t source, uint32_t target, const QString& elementPath) {
   InfoItemRec info;
-  if (!ReadInfoItem(source, elementPath, info) || !isKindFolderSlot(info.slot)) {
+  if (!ReadInfoItem(source, elementPath, info) || !isKindFolderSlot(info.kindSlot)) {
     shell::ShowError(18, false, {QStringLiteral("(") + elementPath + QLatin1Char(')')});
     return 0;
   }
-  if (isLinkOrTra(info.slot)) {
+  if (isLinkOrTra(info.kindSlot)) {
     shell::ShowError(38, false, {QStringLiteral("(") + InfoName(info) + QLatin1Char(')')});
     return -1;
   }
-  const QString path = NewElementPath(target, info.slot);
+  const QString path = NewElementPath(target, info.kindSlot);
   if (path.isEmpty()) return 0;
   if (Docstore().CreateFolder(target, ItemPath(path).c_str(), nullptr) == 0) {
     shell::ShowError(3);
@@ -353,7 +353,7 @@ int16_t CopyElementTo(uint32_t source, uint32_t target, const QString& elementPa
     shell::ShowError(18);
     return 0;
   }
-  if (shell::IsPronKind(KindCodeOf(info.slot)) && ReadPronAbilitato(target).isEmpty() &&
+  if (shell::IsPronKind(KindCodeOf(info.kindSlot)) && ReadPronAbilitato(target).isEmpty() &&
       WritePronAbilitato(target, path) == -1 && target == CurrentSystem().sisHandle)
     CurrentSystem().pronPath = path;
   return -1;
@@ -425,7 +425,7 @@ int16_t PasteElement(uint32_t file, shell::ClipReader& reader, int32_t& slot) {
   }
   InfoItemRec info;
   // The element must say it is of the kind whose folder it went into.
-  ok = ok && ReadInfoItem(file, path, info) && info.slot == kind;
+  ok = ok && ReadInfoItem(file, path, info) && info.kindSlot == kind;
   if (!ok) {
     destroyElement(file, path);
     MarkDocumentModified(file);

@@ -24,9 +24,6 @@ namespace {
 constexpr uint8_t kDefaultDevelopment = 8;
 constexpr uint8_t kDevelopedCode = 3;
 constexpr uint8_t kIntegralCode = 4;
-// "data" of a prognosis from a file: the column-file path at byte 12.
-constexpr uint32_t kPronFilePathAt = 12;
-constexpr uint32_t kPronFileRead = kPronFilePathAt + kPathField;
 
 PronEditors& editors() {
   static PronEditors e;
@@ -52,10 +49,13 @@ bool tagListsPronKinds(const QString& tag) {
   return k != nullptr && shell::IsPronKind(k->kindCode);
 }
 
+// Reads "data" only up to the end of the path, as the engine does.
 bool readColumnFilePath(uint32_t file, const QString& path, QString& out) {
-  char data[kPronFileRead];
-  if (!ReadItemBytes(file, path + QStringLiteral("\\data"), data, kPronFileRead)) return false;
-  out = shell::BytesToString(data + kPronFilePathAt, kPathField);
+  uint8_t data[PronFileRec::kEngineRead];
+  if (!ReadItemBytes(file, path + QStringLiteral("\\data"), data, sizeof data)) return false;
+  PronFileRec rec;
+  enginecommon::Decode(data, sizeof data, rec);
+  out = shell::BytesToString(rec.path, kPathField);
   return true;
 }
 
@@ -128,7 +128,7 @@ void OpenPronAbilitato() {
     shell::ShowError(5);
     return;
   }
-  const shell::ElementKindRec* k = shell::KindRow(info.slot);
+  const shell::ElementKindRec* k = shell::KindRow(info.kindSlot);
   const int code = k != nullptr ? k->kindCode : 0;
   PronEditor* editor = code == shell::kKindPronostici ? editors().grid
                        : code == shell::kKindFileColonnari ? editors().file
@@ -216,11 +216,13 @@ int32_t TotalDevelopment(const QString& path) {
   int64_t total = development + std::count(codes.begin(), codes.end(), kIntegralCode);
   for (uint8_t section : {uint8_t(1), uint8_t(2)}) {
     if (std::find(codes.begin(), codes.end(), section) == codes.end()) continue;
-    uint8_t head[60];
-    if (!ReadItemBytes(file, path + QStringLiteral("\\rid") + QString::number(section), head, sizeof head)) continue;
-    int32_t reducer = 0;
-    std::memcpy(&reducer, head + 16, sizeof reducer);
-    total += reducer;
+    // A reducer copy starts with a column-file header; its user field
+    // begins with the matches and type words.
+    enginecommon::ColumnFileHeader head = ColonnareHeaderImage();
+    if (!ReadItemBytes(file, path + QStringLiteral("\\rid") + QString::number(section), head.bytes(),
+                       enginecommon::ColumnFileHeader::kUserOffset + 8))
+      continue;
+    total += int32_t(head.numbers());
   }
   return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

@@ -79,7 +79,7 @@ bool HasStatistics(const QString& elementPath, const InfoItemRec& info) {
   const SystemDocument& s = CurrentSystem();
   if (elementPath.isEmpty() || s.sisHandle == 0) return false;
   if (ReadSistemaFlags(s.sisHandle, s.sisPath).statistics == 0) return false;
-  if (KindCodeOf(info.slot) == shell::kKindQuote) {
+  if (KindCodeOf(info.kindSlot) == shell::kKindQuote) {
     StatCaselleRec caselle;
     return ReadItemRec(s.sisHandle, QString::fromLatin1(kStatCaselleItem), caselle);
   }

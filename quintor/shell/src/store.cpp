@@ -100,7 +100,7 @@ void ListKindElements(QTreeWidget* list, int slot, const QTreeWidget* exclude) {
     if (exclude != nullptr && ListHasKey(exclude, key)) continue;
     InfoItemRec info;
     if (!ReadInfoItem(file, key, info)) continue;
-    info.slot = slot;
+    info.kindSlot = slot;
     SetElementListItem(list, key, false, info, ReadElementState(file, kind->kindCode, key), e.date);
   }
 }

@@ -40,13 +40,14 @@ class EngineDouble {
  private:
   EngineDouble() = default;
   ui::Library library_{"libquintcore.so"};
-  ui::Routine<int32_t()> count_{library_, "doubleCallCount", -1};
-  ui::Routine<int32_t(int32_t, DoubleCall*)> get_{library_, "doubleGetCall", 0};
-  ui::Routine<void()> reset_{library_, "doubleReset"};
-  ui::Routine<void(int32_t, int32_t, uint32_t)> answers_{library_, "doubleSetAnswers"};
-  ui::Routine<void(const uint32_t*)> info_{library_, "doubleSetInfo"};
-  ui::Routine<void(int32_t)> running_{library_, "doubleSetRunning"};
-  ui::Routine<void(int32_t)> infoAnswer_{library_, "doubleSetInfoAnswer"};
+  // Each control has the type engine_double.h declares.
+  ui::Routine<decltype(::doubleCallCount)> count_{library_, "doubleCallCount", -1};
+  ui::Routine<decltype(::doubleGetCall)> get_{library_, "doubleGetCall", 0};
+  ui::Routine<decltype(::doubleReset)> reset_{library_, "doubleReset"};
+  ui::Routine<decltype(::doubleSetAnswers)> answers_{library_, "doubleSetAnswers"};
+  ui::Routine<decltype(::doubleSetInfo)> info_{library_, "doubleSetInfo"};
+  ui::Routine<decltype(::doubleSetRunning)> running_{library_, "doubleSetRunning"};
+  ui::Routine<decltype(::doubleSetInfoAnswer)> infoAnswer_{library_, "doubleSetInfoAnswer"};
 };
 
 // An item of a document on disk, read with the document opened for it;

@@ -24,7 +24,7 @@ using qtest::ShellTest;
 
 void writeInfo(uint32_t doc, const QString& element, int32_t slot, const char* name) {
   InfoItemRec info;
-  info.slot = slot;
+  info.kindSlot = slot;
   std::strncpy(info.name, name, sizeof info.name - 1);
   ASSERT_TRUE(WriteItemRec(doc, element + QStringLiteral("\\info"), info));
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace enginecommon {
@@ -89,6 +90,29 @@ struct Decoder : FieldWalker<Decoder> {
   size_t size;
 };
 
+// The offset of one field: the first field visited at its address.
+template <class M>
+struct Locator : FieldWalker<Locator<M>> {
+  constexpr explicit Locator(const M* target) : target(target) {}
+  template <class T>
+  constexpr void operator()(T&& v) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, M>) {
+      if (!found && &v == target) {
+        found = true;
+        offset = this->at;
+      }
+    }
+    FieldWalker<Locator<M>>::operator()(std::forward<T>(v));
+  }
+  constexpr void Reserved(size_t) {}
+  template <class U>
+  constexpr void Integer(const U&) {}
+  const M* target;
+  bool found = false;
+  size_t offset = 0;
+};
+
 }  // namespace layout
 
 template <class R>
@@ -98,6 +122,27 @@ constexpr size_t LayoutSize() {
   R::Fields(r, s);
   return s.at;
 }
+
+// Where a field lies in the stored record, for the static checks of the
+// offsets a reader relies on.
+template <class R, class M>
+constexpr size_t LayoutOffset(M R::*member) {
+  R r{};
+  layout::Locator<M> locator(&(r.*member));
+  R::Fields(r, locator);
+  return locator.found ? locator.offset : static_cast<size_t>(-1);
+}
+
+// True for a record that lists its fields: read and written through
+// Encode / Decode.
+template <class R, class = void>
+struct IsLaidOutRecord : std::false_type {};
+template <class R>
+struct IsLaidOutRecord<R, std::void_t<decltype(R::kSize), decltype(R::Fields(std::declval<R&>(),
+                                                                             std::declval<layout::Sizer&>()))>>
+    : std::true_type {};
+template <class R>
+inline constexpr bool kLaidOutRecord = IsLaidOutRecord<R>::value;
 
 template <class R>
 using RecordBytes = std::array<uint8_t, R::kSize>;

@@ -35,8 +35,10 @@ void Element(uint32_t doc, int32_t code, const std::vector<uint8_t>& data,
   const std::string dir = std::string(KindName(code)) + "\\1." + std::to_string(code);
   CreateFolder(doc, KindName(code), nullptr);
   CreateFolder(doc, dir.c_str(), nullptr);
-  uint8_t info[35] = {1};
-  CreateItem(doc, (dir + "\\Info").c_str(), info, sizeof info, nullptr);
+  InfoItemRec info;
+  info.kindSlot = 1;
+  const auto infoBytes = enginecommon::Encode(info);
+  CreateItem(doc, (dir + "\\Info").c_str(), infoBytes.data(), uint32_t(infoBytes.size()), nullptr);
   CreateItem(doc, (dir + "\\Data").c_str(), data.data(), uint32_t(data.size()), nullptr);
   if (range) {
     uint8_t r[32] = {'*'};

@@ -19,8 +19,6 @@ constexpr uint32_t kPronosticoFromFile = 3;
 constexpr uint32_t kPronosticoSigns = 2;
 constexpr size_t kDataSize = 263;
 constexpr size_t kDataPathOffset = 8;
-// The caption field of "Info", which need not end in a 0.
-constexpr size_t kCaptionSize = 31;
 
 }  // namespace
 
@@ -40,14 +38,17 @@ bool CCalcoloAnalisi::ReadPronostico() {
   const uint32_t file = OpenSystemFileChecked();
   if (!file) return false;
   char item[kMaxPath];
-  uint8_t info[35];
+  uint8_t info[InfoItemRec::kSize];
   uint8_t data[kDataSize];
   bool ok = ReadTextItem(file, "Pronostico", elementPath_, sizeof elementPath_) &&
             elementPath_[0] && ElementItemPath(item, elementPath_, "Info") &&
             ReadItemStart(file, item, info, sizeof info);
   if (ok) {
-    kindRow_ = static_cast<int32_t>(byteorder::LoadLE32(info));
-    enginecommon::CopyCutText(caption_, kCaptionSize + 1, reinterpret_cast<const char*>(info + 4));
+    InfoItemRec rec;
+    enginecommon::Decode(info, sizeof info, rec);
+    kindRow_ = rec.kindSlot;
+    // The name field need not end in a 0.
+    enginecommon::CopyCutText(caption_, sizeof rec.name + 1, rec.name);
     if (kindRow_ == kPronosticoSigns) {
       ok = ElementItemPath(item, elementPath_, "Pronostico") &&
            ReadItemStart(file, item, pronostico_, sizeof pronostico_) &&

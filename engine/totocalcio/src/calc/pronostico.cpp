@@ -69,12 +69,15 @@ bool CPronostico::Read(uint32_t file) {
   if (!file) return false;
   if (!path_[0] && !ReadTextItem(file, "Pronostico", path_, sizeof path_)) return false;
   char item[kMaxPath];
-  uint8_t info[35];
+  uint8_t info[InfoItemRec::kSize];
   if (!ElementItemPath(item, path_, "Info") || !ReadItemStart(file, item, info, sizeof info))
     return false;
-  std::memcpy(&kindRow_, info, 4);
-  std::memcpy(caption_, info + 4, 31);
-  caption_[30] = '\0';
+  InfoItemRec rec;
+  enginecommon::Decode(info, sizeof info, rec);
+  kindRow_ = rec.kindSlot;
+  static_assert(sizeof caption_ == sizeof rec.name);
+  std::memcpy(caption_, rec.name, sizeof caption_);
+  caption_[sizeof caption_ - 1] = '\0';
   if (kindRow_ == 2) {
     if (!ElementItemPath(item, path_, "Pronostico") ||
         !ReadItemStart(file, item, pronostico_, sizeof pronostico_))

@@ -260,7 +260,9 @@ bool WriteGenerated(uint32_t file, int64_t number, const InfoItemRec& info,
                 static_cast<long long>(number));
   if (CreateFolder(file, folder, nullptr) != 1) return false;
   std::snprintf(item, sizeof item, "%s\\Info", folder);
-  if (CreateItem(file, item, &info, sizeof info, nullptr) != 1) return false;
+  const auto infoBytes = enginecommon::Encode(info);
+  if (CreateItem(file, item, infoBytes.data(), static_cast<uint32_t>(infoBytes.size()), nullptr) != 1)
+    return false;
   std::snprintf(item, sizeof item, "%s\\Data", folder);
   const auto bytes = enginecommon::Encode(data);
   return CreateItem(file, item, bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr) == 1;
@@ -276,8 +278,8 @@ int32_t GenerateConditionsFromFile(uint32_t file, const char* path) {
   if (number < 0) return 0;
 
   InfoItemRec info{};
-  info.kindRow = 5;
-  std::strcpy(info.caption, "Col");
+  info.kindSlot = 5;
+  std::strcpy(info.name, "Col");
   ColonneCondizionateData data;
   data.state = kStateEnabled;
   data.pconsCount = -1;  // no second level

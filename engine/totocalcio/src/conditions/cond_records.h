@@ -11,6 +11,7 @@
 #include "enginecommon/calc_words.h"
 #include "enginecommon/cond_box.h"
 #include "enginecommon/cond_list.h"
+#include "enginecommon/element_records.h"
 #include "enginecommon/record_layout.h"
 
 namespace ternacore {
@@ -48,11 +49,9 @@ constexpr uint16_t kBreachComplete = 0x2000;
 constexpr uint16_t kBreachStat = 0x8000;
 
 // Item sizes.
-constexpr uint32_t kInfoSize = 35;
 constexpr uint32_t kPConsSize = 15;
 constexpr uint32_t kRangeRecSize = 32;
 constexpr uint32_t kLinkPathSize = 255;
-constexpr uint32_t kCaptionField = 31;
 
 // The display box: enginecommon's records, 14 cells a row.
 using enginecommon::CondBoxInfoRec;
@@ -62,12 +61,10 @@ constexpr int kBoxCells = 14;
 constexpr uint32_t kBoxStyleFirst = 1170;
 using CondBoxRowRec = enginecommon::CondBoxRow<kBoxCells>;
 
-#pragma pack(push, 1)
+// "info": the record both games and the hosts share.
+using enginecommon::InfoItemRec;
 
-struct InfoItemRec {
-  int32_t kindRow;
-  char caption[kCaptionField];
-};
+#pragma pack(push, 1)
 
 struct PConsRec {
   int16_t score;
@@ -94,7 +91,6 @@ struct StatRec {
 
 #pragma pack(pop)
 
-static_assert(sizeof(InfoItemRec) == kInfoSize);
 static_assert(sizeof(PConsRec) == kPConsSize && offsetof(PConsRec, codes) == 2);
 static_assert(sizeof(RangeRec) == kRangeRecSize);
 static_assert(sizeof(StatInfoRec) == 8);

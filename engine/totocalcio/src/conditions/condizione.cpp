@@ -209,10 +209,12 @@ bool CCondizione::ReadWholeItem(uint32_t file, const char* item, EnumContext* ec
 }
 
 bool CCondizione::ReadInfo(uint32_t file, EnumContext* ectx) {
+  uint8_t bytes[InfoItemRec::kSize];
+  if (!ReadSubItem(file, "Info", bytes, sizeof bytes, ectx)) return false;
   InfoItemRec info;
-  if (!ReadSubItem(file, "Info", &info, sizeof info, ectx)) return false;
-  std::memcpy(&kindRow_, &info.kindRow, sizeof kindRow_);
-  SetCaption(info.caption);
+  enginecommon::Decode(bytes, sizeof bytes, info);
+  kindRow_ = info.kindSlot;
+  SetCaption(info.name);
   return true;
 }
 

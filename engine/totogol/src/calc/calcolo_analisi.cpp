@@ -7,17 +7,13 @@
 #include "colonnare.h"
 #include "conditions/condizione.h"
 #include "enginecommon/bounded_text.h"
+#include "enginecommon/element_records.h"
 #include "qcrecords/store.h"
 #include "colonnare_storico.h"
 
 namespace quintcore {
 
 namespace {
-
-// The prognosis-from-file record: the engine reads its first 267 bytes and
-// takes the 0-terminated column-file path at byte 12.
-constexpr size_t kPronFileRead = 267;
-constexpr size_t kPronFilePath = 12;
 
 void CopyText(char* out, size_t size, const std::string& text) {
   enginecommon::CopyCutText(out, size, text.c_str());
@@ -65,13 +61,15 @@ int CCalcoloAnalisi::InitGlobals() {
       record_ = pron.record();
     } else {
       grid_ = false;
-      uint8_t data[kPronFileRead];
+      // Only the bytes up to the end of the path are read.
+      uint8_t data[enginecommon::PronFileRec::kEngineRead];
       if (!records::ReadItemStart(file, records::ItemPath(pronPath_, "Data"), data, sizeof data,
                                   nullptr)) {
         AddError(kErrPrognosis);
       } else {
-        data[kPronFileRead - 1] = 0;
-        sourcePath_ = reinterpret_cast<const char*>(data + kPronFilePath);
+        enginecommon::PronFileRec rec;
+        enginecommon::Decode(data, sizeof data, rec);
+        sourcePath_ = records::FieldText(rec.path, sizeof rec.path - 1);
       }
     }
   }

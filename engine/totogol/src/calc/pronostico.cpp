@@ -63,8 +63,7 @@ bool ReadPronosticoRecord(uint32_t file, std::string_view elementPath, TotogolPr
       !records::ReadItemStart(file, ItemOf(elementPath, kItemPronostico), bytes, sizeof bytes,
                               nullptr))
     return false;
-  std::memcpy(rec.codes, bytes, kPronMatches);
-  rec.development = bytes[kPronMatches];
+  enginecommon::Decode(bytes, sizeof bytes, rec);
   return true;
 }
 

@@ -17,11 +17,12 @@
 
 #include "colrec.h"
 #include "conditions/cond_box.h"
+#include "enginecommon/element_records.h"
 #include "docstore.h"
 
 namespace quintcore {
 
-constexpr int kPronMatches = 30;
+constexpr int kPronMatches = enginecommon::TotogolPronosticoRec::kMatches;
 constexpr int kPronSections = 2;
 
 // Match codes of a prognosis grid.
@@ -44,12 +45,8 @@ inline constexpr char kItemPronostico[] = "Pronostico";
 inline constexpr char kItemAdat[] = "Adat";
 inline constexpr char kItemRid[] = "Rid";
 
-// The element's "Pronostico" item, 31 bytes.
-struct TotogolPronosticoRec {
-  static constexpr size_t kSize = 31;
-  uint8_t codes[kPronMatches] = {};  // codes[m - 1] for match m
-  uint8_t development = 0;           // numbers per developed column
-};
+// The element's "Pronostico" item: the record the hosts write.
+using enginecommon::TotogolPronosticoRec;
 
 // An adaptation item ("Adat1", "Adat2"), 30 bytes: per match its 0-based
 // position in the section, or kAdatNone.

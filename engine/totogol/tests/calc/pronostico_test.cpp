@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "element_records_pin.h"
 #include "pron_doc.h"
 
 namespace quintcore {
@@ -43,6 +44,30 @@ class PronosticoTest : public PronDocTest {
     return row;
   }
 };
+
+// The bytes the hosts are pinned to write read as the records they hold.
+TEST_F(PronosticoTest, ThePinnedItemsOfTheHostsReadAsTheirRecords) {
+  namespace pin = enginecommon::test;
+  MakeFolders(kPath);
+  const std::vector<uint8_t> info = pin::PinnedInfoBytes();
+  const std::vector<uint8_t> grid = pin::PinnedPronosticoBytes();
+  ASSERT_TRUE(records::WriteItemBytes(doc, records::ItemPath(kPath, records::kItemInfo), info.data(),
+                                      info.size()));
+  ASSERT_TRUE(records::WriteItemBytes(doc, records::ItemPath(kPath, kItemPronostico), grid.data(),
+                                      grid.size()));
+  Reopen();
+  records::InfoItemRec readInfo;
+  ASSERT_TRUE(records::ReadInfoItem(doc, kPath, readInfo));
+  EXPECT_EQ(readInfo.kindSlot, kPronGridRow);
+  EXPECT_EQ(records::FieldText(readInfo.name), "Pronostico 7");
+  TotogolPronosticoRec rec;
+  ASSERT_TRUE(ReadPronosticoRecord(doc, kPath, rec));
+  EXPECT_EQ(enginecommon::Encode(rec), enginecommon::Encode(pin::PinnedPronostico()));
+  const PronPools pools = ClassifyMatches(rec);
+  EXPECT_EQ(pools.developed, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(pools.integral, (std::vector<uint8_t>{4}));
+  EXPECT_EQ(rec.development, 9);
+}
 
 TEST_F(PronosticoTest, ReadsTheCurrentGridWithItsSections) {
   SectionsGrid();

@@ -1,14 +1,7 @@
 // The prognosis from a file (kind 122): the element names the column file
 // (or, with an empty path, the historical archive) a calculation filters.
-// Its "data" item, 299 bytes:
-//
-//   OFFSET SIZE DESCRIPTION
-//        0    2 i16 enabled when saved (recomputed from pronPath on reading)
-//        2    2 0
-//        4    4 i32 column count of the column file (0 for the archive)
-//        8    4 i32 numbers per column of the column file (0 for the archive)
-//       12  255 column-file path, zero-padded; empty: the historical archive
-//      267   32 note: the column file's description, zero-padded
+// Its "data" item is PronFileRec (enginecommon/element_records.h); enabled
+// is recomputed from pronPath on reading.
 #pragma once
 
 #include "quintor/records.h"
@@ -19,18 +12,7 @@
 
 namespace quintor {
 
-#pragma pack(push, 1)
-struct PronFileRec {
-  int16_t enabled = 0;
-  int16_t zero = 0;
-  int32_t columns = 0;
-  int32_t development = 0;
-  char path[kPathField] = {};
-  char note[32] = {};
-};
-#pragma pack(pop)
-static_assert(sizeof(PronFileRec) == 299);
-static_assert(offsetof(PronFileRec, path) == 12 && offsetof(PronFileRec, note) == 267);
+static_assert(PronFileRec::kPathField == kPathField);
 
 // The source of a prognosis from a file.
 enum class PronFileSource { ColumnFile = 0, Storico = 1 };

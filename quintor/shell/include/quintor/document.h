@@ -6,6 +6,8 @@
 // the backslash, are 8-bit text, and compare without case.
 #pragma once
 
+#include "enginecommon/record_layout.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,16 +37,31 @@ bool ReadItemBytes(uint32_t file, const QString& path, void* buf, uint32_t n);
 bool ReadWholeItem(uint32_t file, const QString& path, QByteArray& out, uint32_t limit);
 // Creates or replaces the item with exactly n bytes.
 bool WriteItemBytes(uint32_t file, const QString& path, const void* buf, uint32_t n);
+// A record that lists its fields goes through its layout; any other is a
+// packed struct stored as it lies in memory.
 template <typename Rec>
 bool ReadItemRec(uint32_t file, const QString& path, Rec& rec) {
-  Rec tmp;
-  if (!ReadItemBytes(file, path, &tmp, sizeof tmp)) return false;
-  rec = tmp;
+  if constexpr (enginecommon::kLaidOutRecord<Rec>) {
+    uint8_t bytes[Rec::kSize];
+    if (!ReadItemBytes(file, path, bytes, sizeof bytes)) return false;
+    Rec tmp;
+    enginecommon::Decode(bytes, sizeof bytes, tmp);
+    rec = tmp;
+  } else {
+    Rec tmp;
+    if (!ReadItemBytes(file, path, &tmp, sizeof tmp)) return false;
+    rec = tmp;
+  }
   return true;
 }
 template <typename Rec>
 bool WriteItemRec(uint32_t file, const QString& path, const Rec& rec) {
-  return WriteItemBytes(file, path, &rec, sizeof rec);
+  if constexpr (enginecommon::kLaidOutRecord<Rec>) {
+    const enginecommon::RecordBytes<Rec> bytes = enginecommon::Encode(rec);
+    return WriteItemBytes(file, path, bytes.data(), uint32_t(bytes.size()));
+  } else {
+    return WriteItemBytes(file, path, &rec, sizeof rec);
+  }
 }
 
 // -1 when the folder or item can be opened; it is closed again.

@@ -1,5 +1,6 @@
 // Records of the system document, as they are stored in items: packed,
-// little-endian. The engine's records come from its header.
+// little-endian. The records the engine reads come from the shared format
+// headers and its own public header.
 #pragma once
 
 #include <bit>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "enginecommon/column_header.h"
+#include "enginecommon/element_records.h"
 #include "quintcore.h"
 
 namespace quintor {
@@ -71,20 +73,11 @@ using ::CalcInfoRec;
 using ::CalcParamsRec;
 using ::StoricoRangeRec;
 
-// An element's "info" item.
-struct InfoItemRec {
-  int32_t slot = 0;
-  char name[31] = {};
-};
-static_assert(sizeof(InfoItemRec) == 35);
-
-// A prognosis grid's "pronostico" item: a code per match, then the
-// development.
-struct TotogolPronosticoRec {
-  uint8_t codes[30] = {};
-  uint8_t development = 0;
-};
-static_assert(sizeof(TotogolPronosticoRec) == 31);
+// An element's "info" item, a prognosis grid's "pronostico" item and a
+// prognosis from a file's "data" item are the records the engine reads.
+using enginecommon::InfoItemRec;
+using enginecommon::PronFileRec;
+using enginecommon::TotogolPronosticoRec;
 
 // The place of one list window in the stored layout of a system.
 struct LViewDescrRec {

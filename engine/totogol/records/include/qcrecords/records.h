@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "enginecommon/element_records.h"
 #include "qcrecords/layout.h"
 
 namespace quintcore::records {
@@ -148,18 +149,8 @@ bool SetFieldText(char (&field)[N], std::string_view s, size_t maxLength = N) {
 
 // ---- Items shared by every element ----
 
-// "info": 35 bytes.
-struct InfoItemRec {
-  static constexpr size_t kSize = 35;
-  static constexpr size_t kNameLength = 30;
-  int32_t kindSlot = 0;
-  char name[31] = {};
-  template <class R, class F>
-  static constexpr void Fields(R& r, F& f) {
-    f(r.kindSlot);
-    f(r.name);
-  }
-};
+// "info": the record both games and the hosts share.
+using enginecommon::InfoItemRec;
 // The name cut to 30 characters and zero-padded (the last byte stays 0).
 void SetInfoName(InfoItemRec& info, std::string_view name);
 
@@ -566,7 +557,6 @@ struct LinkTraRec {
 
 #undef QCRECORDS_AZIONE_ALL
 
-static_assert(LayoutSize<InfoItemRec>() == InfoItemRec::kSize);
 static_assert(LayoutSize<PConsRec>() == PConsRec::kSize);
 static_assert(LayoutSize<RangeRec>() == RangeRec::kSize);
 static_assert(LayoutSize<LinkPathRec>() == LinkPathRec::kSize);
