@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   ui::UseItalian(app);
   ui::setApplicationTitle(QStringLiteral("Quintor"));
   quintor::printing::InstallPrintingHooks();
-  quintor::conditions::InstallConditionEditors(quintor::Hooks());
+  quintor::conditions::InstallConditionEditors();
   quintor::calculation::InstallCalcHooks();
 
   quintor::MainOptions options;
