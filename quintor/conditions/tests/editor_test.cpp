@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -92,6 +93,26 @@ QByteArray consecBytes(std::initializer_list<std::pair<int, uint8_t>> values, in
   r.state = state;
   for (auto [v, code] : values) r.scores[v - 1] = code;
   return ctest::Bytes(r);
+}
+
+// The room registers an editor for every class of the kind table but the
+// odds and the two prognosis kinds, which the calculation room serves, and
+// each of them opens a window.
+TEST_F(ConditionsTest, EveryConditionEditorClassIsRegistered) {
+  ResetSeams();
+  InstallConditionEditors();
+  QStringList editors = MissingSeams().filter(QRegularExpression(QStringLiteral("^editor ")));
+  editors.sort();
+  EXPECT_EQ(editors, (QStringList{QStringLiteral("editor FPronFile"), QStringLiteral("editor FPronost"),
+                                  QStringLiteral("editor FQuote")}));
+  for (const shell::ElementKindRec& k : shell::ElementKinds()) {
+    const QString editor = QString::fromLatin1(k.editor);
+    if (editor.isEmpty() || editors.contains(QStringLiteral("editor ") + editor)) continue;
+    if (editor == QLatin1String("FLink") || editor == QLatin1String("FTra")) continue;  // made at every open
+    ElementEditor* window = EditorWindow(editor);
+    EXPECT_NE(window, nullptr) << editor.toStdString();
+    delete window;
+  }
 }
 
 TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {
