@@ -10,12 +10,12 @@ namespace quintor {
 
 void InstallRooms() {
   printing::InstallPrintingHooks();
-  conditions::InstallConditionEditors(Hooks());
+  conditions::InstallConditionEditors();
   calculation::InstallCalcHooks();
 }
 
-// The prognosis editors wrap the element-editor wire the condition editors
-// set, taking the two prognosis kinds first: so after InstallRooms.
+// The prognosis editors register beside the condition editors; the program
+// installs them once its object exists, as it always has.
 void InstallRoomWindows() { InstallPrognosisEditors(); }
 
 }  // namespace quintor

@@ -2,7 +2,6 @@
 
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
-#include "quintor/conditions/dispatch.h"
 #include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
 #include "quintor/fquote.h"
@@ -21,46 +20,53 @@ namespace {
 
 QWidget* MainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
-}  // namespace
-
-void InstallCalcHooks() {
-  ShellHooks& hooks = Hooks();
-  hooks.showCalc = [](int mode) {
+struct Calculation final : CalculationService {
+  void showCalc(int mode) override {
     // Loaded once and hidden after "Salva", as the menu expects.
     static QPointer<FCalc> dialog;
     if (!dialog) dialog = new FCalc(MainWindow());
     dialog->Fill(int16_t(mode));
-  };
-  hooks.calcImmediato = [] {
+  }
+  void calcImmediato() override {
     CalcImmediato([](bool reductionRequired, uint32_t flags) {
       FCalcStop progress(MainWindow());
       progress.ShowUp(reductionRequired, flags);
     });
-  };
-  hooks.showDebug = [] {
+  }
+  void showDebug() override {
     static QPointer<FDebug> window;
     if (!window) window = new FDebug(MainWindow());
     window->ShowUp(MainWindow());
-  };
-  hooks.showAnalisiCol = [] {
+  }
+  void showDistrQuote(const QString& caption) override { ShowDistrQuote(caption); }
+  void showAnalisiCol() override {
     static QPointer<FAnalisiCol> window;
     if (!window) window = new FAnalisiCol(MainWindow());
     window->ShowUp();
-  };
-  hooks.showValoreCol = [] {
+  }
+  void showValoreCol() override {
     // One window, so the odds typed there stay for the next opening.
     static QPointer<FValoreCol> window;
     if (!window) window = new FValoreCol(MainWindow());
     window->ShowUp();
-  };
+  }
+};
+
+struct OddsEditor final : EditorOpener {
+  void open(const ElementEditorRequest& r) override { QuoteEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller); }
+};
+
+}  // namespace
+
+void InstallCalcHooks() {
+  static Calculation calculation;
+  static OddsEditor odds;
+  RegisterCalculation(&calculation);
+  RegisterEditor(QStringLiteral("FQuote"), &odds);
   SetStatisticsWindowFactory([](bool historical) -> StatisticsWindow* { return StatWindow(historical); });
-  hooks.showDistrQuote = [](const QString& caption) { ShowDistrQuote(caption); };
   FQuote::statCaselle() = [](const QString& folder, const QString& name, const OddsBytes& odds) {
     ShowStatCaselle(folder, name, odds);
   };
-  conditions::RegisterElementEditor(QStringLiteral("FQuote"), [](const ElementEditorRequest& r) {
-    QuoteEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
-  });
 }
 
 }  // namespace quintor::calculation

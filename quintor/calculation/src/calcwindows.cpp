@@ -71,20 +71,22 @@ void InstallPrognosisEditors() {
   PronostEditor();
   PronFileEditor();
   SetReducerListPrinter(PrintReducerListOnPrinter);
-  auto previous = Hooks().showElementEditor;
-  Hooks().showElementEditor = [previous](const ElementEditorRequest& r) {
-    if (r.kindCode == shell::kKindPronostici) {
+  struct Grid final : EditorOpener {
+    void open(const ElementEditorRequest& r) override {
       unloadEnabledWindow(fileEditor());
       PronostEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
-      return;
     }
-    if (r.kindCode == shell::kKindFileColonnari) {
+  };
+  struct FromFile final : EditorOpener {
+    void open(const ElementEditorRequest& r) override {
       unloadEnabledWindow(editor());
       PronFileEditor().Fill(r.itemKey, r.itemName, r.listView, r.caller);
-      return;
     }
-    if (previous) previous(r);
   };
+  static Grid grid;
+  static FromFile fromFile;
+  RegisterEditor(QStringLiteral("FPronost"), &grid);
+  RegisterEditor(QStringLiteral("FPronFile"), &fromFile);
 }
 
 }  // namespace quintor

@@ -9,6 +9,7 @@
 #include "quintor/conditions/movelists.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/entries.h"
 #include "quintor/globals.h"
 #include "quintor/graphicprint.h"
 #include "quintor/reports.h"
@@ -255,16 +256,7 @@ std::vector<DebugPrintRow> FDebug::printRows() const {
 void FDebug::openSelected() {
   QTreeWidgetItem* item = ListView1->currentItem();
   if (item == nullptr) return;
-  const int slot = ItemSlot(item);
-  const shell::ElementKindRec* kind = shell::KindRow(slot);
-  ElementEditorRequest r;
-  r.itemKey = ItemKey(item);
-  r.itemName = item->text(0);
-  r.kindCode = int16_t(KindCodeOf(slot));
-  r.editor = kind != nullptr ? QString::fromLatin1(kind->editor) : QString();
-  r.listView = ListView1;
-  r.caller = this;
-  CallHook(Hooks().showElementEditor, r);
+  ShowElementEditor(ItemKey(item), item->text(0), KindCodeOf(ItemSlot(item)), ListView1, this);
 }
 
 void FDebug::closeEvent(QCloseEvent* e) {

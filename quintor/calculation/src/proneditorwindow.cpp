@@ -47,7 +47,7 @@ void PronEditorWindow::buildToolMenu() {
   Mtool->setObjectName(QStringLiteral("Mtool"));
   QAction* nav = Mtool->addAction(QStringLiteral("Barra di navigazione"), this, [] { ShowNavigateBar(); });
   nav->setObjectName(QStringLiteral("Mnav"));
-  QAction* viewer = Mtool->addAction(QStringLiteral("Riepilogo"), this, [] { CallHook(Hooks().showViewer); });
+  QAction* viewer = Mtool->addAction(QStringLiteral("Riepilogo"), this, [] { Reports().showViewer(); });
   viewer->setObjectName(QStringLiteral("MViewer"));
   QAction* calcAction = Mtool->addAction(QStringLiteral("Calcolo"), this, [this] { calc(); });
   calcAction->setObjectName(QStringLiteral("MCalc"));

@@ -145,7 +145,7 @@ void PlacePronEditor(QWidget* editor, bool readOnly, bool wasVisible) {
 void PronEditorCalc(bool readOnly, const std::function<bool()>& update, const std::function<void()>& refill) {
   if (!readOnly) {
     if (!update()) return;
-    CallHook(Hooks().calcImmediato);
+    Calculation().calcImmediato();
     refill();
     return;
   }
@@ -153,9 +153,7 @@ void PronEditorCalc(bool readOnly, const std::function<bool()>& update, const st
 }
 
 bool PronEditorMayClose(PronEditor* editor, bool readOnly, const std::function<bool()>& update) {
-  if (editor->callingForm != nullptr && !readOnly && Workspace().noAskUnload != -1 && !Hooks().editorClosingStep) {
-    // Until the shared closing step is installed: the edits are offered
-    // for saving here.
+  if (editor->callingForm != nullptr && !readOnly && Workspace().noAskUnload != -1) {
     if (!update() && (AppSettings().confirmFlag != 0 || !shell::AskMessage(49, 36))) return false;
   }
   QWidget* caller = editor->callingForm;

@@ -72,6 +72,7 @@ QString ColumnDigits(const Column& c) {
 void EngineSystemTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   quintor::ResetShellGlobals();
+  seams_ = std::make_unique<qtest::SeamsDouble>();
   quintor::InitMemFiles();
   shell::InitMessageTable();
   shell::InitFileErrorTable();
@@ -114,6 +115,7 @@ void EngineSystemTest::TearDown() {
   if (!quintor::MemoryMode() && open != 0) quintor::Docstore().CloseXFile(open);
   shell::editorPlacement().pronEditor = nullptr;
   quintor::ResetShellGlobals();
+  seams_.reset();
   tree_.reset();
   scoped_.reset();
 }

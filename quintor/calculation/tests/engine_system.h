@@ -6,6 +6,7 @@
 
 #include "earlierpdf.h"
 #include "quintor/globals.h"
+#include "seam_doubles.h"
 #include "ui/prompt.h"
 
 #include <QString>
@@ -67,6 +68,8 @@ class EngineSystemTest : public ::testing::Test {
   ui::ScriptedPrompts prompts_;
   std::unique_ptr<ui::ScopedPrompts> scoped_;
   std::unique_ptr<QTreeWidget> tree_;
+  // The other rooms and the shell's windows, until a case wires its own.
+  std::unique_ptr<qtest::SeamsDouble> seams_;
 };
 
 }  // namespace qtest

@@ -124,6 +124,7 @@ std::vector<std::vector<int>> SomeColumns(int count, uint32_t seed) {
 void CalcTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   ResetShellGlobals();
+  seams_ = std::make_unique<qtest::SeamsDouble>();
   InitMemFiles();
   shell::InitMessageTable();
   shell::InitFileErrorTable();
@@ -141,6 +142,7 @@ void CalcTest::TearDown() {
   shell::editorPlacement().pronEditor = nullptr;
   shell::editorPlacement().currentEditor = nullptr;
   ResetShellGlobals();
+  seams_.reset();
   tree_.reset();
   scoped_.reset();
 }

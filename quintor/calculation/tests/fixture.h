@@ -5,6 +5,7 @@
 #include "earlierpdf.h"
 #include "print/printers.h"
 #include "quintor/globals.h"
+#include "seam_doubles.h"
 #include "ui/prompt.h"
 
 #include <QString>
@@ -64,6 +65,8 @@ class CalcTest : public ::testing::Test {
   ui::ScriptedPrompts prompts_;
   std::unique_ptr<ui::ScopedPrompts> scoped_;
   std::unique_ptr<QTreeWidget> tree_;
+  // The other rooms and the shell's windows, until a case wires its own.
+  std::unique_ptr<qtest::SeamsDouble> seams_;
 };
 
 // A system whose stored configuration is the default one, and prognoses

@@ -9,6 +9,7 @@
 #include "quintor/calc.h"
 #include "quintor/calcwindows.h"
 #include "quintor/document.h"
+#include "quintor/entries.h"
 #include "quintor/fpronfile.h"
 #include "quintor/fpronost.h"
 #include "quintor/pronfile.h"
@@ -361,22 +362,15 @@ TEST_F(PronFileTest, TheEnabledPrognosisReadOnlyAndTheHooks) {
   ed.hide();
   shell::editorPlacement().pronEditor = nullptr;
 
-  // The element-editor hook opens this window for its kind only.
-  std::vector<int> others;
-  Hooks().showElementEditor = [&](const ElementEditorRequest& r) { others.push_back(r.kindCode); };
+  // The element-editor registry opens this window for its kind only.
   InstallPrognosisEditors();
-  ElementEditorRequest r;
-  r.kindCode = shell::kKindFileColonnari;
-  r.itemKey = second;
-  r.itemName = QStringLiteral("Secondo");
-  r.listView = &list_;
-  Hooks().showElementEditor(r);
+  ShowElementEditor(second, QStringLiteral("Secondo"), shell::kKindFileColonnari, &list_, nullptr);
   EXPECT_EQ(PronFileEditor().windowTitle(), QStringLiteral("Pronostico da file"));
   EXPECT_EQ(PronFileEditor().state().itemKey, second);
   EXPECT_TRUE(PronFileEditor().OkButton->isEnabled());
-  r.kindCode = 105;
-  Hooks().showElementEditor(r);
-  EXPECT_EQ(others, std::vector<int>{105});
+  ShowElementEditor(QString(), QString(), 105, &list_, nullptr);
+  ASSERT_EQ(seams_->editors.opened.size(), 1u);
+  EXPECT_EQ(seams_->editors.opened[0].kindCode, 105);
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
@@ -394,10 +388,7 @@ TEST_F(PronFileTest, AGridPrognosisOpenedForEditingUnloadsTheEnabledPrognosisFro
   ASSERT_TRUE(ed.isVisible());
   ASSERT_EQ(shell::editorPlacement().pronEditor, &ed);
 
-  ElementEditorRequest r;
-  r.kindCode = shell::kKindPronostici;
-  r.listView = &list_;
-  Hooks().showElementEditor(r);
+  ShowElementEditor(QString(), QString(), shell::kKindPronostici, &list_, nullptr);
   FPronost& grid = PronostEditor();
   EXPECT_TRUE(grid.isVisible());
   EXPECT_EQ(grid.windowTitle(), QStringLiteral("Pronostico"));

@@ -369,7 +369,7 @@ TEST_F(HistoricalRun, AMissingArchiveIsReportedAndNothingShown) {
 // The condition editors' "Statistiche storiche" and "Statistiche", opened
 // the way the program opens an element.
 TEST_F(HistoricalRun, TheEditorsMenuEntriesOpenTheWindows) {
-  conditions::InstallConditionEditors(Hooks());
+  conditions::InstallConditionEditors();
   draws_.resize(3);
   shell::DirectoryRec dirs{};
   shell::StringToBytes(ctest::WriteStorico(file(QStringLiteral("tre.qav")), draws_), dirs.storico);

@@ -1,6 +1,6 @@
 // The statistics windows reached the way the program reaches them: the
 // shell's entry points and the odds editor's hook, once the calculation
-// room installed its hooks.
+// room registered its service.
 #include "calculation/calchooks.h"
 #include "engine_system.h"
 #include "pdftext.h"
@@ -46,7 +46,7 @@ TEST_F(StatisticsHooks, ShellEntryPointsOpenTheWindowsAndTheSheetPrints) {
   for (int i = 0; i < 30; ++i) caselle.hits[i] = 100 + i;
   caselle.total = 50;
   ASSERT_TRUE(WriteItemRec(doc(), QString::fromLatin1(kStatCaselleItem), caselle));
-  Hooks().showDistrQuote(QStringLiteral("calcolo.qsy"));
+  Calculation().showDistrQuote(QStringLiteral("calcolo.qsy"));
   EXPECT_EQ(w, StatWindow(false));
   EXPECT_EQ(w->viewKind(), FStatistiche::kOdds);
   EXPECT_EQ(w->Graph1->sets().at(1).values.at(29), 129.0);

@@ -303,8 +303,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
     EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
 
   // "Apri" asks the shell for the editor of the listed element.
-  std::vector<ElementEditorRequest> opened;
-  Hooks().showElementEditor = [&opened](const ElementEditorRequest& r) { opened.push_back(r); };
+  const std::vector<ElementEditorRequest>& opened = seams_->editors.opened;
   QTreeWidgetItem* dispari = list->findItems(QStringLiteral("Dispari"), Qt::MatchExactly).value(0);
   ASSERT_NE(dispari, nullptr);
   list->setCurrentItem(dispari);
@@ -317,7 +316,6 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   EXPECT_EQ(opened[0].kindCode, 108);
   EXPECT_EQ(opened[0].listView, list);
   EXPECT_EQ(opened[0].caller, &w);
-  Hooks().showElementEditor = nullptr;
 
   // A listed condition disabled from the list's menu.
   QTreeWidgetItem* somma = list->findItems(QStringLiteral("Somma"), Qt::MatchExactly).value(0);

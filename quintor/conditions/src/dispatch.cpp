@@ -29,27 +29,30 @@ namespace {
 
 QWidget* mainWindow() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
-QHash<QString, std::function<void(const ElementEditorRequest&)>>& registered() {
-  static QHash<QString, std::function<void(const ElementEditorRequest&)>> editors;
-  return editors;
-}
-
-std::function<void(const ElementEditorRequest&)>& previousHook() {
-  static std::function<void(const ElementEditorRequest&)> hook;
-  return hook;
-}
-
 QHash<QString, QPointer<ElementEditor>>& singles() {
   static QHash<QString, QPointer<ElementEditor>> windows;
   return windows;
 }
 
+constexpr int kGridKinds[] = {rec::kKindCadenza,   rec::kKindInterruzioni, rec::kKindResti,
+                               rec::kKindSequele,   rec::kKindSimmetrie,    rec::kKindPresenzaDistanze};
+
 // The fixed-grid kind whose window the class name is; 0 for none.
 int kindOfEditor(const QString& editor) {
-  for (int kind : {rec::kKindCadenza, rec::kKindInterruzioni, rec::kKindResti, rec::kKindSequele, rec::kKindSimmetrie,
-                   rec::kKindPresenzaDistanze})
+  for (int kind : kGridKinds)
     if (GridEditorClass(kind) == editor) return kind;
   return 0;
+}
+
+// The editor classes of this room: the composites, the single windows that
+// EditorWindow makes, and the fixed grids.
+QStringList editorClasses() {
+  QStringList classes{QStringLiteral("FLink"),      QStringLiteral("FTra"),      QStringLiteral("FConsec"),
+                      QStringLiteral("FPosiz"),     QStringLiteral("FPariDisp"), QStringLiteral("FGrpCond"),
+                      QStringLiteral("FCCMultiple"), QStringLiteral("FPuntAtt"), QStringLiteral("FRecuperi"),
+                      QStringLiteral("FXLink"),     QStringLiteral("FDistanza"), QStringLiteral("FSomma")};
+  for (int kind : kGridKinds) classes << GridEditorClass(kind);
+  return classes;
 }
 
 void showEditor(const ElementEditorRequest& r) {
@@ -61,14 +64,6 @@ void showEditor(const ElementEditorRequest& r) {
   }
   if (ElementEditor* editor = EditorWindow(r.editor)) {
     editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
-    return;
-  }
-  if (auto it = registered().find(r.editor); it != registered().end()) {
-    it.value()(r);
-    return;
-  }
-  if (previousHook()) {
-    previousHook()(r);
     return;
   }
   ui::msgBox(QStringLiteral("maschera non implementata"));
@@ -114,11 +109,33 @@ void closeEditorOfOtherSystem() {
   if (caller != nullptr) caller->setEnabled(true);
 }
 
-}  // namespace
+struct ConditionEditors final : EditorOpener, ElementEditors {
+  void open(const ElementEditorRequest& request) override { showEditor(request); }
+  void navigate(const QString& button) override {
+    ElementEditor* editor = CurrentElementEditor();
+    if (editor == nullptr) return;
+    NavigateElement(editor, qobject_cast<QTreeWidget*>(editor->currLview.data()), button, editor->isNewCond);
+  }
+  void importColonnare(QWidget* listView, QWidget* caller) override { showGenerator(listView, caller); }
+  void checkSezioni() override { CheckSezioni(); }
+};
 
-void RegisterElementEditor(const QString& editor, std::function<void(const ElementEditorRequest&)> open) {
-  registered().insert(editor, std::move(open));
-}
+struct ToolRecWindows final : RecoveryTools {
+  void show(bool link) override { ShowToolRecWindow(link); }
+  void reset(uint32_t handle) override {
+    ResetToolRecs(handle);
+    closeEditorOfOtherSystem();
+  }
+  void refreshLists(const std::vector<int>& kindSlots) override {
+    RefreshToolRecListsOfKinds(CurrentSystem().sisHandle, kindSlots);
+  }
+  void saveEdits() override {
+    SaveToolRecEdits(CurrentSystem().sisHandle);
+    settleOpenEditor();
+  }
+};
+
+}  // namespace
 
 ElementEditor* EditorWindow(const QString& editor) {
   QPointer<ElementEditor>& w = singles()[editor];
@@ -155,28 +172,12 @@ ElementEditor* CurrentElementEditor() {
   return qobject_cast<ElementEditor*>(shell::editorPlacement().currentEditor.data());
 }
 
-void InstallConditionEditors(ShellHooks& hooks) {
-  if (hooks.showElementEditor) previousHook() = hooks.showElementEditor;
-  hooks.showElementEditor = showEditor;
-  hooks.navigateEditor = [](const QString& button) {
-    ElementEditor* editor = CurrentElementEditor();
-    if (editor == nullptr) return;
-    NavigateElement(editor, qobject_cast<QTreeWidget*>(editor->currLview.data()), button, editor->isNewCond);
-  };
-  hooks.showToolRec = ShowToolRecWindow;
-  hooks.checkSezioni = CheckSezioni;
-  hooks.importColonnare = showGenerator;
-  hooks.resetToolRecs = [](uint32_t handle) {
-    ResetToolRecs(handle);
-    closeEditorOfOtherSystem();
-  };
-  hooks.refreshToolRecLists = [](const std::vector<int>& kindSlots) {
-    RefreshToolRecListsOfKinds(CurrentSystem().sisHandle, kindSlots);
-  };
-  hooks.saveToolRecEdits = [] {
-    SaveToolRecEdits(CurrentSystem().sisHandle);
-    settleOpenEditor();
-  };
+void InstallConditionEditors() {
+  static ConditionEditors editors;
+  static ToolRecWindows tools;
+  for (const QString& editor : editorClasses()) RegisterEditor(editor, &editors);
+  RegisterElementEditors(&editors);
+  RegisterRecoveryTools(&tools);
 }
 
 void OpenElementEditor(const QString& itemKey, const QString& itemName, int kindSlot, QWidget* lview, QWidget* caller) {

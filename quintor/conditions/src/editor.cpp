@@ -143,7 +143,7 @@ void ElementEditor::buildCommon() {
   });
   connect(Mpron, &QAction::triggered, this, [] { OpenPronAbilitato(); });
   connect(Mfr, &QAction::triggered, this, [this] { ShowToolRec(linkRecoveries()); });
-  connect(MViewer, &QAction::triggered, this, [] { CallHook(Hooks().showViewer); });
+  connect(MViewer, &QAction::triggered, this, [] { Reports().showViewer(); });
   connect(MCalc, &QAction::triggered, this, &ElementEditor::CalcFromEditor);
   connect(Mss, &QAction::triggered, this, [this] {
     if (!CommitRangeText() || !Update(false)) return;
@@ -296,7 +296,7 @@ bool ElementEditor::Update(bool saveMode) {
     auto* list = qobject_cast<QTreeWidget*>(currLview.data());
     if (list != nullptr && list != activeListView() && (nameChanged || state != oldState))
       SetElementListItem(list, path, true, info, state, NowDateText());
-    CallHook(Hooks().refreshViewer);
+    Reports().refreshViewer();
     if (linkRecoveries())
       RefreshToolRecLinkList(s.sisHandle);
     else
@@ -310,7 +310,7 @@ bool ElementEditor::Update(bool saveMode) {
 
 void ElementEditor::CalcFromEditor() {
   if (!CommitRangeText() || !Update(false)) return;
-  CallHook(Hooks().calcImmediato);
+  Calculation().calcImmediato();
   Fill(itemPath_, name_, currLview, callingForm);
 }
 

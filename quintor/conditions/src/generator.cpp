@@ -89,7 +89,7 @@ GenerationResult GenerateGroups(uint32_t file, const QString& columnFile, const 
     SystemDocument& s = CurrentSystem();
     if (record.state != 0) InvalidateStoredCalc(s.sisHandle, s.sisPath);
     MarkDocumentModified(file);
-    CallHook(Hooks().refreshViewer);
+    Reports().refreshViewer();
     RefreshToolRecList(file);
   }
   return result;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -49,8 +50,6 @@ class EditorTest : public ConditionsTest {
     list = OpenListWindow();
     ASSERT_NE(list, nullptr);
     SetListWindowKind(list, kConsecSlot);
-    Hooks().calcImmediato = [this] { ++calcs; };
-    Hooks().showViewer = [this] { ++viewers; };
     takeMessages();
   }
 
@@ -84,8 +83,9 @@ class EditorTest : public ConditionsTest {
   void setConfirm(bool on) { AppSettings().confirmFlag = on ? -1 : 0; }
 
   FListView* list = nullptr;
-  int calcs = 0;
-  int viewers = 0;
+  // The immediate calculations and viewers the editor asked the other rooms for.
+  int calcs() const { return int(seams_->lines.count(QStringLiteral("immediate"))); }
+  int viewers() const { return int(seams_->lines.count(QStringLiteral("viewer"))); }
 };
 
 QByteArray consecBytes(std::initializer_list<std::pair<int, uint8_t>> values, int16_t state = 1) {
@@ -93,6 +93,26 @@ QByteArray consecBytes(std::initializer_list<std::pair<int, uint8_t>> values, in
   r.state = state;
   for (auto [v, code] : values) r.scores[v - 1] = code;
   return ctest::Bytes(r);
+}
+
+// The room registers an editor for every class of the kind table but the
+// odds and the two prognosis kinds, which the calculation room serves, and
+// each of them opens a window.
+TEST_F(ConditionsTest, EveryConditionEditorClassIsRegistered) {
+  ResetSeams();
+  InstallConditionEditors();
+  QStringList editors = MissingSeams().filter(QRegularExpression(QStringLiteral("^editor ")));
+  editors.sort();
+  EXPECT_EQ(editors, (QStringList{QStringLiteral("editor FPronFile"), QStringLiteral("editor FPronost"),
+                                  QStringLiteral("editor FQuote")}));
+  for (const shell::ElementKindRec& k : shell::ElementKinds()) {
+    const QString editor = QString::fromLatin1(k.editor);
+    if (editor.isEmpty() || editors.contains(QStringLiteral("editor ") + editor)) continue;
+    if (editor == QLatin1String("FLink") || editor == QLatin1String("FTra")) continue;  // made at every open
+    ElementEditor* window = EditorWindow(editor);
+    EXPECT_NE(window, nullptr) << editor.toStdString();
+    delete window;
+  }
 }
 
 TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {
@@ -190,7 +210,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   setConfirm(true);
   type(5, "*");
   prompts_.answer(ui::Answer::No);
-  Hooks().navigateEditor(QStringLiteral("nextButton"));
+  EditorServices().navigate(QStringLiteral("nextButton"));
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(8)});
   EXPECT_EQ(editor()->itemPath(), second);
   EXPECT_EQ(data(first), consecBytes({{1, 1}}));
@@ -198,7 +218,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   // Yes saves, then moves.
   type(7, "a");
   prompts_.answer(ui::Answer::Yes);
-  Hooks().navigateEditor(QStringLiteral("nextButton"));
+  EditorServices().navigate(QStringLiteral("nextButton"));
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(8)});
   EXPECT_EQ(data(second), consecBytes({{1, 1}, {2, 1}, {8, 'A'}}));
   EXPECT_EQ(editor()->itemPath(), third);
@@ -209,7 +229,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
     QTest::keyClick(box(i), Qt::Key_Delete);
   }
   prompts_.answer(ui::Answer::Yes);
-  Hooks().navigateEditor(QStringLiteral("firstButton"));
+  EditorServices().navigate(QStringLiteral("firstButton"));
   EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(8), shell::MessageText(1)}));
   EXPECT_EQ(editor()->itemPath(), third);
 
@@ -218,12 +238,12 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   setConfirm(false);
   prompts_.answer(ui::Answer::Ok);  // message 1
   prompts_.answer(ui::Answer::No);
-  Hooks().navigateEditor(QStringLiteral("prevButton"));
+  EditorServices().navigate(QStringLiteral("prevButton"));
   EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(1), shell::MessageText(49)}));
   EXPECT_EQ(editor()->itemPath(), third);
   prompts_.answer(ui::Answer::Ok);
   prompts_.answer(ui::Answer::Yes);
-  Hooks().navigateEditor(QStringLiteral("prevButton"));
+  EditorServices().navigate(QStringLiteral("prevButton"));
   EXPECT_EQ(takeMessages(), (QStringList{shell::MessageText(1), shell::MessageText(49)}));
   EXPECT_EQ(editor()->itemPath(), second);
   EXPECT_EQ(data(third), consecBytes({{1, 1}, {2, 1}, {3, 1}}));
@@ -231,12 +251,12 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   // A valid change is saved without a question; next on the last item and
   // last on the last item do nothing.
   type(6, "*");
-  Hooks().navigateEditor(QStringLiteral("lastButton"));
+  EditorServices().navigate(QStringLiteral("lastButton"));
   EXPECT_TRUE(takeMessages().isEmpty());
   EXPECT_EQ(data(second), consecBytes({{1, 1}, {2, 1}, {7, 1}, {8, 'A'}}));
   type(6, "b");
-  Hooks().navigateEditor(QStringLiteral("nextButton"));
-  Hooks().navigateEditor(QStringLiteral("lastButton"));
+  EditorServices().navigate(QStringLiteral("nextButton"));
+  EditorServices().navigate(QStringLiteral("lastButton"));
   EXPECT_EQ(editor()->itemPath(), third);
   EXPECT_EQ(box(6)->text(), QStringLiteral("B"));  // nothing asked, nothing saved
   EXPECT_EQ(data(third), consecBytes({{1, 1}, {2, 1}, {3, 1}}));
@@ -247,11 +267,11 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   prompts_.answer(ui::Answer::No);
   click("NewButton");
   EXPECT_EQ(editor()->isNewCond, -1);
-  Hooks().navigateEditor(QStringLiteral("prevButton"));
+  EditorServices().navigate(QStringLiteral("prevButton"));
   EXPECT_EQ(editor()->itemPath(), third);
   view()->setCurrentItem(view()->topLevelItem(0));
   click("NewButton");
-  Hooks().navigateEditor(QStringLiteral("firstButton"));
+  EditorServices().navigate(QStringLiteral("firstButton"));
   EXPECT_EQ(editor()->itemPath(), first);
 }
 
@@ -285,14 +305,14 @@ TEST_F(EditorTest, F5SavesAndCalculatesOnlyWhatCanBeSaved) {
   setConfirm(false);
   activate();
   QTest::keyClick(editor(), Qt::Key_F5);
-  EXPECT_EQ(calcs, 0);
+  EXPECT_EQ(calcs(), 0);
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(1)});
   EXPECT_EQ(editor()->isNewCond, -1);
 
   editor()->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->click();
   box(2)->setFocus();
   QTest::keyClick(box(2), Qt::Key_F5);  // the window sees F5 before its boxes
-  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(calcs(), 1);
   EXPECT_EQ(editor()->isNewCond, 0);
   QByteArray want = consecBytes({{3, 1}});
   want.replace(11, 7, QByteArray(7, '\0'));
@@ -300,7 +320,7 @@ TEST_F(EditorTest, F5SavesAndCalculatesOnlyWhatCanBeSaved) {
   // "Calcolo" of the tool menu does the same.
   type(3, "*");
   editor()->MCalc->trigger();
-  EXPECT_EQ(calcs, 2);
+  EXPECT_EQ(calcs(), 2);
   want[5] = 1;
   EXPECT_EQ(data(editor()->itemPath()), want);
 }
@@ -326,14 +346,14 @@ TEST_F(EditorTest, TheToolMenu) {
   EXPECT_TRUE(ToolRec(false)->isVisible());
   EXPECT_FALSE(ToolRec(true)->isVisible());
   e->MViewer->trigger();
-  EXPECT_EQ(viewers, 1);
+  EXPECT_EQ(viewers(), 1);
   e->Mfn->trigger();
   EXPECT_NE(main_->findChild<shell::FNavigate*>(), nullptr);
 
   // F5 in the tool window calculates from the open editor.
   e->ChkEnabled->click();
   QTest::keyClick(ToolRec(false), Qt::Key_F5);
-  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(calcs(), 1);
   EXPECT_EQ(ReadElementState(doc(), 116, e->itemPath()), 1);
 
   // "Statistiche" once the engine kept statistics of the element.
@@ -389,10 +409,12 @@ TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
   EXPECT_EQ(first->itemPath(), a);
   EXPECT_EQ(first->currLview, view());
 
-  // A kind with no editor bound in these tests (the odds editor is bound
-  // by the program) says so and opens nothing.
+  // A kind of another room (the odds) goes to that room's editor, and the
+  // condition editor stays as it was.
   ShowElementEditor(QString(), QString(), 117, view(), main_.get());
-  EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("maschera non implementata")});
+  ASSERT_EQ(seams_->editors.opened.size(), 1u);
+  EXPECT_EQ(seams_->editors.opened[0].editor, QStringLiteral("FQuote"));
+  EXPECT_TRUE(takeMessages().isEmpty());
   EXPECT_EQ(editor(), first);
 }
 

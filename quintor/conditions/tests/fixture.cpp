@@ -34,6 +34,7 @@ namespace ctest {
 void ConditionsTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   quintor::ResetShellGlobals();
+  seams_ = std::make_unique<qtest::SeamsDouble>();
   quintor::InitMemFiles();
   shell::InitMessageTable();
   shell::InitFileErrorTable();
@@ -48,7 +49,7 @@ void ConditionsTest::SetUp() {
     mdi_->resize(900, 600);
     mdi_->show();
     tree_ = mdi_->TreeView;
-    quintor::conditions::InstallConditionEditors(quintor::Hooks());
+    quintor::conditions::InstallConditionEditors();
   } else {
     main_ = std::make_unique<QWidget>();
     main_->setObjectName(QStringLiteral("MainWindow"));
@@ -71,6 +72,7 @@ void ConditionsTest::TearDown() {
   main_.reset();
   mdi_ = nullptr;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  seams_.reset();
   scoped_.reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include "qcrecords/layout.h"
 #include "quintor/globals.h"
+#include "seam_doubles.h"
 #include "ui/prompt.h"
 
 #include <QByteArray>
@@ -44,7 +45,7 @@ class ConditionsTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // The window that holds the tree: a plain one, or the program's main
-  // window (with its list windows and the editors' hooks) when asked.
+  // window (with its list windows and the condition editors) when asked.
   virtual bool withMainWindow() const { return false; }
 
   quintor::SystemDocument& sis() { return quintor::CurrentSystem(); }
@@ -69,6 +70,8 @@ class ConditionsTest : public ::testing::Test {
   std::unique_ptr<ui::ScopedPrompts> scoped_;
   std::unique_ptr<QWidget> main_;
   quintor::FMainMDI* mdi_ = nullptr;
+  // The other rooms and, without a main window, the shell's windows.
+  std::unique_ptr<qtest::SeamsDouble> seams_;
   QTreeWidget* tree_ = nullptr;
   size_t seen_ = 0;
 };

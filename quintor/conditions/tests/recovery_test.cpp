@@ -218,7 +218,7 @@ class ToolRecTest : public RecoveryTest {
     if (HasFatalFailure()) return;
     ResetToolRecs(doc());
     w = ToolRec(false);
-    quintor::Hooks().showToolRec(false);
+    quintor::Recovery().show(false);
     ASSERT_TRUE(w->isVisible());
     takeMessages();
   }

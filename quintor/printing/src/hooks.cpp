@@ -37,54 +37,56 @@ void RegisterEngineDialog() {
       nullptr);
 }
 
+struct Printing final : ReportService {
+  void doPrint(int mode) override { DoPrint(int16_t(mode), ListHost()); }
+  void openReport(Report report, int16_t) override {
+    switch (report) {
+      case Report::Tabulato: {
+        FPreview preview(ListHost());
+        preview.init();
+        return;
+      }
+      case Report::Prospetto: {
+        FProspetto preview(ListHost());
+        preview.init();
+        return;
+      }
+      case Report::Schede: {
+        FStampaSchede slips(ListHost());
+        slips.init();
+        return;
+      }
+      case Report::DraftTabulato:
+        DraftTabulatoCommand();
+        return;
+      case Report::DraftProspetto:
+        DraftProspettoCommand();
+        return;
+    }
+  }
+  bool printerInstalled() override { return !print::printers().names().isEmpty() || print::printers().pdfAvailable(); }
+  void showViewer() override {
+    if (!TheViewer()) TheViewer() = new Viewer(ListHost());
+    TheViewer()->ShowUp();
+  }
+  void unloadViewer() override {
+    if (TheViewer()) TheViewer()->closeByProgram();
+  }
+  void refreshViewer() override {
+    if (TheViewer()) TheViewer()->RefreshViewer();
+  }
+  void updateViewerCaption() override {
+    if (TheViewer()) TheViewer()->UpdateViewerCaption();
+  }
+};
+
 }  // namespace
 
 Viewer* CurrentViewer() { return TheViewer(); }
 
 void InstallPrintingHooks() {
-  ShellHooks& hooks = Hooks();
-  hooks.showViewer = [] {
-    if (!TheViewer()) TheViewer() = new Viewer(ListHost());
-    TheViewer()->ShowUp();
-  };
-  hooks.unloadViewer = [] {
-    if (TheViewer()) TheViewer()->closeByProgram();
-  };
-  hooks.refreshViewer = [] {
-    if (TheViewer()) TheViewer()->RefreshViewer();
-  };
-  hooks.updateViewerCaption = [] {
-    if (TheViewer()) TheViewer()->UpdateViewerCaption();
-  };
-  hooks.printerInstalled = [] { return !print::printers().names().isEmpty() || print::printers().pdfAvailable(); };
-  // The tabulato is this room's; the other reports go where they went.
-  hooks.openReport = [other = hooks.openReport](Report report, int16_t mode) {
-    if (report == Report::Tabulato) {
-      FPreview preview(ListHost());
-      preview.init();
-      return;
-    }
-    if (report == Report::Prospetto) {
-      FProspetto preview(ListHost());
-      preview.init();
-      return;
-    }
-    if (report == Report::Schede) {
-      FStampaSchede slips(ListHost());
-      slips.init();
-      return;
-    }
-    if (report == Report::DraftTabulato) {
-      DraftTabulatoCommand();
-      return;
-    }
-    if (report == Report::DraftProspetto) {
-      DraftProspettoCommand();
-      return;
-    }
-    if (other) other(report, mode);
-  };
-  hooks.doPrint = [](int mode) { DoPrint(int16_t(mode), ListHost()); };
+  static Printing printing;
+  RegisterReports(&printing);
   SetSlipPrintSetupHandler(&RunSlipPrintSetup);
   RegisterEngineDialog();
 }

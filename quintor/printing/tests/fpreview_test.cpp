@@ -268,7 +268,7 @@ class PdfOnly final : public print::PrinterCatalog {
 };
 
 // The tabulato entry of the program opens the preview through the
-// printing room's hooks.
+// printing room's report service.
 TEST_F(Preview, TheTabulatoEntryOpensIt) {
   PdfOnly catalog;
   print::setPrinters(&catalog);
@@ -282,7 +282,6 @@ TEST_F(Preview, TheTabulatoEntryOpensIt) {
   prompts_.answer(ui::Answer::Ok);  // the results are not current yet
   ShowTabulato(1);
   print::setPrinters(nullptr);
-  Hooks() = ShellHooks{};
   EXPECT_EQ(caption, QStringLiteral("Anteprima di stampa"));
   EXPECT_NE(doc(), 0u);
   ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();

@@ -19,12 +19,9 @@ class ReportPrinterCheck : public qtest::EngineSystemTest {
   void SetUp() override {
     qtest::EngineSystemTest::SetUp();
     print::setPrinters(&catalog_);
-    Hooks().printerInstalled = [] { return true; };
-    Hooks().openReport = [this](Report r, int16_t) { opened_.push_back(r); };
+    seams_->reports.onOpen = [this](Report r, int16_t) { opened_.push_back(r); };
   }
   void TearDown() override {
-    Hooks().printerInstalled = nullptr;
-    Hooks().openReport = nullptr;
     print::setPrinters(nullptr);
     qtest::EngineSystemTest::TearDown();
   }

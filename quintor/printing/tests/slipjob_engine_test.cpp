@@ -369,9 +369,7 @@ TEST_F(SlipPrintEngine, TeamNamesAndContestDigits) {
 
 TEST_F(SlipPrintEngine, ChooserRemembersTheConfirmedChoice) {
   writeSystem();
-  std::vector<std::pair<Report, int16_t>> opened;
-  Hooks().printerInstalled = [] { return true; };
-  Hooks().openReport = [&](Report r, int16_t mode) { opened.emplace_back(r, mode); };
+  const std::vector<std::pair<Report, int16_t>>& opened = seams_->reports.opened;
   struct Step {
     int16_t mode;
     int click;  // option clicked, -1 none
@@ -396,8 +394,6 @@ TEST_F(SlipPrintEngine, ChooserRemembersTheConfirmedChoice) {
     printing::DoPrint(s.mode);
     EXPECT_EQ(selected, s.shownSelected) << s.title;
   }
-  Hooks().openReport = nullptr;
-  Hooks().printerInstalled = nullptr;
   ASSERT_EQ(opened.size(), 3u) << messages().join('|').toStdString();
   EXPECT_EQ(opened[0].first, Report::Prospetto);
   EXPECT_EQ(opened[0].second, 0);

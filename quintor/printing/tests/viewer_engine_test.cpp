@@ -10,6 +10,7 @@
 #include "quintor/bindings.h"
 #include "quintor/globals.h"
 #include "quintor/sistema.h"
+#include "seam_doubles.h"
 #include "ui/prompt.h"
 
 #include <QAction>
@@ -30,7 +31,6 @@ namespace {
 
 namespace records = quintcore::records;
 using quintor::CurrentSystem;
-using quintor::Hooks;
 
 struct Element {
   int code;
@@ -44,9 +44,10 @@ class ViewerEngine : public testing::Test {
  protected:
   void SetUp() override {
     quintor::ResetShellGlobals();
+    seams_ = std::make_unique<qtest::SeamsDouble>();
+    seams_->editors.onOpen = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r.itemKey); };
     quintor::printing::ResetViewerState();
     quintor::printing::InstallPrintingHooks();
-    Hooks().showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r.itemKey); };
     const QString path = dir.filePath(QStringLiteral("motore.qsy"));
     doc = quintor::Docstore().CreateXFile(path.toLocal8Bit().constData());
     ASSERT_NE(doc, 0u);
@@ -66,6 +67,7 @@ class ViewerEngine : public testing::Test {
     if (quintor::printing::Viewer* v = quintor::printing::CurrentViewer()) delete v;
     quintor::Docstore().CloseXFile(doc);
     quintor::ResetShellGlobals();
+    seams_.reset();
   }
 
   static std::string PathOf(const Element& e) {
@@ -134,16 +136,17 @@ class ViewerEngine : public testing::Test {
   ui::ScriptedPrompts script;
   ui::ScopedPrompts scope{script};
   std::vector<QString> opened;
+  std::unique_ptr<qtest::SeamsDouble> seams_;
 };
 
 TEST_F(ViewerEngine, BoxesOfTheEngineForEachShowFlag) {
-  Hooks().showViewer();
+  quintor::Reports().showViewer();
   quintor::printing::Viewer* v = quintor::printing::CurrentViewer();
   ASSERT_NE(v, nullptr);
   for (uint32_t flags : {0u, 1u, 3u, 2u}) {
     v->findChild<QAction*>(QStringLiteral("ViewerMenuShowDisabled"))->setChecked((flags & 1) != 0);
     v->findChild<QAction*>(QStringLiteral("ViewerMenuShowStats"))->setChecked((flags & 2) != 0);
-    Hooks().refreshViewer();
+    quintor::Reports().refreshViewer();
     const std::vector<QString> expected = Expected(flags);
     ASSERT_EQ(v->boxCount(), int(expected.size())) << flags;
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Motore [%1 Condizioni]").arg(expected.size()));

@@ -8,6 +8,7 @@
 #include "quintor/elements.h"
 #include "quintor/globals.h"
 #include "quintor/sistema.h"
+#include "seam_doubles.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"
@@ -36,7 +37,6 @@ using quintor::printing::CondBoxRowRec;
 
 using quintor::AppSettings;
 using quintor::CurrentSystem;
-using quintor::Hooks;
 using quintor::printing::Viewer;
 using ui::ScriptedPrompts;
 
@@ -44,16 +44,18 @@ class ViewerTest : public testing::Test {
  protected:
   void SetUp() override {
     quintor::ResetShellGlobals();
+    seams_ = std::make_unique<qtest::SeamsDouble>();
+    seams_->editors.onOpen = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r); };
     quintor::printing::ResetViewerState();
     quintor::printing::setCondLists(&lists);
     quintor::printing::InstallPrintingHooks();
-    Hooks().showElementEditor = [this](const quintor::ElementEditorRequest& r) { opened.push_back(r); };
   }
   void TearDown() override {
     if (Viewer* v = quintor::printing::CurrentViewer()) delete v;
     if (CurrentSystem().sisHandle != 0) quintor::Docstore().CloseXFile(CurrentSystem().sisHandle);
     quintor::printing::setCondLists(nullptr);
     quintor::ResetShellGlobals();
+    seams_.reset();
   }
 
   // A system document on disk, with its statistics flag, whose tree node
@@ -71,7 +73,7 @@ class ViewerTest : public testing::Test {
   }
 
   Viewer* Show() {
-    Hooks().showViewer();
+    quintor::Reports().showViewer();
     Viewer* v = quintor::printing::CurrentViewer();
     EXPECT_NE(v, nullptr);
     QApplication::processEvents();
@@ -105,6 +107,7 @@ class ViewerTest : public testing::Test {
   ScriptedPrompts script;
   ui::ScopedPrompts scope{script};
   std::vector<quintor::ElementEditorRequest> opened;
+  std::unique_ptr<qtest::SeamsDouble> seams_;
 };
 
 TEST_F(ViewerTest, NoSystemLeavesAnEmptyStripAndTheMenusOff) {
@@ -262,16 +265,16 @@ TEST_F(ViewerTest, RefreshKeepsTheBoxWhileItExists) {
   Viewer* v = Show();
   auto* scroll = Child<QScrollBar>(v, "HScroll");
   scroll->setValue(10);
-  Hooks().refreshViewer();
+  quintor::Reports().refreshViewer();
   EXPECT_EQ(scroll->value(), 10);
   lists.conditions.resize(4);
-  Hooks().refreshViewer();
+  quintor::Reports().refreshViewer();
   EXPECT_EQ(v->boxCount(), 4);
   EXPECT_EQ(scroll->value(), 0);
   // Off: the refresh leaves the viewer alone.
   lists.conditions.resize(2);
   AppSettings().viewerMode = 0;
-  Hooks().refreshViewer();
+  quintor::Reports().refreshViewer();
   EXPECT_EQ(v->boxCount(), 4);
 }
 
@@ -310,7 +313,7 @@ TEST_F(ViewerTest, ClosingAndKeys) {
   ASSERT_TRUE(shell::WriteRegValue(-1, QStringLiteral("Viewer Mode")));
   // Closed by the program: the setting stays.
   Viewer* v = Show();
-  Hooks().unloadViewer();
+  quintor::Reports().unloadViewer();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(quintor::printing::CurrentViewer(), nullptr);

@@ -251,7 +251,7 @@ void FinishCalc() {
   CurrentSystem().lastStatsFlag = (info.flags & kCalcStatistics) ? -1 : 0;
   WriteLastCalc(s.sisHandle, CurrentSystem().lastStatsFlag, info);
   WriteSistemaFlags(s.sisHandle, s.sisPath, 0, CurrentSystem().lastStatsFlag, 0);
-  CallHook(Hooks().showSistemaStatus);
+  MainWindowServices().showSistemaStatus();
   WriteSisConfigModif(s.sisHandle, 0);
   SetMemFileModified(s.sisHandle, -1);
 }
@@ -300,7 +300,7 @@ double CalcTotalCost(const CalcInfoRec& info) {
 
 void InvalidateStoredCalc(uint32_t& file, const QString& path) {
   WriteSistemaFlags(file, path, -1, 0, 0);
-  if (file != 0 && file == CurrentSystem().sisHandle) CallHook(Hooks().clearPanelStat);
+  if (file != 0 && file == CurrentSystem().sisHandle) MainWindowServices().clearPanelStat();
   withDocumentClosed(file, path, [&path](uint32_t handle) {
     Quintcore().invalidateCalc(FsPath(path).c_str(), handle);
   });

@@ -28,10 +28,6 @@ namespace {
 
 QWidget* owner() { return Workspace().tree != nullptr ? Workspace().tree->window() : nullptr; }
 
-bool allowedDrive(const QString& path) {
-  return !Hooks().checkRemovableDrive || Hooks().checkRemovableDrive(path);
-}
-
 void deleteFile(const QString& path) { ::unlink(FsPath(path).c_str()); }
 
 RemovableTest& removableTest() {
@@ -103,7 +99,7 @@ bool CheckRemovableDrive(const QString& path) {
 }
 
 void NewCommand() {
-  CallHook(Hooks().restoreMainWindow);
+  MainWindowServices().restore();
   QString name;
   QString path;
   do {
@@ -123,13 +119,13 @@ void NewCommand() {
     --Workspace().newSisCounter;  // the next new system proposes the same name
     return;
   }
-  if (!allowedDrive(path)) return;
+  if (!CheckRemovableDrive(path)) return;
   NewSistema(path, Workspace().tree);
-  CallHook(Hooks().toolBarEnable, true);
+  MainWindowServices().toolBarEnable(true);
 }
 
 void OpenCommand(const QString& given) {
-  CallHook(Hooks().restoreMainWindow);
+  MainWindowServices().restore();
   QString path = given;
   if (path.isEmpty()) {
     ui::FileRequest r;
@@ -139,9 +135,9 @@ void OpenCommand(const QString& given) {
     path = ui::prompts().openFile(r, owner());
     if (path.isEmpty()) return;
   }
-  if (!allowedDrive(path)) return;
+  if (!CheckRemovableDrive(path)) return;
   OpenSistema(path, Workspace().tree);
-  if (CurrentSystem().sisHandle != 0) CallHook(Hooks().toolBarEnable, true);
+  if (CurrentSystem().sisHandle != 0) MainWindowServices().toolBarEnable(true);
 }
 
 bool IsUntitledSistema() {
@@ -178,7 +174,7 @@ bool SaveCommand(int16_t saveFlag) {
   const QString name = untitled || saveFlag == 0 ? AskSaveName(s.sisPath) : s.sisPath;
   if (name.isEmpty()) return false;
   if (!SaveSistema(name)) return false;
-  CallHook(Hooks().updateViewerCaption);
+  Reports().updateViewerCaption();
   if (!MemoryMode() && untitled && !SamePath(name, old)) deleteFile(old);
   return true;
 }

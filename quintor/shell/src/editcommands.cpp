@@ -37,7 +37,7 @@ bool treeHasFocus() { return Workspace().focusControl != nullptr && Workspace().
 // elements of the current system changed.
 void elementsChanged() {
   SystemDocument& s = CurrentSystem();
-  CallHook(Hooks().refreshViewer);
+  Reports().refreshViewer();
   InvalidateStoredCalc(s.sisHandle, s.sisPath);
   SetMemFileModified(s.sisHandle, -1);
 }
@@ -45,7 +45,7 @@ void elementsChanged() {
 // The recovery tool windows list again what the elements of these kinds
 // use.
 void refreshToolRecs(const std::vector<int>& kindSlots) {
-  if (!kindSlots.empty()) CallHook(Hooks().refreshToolRecLists, kindSlots);
+  if (!kindSlots.empty()) Recovery().refreshLists(kindSlots);
 }
 
 // The tree's copy: a system node copies its conditions, a kind folder its
@@ -101,7 +101,7 @@ void CutCommand() {
     if (!RemoveElement(CurrentSystem().sisHandle, CurrentSystem().sisPath, e.path, e.slot)) break;
     kindSlots.push_back(e.slot);
   }
-  CallHook(Hooks().refreshViewer);
+  Reports().refreshViewer();
   refreshToolRecs(kindSlots);
 }
 
@@ -185,7 +185,7 @@ void DeleteSelectedElements() {
     item->setSelected(true);
     list->setCurrentItem(item);
   }
-  CallHook(Hooks().refreshViewer);
+  Reports().refreshViewer();
   refreshToolRecs(kindSlots);
 }
 
@@ -204,7 +204,7 @@ bool RenameFromList(QTreeWidget* list, QTreeWidgetItem* item, const QString& tex
   UpdateElementInLists(list, key, info, ReadElementState(s.sisHandle, KindCodeOf(info.kindSlot), key));
   // A new name is a change the close must offer to save.
   SetMemFileModified(s.sisHandle, -1);
-  CallHook(Hooks().refreshViewer);
+  Reports().refreshViewer();
   refreshToolRecs({info.kindSlot});
   return true;
 }

@@ -34,7 +34,8 @@ QString editorOfKind(int kindCode) {
 void ShowElementEditor(const QString& itemKey, const QString& itemName, int kindCode, QWidget* listView,
                        QWidget* caller) {
   const QString editor = editorOfKind(kindCode);
-  if (editor.isEmpty()) {
+  EditorOpener* opener = editor.isEmpty() ? nullptr : EditorFor(editor);
+  if (opener == nullptr) {
     ui::msgBox(QStringLiteral("maschera non implementata"));
     return;
   }
@@ -46,7 +47,7 @@ void ShowElementEditor(const QString& itemKey, const QString& itemName, int kind
   request.editor = editor;
   request.listView = listView;
   request.caller = caller;
-  CallHook(Hooks().showElementEditor, request);
+  opener->open(request);
 }
 
 void OpenSelectedElement(QTreeWidget* list) {
@@ -73,7 +74,7 @@ void NewElementOfKind(int kindCode) {
 void ImportColumnFile() {
   constexpr int kKindGruppiCondizionati = 101;
   if (SelectKindNode(CurrentListWindow(), kKindGruppiCondizionati) == 0) return;
-  CallHook(Hooks().importColonnare, currentListView(), mainWindow());
+  EditorServices().importColonnare(currentListView(), mainWindow());
 }
 
 int16_t SelectKindNode(FListView* window, int kindCode) {
@@ -94,9 +95,9 @@ void ToggleViewer() {
   AppSettings().viewerMode = AppSettings().viewerMode != 0 ? 0 : -1;
   shell::WriteRegValue(AppSettings().viewerMode, QStringLiteral("Viewer Mode"));
   if (AppSettings().viewerMode != 0)
-    CallHook(Hooks().showViewer);
+    Reports().showViewer();
   else
-    CallHook(Hooks().unloadViewer);
+    Reports().unloadViewer();
 }
 
 void ShowToolRec(bool link) {
@@ -104,12 +105,11 @@ void ShowToolRec(bool link) {
     shell::ShowError(6);
     return;
   }
-  CallHook(Hooks().showToolRec, link);
+  Recovery().show(link);
 }
 
 bool PrinterInstalled() {
-  const auto& installed = Hooks().printerInstalled;
-  return installed && installed();
+  return Reports().printerInstalled();
 }
 
 }  // namespace quintor

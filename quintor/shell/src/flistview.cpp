@@ -250,7 +250,7 @@ void FListView::buildBackMenu() {
   AddMenuItem(back_, "MBackSelectAll", QStringLiteral("Seleziona tutto"), [] { SelectAllItems(); });
   AddMenuItem(back_, "MBackNavigate", QStringLiteral("Barra navigazione"), [] { ShowNavigateBar(); });
   AddMenuItem(back_, "MBackPron", QStringLiteral("Pronostico"), [] { OpenPronAbilitato(); });
-  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), [] { CallHook(Hooks().showViewer); });
+  AddMenuItem(back_, "MBackViewer", QStringLiteral("Riepilogo"), [] { Reports().showViewer(); });
   back_->addSeparator()->setObjectName(QStringLiteral("MBackSeparator"));
   AddMenuItem(back_, "MBackClose", QStringLiteral("Chiudi sistema"), [] { CloseCommand(); });
   connect(back_, &QMenu::aboutToShow, this, [this] { updateBackMenu(); });
@@ -912,13 +912,21 @@ void RestoreSistemaLayout(const QString& path) {
   OpenListWindow();
 }
 
-void InstallListWindowHooks() {
-  ShellHooks& h = Hooks();
-  h.keepSistemaLayout = KeepSistemaLayout;
-  h.restoreSistemaLayout = RestoreSistemaLayout;
-  h.defaultListLayout = DefaultListLayout;
-  h.saveListLayout = [](uint32_t file) { SaveListLayout(file); };
-  h.closeAllListWindows = CloseAllListWindows;
+void InstallListWindows() {
+  struct Windows final : ListWindows {
+    void keepLayout(const QString& path) override { KeepSistemaLayout(path); }
+    void restoreLayout(const QString& path) override { RestoreSistemaLayout(path); }
+    void defaultLayout() override { DefaultListLayout(); }
+    void saveLayout(uint32_t handle) override { SaveListLayout(handle); }
+    void closeAll() override { CloseAllListWindows(); }
+    std::vector<ElementList*> openLists() override {
+      std::vector<ElementList*> lists;
+      for (int i = 0; FListView* w = GetListWindow(i); ++i) lists.push_back(w);
+      return lists;
+    }
+  };
+  static Windows windows;
+  RegisterListWindows(&windows);
 }
 
 }  // namespace quintor

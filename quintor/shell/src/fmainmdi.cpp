@@ -4,6 +4,7 @@
 #include "quintor/commands.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
+#include "quintor/etere.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
@@ -125,8 +126,8 @@ void FillToolsMenu(QMenu* tools, bool startsEveryProgram) {
                         (startsEveryProgram || name == QLatin1String("MSpoglio") || name == QLatin1String("MEditStor"));
     if (starts)
       run = [title = QString::fromLatin1(t.title), program = QString::fromLatin1(t.program)] { RunTool(title, program); };
-    if (name == QLatin1String("MConfig")) run = [] { CallHook(Hooks().showConfig); };
-    if (name == QLatin1String("MEtere")) run = [] { CallHook(Hooks().broadcastUpdate); };
+    if (name == QLatin1String("MConfig")) run = ShowConfig;
+    if (name == QLatin1String("MEtere")) run = AcquireEtereUpdate;
     QAction* a = AddMenuItem(tools, t.name, QString::fromUtf8(t.text), std::move(run),
                              t.key.toCombined() != 0 ? QKeySequence(t.key) : QKeySequence());
     if (name == QLatin1String("MIntImm") || name == QLatin1String("MIntAccopp")) {
@@ -169,13 +170,10 @@ FMainMDI::FMainMDI(QWidget* parent) : QMainWindow(parent), TreeView(nullptr), md
 FMainMDI::~FMainMDI() {
   // Whatever closes after this window still finds the system.
   if (holdsDocument_) ReleaseCurrentSystem(&document_);
-  // The hooks and the fatal-error handler point at this window.
+  // The seam and the fatal-error handler point at this window.
   if (Workspace().tree == TreeView) Workspace().tree = nullptr;
   if (TreeView != nullptr) {
-    Hooks().initStatusBar = nullptr;
-    Hooks().showSistemaStatus = nullptr;
-    Hooks().clearPanelStat = nullptr;
-    Hooks().restoreMainWindow = nullptr;
+    RegisterMainWindow(nullptr);
     shell::SetFatalErrorHandler(nullptr);
   }
 }
@@ -234,27 +232,12 @@ bool FMainMDI::Load() {
 
   Workspace().tree = TreeView;
   RootNode(TreeView);
-  Hooks().initStatusBar = [this] { InitStatusBar(QStringLiteral("Quintor")); };
-  Hooks().showSistemaStatus = [this] { ShowSistemaStatus(); };
-  Hooks().clearPanelStat = [this] {
-    if (QLabel* stat = panel("panelStat")) stat->clear();
-  };
-  Hooks().restoreMainWindow = [this] {
-    if (isMinimized()) showNormal();
-  };
-  Hooks().toolBarEnable = [this](bool fullMode) { ToolBarEnable(fullMode); };
+  RegisterMainWindow(this);
   SetListHost(this);
   InitLayoutTable();
-  InstallListWindowHooks();
+  InstallListWindows();
   ResetListWindows();
   shell::SetFatalErrorHandler([this] { close(); });
-  Hooks().checkRemovableDrive = CheckRemovableDrive;
-  Hooks().showConfig = ShowConfig;
-  Hooks().openElementLists = [] {
-    std::vector<ElementList*> lists;
-    for (int i = 0; FListView* w = GetListWindow(i); ++i) lists.push_back(w);
-    return lists;
-  };
   connect(TreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
   // An expanded node shows its kind's open picture.
   const auto nodePicture = [](QTreeWidgetItem* node, bool open) {
@@ -343,15 +326,15 @@ void FMainMDI::buildToolbar() {
   on("TBNew", [] { NewCommand(); });
   on("TBOpen", [] { OpenCommand(); });
   on("TBSave", [] { SaveCommand(-1); });
-  on("TBPrint", [] { CallHook(Hooks().doPrint, 0); });
-  on("TBPreview", [] { CallHook(Hooks().doPrint, 1); });
+  on("TBPrint", [] { Reports().doPrint(0); });
+  on("TBPreview", [] { Reports().doPrint(1); });
   on("TBCut", [] { CutCommand(); });
   on("TBCopy", [] {
     CopyCommand();
     CopyList().clear();
   });
   on("TBPaste", [] { PasteCommand(); });
-  on("TBCalc", [] { CallHook(Hooks().calcImmediato); });
+  on("TBCalc", [] { Calculation().calcImmediato(); });
   const char* views[] = {"TBLrgIcon", "TBSmallIcon", "TBList", "TBDetails"};
   for (int v = 0; v < 4; ++v)
     on(views[v], [v] {
@@ -424,7 +407,7 @@ void FMainMDI::ShowNavigate() {
   if (navigate_ == nullptr) {
     shell::NavigateHooks hooks;
     hooks.hasCurrentSystem = [] { return CurrentSystem().sisHandle != 0; };
-    hooks.navigateEditor = [](const QString& key) { CallHook(Hooks().navigateEditor, key); };
+    hooks.navigateEditor = [](const QString& key) { EditorServices().navigate(key); };
     hooks.openSelected = [] {
       if (FListView* w = CurrentListWindow()) OpenSelectedElement(w->ListView1);
     };
@@ -777,6 +760,19 @@ void FMainMDI::ShowSistemaStatus() {
   show("panelStat", flags.statistics != 0 ? QStringLiteral("STAT") : QString());
 }
 
+void FMainMDI::initStatusBar() { InitStatusBar(QStringLiteral("Quintor")); }
+void FMainMDI::showSistemaStatus() { ShowSistemaStatus(); }
+
+void FMainMDI::clearPanelStat() {
+  if (QLabel* stat = panel("panelStat")) stat->clear();
+}
+
+void FMainMDI::toolBarEnable(bool fullMode) { ToolBarEnable(fullMode); }
+
+void FMainMDI::restore() {
+  if (isMinimized()) showNormal();
+}
+
 void FMainMDI::nodeClicked(QTreeWidgetItem* node) {
   if (node == nullptr || NodeSlot(node) == 0) return;
   QTreeWidgetItem* sistema = SistemaNodeOf(node);
@@ -784,8 +780,8 @@ void FMainMDI::nodeClicked(QTreeWidgetItem* node) {
   switch (ActivateSistema(sistema)) {
     case 2:
       UnloadPronEditors();
-      CallHook(Hooks().restoreSistemaLayout, document().sisPath);
-      CallHook(Hooks().refreshViewer);
+      RestoreSistemaLayout(document().sisPath);
+      Reports().refreshViewer();
       TreeView->setCurrentItem(node);
       break;
     case 1:
@@ -795,7 +791,7 @@ void FMainMDI::nodeClicked(QTreeWidgetItem* node) {
       break;
     default:
       if (document().sisNode == nullptr) {
-        CallHook(Hooks().closeAllListWindows);
+        CloseAllListWindows();
         UnloadPronEditors();
       } else {
         TreeView->setCurrentItem(document().sisNode);

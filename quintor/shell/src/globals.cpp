@@ -10,7 +10,6 @@ struct ShellState {
   SystemDocument system;
   ProgramSettings settings;
   WorkspaceState workspace;
-  ShellHooks hooks;
 };
 
 ShellState& state() {
@@ -39,10 +38,10 @@ void ReleaseCurrentSystem(SystemDocument* doc) {
 
 ProgramSettings& AppSettings() { return state().settings; }
 WorkspaceState& Workspace() { return state().workspace; }
-ShellHooks& Hooks() { return state().hooks; }
 
 void ResetShellGlobals() {
   state() = ShellState{};
+  ResetSeams();
   if (held != nullptr) *held = SystemDocument{};
 }
 

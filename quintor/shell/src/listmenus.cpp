@@ -167,32 +167,32 @@ void FListView::buildInsertMenu() {
 void FListView::updateInsertMenu() {
   const bool current = hasSistema();
   for (const char* name : {"MProno", "MPicch", "MCond", "MQuote"}) EnableMenuEntry(this, name, current);
-  EnableMenuEntry(this, "MImportCC", current && Hooks().importColonnare != nullptr);
+  EnableMenuEntry(this, "MImportCC", current);
   for (const char* name : {"MPronoAccopp", "MCorsaPiu"}) EnableMenuEntry(this, name, false);
 }
 
 void FListView::buildCalcMenu() {
   QMenu* calc = addMenu(QStringLiteral("&Calcolo"), "MCalc");
-  AddMenuItem(calc, "MExec", QStringLiteral("&Calcola..."), [] { CallHook(Hooks().showCalc, -1); });
-  AddMenuItem(calc, "MCalcImm", QStringLiteral("Calcolo &immediato"), [] { CallHook(Hooks().calcImmediato); },
+  AddMenuItem(calc, "MExec", QStringLiteral("&Calcola..."), [] { Calculation().showCalc(-1); });
+  AddMenuItem(calc, "MCalcImm", QStringLiteral("Calcolo &immediato"), [] { Calculation().calcImmediato(); },
               QKeySequence(Qt::Key_F5));
-  AddMenuItem(calc, "MConf", QStringLiteral("Con&figura..."), [] { CallHook(Hooks().showCalc, 0); });
+  AddMenuItem(calc, "MConf", QStringLiteral("Con&figura..."), [] { Calculation().showCalc(0); });
   calc->addSeparator();
-  AddMenuItem(calc, "MDebug", QStringLiteral("&Test sistema..."), [] { CallHook(Hooks().showDebug); });
+  AddMenuItem(calc, "MDebug", QStringLiteral("&Test sistema..."), [] { Calculation().showDebug(); });
   AddMenuItem(calc, "MCheckSez", QStringLiteral("&Verifica consistenza"), [] {
     if (!hasPronostico()) {
       shell::ShowError(13);
       return;
     }
-    CallHook(Hooks().checkSezioni);
+    EditorServices().checkSezioni();
   });
   calc->addSeparator();
   AddMenuItem(calc, "MDistr", QStringLiteral("&Analisi sistemi"), [] {
-    CallHook(Hooks().showDistrQuote, GetSistemaName());
+    Calculation().showDistrQuote(GetSistemaName());
   });
   addHiddenItem(calc, "MDistrFD");
-  AddMenuItem(calc, "MAnalisiCol", QStringLiteral("Analisi &colonna..."), [] { CallHook(Hooks().showAnalisiCol); });
-  AddMenuItem(calc, "MValoreCol", QStringLiteral("Valore c&olonna..."), [] { CallHook(Hooks().showValoreCol); });
+  AddMenuItem(calc, "MAnalisiCol", QStringLiteral("Analisi &colonna..."), [] { Calculation().showAnalisiCol(); });
+  AddMenuItem(calc, "MValoreCol", QStringLiteral("Valore c&olonna..."), [] { Calculation().showValoreCol(); });
   addHiddenItem(calc, "MAnalisiStat");
   EnableMenuEntry(calc, "MAnalisiStat", false);
   connect(calc, &QMenu::aboutToShow, this, [this] { updateCalcMenu(); });

@@ -61,6 +61,9 @@ bool QuintorMain::Run() {
     ui::setScreenPointer(ui::Pointer::Default);
     return false;
   }
+  // The rooms registered their seams before the start; the window's own
+  // came with Load.
+  CheckSeams();
   wait(2000);
   main_->show();
   splash_->repaint();

@@ -78,7 +78,6 @@ bool readStart(int fd, void* buf, size_t n) {
 
 }  // namespace
 
-ElementList::~ElementList() = default;
 PronEditor::~PronEditor() = default;
 
 void SetPronEditors(const PronEditors& e) { editors() = e; }
@@ -160,10 +159,6 @@ void HandlePronEditorUnload(PronEditor* editor, QWidget* caller, bool& cancel) {
     pronEditor() = nullptr;
     return;
   }
-  if (Hooks().editorClosingStep && Hooks().editorClosingStep(editor)) {
-    cancel = true;
-    return;
-  }
   if (pronEditor() == nullptr || pronEditor() != editor) return;
   // With no enabled prognosis left there is nothing to show again: the
   // window simply closes.
@@ -178,9 +173,8 @@ void HandlePronEditorUnload(PronEditor* editor, QWidget* caller, bool& cancel) {
 
 void GhostPronItem(ElementList* list, const QString& path) {
   if (path.isEmpty()) return;
-  if (list != nullptr && list != Hooks().mainList && tagListsPronKinds(list->tag())) list->ghostItem(path);
-  if (!Hooks().openElementLists) return;
-  for (ElementList* open : Hooks().openElementLists())
+  if (list != nullptr && tagListsPronKinds(list->tag())) list->ghostItem(path);
+  for (ElementList* open : Lists().openLists())
     if (open != nullptr && tagListsPronKinds(open->tag())) open->ghostItem(path);
 }
 

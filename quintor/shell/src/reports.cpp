@@ -69,7 +69,7 @@ void openReport(Report which, int16_t mode) {
   SystemDocument& s = CurrentSystem();
   if (which == Report::Schede) {
     PrintMode() = mode;
-    CallHook(Hooks().openReport, which, mode);
+    Reports().openReport(which, mode);
     return;
   }
   if (CheckPrinter() != -1) return;
@@ -78,7 +78,7 @@ void openReport(Report which, int16_t mode) {
   if (which == Report::Tabulato || which == Report::Prospetto) PrintMode() = mode;
   ReportRequest() = 1;
   Riepilogo() = BuildRiepilogo(outOfDate);
-  CallHook(Hooks().openReport, which, mode);
+  Reports().openReport(which, mode);
   // A report that ran a calculation leaves the document closed; while the
   // engine still works on the file it stays the engine's.
   if (s.sisHandle == 0 && !s.sisPath.isEmpty() && Quintcore().runningCalc() == 0) ReopenSistema();

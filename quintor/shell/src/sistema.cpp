@@ -66,8 +66,8 @@ void leaveCurrentSistema() {
   SystemDocument& s = CurrentSystem();
   if (s.sisHandle == 0) return;
   UnloadPronEditors();
-  CallHook(Hooks().saveToolRecEdits);
-  CallHook(Hooks().keepSistemaLayout, s.sisPath);
+  Recovery().saveEdits();
+  Lists().keepLayout(s.sisPath);
   if (!MemoryMode()) CloseStorage(s.sisHandle);
 }
 
@@ -90,7 +90,7 @@ void becomeCurrent(QTreeWidgetItem* node, uint32_t handle, uint32_t memId) {
   s.sisModified = ReadModifiedFlag(handle);
   s.pronPath = ReadPronAbilitato(handle);
   loadLayouts(handle);
-  CallHook(Hooks().resetToolRecs, handle);
+  Recovery().reset(handle);
 }
 
 // A handle on an open system that is not current: its memory document, or
@@ -102,11 +102,11 @@ uint32_t reopenSistema(const QString& path, uint32_t& memId) {
 }
 
 void noCurrentSistema() {
-  CallHook(Hooks().closeAllListWindows);
+  Lists().closeAll();
   UnloadPronEditors();
   ClearCurrentSistema();
-  CallHook(Hooks().resetToolRecs, uint32_t(0));
-  CallHook(Hooks().initStatusBar);
+  Recovery().reset(0);
+  MainWindowServices().initStatusBar();
 }
 
 }  // namespace
@@ -518,16 +518,16 @@ void NewSistema(const QString& requested, QTreeWidget* tree) {
   s.sisPath = path;
   s.pronPath.clear();
   s.sisModified = 0;
-  CallHook(Hooks().resetToolRecs, file);
+  Recovery().reset(file);
   s.layoutTabulato = DefaultPrintLayout();
   s.layoutProspetto = DefaultPrintLayout();
 
   s.sisNode = AddSistemaNode(tree, path, shell::GetFileNamePart(path));
   selectNode(s.sisNode);
   if (s.sisNode != nullptr) s.sisNode->setExpanded(false);
-  CallHook(Hooks().defaultListLayout);
-  CallHook(Hooks().refreshViewer);
-  CallHook(Hooks().initStatusBar);
+  Lists().defaultLayout();
+  Reports().refreshViewer();
+  MainWindowServices().initStatusBar();
 }
 
 void OpenSistema(const QString& requested, QTreeWidget* tree) {
@@ -558,9 +558,9 @@ void OpenSistema(const QString& requested, QTreeWidget* tree) {
   QTreeWidgetItem* node = AddSistemaNode(tree, path, shell::GetFileNamePart(path));
   becomeCurrent(node, file, memId);
   selectNode(node);
-  CallHook(Hooks().defaultListLayout);
-  CallHook(Hooks().refreshViewer);
-  CallHook(Hooks().showSistemaStatus);
+  Lists().defaultLayout();
+  Reports().refreshViewer();
+  MainWindowServices().showSistemaStatus();
 }
 
 bool SaveSistema(const QString& requested) {
@@ -572,7 +572,7 @@ bool SaveSistema(const QString& requested) {
     shell::ShowError(3, false, {target});
     return false;
   }
-  CallHook(Hooks().saveListLayout, s.sisHandle);
+  Lists().saveLayout(s.sisHandle);
   storeLayouts(s.sisHandle);
 
   const bool samePath = SamePath(target, s.sisPath);
@@ -602,7 +602,7 @@ bool SaveSistema(const QString& requested) {
       s.sisNode->setText(0, shell::GetFileNamePart(target));
     }
     s.sisPath = target;
-    CallHook(Hooks().showSistemaStatus);
+    MainWindowServices().showSistemaStatus();
   }
   if (!ok) {
     shell::ShowError(3, false, {target});
@@ -635,9 +635,9 @@ bool CloseSistema(const QString&, QTreeWidget* tree) {
       ClearCurrentSistema();
       becomeCurrent(next, file, memId);
       selectNode(next);
-      CallHook(Hooks().showSistemaStatus);
-      CallHook(Hooks().restoreSistemaLayout, s.sisPath);
-      CallHook(Hooks().refreshViewer);
+      MainWindowServices().showSistemaStatus();
+      Lists().restoreLayout(s.sisPath);
+      Reports().refreshViewer();
       return true;
     }
     shell::ShowError(4, false, {NodeKey(next)});
@@ -661,20 +661,20 @@ int ActivateSistema(QTreeWidgetItem* node) {
       selectNode(s.sisNode);
     } else {
       ClearCurrentSistema();
-      CallHook(Hooks().resetToolRecs, uint32_t(0));
-      CallHook(Hooks().initStatusBar);
+      Recovery().reset(0);
+      MainWindowServices().initStatusBar();
     }
     return 0;
   }
   if (s.sisHandle != 0) {
-    CallHook(Hooks().saveToolRecEdits);
-    CallHook(Hooks().keepSistemaLayout, s.sisPath);
+    Recovery().saveEdits();
+    Lists().keepLayout(s.sisPath);
     storeLayouts(s.sisHandle);
     if (!MemoryMode()) Docstore().CloseXFile(s.sisHandle);
   }
   ClearCurrentSistema();
   becomeCurrent(node, file, memId);
-  CallHook(Hooks().showSistemaStatus);
+  MainWindowServices().showSistemaStatus();
   return 2;
 }
 

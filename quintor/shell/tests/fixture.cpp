@@ -72,6 +72,7 @@ QStringList KindFolderNames() {
 void ShellTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   quintor::ResetShellGlobals();
+  seams_ = std::make_unique<SeamsDouble>();
   quintor::InitMemFiles();
   shell::InitMessageTable();
   shell::InitFileErrorTable();
@@ -95,6 +96,7 @@ void ShellTest::TearDown() {
   shell::editorPlacement().pronEditor = nullptr;
   quintor::SetReplaceInterruptHook(nullptr);
   quintor::ResetShellGlobals();
+  seams_.reset();
   tree_.reset();
   scoped_.reset();
 }

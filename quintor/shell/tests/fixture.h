@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine_double.h"
+#include "seam_doubles.h"
 #include "quintor/globals.h"
 #include "quintor/records.h"
 #include "ui/binder.h"
@@ -78,6 +79,8 @@ class ShellTest : public ::testing::Test {
   ui::ScriptedPrompts prompts_;
   std::unique_ptr<ui::ScopedPrompts> scoped_;
   std::unique_ptr<QTreeWidget> tree_;
+  // The rooms beside the shell and its windows, until a case wires its own.
+  std::unique_ptr<SeamsDouble> seams_;
   EngineDouble& engine_ = EngineDouble::get();
 };
 

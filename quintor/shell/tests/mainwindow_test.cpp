@@ -936,29 +936,24 @@ TEST_F(ElementsTest, InDiskModeTheDropTargetIsOpenedMarkedModifiedAndClosedAgain
 }
 
 // The buttons and entries whose windows live in other parts of the
-// program reach them through one hook each.
+// program reach them through their room's seam; the settings are the
+// shell's own.
 TEST_F(ElementsTest, PrintCalculationAndSettingsEntriesReachTheirWindows) {
-  QStringList reached;
-  ShellHooks& h = Hooks();
-  h.doPrint = [&](int mode) { reached << QStringLiteral("print %1").arg(mode); };
-  h.calcImmediato = [&] { reached << QStringLiteral("calc"); };
-  h.showConfig = [&] { reached << QStringLiteral("config"); };
+  qtest::RoomsDouble rooms;
   pick("MNew");
   for (const char* key : {"TBPrint", "TBPreview", "TBCalc"}) {
     ASSERT_TRUE(button(key)->isEnabled()) << key;
     button(key)->trigger();
   }
+  EXPECT_EQ(rooms.take(), (QStringList{QStringLiteral("print 0"), QStringLiteral("print 1"), QStringLiteral("immediate")}));
   pick("MConfig");
-  EXPECT_EQ(reached, (QStringList{QStringLiteral("print 0"), QStringLiteral("print 1"), QStringLiteral("calc"),
-                                  QStringLiteral("config")}));
+  ASSERT_FALSE(prompts_.records().empty());
+  EXPECT_EQ(prompts_.records().back().name, QStringLiteral("Fconfig"));
   EXPECT_FALSE(menuItem("MEtere")->isEnabled());
   // The about box is the program's own.
   pick("Minfo");
   ASSERT_FALSE(prompts_.records().empty());
   EXPECT_EQ(prompts_.records().back().name, QStringLiteral("FAppInfo"));
-  h.doPrint = nullptr;
-  h.calcImmediato = nullptr;
-  h.showConfig = nullptr;
 }
 
 TEST_F(ElementsTest, ANameTypedWithoutAnExtensionIsSavedAsASystemFile) {
@@ -1079,12 +1074,11 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
 
 // ---- The ways into the editors and the windows of other rooms ----
 
-// What reached the hooks, one line each, while the log lives.
-class HookLog {
+// What reached the seams, one line each, while the log lives.
+class SeamLog : public qtest::RoomsDouble {
  public:
-  explicit HookLog(const QWidget* main) : main_(main) {
-    ShellHooks& h = Hooks();
-    h.showElementEditor = [this](const ElementEditorRequest& r) {
+  explicit SeamLog(const QWidget* main) : main_(main) {
+    editors.onOpen = [this](const ElementEditorRequest& r) {
       const FListView* w = CurrentListWindow();
       const bool fromList = w != nullptr && r.listView == w->ListView1;
       lines << QStringLiteral("%1 %2 [%3] [%4]%5%6")
@@ -1092,23 +1086,7 @@ class HookLog {
                    .arg(r.editor, r.itemKey, r.itemName, fromList ? QString() : QStringLiteral(" no list"),
                         r.caller == main_ ? QString() : QStringLiteral(" no caller"));
     };
-    h.openReport = [this](Report r, int16_t mode) {
-      const char* names[] = {"schede", "tabulato", "prospetto", "draft tabulato", "draft prospetto"};
-      lines << QStringLiteral("%1 %2").arg(QLatin1String(names[int(r)])).arg(mode);
-    };
-    h.showCalc = [this](int mode) { lines << QStringLiteral("calc %1").arg(mode); };
-    h.calcImmediato = [this] { lines << QStringLiteral("immediate"); };
-    h.showDebug = [this] { lines << QStringLiteral("debug"); };
-    h.checkSezioni = [this] { lines << QStringLiteral("check"); };
-    h.showDistrQuote = [this](const QString& caption) { lines << QStringLiteral("distr ") + caption; };
-    h.showAnalisiCol = [this] { lines << QStringLiteral("column analysis"); };
-    h.showValoreCol = [this] { lines << QStringLiteral("column value"); };
-    h.showToolRec = [this](bool link) { lines << (link ? QStringLiteral("rec link") : QStringLiteral("rec")); };
-    h.showViewer = [this] { lines << QStringLiteral("viewer"); };
-    h.unloadViewer = [this] { lines << QStringLiteral("viewer off"); };
-    h.printerInstalled = [this] { return printer; };
-    h.navigateEditor = [this](const QString& key) { lines << QStringLiteral("step ") + key; };
-    h.importColonnare = [this](QWidget* listView, QWidget* caller) {
+    editors.onImport = [this](QWidget* listView, QWidget* caller) {
       const FListView* w = CurrentListWindow();
       const bool fromList = w != nullptr && listView == w->ListView1 &&
                             w->tag() == QString::number(shell::FindKindSlot(1, 101));
@@ -1116,28 +1094,8 @@ class HookLog {
                                                 caller == main_ ? QString() : QStringLiteral(" no caller"));
     };
   }
-  ~HookLog() {
-    ShellHooks& h = Hooks();
-    h.showElementEditor = nullptr;
-    h.openReport = nullptr;
-    h.showCalc = nullptr;
-    h.calcImmediato = nullptr;
-    h.showDebug = nullptr;
-    h.checkSezioni = nullptr;
-    h.showDistrQuote = nullptr;
-    h.showAnalisiCol = nullptr;
-    h.showValoreCol = nullptr;
-    h.showToolRec = nullptr;
-    h.showViewer = nullptr;
-    h.unloadViewer = nullptr;
-    h.printerInstalled = nullptr;
-    h.navigateEditor = nullptr;
-    h.importColonnare = nullptr;
-  }
-  QStringList take() { return std::exchange(lines, {}); }
 
-  QStringList lines;
-  bool printer = true;
+  bool& printer = reports.printer;
 
  private:
   const QWidget* main_;
@@ -1172,7 +1130,7 @@ TEST_F(EntriesTest, EveryWayIntoAnEditorReachesTheDispatchWithItsKindAndElement)
   pick("MNew");
   const int gruppi = slotOf(101);
   const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
-  HookLog log(main_.get());
+  SeamLog log(main_.get());
   const QString opened = QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1);
   const QString fresh = QStringLiteral("101 FGrpCond [] []");
   QTreeWidget* list = nullptr;
@@ -1255,7 +1213,7 @@ TEST_F(EntriesTest, NothingOpensWithoutASystemOrForAKindWithoutAnEditor) {
   pick("MNew");
   QTreeWidgetItem* first = sis().sisNode;
   pick("MNew");
-  HookLog log(main_.get());
+  SeamLog log(main_.get());
   // A folder of a system that is not current makes nothing in the current one.
   QTreeWidgetItem* folder = kindNode(first, 101);
   main_->TreeView->setCurrentItem(folder);
@@ -1295,7 +1253,7 @@ TEST_F(EntriesTest, TheConditionEntriesAreTheConditionKindsInTableOrder) {
 // printer; printer, prognosis, current results with statistics and a
 // selected condition.
 TEST_F(EntriesTest, TheNewEntriesTakeTheirStatesWhenTheirMenuDropsDown) {
-  HookLog log(main_.get());
+  SeamLog log(main_.get());
   struct Row {
     const char* name;
     bool on[4];
@@ -1378,7 +1336,7 @@ TEST_F(EntriesTest, TheNewEntriesTakeTheirStatesWhenTheirMenuDropsDown) {
 
 TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
   pick("MNew");
-  HookLog log(main_.get());
+  SeamLog log(main_.get());
   const int pron = pronSlot();
   const QString p = addElement(pron, QStringLiteral("P"), 0);
   ASSERT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("P"), pron, 1), -1);
@@ -1413,7 +1371,7 @@ TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
   EXPECT_EQ(stored, 0) << "the viewer's mode is remembered";
   backItem("MBackViewer", true)->trigger();
   EXPECT_EQ(log.take(), QStringList{QStringLiteral("viewer")});
-  // The browse bar steps an open editor through the editors' hook.
+  // The browse bar steps an open editor through the editors' seam.
   backItem("MBackNavigate", true)->trigger();
   ASSERT_NE(main_->navigateBar(), nullptr);
   EXPECT_TRUE(main_->navigateBar()->isVisible());
@@ -1721,7 +1679,7 @@ TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) 
   const int gruppi = slotOf(101);
   const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
   addElement(gruppi, QStringLiteral("G2"), 1);
-  HookLog log(main_.get());
+  SeamLog log(main_.get());
   QTreeWidget* list = showKind(gruppi);
   FListView* w = CurrentListWindow();
   button("TBLrgIcon")->trigger();

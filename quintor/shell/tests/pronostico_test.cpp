@@ -256,19 +256,23 @@ class FakeList : public ElementList {
 
 TEST_F(PronTest, GhostingReachesTheListsThatShowPrognoses) {
   FakeList grids(QStringLiteral("3")), files(QStringLiteral("4")), all(QStringLiteral("-1")),
-      groups(QStringLiteral("5")), none(QStringLiteral("0")), main(QStringLiteral("-1"));
-  Hooks().mainList = &main;
-  Hooks().openElementLists = [&] { return std::vector<ElementList*>{&grids, &files, &all, &groups, &none}; };
+      groups(QStringLiteral("5")), none(QStringLiteral("0")), given(QStringLiteral("-1")),
+      givenGroups(QStringLiteral("5"));
+  qtest::ListWindowsDouble windows;
+  windows.lists = {&grids, &files, &all, &groups, &none};
   const QString p = QStringLiteral("Pronostici\\2.120");
-  GhostPronItem(&main, p);
-  EXPECT_TRUE(main.ghosted.isEmpty());
+  // The list it was given too, when that list shows prognoses.
+  GhostPronItem(&given, p);
+  EXPECT_EQ(given.ghosted, QStringList{p});
   EXPECT_EQ(grids.ghosted, QStringList{p});
   EXPECT_EQ(files.ghosted, QStringList{p});
   EXPECT_EQ(all.ghosted, QStringList{p});
   EXPECT_TRUE(groups.ghosted.isEmpty());
   EXPECT_TRUE(none.ghosted.isEmpty());
+  GhostPronItem(&givenGroups, p);
+  EXPECT_TRUE(givenGroups.ghosted.isEmpty());
   GhostPronItem(&grids, QString());
-  EXPECT_EQ(grids.ghosted.size(), 1);
+  EXPECT_EQ(grids.ghosted.size(), 2);
 }
 
 TEST_F(PronTest, TheNumberOfOddsSetsIsAskedAndWrittenOnlyWhenItChanged) {

@@ -226,17 +226,10 @@ class ReportEntriesTest : public ReportsTest {
  protected:
   void SetUp() override {
     ReportsTest::SetUp();
-    ShellHooks& h = Hooks();
-    h.printerInstalled = [this] { return printer; };
-    h.openReport = [this](Report r, int16_t mode) {
+    seams_->reports.onOpen = [this](Report r, int16_t mode) {
       reached << QStringLiteral("%1 %2").arg(int(r)).arg(mode);
       seen = Riepilogo();
     };
-  }
-  void TearDown() override {
-    Hooks().printerInstalled = nullptr;
-    Hooks().openReport = nullptr;
-    ReportsTest::TearDown();
   }
   QStringList questions() const {
     QStringList out;
@@ -245,7 +238,6 @@ class ReportEntriesTest : public ReportsTest {
     return out;
   }
 
-  bool printer = true;
   QStringList reached;
   RiepilogoRec seen;
 };
@@ -295,7 +287,7 @@ TEST_F(ReportEntriesTest, EachEntryChecksThePrinterAndAsksWhenTheResultsAreOutOf
       Docstore().DestroyElement(doc(), "SisConfigModif", nullptr);
     else
       ASSERT_TRUE(WriteSisConfigModif(doc(), c.results == ConfigChanged ? -1 : 0));
-    printer = c.printer;
+    seams_->reports.printer = c.printer;
     PrintMode() = -9;
     ReportRequest() = 0;
     reached.clear();
@@ -330,7 +322,7 @@ TEST_F(ReportEntriesTest, AReportThatRanACalculationFindsTheSystemOpenAgain) {
   ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 0, 0));
   ASSERT_TRUE(WriteSisConfigModif(doc(), 0));
   // The report's own run closes the document, as a launch in disk mode does.
-  Hooks().openReport = [this](Report, int16_t) { CloseStorage(sis().sisHandle); };
+  seams_->reports.onOpen = [this](Report, int16_t) { CloseStorage(sis().sisHandle); };
   ShowTabulato(1);
   EXPECT_NE(doc(), 0u);
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();

@@ -55,13 +55,10 @@ class RealEngineSummary : public ShellTest, public ::testing::WithParamInterface
     useMemoryMode(GetParam().memory);
     NewSistema(file(QStringLiteral("calcolato.qsy")), tree_.get());
     ASSERT_NE(sis().sisHandle, 0u);
-    Hooks().printerInstalled = [] { return true; };
-    Hooks().openReport = [this](Report, int16_t) { seen_ = Riepilogo(); ++opened_; };
-  }
-  void TearDown() override {
-    Hooks().printerInstalled = nullptr;
-    Hooks().openReport = nullptr;
-    ShellTest::TearDown();
+    seams_->reports.onOpen = [this](Report, int16_t) {
+      seen_ = Riepilogo();
+      ++opened_;
+    };
   }
   uint32_t doc() { return sis().sisHandle; }
   QString element(int code, const QString& name) {

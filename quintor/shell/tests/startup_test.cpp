@@ -220,6 +220,33 @@ class StartupTest : public ShellTest {
   std::vector<int> waits;
 };
 
+// A room that registered nothing is named at start, before the main window
+// shows.
+TEST_F(StartupTest, TheStartNamesTheSeamsNobodyRegistered) {
+  RegisterReports(nullptr);
+  RegisterEditor(QStringLiteral("FQuote"), nullptr);
+#ifdef NDEBUG
+  QuintorMain* running = nullptr;
+  std::string said;
+  bool shownWhenSaid = true;
+  options.wait = [&](int ms) {
+    if (ms != 2000) return;
+    said = testing::internal::GetCapturedStderr();
+    shownWhenSaid = running->mainWindow()->isVisible();
+  };
+  QuintorMain program(options);
+  running = &program;
+  testing::internal::CaptureStderr();
+  const bool started = program.Run();
+  if (said.empty()) said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started);
+  EXPECT_NE(said.find("Quintor: not registered at start: ReportService, editor FQuote\n"), std::string::npos) << said;
+  EXPECT_FALSE(shownWhenSaid);
+#else
+  EXPECT_DEATH(CheckSeams(), "not registered at start: ReportService, editor FQuote");
+#endif
+}
+
 TEST_F(StartupTest, CommandsReceivedDuringTheSplashRunInOrderOnceTheMainWindowIsShown) {
   const QString a = makeDocument(QStringLiteral("a.qsy"), kMagicSistema, qtest::KindFolderNames());
   const QString b = makeDocument(QStringLiteral("b.qsy"), kMagicSistema, qtest::KindFolderNames());

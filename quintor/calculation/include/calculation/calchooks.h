@@ -1,10 +1,11 @@
-// The calculation room's windows behind the shell's hooks.
+// The calculation room's windows behind the shell's calculation service.
 #pragma once
 
 namespace quintor::calculation {
 
-// The calculation dialog ("Con&figura...", "&Calcola...") and the progress
-// window of the immediate calculation; call before the program starts.
+// Registers the calculation dialog ("Con&figura...", "&Calcola..."), the
+// immediate calculation, the system test, the analyses and the odds editor
+// with the shell; call before the program starts.
 void InstallCalcHooks();
 
 }  // namespace quintor::calculation

@@ -7,8 +7,7 @@ class FPronFile;
 class FPronost;
 
 // Makes the prognosis editor known to the shell (the enabled prognosis)
-// and chains the element-editor hook for the two prognosis kinds, keeping the
-// hook already set for every other kind.
+// and registers the editors of the two prognosis kinds with it.
 void InstallPrognosisEditors();
 // The one prognosis editor window, made on first use.
 FPronost& PronostEditor();

@@ -1,12 +1,12 @@
-// The printing room's windows behind the shell's hooks.
+// The printing room's windows behind the shell's report service.
 #pragma once
 
 namespace quintor::printing {
 
 class Viewer;
 
-// Sets the viewer hooks of the shell and registers the print dialog with
-// the engine; call before the program starts.
+// Registers the reports and the viewer with the shell and the print dialog
+// with the engine; call before the program starts.
 void InstallPrintingHooks();
 // The viewer while it is loaded, else nullptr.
 Viewer* CurrentViewer();

@@ -1,7 +1,7 @@
 // The roads from the menus, the tree and the lists into the windows of
 // other rooms: every element editor is opened through ShowElementEditor,
 // and the reports, the viewer and the recovery tool windows through their
-// entries here. Each ends in a hook of the shell (see ShellHooks).
+// entries here. Each ends in a seam of the shell (see seams.h).
 #pragma once
 
 #include <QString>

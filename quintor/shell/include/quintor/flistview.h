@@ -162,7 +162,7 @@ void InitLayoutTable();
 void KeepSistemaLayout(const QString& path);
 void RestoreSistemaLayout(const QString& path);
 
-// Sets the shell's hooks for the list windows and their layouts.
-void InstallListWindowHooks();
+// Registers the list windows and their layouts as the shell core's seam.
+void InstallListWindows();
 
 }  // namespace quintor

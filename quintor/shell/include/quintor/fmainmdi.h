@@ -3,6 +3,7 @@
 // and the execute channel once start-up is over.
 #pragma once
 
+#include "quintor/seams.h"
 #include "quintor/systemdoc.h"
 
 #include <QMainWindow>
@@ -45,7 +46,7 @@ void FillHelpMenu(QMenu* help, QWidget* owner);
 // empty when none is set (the entry is then hidden).
 QString WebAddress();
 
-class FMainMDI : public QMainWindow {
+class FMainMDI : public QMainWindow, private MainWindowService {
   Q_OBJECT
 
  public:
@@ -120,6 +121,13 @@ class FMainMDI : public QMainWindow {
   void buildToolbar();
   void scrollTick();
   void changeEvent(QEvent* e) override;
+
+  // What the shell's core reaches of this window, registered by Load.
+  void initStatusBar() override;
+  void showSistemaStatus() override;
+  void clearPanelStat() override;
+  void toolBarEnable(bool fullMode) override;
+  void restore() override;
 
   SystemDocument document_;
   bool holdsDocument_ = false;

@@ -1,13 +1,12 @@
 // Opening elements in their editors: the editor of a kind (the open one
 // refilled when it edits the same kind, replaced otherwise), the browse
-// bar's steps, and the hooks by which the shell reaches all of it.
+// bar's steps, and the seams by which the shell reaches all of it.
 #pragma once
 
 #include "quintor/globals.h"
 
 #include <QString>
 
-#include <functional>
 
 class QTreeWidget;
 class QWidget;
@@ -16,12 +15,10 @@ namespace quintor::conditions {
 
 class ElementEditor;
 
-// Sets the shell's hooks of the element editors and of the recovery tool
-// windows. Kinds without an editor here go to the hook set before, if any.
-void InstallConditionEditors(ShellHooks& hooks);
-
-// An editor another room provides, by its window's class name.
-void RegisterElementEditor(const QString& editor, std::function<void(const ElementEditorRequest&)> open);
+// Registers the condition editors (by their classes of the kind table), the
+// browse bar, the generator and the consistency check, and the recovery
+// tool windows with the shell.
+void InstallConditionEditors();
 
 // The single window of a kind, made on first use; null for a kind without
 // one here.
