@@ -9,7 +9,7 @@
 #include "quintor/elements.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"

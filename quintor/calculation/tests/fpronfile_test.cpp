@@ -13,7 +13,7 @@
 #include "quintor/fpronost.h"
 #include "quintor/pronfile.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"

@@ -17,7 +17,7 @@
 #include "quintor/quote.h"
 #include "quintor/sistema.h"
 #include "quintor/statistics.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"

@@ -8,7 +8,7 @@
 #include "quintor/entries.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "ui/prompt.h"

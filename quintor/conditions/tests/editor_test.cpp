@@ -16,7 +16,7 @@
 #include "quintor/fmainmdi.h"
 #include "quintor/sistema.h"
 #include "shell/dialogs.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 

@@ -12,7 +12,7 @@
 #include "quintor/entries.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 

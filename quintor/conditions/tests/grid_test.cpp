@@ -3,7 +3,11 @@
 // together.
 #include "fixture.h"
 
+#include "qcrecords/kind_records.h"
+#include "qcrecords/store.h"
 #include "quintor/conditions/grid.h"
+#include "quintor/conditions/itemio.h"
+#include "shell/text.h"
 #include "quintor/document.h"
 #include "quintor/conditions/scoregridwidget.h"
 
@@ -12,6 +16,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -283,6 +289,58 @@ TEST_F(GridStoreTest, ScoreBoundsOfAnyCondition) {
   ScoreBounds(doc(), sums, 105, low, high);
   EXPECT_EQ(low, 40);
   EXPECT_EQ(high, 100);
+}
+
+}  // namespace
+
+namespace {
+
+namespace rec = quintcore::records;
+
+// Every kind with scores, stored once, read by the editors' reader and by
+// the engine's: the same codes and the same second-level count.
+TEST_F(GridStoreTest, EditorsAndEngineReadTheSameScores) {
+  int kinds = 0;
+  int number = 1;
+  for (const rec::ElementKindRow& row : rec::kElementKinds) {
+    if (row.scores == rec::KindScores::kNone) continue;
+    ++kinds;
+    QByteArray data;
+    int ranges = 0;
+    int pcons = 0;
+    ASSERT_TRUE(rec::WithKindRecord(row.code, [&](auto r) {
+      if constexpr (requires { r.scores; })
+        for (size_t i = 0; i < std::size(r.scores); i += 2) r.scores[i] = uint8_t(i == 0 ? 1 : 'A' + i);
+      if constexpr (requires { r.pconsCount; }) r.pconsCount = int16_t(pcons = 2);
+      if constexpr (requires { r.rangeCount; }) r.rangeCount = int16_t(ranges = 3);
+      data = ctest::Bytes(r);
+    })) << row.code;
+    const QString element = addElement(row.code, number++, QString::fromLatin1(row.name), data);
+    if (ranges > 0) {
+      std::vector<rec::RangeRec> stored(static_cast<size_t>(ranges));
+      stored[0].code = 'B';
+      stored[1].code = 1;
+      stored[2].code = 0xC8;
+      ASSERT_TRUE(WriteArrayItem(doc(), element, rec::kItemRange, stored));
+    }
+    if (pcons > 0) {
+      ASSERT_TRUE(WriteArrayItem(doc(), element, rec::kItemPCons, std::vector<rec::PConsRec>(static_cast<size_t>(pcons))));
+    }
+
+    std::array<uint8_t, 10> editor;
+    int16_t editorCount = -9;
+    PConsMatrix matrix;
+    RetrieveScoresByKind(doc(), element, row.code, editor, editorCount, matrix);
+    std::array<uint8_t, 10> engine;
+    int16_t engineCount = -9;
+    EXPECT_TRUE(rec::RetrieveScores(doc(), shell::ToAnsi(element), row.code, engine, engineCount)) << row.name;
+    EXPECT_EQ(editor, engine) << row.name;
+    EXPECT_EQ(editorCount, engineCount) << row.name;
+    EXPECT_EQ(editorCount, pcons) << row.name;
+    EXPECT_TRUE(std::any_of(editor.begin(), editor.end(), [](uint8_t c) { return c > 1; })) << row.name;
+  }
+  EXPECT_EQ(kinds, 16);
+  EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 }  // namespace

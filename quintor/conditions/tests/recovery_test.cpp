@@ -11,7 +11,7 @@
 #include "quintor/elements.h"
 #include "quintor/flistview.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 
 #include <QAction>

@@ -16,7 +16,7 @@
 #include "registry/registry.h"
 #include "shell/dialogs.h"
 #include "shell/itformat.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "shell/text.h"

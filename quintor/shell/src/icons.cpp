@@ -1,6 +1,6 @@
 #include "quintor/icons.h"
 
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QApplication>
 #include <QFile>

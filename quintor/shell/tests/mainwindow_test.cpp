@@ -18,7 +18,7 @@
 #include "quintor/tools.h"
 #include "shell/clipbuffer.h"
 #include "shell/dialogs.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"

@@ -13,7 +13,7 @@
 #include "quintor/pronostico.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/settings.h"
 
 #include <span>

@@ -15,7 +15,7 @@
 #include "quintor/statistics.h"
 #include "quintor/store.h"
 #include "shell/clipbuffer.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "ui/clipboard.h"

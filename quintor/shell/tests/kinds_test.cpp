@@ -1,4 +1,4 @@
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "ui/prompt.h"
 
 #include <QComboBox>
