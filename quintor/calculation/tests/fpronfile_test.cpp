@@ -33,6 +33,8 @@
 #include <numeric>
 #include <span>
 
+namespace rec = quintcore::records;
+
 namespace {
 
 using namespace quintor;
@@ -373,9 +375,9 @@ TEST_F(PronFileTest, TheEnabledPrognosisReadOnlyAndTheHooks) {
   EXPECT_EQ(PronFileEditor().windowTitle(), QStringLiteral("Pronostico da file"));
   EXPECT_EQ(PronFileEditor().state().itemKey, second);
   EXPECT_TRUE(PronFileEditor().OkButton->isEnabled());
-  r.kindCode = 105;
+  r.kindCode = rec::kKindSomme;
   Hooks().showElementEditor(r);
-  EXPECT_EQ(others, std::vector<int>{105});
+  EXPECT_EQ(others, std::vector<int>{rec::kKindSomme});
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
@@ -418,7 +420,7 @@ class PronFileEngine : public PronFileTest {
     DefaultCalcConfig(config, types);
     ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
     ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
-    const QString somma = element(105, QStringLiteral("Somma"));
+    const QString somma = element(rec::kKindSomme, QStringLiteral("Somma"));
     namespace records = quintcore::records;
     records::SommeRec rec;
     rec.state = 1;

@@ -233,7 +233,7 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   quintcore::records::PariRec pari;
   pari.scores[3] = 1;
   pari.pconsCount = 32767;  // far beyond the item
-  const QString element = addElement(108, 1, QStringLiteral("Pari"), ctest::Bytes(pari));
+  const QString element = addElement(rec::kKindPari, 1, QStringLiteral("Pari"), ctest::Bytes(pari));
   QByteArray pcons = row(3, {'A', 'B', 'C'}) + row(9, {'Z'}) + row(255, {'Y'}) + QByteArray("\x01\x02\x03", 3);
   quintor::WriteItemBytes(doc(), element + QStringLiteral("\\pcons"), pcons.constData(), uint32_t(pcons.size()));
 
@@ -241,7 +241,7 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   scores.fill(0xEE);  // left over from an earlier condition
   int16_t count = 0;
   PConsMatrix matrix;
-  RetrieveScoresByKind(doc(), element, 108, scores, count, matrix);
+  RetrieveScoresByKind(doc(), element, rec::kKindPari, scores, count, matrix);
   EXPECT_EQ(scores, (std::array<uint8_t, 10>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(count, 32767);
   EXPECT_EQ(matrix[3][0], 'A');
@@ -252,8 +252,8 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   }
 
   // A short record keeps the defaults of what it does not hold.
-  const QString shortOne = addElement(116, 2, QStringLiteral("Corto"), QByteArray("\x01\x00\x05", 3));
-  RetrieveScoresByKind(doc(), shortOne, 116, scores, count, matrix);
+  const QString shortOne = addElement(rec::kKindConsecutivi, 2, QStringLiteral("Corto"), QByteArray("\x01\x00\x05", 3));
+  RetrieveScoresByKind(doc(), shortOne, rec::kKindConsecutivi, scores, count, matrix);
   EXPECT_EQ(scores[1], 5);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(takeMessages().isEmpty());
@@ -264,29 +264,29 @@ TEST_F(GridStoreTest, ScoreBoundsOfAnyCondition) {
   consec.scores[1] = 1;  // value 2
   consec.scores[2] = 'A';
   consec.scores[6] = 1;  // value 7
-  const QString withScores = addElement(116, 1, QStringLiteral("C"), ctest::Bytes(consec));
-  const QString none = addElement(116, 2, QStringLiteral("N"), QByteArray(18, '\0'));
+  const QString withScores = addElement(rec::kKindConsecutivi, 1, QStringLiteral("C"), ctest::Bytes(consec));
+  const QString none = addElement(rec::kKindConsecutivi, 2, QStringLiteral("N"), QByteArray(18, '\0'));
   int64_t low = 0, high = 0;
-  ScoreBounds(doc(), withScores, 116, low, high);
+  ScoreBounds(doc(), withScores, rec::kKindConsecutivi, low, high);
   EXPECT_EQ(low, 2);
   EXPECT_EQ(high, 7);
-  ScoreBounds(doc(), none, 116, low, high);
+  ScoreBounds(doc(), none, rec::kKindConsecutivi, low, high);
   EXPECT_EQ(low, 255);
   EXPECT_EQ(high, 0);
-  ScoreBounds(doc(), none, 123, low, high);
+  ScoreBounds(doc(), none, rec::kKindGrupCondMultipli, low, high);
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 1);
 
   quintcore::records::SommeRec somme;
   somme.rangeCount = 2;
-  const QString sums = addElement(105, 3, QStringLiteral("S"), ctest::Bytes(somme));
+  const QString sums = addElement(rec::kKindSomme, 3, QStringLiteral("S"), ctest::Bytes(somme));
   QByteArray ranges(64, '\0');
   ranges[0] = 1;
   ranges.replace(1, 5, "40-60");
   ranges[32] = 'B';
   ranges.replace(33, 6, "90,100");
   quintor::WriteItemBytes(doc(), sums + QStringLiteral("\\range"), ranges.constData(), 64);
-  ScoreBounds(doc(), sums, 105, low, high);
+  ScoreBounds(doc(), sums, rec::kKindSomme, low, high);
   EXPECT_EQ(low, 40);
   EXPECT_EQ(high, 100);
 }

@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+namespace rec = quintcore::records;
+
 namespace {
 
 using namespace quintor;
@@ -78,7 +80,7 @@ class RealEngineSummary : public ShellTest, public ::testing::WithParamInterface
 
 TEST_P(RealEngineSummary, EveryFigureIsTheOneTheEngineReported) {
   const bool reduced = GetParam().reduced;
-  const QString pron = element(120, QStringLiteral("Pronostico"));
+  const QString pron = element(rec::kKindPronostici, QStringLiteral("Pronostico"));
   TotogolPronosticoRec grid;
   for (uint8_t m : kDeveloped) grid.codes[m - 1] = 3;
   grid.development = 8;
@@ -86,7 +88,7 @@ TEST_P(RealEngineSummary, EveryFigureIsTheOneTheEngineReported) {
   ASSERT_EQ(WritePronAbilitato(doc(), pron), -1);
   sis().pronPath = pron;
 
-  const QString somme = element(105, QStringLiteral("Somma"));
+  const QString somme = element(rec::kKindSomme, QStringLiteral("Somma"));
   qc::SommeRec rec;
   rec.state = 1;
   rec.rangeCount = 1;
