@@ -68,8 +68,8 @@ constexpr bool WithKindRecord(int code, F&& f) {
   return kind_records_detail::Visit<0>(code, f);
 }
 
-// Every condition has its record, and a record that names its kind is the
-// record of that kind.
+// Every condition has its record, a record that names its kind is the
+// record of that kind, and a kind's scores are where its record keeps them.
 static_assert([] {
   for (const ElementKindRow& row : kElementKinds) {
     bool has = false;
@@ -78,6 +78,12 @@ static_assert([] {
       has = true;
       if constexpr (requires { decltype(r)::kKind; })
         right = decltype(r)::kKind == row.code;
+      constexpr bool scores = requires { r.scores; };
+      constexpr bool ranges = requires { r.rangeCount; };
+      if (row.scores == KindScores::kRanges)
+        right = right && ranges && !scores;
+      else if (row.scores != KindScores::kNone)
+        right = right && scores;
     });
     if (has != (row.role == KindRole::kCondition) || !right)
       return false;

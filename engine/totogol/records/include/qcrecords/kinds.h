@@ -6,7 +6,8 @@
 // A row's slot is what an element's "info" item stores, and the engine reads
 // slot 3 as a prognosis grid: slots are part of the document format and
 // never move. The folder name is both the kind folder in a document and the
-// name shown.
+// name shown. A kind's "data" record type is KindRecord<code>
+// (kind_records.h), checked against these rows there.
 #ifndef QCRECORDS_KINDS_H
 #define QCRECORDS_KINDS_H
 
@@ -119,27 +120,25 @@ inline constexpr const auto& kElementKinds = kind_rows::kRows;
 
 // Index lookups keep the constant evaluation free of pointer tests.
 namespace kind_rows {
-constexpr int IndexOfCode(int code, bool tree) {
-  if (code < 100 && !tree)
-    return -1;
+template <class P>
+constexpr int IndexWhere(P pred) {
   for (size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].code == code)
+    if (pred(kRows[i]))
       return static_cast<int>(i);
   return -1;
 }
+constexpr int IndexOfCode(int code, bool tree) {
+  if (code < 100 && !tree)
+    return -1;
+  return IndexWhere([code](const ElementKindRow& row) { return row.code == code; });
+}
 constexpr int IndexOfSlot(int slot) {
-  for (size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].slot == slot)
-      return static_cast<int>(i);
-  return -1;
+  return IndexWhere([slot](const ElementKindRow& row) { return row.slot == slot; });
 }
 constexpr int IndexOfEditor(std::string_view editor) {
   if (editor.empty())
     return -1;
-  for (size_t i = 0; i < std::size(kRows); ++i)
-    if (editor == kRows[i].editor)
-      return static_cast<int>(i);
-  return -1;
+  return IndexWhere([editor](const ElementKindRow& row) { return editor == row.editor; });
 }
 constexpr const ElementKindRow* At(int i) { return i < 0 ? nullptr : &kRows[i]; }
 }  // namespace kind_rows
