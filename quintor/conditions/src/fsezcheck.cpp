@@ -88,8 +88,7 @@ void FSezCheck::enableMenu() {
   const int code = selected ? codeOfSlot(ItemSlot(item)) : 0;
   MBackOpen->setEnabled(selected);
   MBackEnable->setEnabled(selected && code != rec::kKindQuote);
-  const bool disable = selected && code != rec::kKindQuote && code != rec::kKindPronostici &&
-                       code != rec::kKindFileColonnari;
+  const bool disable = selected && shell::IsConditionKind(code);
   MBackDisable->setEnabled(disable);
   MBackStatistico->setEnabled(disable && code != rec::kKindTra && code != rec::kKindLink);
 }
