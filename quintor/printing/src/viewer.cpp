@@ -40,18 +40,8 @@ constexpr std::array<int16_t, kViewerKinds> kViewerKindCodes = {
     rec::kKindConsecutivi, rec::kKindDistanze,        rec::kKindPresenzaDistanze,
     rec::kKindPari,        rec::kKindResti,           rec::kKindGruppiCondizionati,
     rec::kKindGrupCondMultipli, rec::kKindPuntoAttrazione, rec::kKindPosizioni};
-// Every condition kind once.
-static_assert([] {
-  int conditions = 0;
-  for (const rec::ElementKindRow& row : rec::kElementKinds) {
-    if (row.role != rec::KindRole::kCondition) continue;
-    ++conditions;
-    int seen = 0;
-    for (int16_t code : kViewerKindCodes) seen += code == row.code ? 1 : 0;
-    if (seen != 1) return false;
-  }
-  return conditions == kViewerKinds;
-}());
+static_assert(rec::CoversEachKindOnce(kViewerKindCodes, [](int16_t code) { return code; },
+                                      [](const rec::ElementKindRow& k) { return k.role == rec::KindRole::kCondition; }));
 }  // namespace
 
 const std::array<const char*, kViewerKinds> kViewerKindNames = [] {

@@ -47,18 +47,8 @@ constexpr KindLook kLooks[] = {
     {rec::kKindPuntoAttrazione, "PA", "#1a5fb4"},
     {rec::kKindPosizioni, "Po", "#613583"},
 };
-// One look for every kind folder of the registry.
-static_assert([] {
-  size_t folders = 0;
-  for (const rec::ElementKindRow& row : rec::kElementKinds) {
-    if (row.node != rec::KindNode::kKindFolder) continue;
-    ++folders;
-    int seen = 0;
-    for (const KindLook& look : kLooks) seen += look.code == row.code ? 1 : 0;
-    if (seen != 1) return false;
-  }
-  return folders == std::size(kLooks);
-}());
+static_assert(rec::CoversEachKindOnce(kLooks, [](const KindLook& look) { return look.code; },
+                                      [](const rec::ElementKindRow& k) { return k.node == rec::KindNode::kKindFolder; }));
 
 KindLook lookOfSlot(int slot) {
   const rec::ElementKindRow* row = rec::FindKindBySlot(slot);

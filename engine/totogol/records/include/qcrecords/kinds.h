@@ -179,6 +179,25 @@ constexpr KindScores ScoresOfKind(int code) {
   return i < 0 ? KindScores::kNone : kElementKinds[i].scores;
 }
 
+// For a per-kind table kept elsewhere: true when the codes of its rows
+// (codeOf(row)) name every kind that which(kind) picks exactly once, and
+// nothing else.
+template <class Table, class CodeOf, class Which>
+constexpr bool CoversEachKindOnce(const Table& table, CodeOf codeOf, Which which) {
+  size_t picked = 0;
+  for (const ElementKindRow& kind : kElementKinds) {
+    if (!which(kind))
+      continue;
+    ++picked;
+    int seen = 0;
+    for (const auto& row : table)
+      seen += codeOf(row) == kind.code ? 1 : 0;
+    if (seen != 1)
+      return false;
+  }
+  return picked == std::size(table);
+}
+
 static_assert(std::size(kElementKinds) <= kKindSlots);
 static_assert(SlotOfKind(kKindQuote) == kSlotQuote);
 static_assert(SlotOfKind(kKindPronostici) == kSlotPronostici);
