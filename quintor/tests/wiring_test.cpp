@@ -16,7 +16,7 @@
 #include "quintor/sistema.h"
 #include "quintor/tools.h"
 #include "quintor/wiring.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "ui/prompt.h"

@@ -39,8 +39,8 @@ class BenchDocument {
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "system.qsy").string();
     const uint32_t doc = CreateXFile(path_.c_str());
-    for (int code = 101; code <= 125; ++code)
-      if (const char* folder = KindFolderName(code))
+    for (const quintcore::records::ElementKindRow& kind : quintcore::records::kElementKinds)
+      if (const char* folder = KindFolderName(kind.code))
         CreateFolder(doc, folder, nullptr);
     CreateFolder(doc, "Pronostici", nullptr);
     CreateFolder(doc, "Pronostici\\1.120", nullptr);
@@ -78,14 +78,14 @@ class BenchDocument {
     const RangeRec sums = Star("90-160");
     CreateFolder(doc, "Somme\\1.105", nullptr);
     WriteCondition(doc, "Somme\\1.105", somme, std::span<const RangeRec>(&sums, 1));
-    Info(doc, "Somme\\1.105", 105);
+    Info(doc, "Somme\\1.105", kKindSomme);
 
     ConsecutiviRec cons;
     for (int s = 1; s <= 4; ++s)
       cons.scores[s - 1] = kRecCodeStar;
     CreateFolder(doc, "Consecutivi\\2.116", nullptr);
     WriteCondition(doc, "Consecutivi\\2.116", cons);
-    Info(doc, "Consecutivi\\2.116", 116);
+    Info(doc, "Consecutivi\\2.116", kKindConsecutivi);
 
     DistanzeRec dist;
     dist.type = 1;
@@ -93,7 +93,7 @@ class BenchDocument {
     const RangeRec gaps = Star("1-6");
     CreateFolder(doc, "Distanze\\3.103", nullptr);
     WriteCondition(doc, "Distanze\\3.103", dist, std::span<const RangeRec>(&gaps, 1));
-    Info(doc, "Distanze\\3.103", 103);
+    Info(doc, "Distanze\\3.103", kKindDistanze);
 
     PariRec pari;
     for (int s = 2; s <= 6; ++s)
@@ -101,7 +101,7 @@ class BenchDocument {
     pari.pconsCount = 0;
     CreateFolder(doc, "Pari\\4.108", nullptr);
     WriteCondition(doc, "Pari\\4.108", pari, std::span<const PConsRec>());
-    Info(doc, "Pari\\4.108", 108);
+    Info(doc, "Pari\\4.108", kKindPari);
 
     InterruzioniRec breaks;
     for (int s = 1; s <= 6; ++s)

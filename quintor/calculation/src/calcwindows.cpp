@@ -6,7 +6,7 @@
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
 #include "quintor/ridprint.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 
 #include <QPointer>

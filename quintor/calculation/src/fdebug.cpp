@@ -13,7 +13,7 @@
 #include "quintor/globals.h"
 #include "quintor/graphicprint.h"
 #include "quintor/reports.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 #include "shell/text.h"
@@ -151,10 +151,10 @@ FDebug::FDebug(QWidget* owner)
     const bool selected = item != nullptr && item->isSelected();
     const int code = selected ? KindCodeOf(ItemSlot(item)) : 0;
     MBackOpen->setEnabled(selected);
-    MBackEnable->setEnabled(selected && code != 117);
-    const bool disable = selected && code != 117 && code != 120 && code != 122;
+    MBackEnable->setEnabled(selected && code != shell::kKindQuote);
+    const bool disable = selected && shell::IsConditionKind(code);
     MBackDisable->setEnabled(disable);
-    MBackStatistico->setEnabled(disable && code != 112 && code != 113);
+    MBackStatistico->setEnabled(disable && code != shell::kKindTra && code != shell::kKindLink);
   });
   connect(ListView1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MBack->popup(ListView1->viewport()->mapToGlobal(at)); });
@@ -230,7 +230,7 @@ void FDebug::addItem(const DebugItem& item) {
   InfoItemRec info;
   if (!ReadInfoItem(file, item.path, info)) return;
   const int code = KindCodeOf(info.kindSlot);
-  if (!debugErrate_ && (code == 120 || code == 122) && item.score != 8) return;
+  if (!debugErrate_ && shell::IsPronKind(code) && item.score != 8) return;
   QTreeWidgetItem* row = FindListItem(ListView1, item.path);
   const bool existed = row != nullptr;
   if (!existed)

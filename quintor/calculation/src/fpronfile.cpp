@@ -4,7 +4,7 @@
 #include "quintor/document.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 #include "shell/text.h"
 #include "ui/prompt.h"

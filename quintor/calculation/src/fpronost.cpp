@@ -3,7 +3,7 @@
 #include "quintor/flistview.h"
 #include "quintor/fridbrowser.h"
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"

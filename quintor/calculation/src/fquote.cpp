@@ -37,7 +37,7 @@ std::function<void(const QString&, const QString&, const OddsBytes&)>& FQuote::s
   return hook;
 }
 
-FQuote::FQuote(QWidget* owner) : ElementEditor(kQuoteKind, QStringLiteral("FQuote"), owner) {
+FQuote::FQuote(QWidget* owner) : ElementEditor(kQuoteKind, QLatin1String(quintcore::records::EditorOfKind(kQuoteKind)), owner) {
   setWindowTitle(QStringLiteral("Quotazioni"));
   // Odds elements carry no state of their own.
   ChkEnabled->setChecked(true);

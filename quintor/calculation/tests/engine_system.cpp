@@ -9,7 +9,7 @@
 #include "quintor/elements.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
@@ -18,6 +18,8 @@
 
 #include <span>
 #include <string>
+
+namespace rec = quintcore::records;
 
 namespace qtest {
 
@@ -123,7 +125,7 @@ void EngineSystemTest::TearDown() {
 namespace {
 
 QString writePronostico(uint32_t doc, const std::vector<uint8_t>& numbers) {
-  const QString pron = element(doc, 120, QStringLiteral("Pronostico"));
+  const QString pron = element(doc, rec::kKindPronostici, QStringLiteral("Pronostico"));
   quintor::TotogolPronosticoRec grid;
   for (uint8_t m : numbers) grid.codes[m - 1] = 3;
   grid.development = 8;
@@ -140,7 +142,7 @@ void EngineSystemTest::writeFullDevelopment() {
   sis().pronPath = writePronostico(doc(), all);
   // A sum every column passes: the engine asks it at every level, so the run
   // stays long, where a bare development takes its fast path.
-  const QString somme = element(doc(), 105, QStringLiteral("Tutte"));
+  const QString somme = element(doc(), rec::kKindSomme, QStringLiteral("Tutte"));
   qc::SommeRec rec;
   rec.state = 1;
   rec.rangeCount = 1;
@@ -153,7 +155,7 @@ void EngineSystemTest::writeFullDevelopment() {
 void EngineSystemTest::writeSystem() {
   sis().pronPath = writePronostico(doc(), kDeveloped);
 
-  const QString somme = element(doc(), 105, QStringLiteral("Somma"));
+  const QString somme = element(doc(), rec::kKindSomme, QStringLiteral("Somma"));
   qc::SommeRec rec;
   rec.state = 1;
   rec.rangeCount = 1;
@@ -162,7 +164,7 @@ void EngineSystemTest::writeSystem() {
   ASSERT_TRUE(qc::SetFieldText(range.text, std::to_string(kSumFrom) + "-" + std::to_string(kSumTo)));
   ASSERT_TRUE(qc::WriteCondition(doc(), quintor::ItemPath(somme), rec, std::span<const qc::RangeRec>(&range, 1)));
 
-  const QString pari = element(doc(), 108, QStringLiteral("Pari"));
+  const QString pari = element(doc(), rec::kKindPari, QStringLiteral("Pari"));
   qc::PariRec even;
   even.state = 1;
   for (int k = kEvenFrom; k <= kEvenTo; ++k) even.scores[k] = 1;

@@ -8,7 +8,7 @@
 #include "quintor/fpronost.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"

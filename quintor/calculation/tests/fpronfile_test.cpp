@@ -14,7 +14,7 @@
 #include "quintor/fpronost.h"
 #include "quintor/pronfile.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"
@@ -33,6 +33,8 @@
 #include <cstring>
 #include <numeric>
 #include <span>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -368,9 +370,9 @@ TEST_F(PronFileTest, TheEnabledPrognosisReadOnlyAndTheHooks) {
   EXPECT_EQ(PronFileEditor().windowTitle(), QStringLiteral("Pronostico da file"));
   EXPECT_EQ(PronFileEditor().state().itemKey, second);
   EXPECT_TRUE(PronFileEditor().OkButton->isEnabled());
-  ShowElementEditor(QString(), QString(), 105, &list_, nullptr);
+  ShowElementEditor(QString(), QString(), rec::kKindSomme, &list_, nullptr);
   ASSERT_EQ(seams_->editors.opened.size(), 1u);
-  EXPECT_EQ(seams_->editors.opened[0].kindCode, 105);
+  EXPECT_EQ(seams_->editors.opened[0].kindCode, rec::kKindSomme);
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
@@ -410,7 +412,7 @@ class PronFileEngine : public PronFileTest {
     DefaultCalcConfig(config, types);
     ASSERT_TRUE(WriteCalcConfig(doc(), config, types));
     ASSERT_TRUE(shell::WriteColonneSettings(shell::ColonneRec{800, 1}));
-    const QString somma = element(105, QStringLiteral("Somma"));
+    const QString somma = element(rec::kKindSomme, QStringLiteral("Somma"));
     namespace records = quintcore::records;
     records::SommeRec rec;
     rec.state = 1;

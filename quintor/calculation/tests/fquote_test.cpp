@@ -6,7 +6,7 @@
 #include "quintor/document.h"
 #include "quintor/fquote.h"
 #include "quintor/oddsgrid.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/settings.h"
 #include "shell/text.h"
 

@@ -17,7 +17,7 @@
 #include "quintor/quote.h"
 #include "quintor/sistema.h"
 #include "quintor/statistics.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
 #include "shell/text.h"
@@ -38,6 +38,8 @@
 #include <functional>
 #include <numeric>
 #include <span>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -248,7 +250,7 @@ class HistoricalRun : public StatisticsTest {
     StatisticsTest::TearDown();
   }
   QString somme(const std::vector<const char*>& ranges) {
-    const QString el = element(105, QStringLiteral("Somma"));
+    const QString el = element(rec::kKindSomme, QStringLiteral("Somma"));
     qc::SommeRec rec;
     rec.rangeCount = int16_t(ranges.size());
     std::vector<qc::RangeRec> recs(ranges.size());
@@ -260,7 +262,7 @@ class HistoricalRun : public StatisticsTest {
     return el;
   }
   QString pari(int from, int to) {
-    const QString el = element(108, QStringLiteral("Pari"));
+    const QString el = element(rec::kKindPari, QStringLiteral("Pari"));
     qc::PariRec rec;
     for (int k = from; k <= to; ++k) rec.scores[k] = 1;
     EXPECT_TRUE(qc::WriteCondition(doc(), ItemPath(el), rec, std::span<const qc::PConsRec>()));
@@ -375,7 +377,7 @@ TEST_F(HistoricalRun, TheEditorsMenuEntriesOpenTheWindows) {
   shell::StringToBytes(ctest::WriteStorico(file(QStringLiteral("tre.qav")), draws_), dirs.storico);
   ASSERT_TRUE(shell::WriteDirectorySettings(dirs));
   const QString s = somme({"60-110", "111-130", "131-150"});
-  ShowElementEditor(s, QStringLiteral("Somma"), 105, nullptr, nullptr);
+  ShowElementEditor(s, QStringLiteral("Somma"), rec::kKindSomme, nullptr, nullptr);
   auto* editor = qobject_cast<conditions::ElementEditor*>(shell::editorPlacement().currentEditor.data());
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->itemPath(), s);

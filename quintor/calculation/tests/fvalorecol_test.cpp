@@ -6,7 +6,7 @@
 #include "quintor/fvalorecol.h"
 #include "quintor/oddsgrid.h"
 #include "quintor/reports.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QComboBox>
 #include <QLabel>

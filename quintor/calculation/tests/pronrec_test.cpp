@@ -2,11 +2,14 @@
 // bytes written as the engine reads them.
 #include "fixture.h"
 
+#include "qcrecords/kinds.h"
 #include "quintor/document.h"
 #include "quintor/bindings.h"
 #include "quintor/pronrec.h"
 
 #include <cstring>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -122,7 +125,7 @@ TEST_F(PronosticoItems, EveryCheckGivesItsMessage) {
     cases.push_back({"archive missing", r, {QStringLiteral("3 Partite\\N-1\\tre")}, true,
                      QStringLiteral("Archivio dei riduttori non trovato")});
   }
-  const QString stored = element(120, QStringLiteral("Pron"));
+  const QString stored = element(rec::kKindPronostici, QStringLiteral("Pron"));
   for (const Case& c : cases) {
     AppSettings().pathRiduttori = c.message == QStringLiteral("Archivio dei riduttori non trovato") ? file(QStringLiteral("manca.qmr"))
                                                                                             : archive_;
@@ -134,7 +137,7 @@ TEST_F(PronosticoItems, EveryCheckGivesItsMessage) {
 }
 
 TEST_F(PronosticoItems, WrittenItemsHoldZeroBasedPositionsAndReadBack) {
-  const QString pron = element(120, QStringLiteral("Pron"));
+  const QString pron = element(rec::kKindPronostici, QStringLiteral("Pron"));
   PronosticoRec r = prognosis(6, 4);
   addSection(r, 1, {2, 3, 1}, 2);
   r.rid[0].name = QStringLiteral("Il mio");
@@ -185,7 +188,7 @@ TEST_F(PronosticoItems, WrittenItemsHoldZeroBasedPositionsAndReadBack) {
 }
 
 TEST_F(PronosticoItems, AReducerWithoutDescriptionReadsAsItsMatches) {
-  const QString pron = element(120, QStringLiteral("Pron"));
+  const QString pron = element(rec::kKindPronostici, QStringLiteral("Pron"));
   PronosticoRec r = prognosis(6, 4);
   addSection(r, 1, {1, 2, 3}, 2);
   r.rid[0].name.clear();

@@ -8,7 +8,7 @@
 #include "quintor/pronfile.h"
 #include "quintor/pronrec.h"
 #include "qcrecords/store.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <string>
 #include <vector>

@@ -41,6 +41,8 @@
 #include <span>
 #include <string>
 
+namespace rec = quintcore::records;
+
 namespace {
 
 using namespace quintor;
@@ -165,7 +167,7 @@ TEST_F(SystemTestEngine, TheWindowListsThePrognosisAndKeepsTheColumn) {
 // them, to tell which the column fails.
 struct CondDef {
   QString name;
-  int code;           // 105 Somme (sum of the numbers), 108 Pari (even count)
+  int code;           // Somme (sum of the numbers) or Pari (even count)
   int16_t state;      // 0 disabled: never tested
   uint8_t azione;     // positions 1..8 taking part, bit 0 for position 1
   int from, to;       // accepted scores
@@ -174,8 +176,8 @@ struct CondDef {
 int condScore(const CondDef& c, const std::vector<uint8_t>& column) {
   int score = 0;
   for (size_t p = 0; p < column.size(); ++p) {
-    if (c.code == 105 && (c.azione & (1u << p))) score += column[p];
-    if (c.code == 108 && column[p] % 2 == 0) ++score;
+    if (c.code == rec::kKindSomme && (c.azione & (1u << p))) score += column[p];
+    if (c.code == rec::kKindPari && column[p] % 2 == 0) ++score;
   }
   return score;
 }
@@ -188,7 +190,7 @@ class SystemTestConditions : public SystemTestEngine {
     for (const CondDef& c : defs) {
       const QString path = element(c.code, c.name);
       paths_.push_back(path);
-      if (c.code == 105) {
+      if (c.code == rec::kKindSomme) {
         qc::SommeRec r;
         r.state = c.state;
         r.rangeCount = 1;
@@ -213,10 +215,10 @@ TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) 
   const QString pron = prognosis(inPlay);
   ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
   const std::vector<CondDef> defs = {
-      {QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60},
-      {QStringLiteral("Prime quattro"), 105, 1, 0x0F, 10, 16},
-      {QStringLiteral("Pari"), 108, 1, 0, 3, 5},
-      {QStringLiteral("Spenta"), 105, 0, 0xFF, 0, 1},
+      {QStringLiteral("Somma"), rec::kKindSomme, 1, 0xFF, 40, 60},
+      {QStringLiteral("Prime quattro"), rec::kKindSomme, 1, 0x0F, 10, 16},
+      {QStringLiteral("Pari"), rec::kKindPari, 1, 0, 3, 5},
+      {QStringLiteral("Spenta"), rec::kKindSomme, 0, 0xFF, 0, 1},
   };
   writeConditions(defs);
 
@@ -275,7 +277,7 @@ TEST_F(SystemTestConditions, TheWindowListsTheConditionsTheColumnFailsOrPasses) 
 TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
-  writeConditions({{QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60}, {QStringLiteral("Dispari"), 108, 1, 0, 0, 2}});
+  writeConditions({{QStringLiteral("Somma"), rec::kKindSomme, 1, 0xFF, 40, 60}, {QStringLiteral("Dispari"), rec::kKindPari, 1, 0, 0, 2}});
   std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);  // sum 36, four even
   FDebug w;
   w.ShowUp(nullptr);
@@ -313,7 +315,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].itemKey, paths_[1]);
   EXPECT_EQ(opened[0].itemName, QStringLiteral("Dispari"));
-  EXPECT_EQ(opened[0].kindCode, 108);
+  EXPECT_EQ(opened[0].kindCode, rec::kKindPari);
   EXPECT_EQ(opened[0].listView, list);
   EXPECT_EQ(opened[0].caller, &w);
 
@@ -341,7 +343,7 @@ TEST_F(SystemTestConditions, TheListPrintedOpenedAndDisabled) {
 TEST_F(SystemTestConditions, ALabelEditRenamesTheListedCondition) {
   const QString pron = prognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   ASSERT_FALSE(pron.isEmpty()) << messages().join('|').toStdString();
-  writeConditions({{QStringLiteral("Somma"), 105, 1, 0xFF, 40, 60}});
+  writeConditions({{QStringLiteral("Somma"), rec::kKindSomme, 1, 0xFF, 40, 60}});
   std::memcpy(SharedTestColumn(), "\x01\x02\x03\x04\x05\x06\x07\x08", 8);  // sum 36: fails
   FDebug w;
   w.ShowUp(nullptr);

@@ -3,7 +3,7 @@
 #include "quintor/conditions/itemio.h"
 #include "quintor/conditions/kinds.h"
 #include "quintor/elements.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 namespace quintor::conditions {
 

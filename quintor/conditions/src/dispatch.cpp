@@ -16,7 +16,7 @@
 #include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/placement.h"
 #include "ui/prompt.h"
 
@@ -34,31 +34,24 @@ QHash<QString, QPointer<ElementEditor>>& singles() {
   return windows;
 }
 
-constexpr int kGridKinds[] = {rec::kKindCadenza,   rec::kKindInterruzioni, rec::kKindResti,
-                               rec::kKindSequele,   rec::kKindSimmetrie,    rec::kKindPresenzaDistanze};
-
-// The fixed-grid kind whose window the class name is; 0 for none.
+// The kind whose editor window the class name is; 0 for none.
 int kindOfEditor(const QString& editor) {
-  for (int kind : kGridKinds)
-    if (GridEditorClass(kind) == editor) return kind;
-  return 0;
+  const rec::ElementKindRow* row = rec::FindKindByEditor(editor.toStdString());
+  return row != nullptr ? row->code : 0;
 }
 
-// The editor classes of this room: the composites, the single windows that
-// EditorWindow makes, and the fixed grids.
+// The editor classes of this room: every condition kind's.
 QStringList editorClasses() {
-  QStringList classes{QStringLiteral("FLink"),      QStringLiteral("FTra"),      QStringLiteral("FConsec"),
-                      QStringLiteral("FPosiz"),     QStringLiteral("FPariDisp"), QStringLiteral("FGrpCond"),
-                      QStringLiteral("FCCMultiple"), QStringLiteral("FPuntAtt"), QStringLiteral("FRecuperi"),
-                      QStringLiteral("FXLink"),     QStringLiteral("FDistanza"), QStringLiteral("FSomma")};
-  for (int kind : kGridKinds) classes << GridEditorClass(kind);
+  QStringList classes;
+  for (const rec::ElementKindRow& row : rec::kElementKinds)
+    if (row.role == rec::KindRole::kCondition && *row.editor != '\0') classes << QString::fromLatin1(row.editor);
   return classes;
 }
 
 void showEditor(const ElementEditorRequest& r) {
   // A composite gets a window of its own at every open.
-  if (r.editor == QLatin1String("FLink") || r.editor == QLatin1String("FTra")) {
-    auto* editor = new FComposite(r.editor == QLatin1String("FLink") ? rec::kKindLink : rec::kKindTra, mainWindow());
+  if (const int kind = kindOfEditor(r.editor); kind == rec::kKindLink || kind == rec::kKindTra) {
+    auto* editor = new FComposite(kind, mainWindow());
     editor->Fill(r.itemKey, r.itemName, r.listView, r.caller);
     return;
   }
@@ -140,30 +133,35 @@ struct ToolRecWindows final : RecoveryTools {
 ElementEditor* EditorWindow(const QString& editor) {
   QPointer<ElementEditor>& w = singles()[editor];
   if (w == nullptr) {
-    if (editor == QLatin1String("FConsec"))
-      w = new FConsec(mainWindow());
-    else if (editor == QLatin1String("FPosiz"))
-      w = new FPosiz(mainWindow());
-    else if (editor == QLatin1String("FPariDisp"))
-      w = new FSecondLevelEditor(rec::kKindPari, mainWindow());
-    else if (editor == QLatin1String("FGrpCond"))
-      w = new FSecondLevelEditor(rec::kKindGruppiCondizionati, mainWindow());
-    else if (editor == QLatin1String("FCCMultiple"))
-      w = new FCCMultiple(mainWindow());
-    else if (editor == QLatin1String("FPuntAtt"))
-      w = new FSecondLevelEditor(rec::kKindPuntoAttrazione, mainWindow());
-    else if (editor == QLatin1String("FRecuperi"))
-      w = new FRecovery(rec::kKindRecuperi, mainWindow());
-    else if (editor == QLatin1String("FXLink"))
-      w = new FRecovery(rec::kKindXLink, mainWindow());
-    else if (editor == QLatin1String("FDistanza"))
-      w = new FRangeEditor(rec::kKindDistanze, mainWindow());
-    else if (editor == QLatin1String("FSomma"))
-      w = new FRangeEditor(rec::kKindSomme, mainWindow());
-    else if (const int kind = kindOfEditor(editor); kind != 0)
-      w = new FGridEditor(kind, mainWindow());
-    else
-      singles().remove(editor);
+    switch (const int kind = kindOfEditor(editor)) {
+      case rec::kKindConsecutivi:
+        w = new FConsec(mainWindow());
+        break;
+      case rec::kKindPosizioni:
+        w = new FPosiz(mainWindow());
+        break;
+      case rec::kKindPari:
+      case rec::kKindGruppiCondizionati:
+      case rec::kKindPuntoAttrazione:
+        w = new FSecondLevelEditor(kind, mainWindow());
+        break;
+      case rec::kKindGrupCondMultipli:
+        w = new FCCMultiple(mainWindow());
+        break;
+      case rec::kKindRecuperi:
+      case rec::kKindXLink:
+        w = new FRecovery(kind, mainWindow());
+        break;
+      case rec::kKindDistanze:
+      case rec::kKindSomme:
+        w = new FRangeEditor(kind, mainWindow());
+        break;
+      default:
+        if (FindGridKind(kind) != nullptr)
+          w = new FGridEditor(kind, mainWindow());
+        else
+          singles().remove(editor);
+    }
   }
   return singles().value(editor);
 }

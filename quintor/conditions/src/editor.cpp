@@ -12,7 +12,7 @@
 #include "quintor/entries.h"
 #include "quintor/pronostico.h"
 #include "quintor/statistics.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/text.h"

@@ -10,7 +10,7 @@
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 
 #include <QComboBox>
@@ -44,7 +44,7 @@ bool active(const QTreeWidgetItem* item) { return ItemState(item) == 1; }
 }  // namespace
 
 FComposite::FComposite(int kindCode, QWidget* owner)
-    : RecordEditor(kindCode, kindCode == rec::kKindLink ? QStringLiteral("FLink") : QStringLiteral("FTra"), owner) {
+    : RecordEditor(kindCode, QLatin1String(rec::EditorOfKind(kindCode == rec::kKindLink ? rec::kKindLink : rec::kKindTra)), owner) {
   setAttribute(Qt::WA_DeleteOnClose, true);
   LVName1 = new QComboBox(this);
   LVName1->setObjectName(QStringLiteral("LVName1"));

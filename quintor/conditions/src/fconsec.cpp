@@ -9,7 +9,7 @@
 
 namespace quintor::conditions {
 
-FConsec::FConsec(QWidget* owner) : RecordEditor(rec::kKindConsecutivi, QStringLiteral("FConsec"), owner) {
+FConsec::FConsec(QWidget* owner) : RecordEditor(rec::kKindConsecutivi, QLatin1String(rec::EditorOfKind(rec::kKindConsecutivi)), owner) {
   gridWidget_ = new ScoreGridWidget(grid_, true, this);
   body()->addWidget(gridWidget_);
   setWindowTitle(QStringLiteral("Consecutivi"));

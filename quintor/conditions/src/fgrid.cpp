@@ -22,7 +22,6 @@ namespace {
 
 struct KindTexts {
   int kindCode;
-  const char* className;
   const char* caption;
   const char* paramLabel;  // the list's label, or the options' frame
   QStringList values;      // the options or the list lines
@@ -36,12 +35,12 @@ QStringList numbers(int from, int to) {
 
 const std::vector<KindTexts>& kindTexts() {
   static const std::vector<KindTexts> texts = {
-      {rec::kKindCadenza, "FCadenza", "Cadenza somma", "", {}},
-      {rec::kKindInterruzioni, "FInterr", "Interruzioni", "Tipo", {"Naturali", "Pari/Dispari"}},
-      {rec::kKindResti, "FResti", "Resti", "Resto a", numbers(2, 9)},
-      {rec::kKindSequele, "FSeq", "Sequele", "Passo", QStringList{"N"} + numbers(1, 7)},
-      {rec::kKindSimmetrie, "FSimmetrie", "Simmetrie", "Tipo", {"Simmetrie", "Paralleli"}},
-      {rec::kKindPresenzaDistanze, "FPresDist", "Presenza distanze", "Distanza", numbers(1, 23)},
+      {rec::kKindCadenza, "Cadenza somma", "", {}},
+      {rec::kKindInterruzioni, "Interruzioni", "Tipo", {"Naturali", "Pari/Dispari"}},
+      {rec::kKindResti, "Resti", "Resto a", numbers(2, 9)},
+      {rec::kKindSequele, "Sequele", "Passo", QStringList{"N"} + numbers(1, 7)},
+      {rec::kKindSimmetrie, "Simmetrie", "Tipo", {"Simmetrie", "Paralleli"}},
+      {rec::kKindPresenzaDistanze, "Presenza distanze", "Distanza", numbers(1, 23)},
   };
   return texts;
 }
@@ -70,11 +69,11 @@ bool patternKey(const QKeyEvent* k) {
 
 QString GridEditorClass(int kindCode) {
   if (FindGridKind(kindCode) == nullptr) return QString();
-  return QLatin1String(textsOf(kindCode).className);
+  return QLatin1String(rec::EditorOfKind(kindCode));
 }
 
 FGridEditor::FGridEditor(int kindCode, QWidget* owner)
-    : RecordEditor(kindCode, QLatin1String(textsOf(kindCode).className), owner),
+    : RecordEditor(kindCode, QLatin1String(rec::EditorOfKind(kindOf(kindCode).kindCode)), owner),
       kind_(kindOf(kindCode)),
       grid_(kind_.cells, 0, false) {
   buildParameter();

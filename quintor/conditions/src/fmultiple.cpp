@@ -38,7 +38,7 @@ int32_t countOf(const QLabel* label) {
 
 }  // namespace
 
-FCCMultiple::FCCMultiple(QWidget* owner) : RecordEditor(rec::kKindGrupCondMultipli, QStringLiteral("FCCMultiple"), owner) {
+FCCMultiple::FCCMultiple(QWidget* owner) : RecordEditor(rec::kKindGrupCondMultipli, QLatin1String(rec::EditorOfKind(rec::kKindGrupCondMultipli)), owner) {
   setWindowTitle(QStringLiteral("Gruppi Condizionati Multipli"));
   ChkStatist->hide();
   Mss->setVisible(false);

@@ -25,7 +25,7 @@ constexpr QRgb kGrey = 0xC0C0C0;
 
 }  // namespace
 
-FPosiz::FPosiz(QWidget* owner) : RecordEditor(rec::kKindPosizioni, QStringLiteral("FPosiz"), owner) {
+FPosiz::FPosiz(QWidget* owner) : RecordEditor(rec::kKindPosizioni, QLatin1String(rec::EditorOfKind(rec::kKindPosizioni)), owner) {
   gridWidget_ = new ScoreGridWidget(grid_, true, this);
   body()->addWidget(gridWidget_);
   if (auto* az = gridWidget_->findChild<QGroupBox*>(QStringLiteral("FrameAzione")))

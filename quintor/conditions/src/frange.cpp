@@ -35,7 +35,7 @@ bool sameRecord(const R& a, const R& b, const std::vector<RangeItem>& ra, const 
 }  // namespace
 
 FRangeEditor::FRangeEditor(int kindCode, QWidget* owner)
-    : ElementEditor(kindCode, kindCode == rec::kKindSomme ? QStringLiteral("FSomma") : QStringLiteral("FDistanza"),
+    : ElementEditor(kindCode, QLatin1String(rec::EditorOfKind(kindCode == rec::kKindSomme ? rec::kKindSomme : rec::kKindDistanze)),
                     owner) {
   buildType();
   buildAzione();

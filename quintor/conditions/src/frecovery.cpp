@@ -53,7 +53,7 @@ QString RecoveryCaption(bool xlink, int64_t lowest, int64_t highest, bool closed
 }
 
 FRecovery::FRecovery(int kindCode, QWidget* owner)
-    : RecordEditor(kindCode, kindCode == rec::kKindXLink ? QStringLiteral("FXLink") : QStringLiteral("FRecuperi"),
+    : RecordEditor(kindCode, QLatin1String(rec::EditorOfKind(kindCode == rec::kKindXLink ? rec::kKindXLink : rec::kKindRecuperi)),
                     owner) {
   Label1 = new QLabel(xlink() ? QStringLiteral("Recuperi Link") : QStringLiteral("Recuperi"), this);
   Label1->setObjectName(QStringLiteral("Label1"));

@@ -21,15 +21,10 @@
 namespace quintor::conditions {
 namespace {
 
+// Any other kind is Punto di Attrazione.
 const char* classOf(int kindCode) {
-  switch (kindCode) {
-    case rec::kKindPari:
-      return "FPariDisp";
-    case rec::kKindGruppiCondizionati:
-      return "FGrpCond";
-    default:
-      return "FPuntAtt";
-  }
+  const bool own = kindCode == rec::kKindPari || kindCode == rec::kKindGruppiCondizionati;
+  return rec::EditorOfKind(own ? kindCode : rec::kKindPuntoAttrazione);
 }
 
 }  // namespace

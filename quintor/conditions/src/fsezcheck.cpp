@@ -8,7 +8,7 @@
 #include "quintor/entries.h"
 #include "quintor/globals.h"
 #include "quintor/pronostico.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "ui/prompt.h"
@@ -88,8 +88,7 @@ void FSezCheck::enableMenu() {
   const int code = selected ? codeOfSlot(ItemSlot(item)) : 0;
   MBackOpen->setEnabled(selected);
   MBackEnable->setEnabled(selected && code != rec::kKindQuote);
-  const bool disable = selected && code != rec::kKindQuote && code != rec::kKindPronostici &&
-                       code != rec::kKindFileColonnari;
+  const bool disable = selected && shell::IsConditionKind(code);
   MBackDisable->setEnabled(disable);
   MBackStatistico->setEnabled(disable && code != rec::kKindTra && code != rec::kKindLink);
 }

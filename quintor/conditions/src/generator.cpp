@@ -7,7 +7,7 @@
 #include "quintor/document.h"
 #include "quintor/elements.h"
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 
 #include "enginecommon/column_header.h"

@@ -1,5 +1,6 @@
 #include "quintor/conditions/grid.h"
 
+#include "qcrecords/scores.h"
 #include "quintor/conditions/ranges.h"
 #include "shell/text.h"
 
@@ -320,99 +321,26 @@ void ReadPConsMatrix(uint32_t file, const QString& element, int count, PConsMatr
 
 namespace {
 
-// Reads a record (over its defaults) and copies n codes to scores from
-// index at.
-template <class R, size_t N>
-bool copyScores(uint32_t file, const QString& element, R& r, const uint8_t (R::*field)[N], size_t at,
-                std::array<uint8_t, 10>& scores) {
-  if (!ReadRecordItem(file, element, rec::kItemData, r)) return false;
-  for (size_t i = 0; i < N && at + i < scores.size(); ++i) scores[at + i] = (r.*field)[i];
-  return true;
-}
+// The editors' reading of an element (itemio.h): a short item keeps the
+// record's defaults past its end.
+struct EditorItemReader {
+  uint32_t file;
+  const QString& element;
+  template <class R>
+  bool Record(R& r) {
+    return ReadRecordItem(file, element, rec::kItemData, r);
+  }
+  bool Ranges(int count, std::vector<rec::RangeRec>& out) {
+    return ReadArrayItem(file, element, rec::kItemRange, count, out);
+  }
+};
 
 }  // namespace
 
 void RetrieveScoresByKind(uint32_t file, const QString& element, int kindCode, std::array<uint8_t, 10>& scores,
                           int16_t& count, PConsMatrix& matrix) {
-  scores.fill(0);
-  count = 0;
-  for (auto& row : matrix) row.fill(0);
-  switch (kindCode) {
-    case rec::kKindGruppiCondizionati: {
-      rec::GruppiCondRec r;
-      if (copyScores(file, element, r, &rec::GruppiCondRec::scores, 0, scores)) count = r.pconsCount;
-      break;
-    }
-    case rec::kKindGrupCondMultipli: {
-      rec::GrupCondMultRec r;
-      if (copyScores(file, element, r, &rec::GrupCondMultRec::scores, 0, scores)) count = r.pconsCount;
-      break;
-    }
-    case rec::kKindPari: {
-      rec::PariRec r;
-      if (copyScores(file, element, r, &rec::PariRec::scores, 0, scores)) count = r.pconsCount;
-      break;
-    }
-    case rec::kKindPuntoAttrazione: {
-      rec::PuntoAttrazioneRec r;
-      if (copyScores(file, element, r, &rec::PuntoAttrazioneRec::scores, 0, scores)) count = r.pconsCount;
-      break;
-    }
-    case rec::kKindCadenza: {
-      rec::CadenzaRec r;
-      copyScores(file, element, r, &rec::CadenzaRec::scores, 0, scores);
-      break;
-    }
-    case rec::kKindInterruzioni: {
-      rec::InterruzioniRec r;
-      copyScores(file, element, r, &rec::InterruzioniRec::scores, 0, scores);
-      break;
-    }
-    case rec::kKindSimmetrie: {
-      rec::SimmetrieRec r;
-      copyScores(file, element, r, &rec::SimmetrieRec::scores, 0, scores);
-      break;
-    }
-    case rec::kKindResti: {
-      rec::RestiRec r;
-      copyScores(file, element, r, &rec::RestiRec::scores, 0, scores);
-      break;
-    }
-    case rec::kKindSequele: {
-      rec::SequeleRec r;
-      copyScores(file, element, r, &rec::SequeleRec::scores, 0, scores);
-      break;
-    }
-    case rec::kKindPresenzaDistanze: {
-      rec::PresenzaDistanzeRec r;
-      copyScores(file, element, r, &rec::PresenzaDistanzeRec::scores, 0, scores);
-      break;
-    }
-    case rec::kKindConsecutivi: {
-      // Index v stands for the value v.
-      rec::ConsecutiviRec r;
-      copyScores(file, element, r, &rec::ConsecutiviRec::scores, 1, scores);
-      break;
-    }
-    case rec::kKindPosizioni: {
-      rec::PosizioniRec r;
-      // Its second level is the groups by position, not "pcons".
-      copyScores(file, element, r, &rec::PosizioniRec::scores, 0, scores);
-      return;
-    }
-    case rec::kKindDistanze:
-    case rec::kKindSomme:
-    case rec::kKindTra:
-    case rec::kKindLink: {
-      std::vector<RangeItem> ranges;
-      LoadRangesByKind(file, element, kindCode, ranges);
-      for (size_t i = 0; i < ranges.size() && i < scores.size(); ++i)
-        scores[i] = rec::RecCodeOf(shell::ToAnsi(ranges[i].code));
-      return;
-    }
-    default:
-      return;
-  }
+  EditorItemReader reader{file, element};
+  rec::ReadKindScores(reader, kindCode, scores, count);
   ReadPConsMatrix(file, element, count, matrix);
 }
 

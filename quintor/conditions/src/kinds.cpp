@@ -1,5 +1,6 @@
 #include "quintor/conditions/kinds.h"
 
+#include "qcrecords/kind_records.h"
 #include "quintor/conditions/ranges.h"
 #include "shell/messages.h"
 
@@ -63,25 +64,13 @@ void fromRecord(const R& r, GridRecord& g) {
   if constexpr (requires { r.pattern; }) std::copy_n(r.pattern, 8, g.pattern);
 }
 
-// f with a default record of the kind.
+// f with a default record of a fixed-grid kind.
 template <class F>
 void withGridRecord(int kindCode, F&& f) {
-  switch (kindCode) {
-    case rec::kKindCadenza:
-      return f(rec::CadenzaRec{});
-    case rec::kKindInterruzioni:
-      return f(rec::InterruzioniRec{});
-    case rec::kKindResti:
-      return f(rec::RestiRec{});
-    case rec::kKindSequele:
-      return f(rec::SequeleRec{});
-    case rec::kKindSimmetrie:
-      return f(rec::SimmetrieRec{});
-    case rec::kKindPresenzaDistanze:
-      return f(rec::PresenzaDistanzeRec{});
-    default:
-      return;
-  }
+  if (FindGridKind(kindCode) == nullptr) return;
+  rec::WithKindRecord(kindCode, [&](auto r) {
+    if constexpr (requires { r.scores; }) f(r);
+  });
 }
 
 using P = GridKind::Param;

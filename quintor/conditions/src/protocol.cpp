@@ -1,7 +1,7 @@
 #include "quintor/conditions/protocol.h"
 
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 
 namespace quintor::conditions {

@@ -1,5 +1,7 @@
 #include "quintor/conditions/ranges.h"
 
+#include "qcrecords/kind_records.h"
+
 #include "shell/messages.h"
 #include "shell/text.h"
 
@@ -28,18 +30,11 @@ bool walkItems(const QString& trimmed, int& position, Take take) {
   return false;
 }
 
+// The kinds whose record counts a "range" list.
 bool isRangeKindCode(int code) {
-  switch (code) {
-    case rec::kKindDistanze:
-    case rec::kKindSomme:
-    case rec::kKindTra:
-    case rec::kKindLink:
-    case rec::kKindRecuperi:
-    case rec::kKindXLink:
-      return true;
-    default:
-      return false;
-  }
+  bool ranges = false;
+  rec::WithKindRecord(code, [&](auto r) { ranges = requires { r.rangeCount; }; });
+  return ranges;
 }
 
 }  // namespace
@@ -189,32 +184,14 @@ bool WriteRanges(uint32_t file, const QString& element, const std::vector<RangeI
 bool IsRangeKind(int kindCode) { return isRangeKindCode(kindCode); }
 
 int RetrieveRangeCount(uint32_t file, const QString& element, int kindCode) {
-  switch (kindCode) {
-    case rec::kKindDistanze: {
-      rec::DistanzeRec r;
+  int count = 0;
+  rec::WithKindRecord(kindCode, [&](auto r) {
+    if constexpr (requires { r.rangeCount; }) {
       r.rangeCount = 0;
-      return ReadRecordItem(file, element, rec::kItemData, r) ? r.rangeCount : 0;
+      if (ReadRecordItem(file, element, rec::kItemData, r)) count = r.rangeCount;
     }
-    case rec::kKindSomme: {
-      rec::SommeRec r;
-      r.rangeCount = 0;
-      return ReadRecordItem(file, element, rec::kItemData, r) ? r.rangeCount : 0;
-    }
-    case rec::kKindTra:
-    case rec::kKindLink: {
-      rec::LinkTraRec r;
-      r.rangeCount = 0;
-      return ReadRecordItem(file, element, rec::kItemData, r) ? r.rangeCount : 0;
-    }
-    case rec::kKindRecuperi:
-    case rec::kKindXLink: {
-      rec::RecuperiRec r;
-      r.rangeCount = 0;
-      return ReadRecordItem(file, element, rec::kItemData, r) ? r.rangeCount : 0;
-    }
-    default:
-      return 0;
-  }
+  });
+  return count;
 }
 
 bool LoadRangesByKind(uint32_t file, const QString& element, int kindCode, std::vector<RangeItem>& out) {

@@ -3,7 +3,7 @@
 #include "quintor/conditions/ranges.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/text.h"
 

@@ -8,7 +8,7 @@
 #include "quintor/bindings.h"
 #include "quintor/document.h"
 #include "quintor/elements.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QApplication>
 #include <QMenu>

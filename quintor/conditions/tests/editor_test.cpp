@@ -16,7 +16,7 @@
 #include "quintor/fmainmdi.h"
 #include "quintor/sistema.h"
 #include "shell/dialogs.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 
@@ -73,7 +73,7 @@ class EditorTest : public ConditionsTest {
   }
   QByteArray data(const QString& element) { return item(element + QStringLiteral("\\data")); }
   QString newElement(const char* keys) {
-    NewElementOfKind(116);
+    NewElementOfKind(rec::kKindConsecutivi);
     EXPECT_NE(editor(), nullptr);
     type(0, keys);
     click("OkButton");
@@ -118,7 +118,7 @@ TEST_F(ConditionsTest, EveryConditionEditorClassIsRegistered) {
 TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {
   ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, 1, 0));
   ASSERT_TRUE(WriteModifiedFlag(doc(), 0));
-  NewElementOfKind(116);
+  NewElementOfKind(rec::kKindConsecutivi);
   FConsec* e = editor();
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->isVisible());
@@ -177,9 +177,9 @@ TEST_F(EditorTest, NewElementIsSavedAndTheResultsGoOutOfDate) {
 }
 
 TEST_F(EditorTest, StateBoxesGoToTheRecordAndBack) {
-  const QString a = addElement(116, 50, QStringLiteral("Stat"), consecBytes({{2, 1}}, 2));
-  const QString b = addElement(116, 51, QStringLiteral("Strano"), consecBytes({{2, 1}}, 3));
-  ShowElementEditor(a, QStringLiteral("Stat"), 116, view(), main_.get());
+  const QString a = addElement(rec::kKindConsecutivi, 50, QStringLiteral("Stat"), consecBytes({{2, 1}}, 2));
+  const QString b = addElement(rec::kKindConsecutivi, 51, QStringLiteral("Strano"), consecBytes({{2, 1}}, 3));
+  ShowElementEditor(a, QStringLiteral("Stat"), rec::kKindConsecutivi, view(), main_.get());
   EXPECT_FALSE(editor()->ChkEnabled->isChecked());
   EXPECT_TRUE(editor()->ChkStatist->isChecked());
   EXPECT_TRUE(editor()->ChkStatist->isEnabled());
@@ -190,7 +190,7 @@ TEST_F(EditorTest, StateBoxesGoToTheRecordAndBack) {
   EXPECT_EQ(data(a), consecBytes({{2, 1}}, 1));
 
   // A damaged state shows neither box ticked and is kept until edited.
-  ShowElementEditor(b, QStringLiteral("Strano"), 116, view(), main_.get());
+  ShowElementEditor(b, QStringLiteral("Strano"), rec::kKindConsecutivi, view(), main_.get());
   EXPECT_FALSE(editor()->ChkEnabled->isChecked());
   EXPECT_FALSE(editor()->ChkStatist->isChecked());
   QTest::mouseClick(editor()->ChkStatist, Qt::LeftButton);
@@ -204,7 +204,7 @@ TEST_F(EditorTest, NavigatingWithUnsavedChanges) {
   const QString third = newElement("***");
   ASSERT_EQ(view()->topLevelItemCount(), 3);
   view()->setCurrentItem(view()->topLevelItem(0));
-  ShowElementEditor(first, QStringLiteral("Consec0"), 116, view(), main_.get());
+  ShowElementEditor(first, QStringLiteral("Consec0"), rec::kKindConsecutivi, view(), main_.get());
 
   // Confirm on: a changed element asks message 8; No moves without saving.
   setConfirm(true);
@@ -298,7 +298,7 @@ TEST_F(EditorTest, ClosingGivesTheCallerBack) {
 }
 
 TEST_F(EditorTest, F5SavesAndCalculatesOnlyWhatCanBeSaved) {
-  NewElementOfKind(116);
+  NewElementOfKind(rec::kKindConsecutivi);
   // A score and no Azione level: changed, and refused by the check.
   type(2, "*");
   for (int i = 0; i < 8; ++i) editor()->findChild<QCheckBox*>(QStringLiteral("Check1_%1").arg(i))->click();
@@ -326,7 +326,7 @@ TEST_F(EditorTest, F5SavesAndCalculatesOnlyWhatCanBeSaved) {
 }
 
 TEST_F(EditorTest, TheToolMenu) {
-  NewElementOfKind(116);
+  NewElementOfKind(rec::kKindConsecutivi);
   FConsec* e = editor();
   emit e->Mtool->aboutToShow();
   EXPECT_FALSE(e->Mss->isEnabled());  // a new element
@@ -354,7 +354,7 @@ TEST_F(EditorTest, TheToolMenu) {
   e->ChkEnabled->click();
   QTest::keyClick(ToolRec(false), Qt::Key_F5);
   EXPECT_EQ(calcs(), 1);
-  EXPECT_EQ(ReadElementState(doc(), 116, e->itemPath()), 1);
+  EXPECT_EQ(ReadElementState(doc(), rec::kKindConsecutivi, e->itemPath()), 1);
 
   // "Statistiche" once the engine kept statistics of the element.
   const QString path = e->itemPath();
@@ -372,8 +372,8 @@ TEST_F(EditorTest, AnUnreadableRecordIsReportedWithTheNameWhereTheKindSaysSo) {
     int kindCode;
     bool named;
   };
-  const Case cases[] = {{101, true}, {108, true}, {124, true}, {125, true}, {115, true},
-                        {119, true}, {116, false}, {105, false}};
+  const Case cases[] = {{rec::kKindGruppiCondizionati, true}, {rec::kKindPari, true}, {rec::kKindPuntoAttrazione, true}, {rec::kKindPosizioni, true}, {rec::kKindRecuperi, true},
+                        {rec::kKindXLink, true}, {rec::kKindConsecutivi, false}, {rec::kKindSomme, false}};
   int number = 70;
   for (const Case& c : cases) {
     const int slot = shell::FindKindSlot(1, c.kindCode);
@@ -394,11 +394,11 @@ TEST_F(EditorTest, AnUnreadableRecordIsReportedWithTheNameWhereTheKindSaysSo) {
 }
 
 TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
-  const QString a = addElement(116, 60, QStringLiteral("A"), consecBytes({{1, 1}}));
-  const QString b = addElement(116, 61, QStringLiteral("B"), consecBytes({{2, 1}}));
-  ShowElementEditor(a, QStringLiteral("A"), 116, view(), main_.get());
+  const QString a = addElement(rec::kKindConsecutivi, 60, QStringLiteral("A"), consecBytes({{1, 1}}));
+  const QString b = addElement(rec::kKindConsecutivi, 61, QStringLiteral("B"), consecBytes({{2, 1}}));
+  ShowElementEditor(a, QStringLiteral("A"), rec::kKindConsecutivi, view(), main_.get());
   FConsec* first = editor();
-  ShowElementEditor(b, QStringLiteral("B"), 116, view(), main_.get());
+  ShowElementEditor(b, QStringLiteral("B"), rec::kKindConsecutivi, view(), main_.get());
   EXPECT_EQ(editor(), first);  // one window, refilled
   EXPECT_EQ(box(1)->text(), QStringLiteral("*"));
   EXPECT_EQ(box(0)->text(), QString());
@@ -411,7 +411,7 @@ TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
 
   // A kind of another room (the odds) goes to that room's editor, and the
   // condition editor stays as it was.
-  ShowElementEditor(QString(), QString(), 117, view(), main_.get());
+  ShowElementEditor(QString(), QString(), rec::kKindQuote, view(), main_.get());
   ASSERT_EQ(seams_->editors.opened.size(), 1u);
   EXPECT_EQ(seams_->editors.opened[0].editor, QStringLiteral("FQuote"));
   EXPECT_TRUE(takeMessages().isEmpty());
@@ -419,29 +419,29 @@ TEST_F(EditorTest, DispatchReusesOrReplacesTheEditor) {
 }
 
 TEST_F(EditorTest, ANewNameCountsTheActiveListNotTheOneGiven) {
-  addElement(116, 70, QStringLiteral("A"), consecBytes({{1, 1}}));
-  addElement(116, 71, QStringLiteral("B"), consecBytes({{1, 1}}));
+  addElement(rec::kKindConsecutivi, 70, QStringLiteral("A"), consecBytes({{1, 1}}));
+  addElement(rec::kKindConsecutivi, 71, QStringLiteral("B"), consecBytes({{1, 1}}));
   SetListWindowKind(list, kConsecSlot);
   ASSERT_EQ(view()->topLevelItemCount(), 2);
   FListView* other = OpenListWindow();  // empty, and now the active one
-  ShowElementEditor(QString(), QString(), 116, view(), main_.get());
+  ShowElementEditor(QString(), QString(), rec::kKindConsecutivi, view(), main_.get());
   EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
   click("AnnullButton");  // nothing changed: nothing asked
   ASSERT_TRUE(main_->isEnabled());
   SetCurrentListWindow(list);
-  ShowElementEditor(QString(), QString(), 116, other->ListView1, main_.get());
+  ShowElementEditor(QString(), QString(), rec::kKindConsecutivi, other->ListView1, main_.get());
   EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec2"));
   // Without any list window the count is 0.
   click("AnnullButton");
   CloseAllListWindows();
-  ShowElementEditor(QString(), QString(), 116, nullptr, main_.get());
+  ShowElementEditor(QString(), QString(), rec::kKindConsecutivi, nullptr, main_.get());
   EXPECT_EQ(editor()->TCondName->text(), QStringLiteral("Consec0"));
 }
 
 // An editor whose record cannot be written.
 class FailingEditor final : public ElementEditor {
  public:
-  explicit FailingEditor(QWidget* owner) : ElementEditor(116, QStringLiteral("FailingEditor"), owner) {}
+  explicit FailingEditor(QWidget* owner) : ElementEditor(rec::kKindConsecutivi, QStringLiteral("FailingEditor"), owner) {}
   bool failWrite = true;
 
  protected:
@@ -517,7 +517,7 @@ TEST_F(EditorTest, TheEngineCalculatesTheSavedCondition) {
   addPrognosis(developed);
   // Runs of two or three, typed as a user would; a second, statistical one
   // refuses nothing.
-  NewElementOfKind(116);
+  NewElementOfKind(rec::kKindConsecutivi);
   type(1, "*b");
   click("OkButton");
   click("NewButton");
@@ -551,7 +551,7 @@ TEST_F(EditorTest, Screenshot) {
   const QString folder = qEnvironmentVariable("QS_SCREENSHOT_DIR");
   ASSERT_FALSE(folder.isEmpty()) << "QS_SCREENSHOT_DIR names the folder of the pictures";
   addPrognosis({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6);
-  NewElementOfKind(116);
+  NewElementOfKind(rec::kKindConsecutivi);
   type(0, "**b");
   ShowToolRecWindow(false);
   ToolRec(false)->CrecT->setCurrentIndex(2);

@@ -12,7 +12,7 @@
 #include "quintor/entries.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 
@@ -109,7 +109,7 @@ QString ConditionsTest::addElement(int kindCode, int number, const QString& name
 QString ConditionsTest::addPrognosis(const std::vector<int>& numbers, int development) {
   const QString path = QStringLiteral("Pronostici\\900.120");
   EXPECT_NE(quintor::Docstore().CreateFolder(doc(), quintor::ItemPath(path).c_str(), nullptr), 0);
-  EXPECT_TRUE(quintor::WriteInfoItem(doc(), path, quintor::MakeInfoItem(3, QStringLiteral("Pronostico"))));
+  EXPECT_TRUE(quintor::WriteInfoItem(doc(), path, quintor::MakeInfoItem(quintcore::records::kSlotPronostici, QStringLiteral("Pronostico"))));
   uint8_t grid[31] = {};
   for (int n : numbers) grid[n - 1] = 3;
   grid[30] = uint8_t(development);

@@ -3,7 +3,11 @@
 // together.
 #include "fixture.h"
 
+#include "qcrecords/kind_records.h"
+#include "qcrecords/store.h"
 #include "quintor/conditions/grid.h"
+#include "quintor/conditions/itemio.h"
+#include "shell/text.h"
 #include "quintor/document.h"
 #include "quintor/conditions/scoregridwidget.h"
 
@@ -12,6 +16,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -227,7 +233,7 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   quintcore::records::PariRec pari;
   pari.scores[3] = 1;
   pari.pconsCount = 32767;  // far beyond the item
-  const QString element = addElement(108, 1, QStringLiteral("Pari"), ctest::Bytes(pari));
+  const QString element = addElement(rec::kKindPari, 1, QStringLiteral("Pari"), ctest::Bytes(pari));
   QByteArray pcons = row(3, {'A', 'B', 'C'}) + row(9, {'Z'}) + row(255, {'Y'}) + QByteArray("\x01\x02\x03", 3);
   quintor::WriteItemBytes(doc(), element + QStringLiteral("\\pcons"), pcons.constData(), uint32_t(pcons.size()));
 
@@ -235,7 +241,7 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   scores.fill(0xEE);  // left over from an earlier condition
   int16_t count = 0;
   PConsMatrix matrix;
-  RetrieveScoresByKind(doc(), element, 108, scores, count, matrix);
+  RetrieveScoresByKind(doc(), element, rec::kKindPari, scores, count, matrix);
   EXPECT_EQ(scores, (std::array<uint8_t, 10>{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(count, 32767);
   EXPECT_EQ(matrix[3][0], 'A');
@@ -246,8 +252,8 @@ TEST_F(GridStoreTest, DamagedSecondLevelIsBoundedAndSkipped) {
   }
 
   // A short record keeps the defaults of what it does not hold.
-  const QString shortOne = addElement(116, 2, QStringLiteral("Corto"), QByteArray("\x01\x00\x05", 3));
-  RetrieveScoresByKind(doc(), shortOne, 116, scores, count, matrix);
+  const QString shortOne = addElement(rec::kKindConsecutivi, 2, QStringLiteral("Corto"), QByteArray("\x01\x00\x05", 3));
+  RetrieveScoresByKind(doc(), shortOne, rec::kKindConsecutivi, scores, count, matrix);
   EXPECT_EQ(scores[1], 5);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(takeMessages().isEmpty());
@@ -258,31 +264,83 @@ TEST_F(GridStoreTest, ScoreBoundsOfAnyCondition) {
   consec.scores[1] = 1;  // value 2
   consec.scores[2] = 'A';
   consec.scores[6] = 1;  // value 7
-  const QString withScores = addElement(116, 1, QStringLiteral("C"), ctest::Bytes(consec));
-  const QString none = addElement(116, 2, QStringLiteral("N"), QByteArray(18, '\0'));
+  const QString withScores = addElement(rec::kKindConsecutivi, 1, QStringLiteral("C"), ctest::Bytes(consec));
+  const QString none = addElement(rec::kKindConsecutivi, 2, QStringLiteral("N"), QByteArray(18, '\0'));
   int64_t low = 0, high = 0;
-  ScoreBounds(doc(), withScores, 116, low, high);
+  ScoreBounds(doc(), withScores, rec::kKindConsecutivi, low, high);
   EXPECT_EQ(low, 2);
   EXPECT_EQ(high, 7);
-  ScoreBounds(doc(), none, 116, low, high);
+  ScoreBounds(doc(), none, rec::kKindConsecutivi, low, high);
   EXPECT_EQ(low, 255);
   EXPECT_EQ(high, 0);
-  ScoreBounds(doc(), none, 123, low, high);
+  ScoreBounds(doc(), none, rec::kKindGrupCondMultipli, low, high);
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 1);
 
   quintcore::records::SommeRec somme;
   somme.rangeCount = 2;
-  const QString sums = addElement(105, 3, QStringLiteral("S"), ctest::Bytes(somme));
+  const QString sums = addElement(rec::kKindSomme, 3, QStringLiteral("S"), ctest::Bytes(somme));
   QByteArray ranges(64, '\0');
   ranges[0] = 1;
   ranges.replace(1, 5, "40-60");
   ranges[32] = 'B';
   ranges.replace(33, 6, "90,100");
   quintor::WriteItemBytes(doc(), sums + QStringLiteral("\\range"), ranges.constData(), 64);
-  ScoreBounds(doc(), sums, 105, low, high);
+  ScoreBounds(doc(), sums, rec::kKindSomme, low, high);
   EXPECT_EQ(low, 40);
   EXPECT_EQ(high, 100);
+}
+
+}  // namespace
+
+namespace {
+
+namespace rec = quintcore::records;
+
+// Every kind with scores, stored once, read by the editors' reader and by
+// the engine's: the same codes and the same second-level count.
+TEST_F(GridStoreTest, EditorsAndEngineReadTheSameScores) {
+  int kinds = 0;
+  int number = 1;
+  for (const rec::ElementKindRow& row : rec::kElementKinds) {
+    if (row.scores == rec::KindScores::kNone) continue;
+    ++kinds;
+    QByteArray data;
+    int ranges = 0;
+    int pcons = 0;
+    ASSERT_TRUE(rec::WithKindRecord(row.code, [&](auto r) {
+      if constexpr (requires { r.scores; })
+        for (size_t i = 0; i < std::size(r.scores); i += 2) r.scores[i] = uint8_t(i == 0 ? 1 : 'A' + i);
+      if constexpr (requires { r.pconsCount; }) r.pconsCount = int16_t(pcons = 2);
+      if constexpr (requires { r.rangeCount; }) r.rangeCount = int16_t(ranges = 3);
+      data = ctest::Bytes(r);
+    })) << row.code;
+    const QString element = addElement(row.code, number++, QString::fromLatin1(row.name), data);
+    if (ranges > 0) {
+      std::vector<rec::RangeRec> stored(static_cast<size_t>(ranges));
+      stored[0].code = 'B';
+      stored[1].code = 1;
+      stored[2].code = 0xC8;
+      ASSERT_TRUE(WriteArrayItem(doc(), element, rec::kItemRange, stored));
+    }
+    if (pcons > 0) {
+      ASSERT_TRUE(WriteArrayItem(doc(), element, rec::kItemPCons, std::vector<rec::PConsRec>(static_cast<size_t>(pcons))));
+    }
+
+    std::array<uint8_t, 10> editor;
+    int16_t editorCount = -9;
+    PConsMatrix matrix;
+    RetrieveScoresByKind(doc(), element, row.code, editor, editorCount, matrix);
+    std::array<uint8_t, 10> engine;
+    int16_t engineCount = -9;
+    EXPECT_TRUE(rec::RetrieveScores(doc(), shell::ToAnsi(element), row.code, engine, engineCount)) << row.name;
+    EXPECT_EQ(editor, engine) << row.name;
+    EXPECT_EQ(editorCount, engineCount) << row.name;
+    EXPECT_EQ(editorCount, pcons) << row.name;
+    EXPECT_TRUE(std::any_of(editor.begin(), editor.end(), [](uint8_t c) { return c > 1; })) << row.name;
+  }
+  EXPECT_EQ(kinds, 16);
+  EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ TEST_F(SezCondizTest, EachKindAgainstTheDevelopments) {
   for (int l = 0; l < 8; ++l) pari.azione[l] = l < 2 ? 1 : 0;
   pari.scores[5] = 1;  // score 5 needs a development of 5
 
-  EXPECT_EQ(consistent(add(116, consec), 116), QStringLiteral(".......1"));  // by the Azione row
-  EXPECT_EQ(consistent(add(116, consecFew), 116), QStringLiteral("..111111"));
-  EXPECT_EQ(consistent(add(106, sim2), 106), QStringLiteral("..111111"));
-  EXPECT_EQ(consistent(add(106, sim3), 106), QStringLiteral(".....111"));
-  EXPECT_EQ(consistent(add(104, interr), 104), QStringLiteral("...11111"));
-  EXPECT_EQ(consistent(add(102, cadenza), 102), QStringLiteral(".......1"));
-  EXPECT_EQ(consistent(add(124, punto), 124), QStringLiteral("...11111"));
-  EXPECT_EQ(consistent(add(108, pari), 108), QStringLiteral("....1111"));
+  EXPECT_EQ(consistent(add(rec::kKindConsecutivi, consec), rec::kKindConsecutivi), QStringLiteral(".......1"));  // by the Azione row
+  EXPECT_EQ(consistent(add(rec::kKindConsecutivi, consecFew), rec::kKindConsecutivi), QStringLiteral("..111111"));
+  EXPECT_EQ(consistent(add(rec::kKindSimmetrie, sim2), rec::kKindSimmetrie), QStringLiteral("..111111"));
+  EXPECT_EQ(consistent(add(rec::kKindSimmetrie, sim3), rec::kKindSimmetrie), QStringLiteral(".....111"));
+  EXPECT_EQ(consistent(add(rec::kKindInterruzioni, interr), rec::kKindInterruzioni), QStringLiteral("...11111"));
+  EXPECT_EQ(consistent(add(rec::kKindCadenza, cadenza), rec::kKindCadenza), QStringLiteral(".......1"));
+  EXPECT_EQ(consistent(add(rec::kKindPuntoAttrazione, punto), rec::kKindPuntoAttrazione), QStringLiteral("...11111"));
+  EXPECT_EQ(consistent(add(rec::kKindPari, pari), rec::kKindPari), QStringLiteral("....1111"));
 
   // Gruppi Condizionati: a number of the group outside the developed pool.
   rec::GruppiCondRec gruppi;
@@ -70,15 +70,15 @@ TEST_F(SezCondizTest, EachKindAgainstTheDevelopments) {
   gruppi.group[6] = 1;
   uint8_t pronost[30] = {};
   for (int i = 0; i < 10; ++i) pronost[i] = 3;
-  const QString g = add(101, gruppi);
-  EXPECT_EQ(consistent(g, 101, pronost), QStringLiteral("11111111"));
+  const QString g = add(rec::kKindGruppiCondizionati, gruppi);
+  EXPECT_EQ(consistent(g, rec::kKindGruppiCondizionati, pronost), QStringLiteral("11111111"));
   pronost[6] = 1;
-  EXPECT_EQ(consistent(g, 101, pronost), QStringLiteral("........"));
+  EXPECT_EQ(consistent(g, rec::kKindGruppiCondizionati, pronost), QStringLiteral("........"));
 
   // An unreadable record counts as zero: consistent (a start position of
   // 0 lies below any development).
-  const QString empty = addElement(124, ++n, QStringLiteral("Vuoto"), QByteArray());
-  EXPECT_EQ(consistent(empty, 124), QStringLiteral("11111111"));
+  const QString empty = addElement(rec::kKindPuntoAttrazione, ++n, QStringLiteral("Vuoto"), QByteArray());
+  EXPECT_EQ(consistent(empty, rec::kKindPuntoAttrazione), QStringLiteral("11111111"));
 }
 
 TEST_F(SezCondizTest, TheSaveQuestion) {

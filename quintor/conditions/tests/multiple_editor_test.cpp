@@ -10,7 +10,7 @@
 #include "quintor/conditions/generator.h"
 #include "quintor/elements.h"
 #include "quintor/flistview.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "quintor/globals.h"
 #include "shell/messages.h"
 #include "shell/placement.h"

@@ -161,7 +161,7 @@ TEST(RangeValues, TriplesBoundsAndOverlap) {
 class RangeItemTest : public ConditionsTest {};
 
 TEST_F(RangeItemTest, WrittenAndReadBack) {
-  const QString element = addElement(105, 1, QStringLiteral("Somma"), QByteArray(44, '\0'));
+  const QString element = addElement(rec::kKindSomme, 1, QStringLiteral("Somma"), QByteArray(44, '\0'));
   const QString full = QStringLiteral("1234567890,1234567890,123456789");  // 31 characters
   const std::vector<RangeItem> ranges{{"*", "3-5,7"}, {"B", full}, {"", "9"}};
   ASSERT_TRUE(WriteRanges(doc(), element, ranges));
@@ -185,7 +185,7 @@ TEST_F(RangeItemTest, WrittenAndReadBack) {
   EXPECT_EQ(item(element + QStringLiteral("\\range")).size(), 96);
   EXPECT_TRUE(takeMessages().isEmpty());
 
-  const QString missing = addElement(105, 2, QStringLiteral("Altra"), QByteArray(44, '\0'));
+  const QString missing = addElement(rec::kKindSomme, 2, QStringLiteral("Altra"), QByteArray(44, '\0'));
   EXPECT_FALSE(ReadRanges(doc(), missing, 1, back));
   EXPECT_EQ(takeMessages(), QStringList{shell::MessageText(5)});
 }
@@ -299,7 +299,7 @@ TEST_F(RangeWidgetTest, EditingTheListByKeys) {
   EXPECT_EQ(widget->TScoreText->text(), QStringLiteral("9,12"));
 
   // What the list leaves is stored and read back the same.
-  const QString element = addElement(105, 1, QStringLiteral("Somma"), QByteArray(44, '\0'));
+  const QString element = addElement(rec::kKindSomme, 1, QStringLiteral("Somma"), QByteArray(44, '\0'));
   ASSERT_TRUE(WriteRanges(doc(), element, widget->ranges()));
   std::vector<RangeItem> back;
   ASSERT_TRUE(ReadRanges(doc(), element, 2, back));

@@ -14,7 +14,7 @@
 #include "quintor/elements.h"
 #include "quintor/entries.h"
 #include "quintor/flistview.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 #include "quintor/elements.h"
 #include "quintor/flistview.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 
 #include <QAction>
@@ -55,20 +55,20 @@ class RecoveryTest : public ConditionsTest {
     rec::ConsecutiviRec r;
     r.state = state;
     for (auto [v, code] : values) r.scores[v - 1] = code;
-    return addElement(116, n, QStringLiteral("Consec %1").arg(n), Bytes(r));
+    return addElement(rec::kKindConsecutivi, n, QStringLiteral("Consec %1").arg(n), Bytes(r));
   }
   QString somme(int n, std::initializer_list<std::pair<uint8_t, const char*>> ranges, int16_t state = 1) {
     rec::SommeRec r;
     r.state = state;
     r.rangeCount = int16_t(ranges.size());
-    const QString path = addElement(105, n, QStringLiteral("Somma %1").arg(n), Bytes(r));
+    const QString path = addElement(rec::kKindSomme, n, QStringLiteral("Somma %1").arg(n), Bytes(r));
     put(path + QStringLiteral("\\range"), rangeItem(ranges));
     return path;
   }
   QString link(int n, std::initializer_list<std::pair<uint8_t, const char*>> ranges) {
     rec::LinkTraRec r;
     r.rangeCount = int16_t(ranges.size());
-    const QString path = addElement(113, n, QStringLiteral("Link %1").arg(n), Bytes(r));
+    const QString path = addElement(rec::kKindLink, n, QStringLiteral("Link %1").arg(n), Bytes(r));
     put(path + QStringLiteral("\\range"), rangeItem(ranges));
     return path;
   }
@@ -136,12 +136,12 @@ TEST_F(RecoveryTest, MaskListsOfBothFamilies) {
   multi.scores[0] = 'D';
   multi.pconsCount = 1;
   multi.columns = 40;
-  const QString gcm = addElement(123, 5, QStringLiteral("Multi"), Bytes(multi));
+  const QString gcm = addElement(rec::kKindGrupCondMultipli, 5, QStringLiteral("Multi"), Bytes(multi));
   put(gcm + QStringLiteral("\\pcons"), QByteArray("\x00\x00" "E\0\0\0\0\0\0\0", 10));
   rec::PosizioniRec pos;
   pos.scores[2] = 1;
   pos.groups[0][4] = 'F';
-  addElement(125, 6, QStringLiteral("Posiz"), Bytes(pos));
+  addElement(rec::kKindPosizioni, 6, QStringLiteral("Posiz"), Bytes(pos));
   link(7, {{'a', "1-3"}, {'b', "2-4"}});
 
   const RecMaskList ordinary = BuildOrdinaryRecMasks(doc());
@@ -312,13 +312,13 @@ class ToolRecListCommandsTest : public ToolRecTest {
       const QString path = folder + QLatin1Char('\\') + e;
       quintor::InfoItemRec info;
       EXPECT_TRUE(quintor::ReadInfoItem(doc(), path, info)) << path.toStdString();
-      out << quintor::InfoName(info) + QStringLiteral("|%1").arg(quintor::ReadElementState(doc(), 116, path));
+      out << quintor::InfoName(info) + QStringLiteral("|%1").arg(quintor::ReadElementState(doc(), rec::kKindConsecutivi, path));
     }
     out.sort();
     return out.join(QStringLiteral(", ")).toStdString();
   }
 
-  const int slot = shell::FindKindSlot(1, 116);
+  const int slot = shell::FindKindSlot(1, rec::kKindConsecutivi);
   quintor::FListView* list = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "printing/condbox.h"
 
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QPainter>
 

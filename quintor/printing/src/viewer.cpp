@@ -1,6 +1,7 @@
 #include "printing/viewer.h"
 
 #include "printing/condbox.h"
+#include "qcrecords/kinds.h"
 #include "print/target.h"
 #include "quintor/elements.h"
 #include "quintor/entries.h"
@@ -29,11 +30,25 @@
 
 namespace quintor::printing {
 
-const std::array<const char*, kViewerKinds> kViewerKindNames = {
-    "Somme",       "X-Link",   "Sequele",     "Recuperi", "Tra",
-    "Link",        "Cadenza",  "Simmetrie",   "Interruzioni", "Consecutivi",
-    "Distanze",    "Presenza distanze", "Pari", "Resti", "Gruppi Condizionati",
-    "Grup. Cond. Multipli", "Punto di Attrazione", "Posizioni"};
+namespace {
+namespace rec = quintcore::records;
+// The viewer's own order of the condition kinds.
+constexpr std::array<int16_t, kViewerKinds> kViewerKindCodes = {
+    rec::kKindSomme,       rec::kKindXLink,           rec::kKindSequele,
+    rec::kKindRecuperi,    rec::kKindTra,             rec::kKindLink,
+    rec::kKindCadenza,     rec::kKindSimmetrie,       rec::kKindInterruzioni,
+    rec::kKindConsecutivi, rec::kKindDistanze,        rec::kKindPresenzaDistanze,
+    rec::kKindPari,        rec::kKindResti,           rec::kKindGruppiCondizionati,
+    rec::kKindGrupCondMultipli, rec::kKindPuntoAttrazione, rec::kKindPosizioni};
+static_assert(rec::CoversEachKindOnce(kViewerKindCodes, [](int16_t code) { return code; },
+                                      [](const rec::ElementKindRow& k) { return k.role == rec::KindRole::kCondition; }));
+}  // namespace
+
+const std::array<const char*, kViewerKinds> kViewerKindNames = [] {
+  std::array<const char*, kViewerKinds> names{};
+  for (size_t k = 0; k < names.size(); ++k) names[k] = rec::FindKindByCode(kViewerKindCodes[k])->name;
+  return names;
+}();
 
 namespace {
 

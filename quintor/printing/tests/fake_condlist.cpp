@@ -1,6 +1,6 @@
 #include "fake_condlist.h"
 
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/text.h"
 
 #include <cstring>

@@ -38,7 +38,9 @@ struct Element {
   int16_t state;  // 0 disabled, 1 enabled, 2 statistic
 };
 
-const Element kElements[] = {{105, 4, 1}, {102, 1, 1}, {102, 2, 0}, {105, 5, 0}, {102, 3, 2}, {105, 6, 2}};
+constexpr int kSomme = records::kKindSomme, kCadenza = records::kKindCadenza;
+const Element kElements[] = {{kSomme, 4, 1},  {kCadenza, 1, 1}, {kCadenza, 2, 0},
+                             {kSomme, 5, 0}, {kCadenza, 3, 2}, {kSomme, 6, 2}};
 
 class ViewerEngine : public testing::Test {
  protected:
@@ -71,13 +73,13 @@ class ViewerEngine : public testing::Test {
   }
 
   static std::string PathOf(const Element& e) {
-    return std::string(e.code == 102 ? "Cadenza" : "Somme") + "\\" + std::to_string(e.number) + "." +
+    return std::string(e.code == kCadenza ? "Cadenza" : "Somme") + "\\" + std::to_string(e.number) + "." +
            std::to_string(e.code);
   }
   void Write(const Element& e) {
     const std::string path = PathOf(e);
     ASSERT_NE(quintor::Docstore().CreateFolder(doc, path.c_str(), nullptr), 0);
-    if (e.code == 102) {
+    if (e.code == kCadenza) {
       records::CadenzaRec rec;
       rec.state = e.state;
       ASSERT_TRUE(records::WriteCondition(doc, path, rec));

@@ -4,6 +4,7 @@
 #include "printing/condbox.h"
 #include "printing/hooks.h"
 #include "printing/viewer.h"
+#include "qcrecords/kinds.h"
 #include "quintor/bindings.h"
 #include "quintor/elements.h"
 #include "quintor/globals.h"
@@ -29,6 +30,8 @@
 
 #include <cmath>
 #include <memory>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -185,7 +188,7 @@ TEST_F(ViewerTest, HitTestScrollAndDoubleClickOpenTheEditor) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].itemKey, key);
   EXPECT_EQ(opened[0].itemName, QStringLiteral("I resti"));
-  EXPECT_EQ(opened[0].kindCode, 107);
+  EXPECT_EQ(opened[0].kindCode, rec::kKindResti);
   EXPECT_EQ(opened[0].editor, QStringLiteral("FResti"));
   EXPECT_EQ(opened[0].listView, nullptr);
   EXPECT_EQ(opened[0].caller, nullptr);

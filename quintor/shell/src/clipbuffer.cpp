@@ -1,6 +1,6 @@
 #include "quintor/clipbuffer.h"
 
-#include "shell/kinds.h"
+#include "qcrecords/kinds.h"
 #include "shell/messages.h"
 #include "shell/text.h"
 #include "ui/clipboard.h"
@@ -155,8 +155,8 @@ ClipRead ClipReadElementStart(ClipReader& r, int32_t& kindSlot) {
   int32_t slot = 0;
   // A block that stops before its end mark ends as if it had one.
   if (!ClipReadLong(r, slot) || slot == kClipBlockEnd) return ClipRead::End;
-  const ElementKindRec* k = KindRow(slot);
-  if (k == nullptr || k->inUse == 0 || k->nodeType != 3) return ClipRead::Bad;
+  const quintcore::records::ElementKindRow* k = quintcore::records::FindKindBySlot(slot);
+  if (k == nullptr || k->node != quintcore::records::KindNode::kKindFolder) return ClipRead::Bad;
   kindSlot = slot;
   return ClipRead::Ok;
 }

@@ -8,7 +8,7 @@
 #include "quintor/sistema.h"
 #include "quintor/clipbuffer.h"
 #include "shell/dialogs.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/text.h"
 #include "ui/pointer.h"

@@ -10,7 +10,7 @@
 #include "quintor/sistema.h"
 #include "quintor/clipbuffer.h"
 #include "quintor/itformat.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/text.h"

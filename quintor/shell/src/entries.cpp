@@ -5,7 +5,7 @@
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "ui/pointer.h"
@@ -72,8 +72,7 @@ void NewElementOfKind(int kindCode) {
 }
 
 void ImportColumnFile() {
-  constexpr int kKindGruppiCondizionati = 101;
-  if (SelectKindNode(CurrentListWindow(), kKindGruppiCondizionati) == 0) return;
+  if (SelectKindNode(CurrentListWindow(), quintcore::records::kKindGruppiCondizionati) == 0) return;
   EditorServices().importColonnare(currentListView(), mainWindow());
 }
 

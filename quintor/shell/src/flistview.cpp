@@ -11,7 +11,7 @@
 #include "quintor/sistema.h"
 #include "quintor/tools.h"
 #include "quintor/clipbuffer.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/text.h"
 #include "ui/scaling.h"
@@ -64,7 +64,6 @@ class IconListView : public QListView {
 // What the entries of the Modifica menu and of the context menu may do for
 // the elements in hand: the kind is the selected item's when a list has the
 // focus, the list window's when the tree has it.
-constexpr int kKindGrupCondMultipli = 123;
 
 struct EditStates {
   bool focus = false;
@@ -92,7 +91,7 @@ EditStates editStates() {
   e.enable = code != shell::kKindQuote;
   e.disable = e.selectAll = code != shell::kKindPronostici && code != shell::kKindFileColonnari;
   // Multiple groups have no statistical state.
-  e.statistico = e.disable && code != kKindGrupCondMultipli;
+  e.statistico = e.disable && code != quintcore::records::kKindGrupCondMultipli;
   return e;
 }
 
@@ -868,7 +867,7 @@ void ApplyListLayout(const std::vector<LViewDescrRec>& layout) {
 void DefaultListLayout() {
   std::vector<LViewDescrRec> layout = LoadListLayout(CurrentSystem().sisHandle);
   if (layout.empty()) {
-    static const int slot = shell::FindKindSlot(1, 120);
+    static const int slot = shell::FindKindSlot(1, shell::kKindPronostici);
     LViewDescrRec r;
     r.slot = int16_t(slot);
     r.width = DefaultListWidth();

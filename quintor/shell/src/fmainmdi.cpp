@@ -17,7 +17,7 @@
 #include "registry/registry.h"
 #include "shell/dialogs.h"
 #include "quintor/itformat.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "shell/text.h"

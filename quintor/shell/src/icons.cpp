@@ -1,6 +1,6 @@
 #include "quintor/icons.h"
 
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,18 +17,46 @@ namespace {
 
 // The mark and colour of each kind slot: related kinds share a hue, so a
 // mixed list of conditions still reads at a glance.
+namespace rec = quintcore::records;
 struct KindLook {
+  int16_t code;
   const char* label;
   const char* color;
 };
-constexpr KindLook kLooks[shell::kKindSlots] = {
-    {"", "#777777"},   {"", "#777777"},   {"Qt", "#b5835a"}, {"Pr", "#1d5fb0"}, {"FC", "#3584e4"},
-    {"GC", "#26a269"}, {"Ca", "#2ec27e"}, {"Si", "#33a02c"}, {"In", "#1c8a5a"}, {"So", "#e66100"},
-    {"Di", "#c64600"}, {"PD", "#a34700"}, {"Re", "#f5a300"}, {"Pa", "#c88800"}, {"Cs", "#9141ac"},
-    {"Sq", "#813d9c"}, {"Tr", "#c01c28"}, {"Lk", "#a51d2d"}, {"Rc", "#5e5c64"}, {"XL", "#e01b24"},
-    {"GM", "#0f7b6c"}, {"PA", "#1a5fb4"}, {"Po", "#613583"}, {"", "#777777"}, {"", "#777777"},
-    {"", "#777777"},   {"", "#777777"},   {"", "#777777"},   {"", "#777777"},   {"", "#777777"},
-    {"", "#777777"}};
+constexpr KindLook kNoLook{0, "", "#777777"};
+constexpr KindLook kLooks[] = {
+    {rec::kKindQuote, "Qt", "#b5835a"},
+    {rec::kKindPronostici, "Pr", "#1d5fb0"},
+    {rec::kKindFileColonnari, "FC", "#3584e4"},
+    {rec::kKindGruppiCondizionati, "GC", "#26a269"},
+    {rec::kKindCadenza, "Ca", "#2ec27e"},
+    {rec::kKindSimmetrie, "Si", "#33a02c"},
+    {rec::kKindInterruzioni, "In", "#1c8a5a"},
+    {rec::kKindSomme, "So", "#e66100"},
+    {rec::kKindDistanze, "Di", "#c64600"},
+    {rec::kKindPresenzaDistanze, "PD", "#a34700"},
+    {rec::kKindResti, "Re", "#f5a300"},
+    {rec::kKindPari, "Pa", "#c88800"},
+    {rec::kKindConsecutivi, "Cs", "#9141ac"},
+    {rec::kKindSequele, "Sq", "#813d9c"},
+    {rec::kKindTra, "Tr", "#c01c28"},
+    {rec::kKindLink, "Lk", "#a51d2d"},
+    {rec::kKindRecuperi, "Rc", "#5e5c64"},
+    {rec::kKindXLink, "XL", "#e01b24"},
+    {rec::kKindGrupCondMultipli, "GM", "#0f7b6c"},
+    {rec::kKindPuntoAttrazione, "PA", "#1a5fb4"},
+    {rec::kKindPosizioni, "Po", "#613583"},
+};
+static_assert(rec::CoversEachKindOnce(kLooks, [](const KindLook& look) { return look.code; },
+                                      [](const rec::ElementKindRow& k) { return k.node == rec::KindNode::kKindFolder; }));
+
+KindLook lookOfSlot(int slot) {
+  const rec::ElementKindRow* row = rec::FindKindBySlot(slot);
+  if (row == nullptr || row->node != rec::KindNode::kKindFolder) return kNoLook;
+  for (const KindLook& look : kLooks)
+    if (look.code == row->code) return look;
+  return kNoLook;
+}
 
 QByteArray resource(const QString& name) {
   initQuintorIcons();
@@ -66,7 +94,7 @@ QIcon ElementIcon(int slot, int16_t state) {
   const int form = state == 1 ? 1 : state == 2 ? 2 : 0;
   const int key = slot * 4 + form;
   if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-  const KindLook look = slot >= 0 && slot < shell::kKindSlots ? kLooks[slot] : KindLook{"", "#777777"};
+  const KindLook look = lookOfSlot(slot);
   QByteArray svg = resource(QStringLiteral("element.svg"));
   svg.replace("@COLOR@", look.color);
   svg.replace("@LABEL@", look.label);

@@ -11,7 +11,7 @@
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 #include "quintor/statistics.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 

@@ -3,7 +3,7 @@
 #include "quintor/bindings.h"
 #include "quintor/document.h"
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 #include "shell/placement.h"

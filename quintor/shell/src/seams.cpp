@@ -1,6 +1,6 @@
 #include "quintor/seams.h"
 
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -6,7 +6,7 @@
 #include "quintor/globals.h"
 #include "quintor/icons.h"
 #include "quintor/pronostico.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 #include "shell/text.h"

@@ -10,7 +10,7 @@
 #include "registry/registry.h"
 #include "quintor/clipbuffer.h"
 #include "shell/filetype.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/paths.h"
 #include "shell/placement.h"

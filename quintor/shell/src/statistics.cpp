@@ -8,7 +8,7 @@
 #include "quintor/globals.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QPointer>
 #include <QTreeWidget>

@@ -5,7 +5,7 @@
 #include "quintor/elements.h"
 #include "quintor/flistview.h"
 #include "quintor/globals.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/text.h"
 #include "ui/pointer.h"

@@ -18,7 +18,7 @@
 #include "quintor/tools.h"
 #include "quintor/clipbuffer.h"
 #include "shell/dialogs.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/placement.h"
 #include "shell/settings.h"
@@ -57,6 +57,8 @@
 #include <memory>
 #include <set>
 #include <utility>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -110,7 +112,7 @@ class MainWindowTest : public ShellTest {
     a->trigger();
     settle();
   }
-  static int pronSlot() { return shell::FindKindSlot(1, 120); }
+  static int pronSlot() { return shell::FindKindSlot(1, rec::kKindPronostici); }
 
   std::unique_ptr<FMainMDI> main_;
 };
@@ -428,7 +430,7 @@ TEST_F(MainWindowTest, Screenshot) {
     ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(folder + QLatin1Char('\\') + QLatin1String(name)).c_str(),
                                       nullptr),
               0);
-  const int somme = shell::FindKindSlot(1, 105);
+  const int somme = shell::FindKindSlot(1, rec::kKindSomme);
   for (int16_t state : {int16_t(1), int16_t(0), int16_t(2)}) {
     const QString path = NewElementPath(sis().sisHandle, somme);
     ASSERT_NE(Docstore().CreateFolder(sis().sisHandle, ItemPath(path).c_str(), nullptr), 0);
@@ -560,7 +562,7 @@ struct Block {
 
 TEST_F(ElementsTest, ACopiedElementTravelsWithoutItsStatisticsAndPastesUnderANewNumber) {
   pick("MNew");
-  const int slot = slotOf(101);
+  const int slot = slotOf(rec::kKindGruppiCondizionati);
   const QString path = addElement(slot, QStringLiteral("Gruppo A"), 1, QByteArray("\x05\x06", 2),
                                   {QStringLiteral("range"), QStringLiteral("Stat"), QStringLiteral("hstatinfo")});
   QTreeWidget* list = showKind(slot);
@@ -606,8 +608,8 @@ TEST_F(ElementsTest, ACopiedElementTravelsWithoutItsStatisticsAndPastesUnderANew
 // believed, and an element it cannot finish is not left half built.
 TEST_F(ElementsTest, APastedBlockIsCheckedAndAHalfBuiltElementIsDestroyed) {
   pick("MNew");
-  const int slot = slotOf(101);
-  const int link = slotOf(113);
+  const int slot = slotOf(rec::kKindGruppiCondizionati);
+  const int link = slotOf(rec::kKindLink);
   const QByteArray info = Block::info(slot, "Incollato");
   const QByteArray good = Block().i32(slot).item("info", info).item("data", QByteArray(2, '\1')).i32(-1).bytes;
   struct Case {
@@ -624,7 +626,7 @@ TEST_F(ElementsTest, APastedBlockIsCheckedAndAHalfBuiltElementIsDestroyed) {
       {"empty item name", Block().i32(slot).item("info", info).item("", "x").i32(-1).i32(-2).bytes, 0},
       {"name leaving the folder", Block().i32(slot).item("info", info).item("..\\x", "x").i32(-1).i32(-2).bytes, 0},
       {"no info", Block().i32(slot).item("data", "xx").i32(-1).i32(-2).bytes, 0},
-      {"info of another kind", Block().i32(slot).item("info", Block::info(slotOf(103), "x")).i32(-1).i32(-2).bytes, 0},
+      {"info of another kind", Block().i32(slot).item("info", Block::info(slotOf(rec::kKindDistanze), "x")).i32(-1).i32(-2).bytes, 0},
       {"slot past the table", Block().i32(31).raw(good.mid(4)).i32(-2).bytes, 0},
       {"slot not in use", Block().i32(25).raw(good.mid(4)).i32(-2).bytes, 0},
       {"slot of the root", Block().i32(0).raw(good.mid(4)).i32(-2).bytes, 0},
@@ -653,9 +655,9 @@ TEST_F(ElementsTest, APastedBlockIsCheckedAndAHalfBuiltElementIsDestroyed) {
 
 TEST_F(ElementsTest, CutRemovesWhatWasCopiedAndLinksStay) {
   pick("MNew");
-  const QString keep = addElement(slotOf(113), QStringLiteral("Collegata"), 1);
-  addElement(slotOf(101), QStringLiteral("Gruppo"), 1);
-  addElement(slotOf(103), QStringLiteral("Distanza"), 0);
+  const QString keep = addElement(slotOf(rec::kKindLink), QStringLiteral("Collegata"), 1);
+  addElement(slotOf(rec::kKindGruppiCondizionati), QStringLiteral("Gruppo"), 1);
+  addElement(slotOf(rec::kKindDistanze), QStringLiteral("Distanza"), 0);
   QTreeWidget* list = showKind(-1);
   ASSERT_EQ(list->topLevelItemCount(), 3);
   list->selectAll();
@@ -677,7 +679,7 @@ TEST_F(ElementsTest, CutRemovesWhatWasCopiedAndLinksStay) {
 
 TEST_F(ElementsTest, DeletingAsksForEachSelectedElementFromTheLast) {
   pick("MNew");
-  const int slot = slotOf(101);
+  const int slot = slotOf(rec::kKindGruppiCondizionati);
   for (const char* n : {"A", "B", "C", "D"}) addElement(slot, QString::fromLatin1(n), 1);
   QTreeWidget* list = showKind(slot);
   selectOnly(list, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -700,7 +702,7 @@ TEST_F(ElementsTest, DeletingAsksForEachSelectedElementFromTheLast) {
 
 TEST_F(ElementsTest, RenamingStoresAtMostThirtyCharacters) {
   pick("MNew");
-  const int slot = slotOf(101);
+  const int slot = slotOf(rec::kKindGruppiCondizionati);
   const QString path = addElement(slot, QStringLiteral("Vecchio"), 1);
   QTreeWidget* list = showKind(slot);
   QTreeWidgetItem* item = list->topLevelItem(0);
@@ -719,7 +721,7 @@ TEST_F(ElementsTest, RenamingStoresAtMostThirtyCharacters) {
 
 TEST_F(ElementsTest, AStateChangeRewritesOnlyTheStateWord) {
   pick("MNew");
-  const int slot = slotOf(101);
+  const int slot = slotOf(rec::kKindGruppiCondizionati);
   const QByteArray rest("\xAA\xBB\xCC", 3);
   const QString path = addElement(slot, QStringLiteral("Gruppo"), 0, rest);
   QTreeWidget* list = showKind(slot);
@@ -739,7 +741,7 @@ TEST_F(ElementsTest, AStateChangeRewritesOnlyTheStateWord) {
   SetSelectedState(list, 2);
   EXPECT_EQ(engine_.callsOf("invalidateCalc").size(), 1u);
   // A prognosis changes only by becoming the enabled one.
-  const int pron = slotOf(120);
+  const int pron = slotOf(rec::kKindPronostici);
   const QString p = addElement(pron, QStringLiteral("Pron"), 0);
   EXPECT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("Pron"), pron, 2), 0);
   EXPECT_EQ(SetElementState(sis().sisHandle, nullptr, p, QStringLiteral("Pron"), pron, 1), -1);
@@ -752,7 +754,7 @@ TEST_F(ElementsTest, TheStateEntriesFollowTheSelectedKind) {
   struct Case {
     int code;
     bool enable, disable, statistico;
-  } cases[] = {{101, true, true, true}, {123, true, true, false}, {120, true, false, false}, {117, false, true, true}};
+  } cases[] = {{rec::kKindGruppiCondizionati, true, true, true}, {rec::kKindGrupCondMultipli, true, true, false}, {rec::kKindPronostici, true, false, false}, {rec::kKindQuote, false, true, true}};
   for (const Case& c : cases) {
     const int slot = slotOf(c.code);
     addElement(slot, QStringLiteral("E%1").arg(c.code), 1);
@@ -783,7 +785,7 @@ TEST_F(ElementsTest, DraggingOntoAnotherSystemCopiesByTheDropRules) {
   const QString otherPath = sis().sisPath;
   pick("MNew");
   QTreeWidgetItem* current = sis().sisNode;
-  const int gruppi = slotOf(101), link = slotOf(113), pron = slotOf(120);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati), link = slotOf(rec::kKindLink), pron = slotOf(rec::kKindPronostici);
   addElement(gruppi, QStringLiteral("G1"), 1);
   addElement(gruppi, QStringLiteral("G2"), 0);
   addElement(link, QStringLiteral("L"), 1);
@@ -919,7 +921,7 @@ TEST_F(ElementsTest, InDiskModeTheDropTargetIsOpenedMarkedModifiedAndClosedAgain
   QTreeWidgetItem* other = sis().sisNode;
   const QString otherPath = sis().sisPath;
   pick("MNew");
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   addElement(gruppi, QStringLiteral("G1"), 1);
   QTreeWidget* list = showKind(gruppi);
   list->selectAll();
@@ -1036,7 +1038,7 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
   const QString otherPath = sis().sisPath;
   pick("MNew");
   QTreeWidgetItem* current = sis().sisNode;
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   addElement(gruppi, QStringLiteral("G1"), 1);
   QTreeWidget* list = showKind(gruppi);
   list->selectAll();
@@ -1089,7 +1091,7 @@ class SeamLog : public qtest::RoomsDouble {
     editors.onImport = [this](QWidget* listView, QWidget* caller) {
       const FListView* w = CurrentListWindow();
       const bool fromList = w != nullptr && listView == w->ListView1 &&
-                            w->tag() == QString::number(shell::FindKindSlot(1, 101));
+                            w->tag() == QString::number(shell::FindKindSlot(1, rec::kKindGruppiCondizionati));
       lines << QStringLiteral("import%1%2").arg(fromList ? QString() : QStringLiteral(" no list"),
                                                 caller == main_ ? QString() : QStringLiteral(" no caller"));
     };
@@ -1128,7 +1130,7 @@ class EntriesTest : public ElementsTest {
 
 TEST_F(EntriesTest, EveryWayIntoAnEditorReachesTheDispatchWithItsKindAndElement) {
   pick("MNew");
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
   SeamLog log(main_.get());
   const QString opened = QStringLiteral("101 FGrpCond [%1] [G1]").arg(g1);
@@ -1180,7 +1182,7 @@ TEST_F(EntriesTest, EveryWayIntoAnEditorReachesTheDispatchWithItsKindAndElement)
       {"double click on the kind folder",
        [&] {
          gruppiSelected();
-         QTreeWidgetItem* folder = kindNode(sis().sisNode, 101);
+         QTreeWidgetItem* folder = kindNode(sis().sisNode, rec::kKindGruppiCondizionati);
          main_->TreeView->setCurrentItem(folder);
          doubleClick(main_->TreeView->viewport(), main_->TreeView->visualItemRect(folder).center());
        },
@@ -1195,7 +1197,7 @@ TEST_F(EntriesTest, EveryWayIntoAnEditorReachesTheDispatchWithItsKindAndElement)
       {"Standard of Pronostico", [&] { pick("MPronoStd"); }, QStringLiteral("120 FPronost [] []")},
       {"File of Pronostico", [&] { pick("MPronoFile"); }, QStringLiteral("122 FPronFile [] []")},
       {"Quotazioni", [&] { pick("MPicch"); }, QStringLiteral("117 FQuote [] []")},
-      {"a condition of Condizione", [&] { condEntry(102)->trigger(); }, QStringLiteral("102 FCadenza [] []")},
+      {"a condition of Condizione", [&] { condEntry(rec::kKindCadenza)->trigger(); }, QStringLiteral("102 FCadenza [] []")},
   };
   for (const Case& c : cases) {
     log.take();
@@ -1203,9 +1205,9 @@ TEST_F(EntriesTest, EveryWayIntoAnEditorReachesTheDispatchWithItsKindAndElement)
     EXPECT_EQ(log.take(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected}) << c.how;
   }
   // A new element from the Inserisci menu first shows its kind.
-  const int cadenza = slotOf(102);
+  const int cadenza = slotOf(rec::kKindCadenza);
   EXPECT_EQ(CurrentListWindow()->tag(), QString::number(cadenza));
-  EXPECT_EQ(main_->TreeView->currentItem(), kindNode(sis().sisNode, 102));
+  EXPECT_EQ(main_->TreeView->currentItem(), kindNode(sis().sisNode, rec::kKindCadenza));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
@@ -1215,7 +1217,7 @@ TEST_F(EntriesTest, NothingOpensWithoutASystemOrForAKindWithoutAnEditor) {
   pick("MNew");
   SeamLog log(main_.get());
   // A folder of a system that is not current makes nothing in the current one.
-  QTreeWidgetItem* folder = kindNode(first, 101);
+  QTreeWidgetItem* folder = kindNode(first, rec::kKindGruppiCondizionati);
   main_->TreeView->setCurrentItem(folder);
   doubleClick(main_->TreeView->viewport(), main_->TreeView->visualItemRect(folder).center());
   EXPECT_TRUE(log.take().isEmpty());
@@ -1226,7 +1228,7 @@ TEST_F(EntriesTest, NothingOpensWithoutASystemOrForAKindWithoutAnEditor) {
 
   while (sis().sisHandle != 0) ASSERT_TRUE(CloseSistema(sis().sisPath, main_->TreeView));
   prompts_.clear();
-  NewElementOfKind(102);
+  NewElementOfKind(rec::kKindCadenza);
   EXPECT_TRUE(log.take().isEmpty());
   EXPECT_EQ(messages(), QStringList{shell::MessageText(6)});
 }
@@ -1292,7 +1294,7 @@ TEST_F(EntriesTest, TheNewEntriesTakeTheirStatesWhenTheirMenuDropsDown) {
       {"MMStat", {false, false, false, true}},
       {"MMStatStor", {false, false, false, true}},
   };
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   const int pron = pronSlot();
   const std::function<void()> situations[] = {
       [&] { ASSERT_NE(OpenListWindow(), nullptr); },
@@ -1403,7 +1405,7 @@ TEST_F(EntriesTest, TheNewEntriesReachTheWindowsOfTheOtherRooms) {
 
 TEST_F(EntriesTest, SortingByTheMenuOrByAColumn) {
   pick("MNew");
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   for (const char* n : {"Beta", "Alfa", "Gamma"}) addElement(gruppi, QString::fromLatin1(n), 1);
   QTreeWidget* list = showKind(gruppi);
   const auto order = [&](int column) {
@@ -1586,7 +1588,7 @@ TEST_F(MainWindowTest, ANewListWindowCascadesFromTheLastAndStaysInTheArea) {
 
 TEST_F(ElementsTest, TheFourViewsShowTheElementsTheirKindsAndStatesDifferently) {
   pick("MNew");
-  const int somme = slotOf(105);
+  const int somme = slotOf(rec::kKindSomme);
   addElement(somme, QStringLiteral("Abilitata"), 1);
   addElement(somme, QStringLiteral("Disabilitata"), 0);
   addElement(somme, QStringLiteral("Statistica"), 2);
@@ -1648,7 +1650,7 @@ TEST_F(ElementsTest, TheFourViewsShowTheElementsTheirKindsAndStatesDifferently) 
 
 TEST_F(ElementsTest, TheDetailsColumnsAreWideEnoughForTheirTexts) {
   pick("MNew");
-  const int somme = slotOf(105);
+  const int somme = slotOf(rec::kKindSomme);
   const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
   addElement(somme, wide, 1);
   QTreeWidget* list = showKind(somme);
@@ -1676,7 +1678,7 @@ TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureAndItsTextAsTip) {
 
 TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) {
   pick("MNew");
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   const QString g1 = addElement(gruppi, QStringLiteral("G1"), 1);
   addElement(gruppi, QStringLiteral("G2"), 1);
   SeamLog log(main_.get());
@@ -1712,7 +1714,7 @@ TEST_F(EntriesTest, TheIconViewsSelectOpenAndDeleteTheirElementsAsTheDetailsDo) 
 
 TEST_F(ElementsTest, IconsDraggedInsideTheirListMoveAndOtherDropsMoveNothing) {
   pick("MNew");
-  const int somme = slotOf(105);
+  const int somme = slotOf(rec::kKindSomme);
   for (const char* n : {"A", "B", "C"}) addElement(somme, QString::fromLatin1(n), 1);
   QTreeWidget* list = showKind(somme);
   FListView* w = CurrentListWindow();

@@ -11,7 +11,7 @@
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
 #include "quintor/statistics.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 
@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -56,7 +58,7 @@ class ReportsTest : public ShellTest {
   }
   // A grid prognosis made the enabled one: match m (1-based) gets codes[m-1].
   QString enabledGrid(const std::vector<uint8_t>& codes, uint8_t development) {
-    const QString p = element(slotOf(120), QStringLiteral("Pronostico"));
+    const QString p = element(slotOf(rec::kKindPronostici), QStringLiteral("Pronostico"));
     TotogolPronosticoRec rec;
     std::copy(codes.begin(), codes.end(), rec.codes);
     rec.development = development;
@@ -105,7 +107,7 @@ class StatisticsTest : public ReportsTest {
 };
 
 TEST_F(StatisticsTest, OnlyStatisticsOfTheDevelopedSystemCount) {
-  const int gruppi = slotOf(101), quote = slotOf(117);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati), quote = slotOf(rec::kKindQuote);
   const auto withStat = [&](const char* name, const QString& item, int32_t flags, uint32_t bytes) {
     const QString p = element(gruppi, QString::fromLatin1(name));
     const StatInfoRec stat{5, flags};
@@ -187,7 +189,7 @@ TEST_F(StatisticsTest, TheOddsDistributionShowsTheHitsOrZeros) {
 }
 
 TEST_F(StatisticsTest, AHistoricalRunWaitsForTheEngineAndStoresNoResult) {
-  const QString cond = element(slotOf(105), QStringLiteral("Somma"));
+  const QString cond = element(slotOf(rec::kKindSomme), QStringLiteral("Somma"));
   ASSERT_TRUE(WriteSistemaFlags(doc(), QString(), 0, -1, 0));
   const CalcInfoRec before = ReadLastCalc(doc());
   EXPECT_TRUE(StatStoricoOfElement(cond, QStringLiteral("Somma")));
@@ -368,7 +370,7 @@ TEST_F(ReportEntriesTest, TheSummaryCountsThePrognosisSectionsAndTheirReducers) 
 
   // A prognosis from a file: its column file, or the archive when it names none.
   AppSettings().pathStorico = QStringLiteral("/archivio/storico.qst");
-  const QString f = element(slotOf(122), QStringLiteral("Da file"));
+  const QString f = element(slotOf(rec::kKindFileColonnari), QStringLiteral("Da file"));
   QByteArray data(12 + kPathField, '\0');
   ASSERT_TRUE(WriteItemBytes(doc(), f + QStringLiteral("\\data"), data.constData(), uint32_t(data.size())));
   sis().pronPath = f;

@@ -13,11 +13,13 @@
 #include "quintor/pronostico.h"
 #include "quintor/reports.h"
 #include "quintor/sistema.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/settings.h"
 
 #include <span>
 #include <vector>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -75,7 +77,7 @@ class RealEngineSummary : public ShellTest, public ::testing::WithParamInterface
 
 TEST_P(RealEngineSummary, EveryFigureIsTheOneTheEngineReported) {
   const bool reduced = GetParam().reduced;
-  const QString pron = element(120, QStringLiteral("Pronostico"));
+  const QString pron = element(rec::kKindPronostici, QStringLiteral("Pronostico"));
   TotogolPronosticoRec grid;
   for (uint8_t m : kDeveloped) grid.codes[m - 1] = 3;
   grid.development = 8;
@@ -83,7 +85,7 @@ TEST_P(RealEngineSummary, EveryFigureIsTheOneTheEngineReported) {
   ASSERT_EQ(WritePronAbilitato(doc(), pron), -1);
   sis().pronPath = pron;
 
-  const QString somme = element(105, QStringLiteral("Somma"));
+  const QString somme = element(rec::kKindSomme, QStringLiteral("Somma"));
   qc::SommeRec rec;
   rec.state = 1;
   rec.rangeCount = 1;

@@ -5,6 +5,7 @@
 #include "quintor/bindings.h"
 #include "quintor/calc.h"
 #include "quintor/document.h"
+#include "quintor/kinds.h"
 #include "quintor/pronostico.h"
 #include "quintor/sistema.h"
 
@@ -93,7 +94,7 @@ TEST_P(SistemaModes, ANewSystemHasItsFoldersItemsAndNodeAndBecomesCurrent) {
   EXPECT_EQ(node->childCount(), 21);
   EXPECT_EQ(NodeSlot(node->child(0)), 2);
   EXPECT_EQ(node->child(1)->text(0), QStringLiteral("Pronostici"));
-  EXPECT_EQ(KindNodeOf(node, 120), node->child(1));
+  EXPECT_EQ(KindNodeOf(node, shell::kKindPronostici), node->child(1));
   EXPECT_EQ(SistemaNodeOf(node->child(5)), node);
   EXPECT_EQ(tree_->currentItem(), node);
 }

@@ -15,7 +15,7 @@
 #include "quintor/statistics.h"
 #include "quintor/store.h"
 #include "quintor/clipbuffer.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "ui/clipboard.h"
@@ -29,6 +29,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -102,7 +104,7 @@ QByteArray infoBytes(int32_t slot, const QByteArray& name) {
 QByteArray dataBytes(int16_t state, const QByteArray& rest) { return QByteArray(reinterpret_cast<const char*>(&state), 2) + rest; }
 
 TEST_F(StoreTest, EachOperationLeavesTheItemsItShouldInTheFile) {
-  const int gruppi = slotOf(101), pron = slotOf(120);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati), pron = slotOf(rec::kKindPronostici);
   const QByteArray rest("\x05\x06\x07", 3);
   const QString longName = QStringLiteral("Un nome di trentacinque caratteri");  // 33 with the blanks
   const QString name35 = longName + QStringLiteral("xy");
@@ -266,7 +268,7 @@ TEST_F(StoreTest, TheStateBoxesFollowTheStateWord) {
 }
 
 TEST_F(StoreTest, AListOfEveryConditionKindLeavesOutOddsPrognosesAndExcludedKeys) {
-  const int gruppi = slotOf(101), somme = slotOf(105), quote = slotOf(117), pron = slotOf(120);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati), somme = slotOf(rec::kKindSomme), quote = slotOf(rec::kKindQuote), pron = slotOf(rec::kKindPronostici);
   const QString a = writeElement(doc(), gruppi, QStringLiteral("A"), 1);
   const QString b = writeElement(doc(), somme, QStringLiteral("B"), 2);
   writeElement(doc(), gruppi, QStringLiteral("C"), 0);
@@ -295,7 +297,7 @@ TEST_F(StoreTest, AListOfEveryConditionKindLeavesOutOddsPrognosesAndExcludedKeys
 }
 
 TEST_F(StoreTest, AnElementWhoseInfoCannotBeReadIsNotListed) {
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   const QString a = writeElement(doc(), gruppi, QStringLiteral("A"), 1);
   const QString noInfo = NewElementPath(doc(), gruppi);
   ASSERT_NE(Docstore().CreateFolder(doc(), ItemPath(noInfo).c_str(), nullptr), 0);
@@ -348,7 +350,7 @@ class StoreWindowTest : public ShellTest {
 };
 
 TEST_F(StoreWindowTest, AnElementThatCannotBeDeletedStaysInItsList) {
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   const QString keep = writeElement(doc(), gruppi, QStringLiteral("Resta"), 1);
   QTreeWidget* list = listOf(gruppi);
   ASSERT_EQ(list->topLevelItemCount(), 1);
@@ -360,8 +362,8 @@ TEST_F(StoreWindowTest, AnElementThatCannotBeDeletedStaysInItsList) {
 }
 
 TEST_F(StoreWindowTest, ConditionsTravelBetweenSystemsByClipboardAndDragWithoutTheirStatistics) {
-  const int gruppi = slotOf(101), somme = slotOf(105), link = slotOf(113), quote = slotOf(117),
-            pron = slotOf(120);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati), somme = slotOf(rec::kKindSomme), link = slotOf(rec::kKindLink), quote = slotOf(rec::kKindQuote),
+            pron = slotOf(rec::kKindPronostici);
   // The target already has a "Gruppo" of its own at the number the
   // source's will have.
   makeCurrent(first_);
@@ -416,7 +418,7 @@ TEST_F(StoreWindowTest, ConditionsTravelBetweenSystemsByClipboardAndDragWithoutT
 }
 
 TEST_F(StoreWindowTest, ACutWhoseCopyDoesNotFitTheBlockRemovesNothing) {
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   writeElement(doc(), gruppi, QStringLiteral("Primo"), 1);
   const QString big = writeElement(doc(), gruppi, QStringLiteral("Grande"), 1);
   writeElement(doc(), gruppi, QStringLiteral("Terzo"), 1);
@@ -450,7 +452,7 @@ TEST_F(StoreWindowTest, TheAnalysisEntriesOpenTheStatisticsOfTheSelectedElement)
     QWidget shown;
   } window;
   SetStatisticsWindowFactory([&window](bool) { return &window; });
-  const int somme = slotOf(105);
+  const int somme = slotOf(rec::kKindSomme);
   const QString p = writeElement(doc(), somme, QStringLiteral("Somma"), 1);
   QTreeWidget* list = listOf(somme);
   list->setCurrentItem(FindListItem(list, p));

@@ -4,35 +4,15 @@
 
 namespace quintcore::records {
 
-namespace {
-
-const ElementKindRow* ElementKind(int code) {
-  if (code < 100)
-    return nullptr;  // the tree's own rows are no element kinds
-  for (const ElementKindRow& row : kElementKinds) {
-    if (row.code == code)
-      return &row;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-int KindSlotOfCode(int code) {
-  const ElementKindRow* row = ElementKind(code);
-  return row ? row->slot : -1;
-}
+int KindSlotOfCode(int code) { return SlotOfKind(code); }
 
 int KindCodeOfSlot(int slot) {
-  for (const ElementKindRow& row : kElementKinds) {
-    if (row.slot == slot)
-      return row.code;
-  }
-  return -1;
+  const ElementKindRow* row = FindKindBySlot(slot);
+  return row ? row->code : -1;
 }
 
 const char* KindFolderName(int code) {
-  const ElementKindRow* row = ElementKind(code);
+  const ElementKindRow* row = FindKindByCode(code);
   return row ? row->name : nullptr;
 }
 

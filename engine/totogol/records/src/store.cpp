@@ -1,5 +1,7 @@
 #include "qcrecords/store.h"
 
+#include "qcrecords/scores.h"
+
 #include <algorithm>
 
 namespace quintcore::records {
@@ -194,81 +196,27 @@ bool ReadLinkTraPaths(uint32_t file, std::string_view element, int kindCode, Lin
 
 namespace {
 
-template <size_t N>
-void CopyScores(const uint8_t (&codes)[N], std::span<uint8_t> scores, size_t from) {
-  for (size_t i = 0; i < N && from + i < scores.size(); ++i)
-    scores[from + i] = codes[i];
-}
-
-template <class R>
-bool ScoresOf(uint32_t file, std::string_view element, EnumContext* ctx, std::span<uint8_t> scores,
-              size_t from) {
-  R rec;
-  if (!ReadRecord(file, element, kItemData, rec, ctx))
-    return false;
-  CopyScores(rec.scores, scores, from);
-  return true;
-}
-
-template <class R>
-bool ScoresWithRows(uint32_t file, std::string_view element, EnumContext* ctx,
-                    std::span<uint8_t> scores, int16_t& numConsec) {
-  R rec;
-  if (!ReadRecord(file, element, kItemData, rec, ctx))
-    return false;
-  CopyScores(rec.scores, scores, 0);
-  numConsec = rec.pconsCount;
-  return true;
-}
-
-// Range kinds: the code of range j at index j.
-template <class R>
-bool ScoresOfRanges(uint32_t file, std::string_view element, EnumContext* ctx,
-                    std::span<uint8_t> scores) {
-  R rec;
-  std::vector<RangeRec> ranges;
-  if (!ReadRecord(file, element, kItemData, rec, ctx))
-    return false;
-  if (rec.rangeCount <= 0)
-    return true;
-  const size_t n = std::min(scores.size(), static_cast<size_t>(rec.rangeCount));
-  if (!ReadRanges(file, element, static_cast<int>(n), ranges, ctx))
-    return false;
-  for (size_t j = 0; j < ranges.size(); ++j)
-    scores[j] = ranges[j].code;
-  return true;
-}
+// The engine's reading of an element: an item shorter than its record reads
+// as zeros past its end.
+struct EngineItemReader {
+  uint32_t file;
+  std::string_view element;
+  EnumContext* ctx;
+  template <class R>
+  bool Record(R& rec) {
+    return ReadRecord(file, element, kItemData, rec, ctx);
+  }
+  bool Ranges(int count, std::vector<RangeRec>& out) {
+    return ReadRanges(file, element, count, out, ctx);
+  }
+};
 
 }  // namespace
 
 bool RetrieveScores(uint32_t file, std::string_view element, int kindCode,
                     std::span<uint8_t> scores, int16_t& numConsec, EnumContext* ctx) {
-  std::fill(scores.begin(), scores.end(), uint8_t{0});
-  numConsec = 0;
-  bool read = false;
-  switch (kindCode) {
-    case kKindCadenza: read = ScoresOf<CadenzaRec>(file, element, ctx, scores, 0); break;
-    case kKindInterruzioni: read = ScoresOf<InterruzioniRec>(file, element, ctx, scores, 0); break;
-    case kKindSimmetrie: read = ScoresOf<SimmetrieRec>(file, element, ctx, scores, 0); break;
-    case kKindResti: read = ScoresOf<RestiRec>(file, element, ctx, scores, 0); break;
-    case kKindSequele: read = ScoresOf<SequeleRec>(file, element, ctx, scores, 0); break;
-    case kKindPresenzaDistanze:
-      read = ScoresOf<PresenzaDistanzeRec>(file, element, ctx, scores, 0);
-      break;
-    case kKindConsecutivi: read = ScoresOf<ConsecutiviRec>(file, element, ctx, scores, 1); break;
-    case kKindPari: read = ScoresWithRows<PariRec>(file, element, ctx, scores, numConsec); break;
-    case kKindPuntoAttrazione:
-      read = ScoresWithRows<PuntoAttrazioneRec>(file, element, ctx, scores, numConsec);
-      break;
-    case kKindDistanze: read = ScoresOfRanges<DistanzeRec>(file, element, ctx, scores); break;
-    case kKindSomme: read = ScoresOfRanges<SommeRec>(file, element, ctx, scores); break;
-    default: break;
-  }
-  if (!read) {
-    std::fill(scores.begin(), scores.end(), uint8_t{0});
-    numConsec = 0;
-  }
-  return read;
+  EngineItemReader reader{file, element, ctx};
+  return ReadKindScores(reader, kindCode, scores, numConsec);
 }
 
 namespace {

@@ -52,7 +52,7 @@ TEST(ElementKindsTest, SlotsAndCodes) {
   EXPECT_EQ(KindSlotOfCode(kKindFileColonnari), kSlotFileColonnari);
   EXPECT_EQ(KindSlotOfCode(kKindGruppiCondizionati), 5);
   EXPECT_EQ(KindSlotOfCode(kKindPosizioni), 22);
-  EXPECT_EQ(KindCodeOfSlot(4), 122);
+  EXPECT_EQ(KindCodeOfSlot(4), kKindFileColonnari);
   EXPECT_EQ(KindCodeOfSlot(17), kKindLink);
   EXPECT_EQ(KindCodeOfSlot(23), -1);
   EXPECT_EQ(KindSlotOfCode(111), -1);

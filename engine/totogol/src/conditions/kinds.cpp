@@ -43,6 +43,10 @@ constexpr KindRow kEngineKinds[] = {
     {kKindPosizioni, 259, 10, false, false, &CreatePlain<CCondPosizioni>},
 };
 
+// Keyed by the registry: one row for every condition kind.
+static_assert(CoversEachKindOnce(kEngineKinds, [](const KindRow& row) { return row.code; },
+                                 [](const ElementKindRow& k) { return k.role == KindRole::kCondition; }));
+
 }  // namespace
 
 std::span<const KindRow> EngineKinds() { return kEngineKinds; }

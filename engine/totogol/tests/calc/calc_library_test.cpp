@@ -158,8 +158,8 @@ class CalcLibraryTest : public test::DocTest {
     engine_ = std::make_unique<Engine>(handle_);
     ASSERT_TRUE(engine_->ok);
     // A system document holds every kind folder from its creation on.
-    for (int code = 101; code <= 125; ++code) {
-      if (const char* folder = KindFolderName(code)) {
+    for (const quintcore::records::ElementKindRow& kind : quintcore::records::kElementKinds) {
+      if (const char* folder = KindFolderName(kind.code)) {
         ASSERT_NE(CreateFolder(doc, folder, nullptr), 0) << folder;
       }
     }
@@ -176,7 +176,7 @@ class CalcLibraryTest : public test::DocTest {
 
   void Info(const std::string& element, int code, const std::string& name) {
     InfoItemRec info;
-    info.kindSlot = code == 120 ? 3 : KindSlotOfCode(code);
+    info.kindSlot = code == kKindPronostici ? kSlotPronostici : KindSlotOfCode(code);
     SetInfoName(info, name);
     ASSERT_TRUE(WriteInfoItem(doc, element, info));
   }
@@ -190,7 +190,7 @@ class CalcLibraryTest : public test::DocTest {
     for (auto [m, code] : others) grid[m - 1] = code;
     grid[30] = development;
     ASSERT_TRUE(WriteItemBytes(doc, ItemPath(element, "Pronostico"), grid, sizeof grid));
-    Info(element, 120, "Pronostico " + element);
+    Info(element, kKindPronostici, "Pronostico " + element);
   }
 
   void CurrentPrognosis(const std::string& element) {
@@ -215,7 +215,7 @@ class CalcLibraryTest : public test::DocTest {
   void Somme(const std::string& element, const char* range, int16_t state = 1) {
     SommeRec rec;
     rec.state = state;
-    OneRange(element, rec, range, 105, "Somma");
+    OneRange(element, rec, range, kKindSomme, "Somma");
   }
 
   // Accepts a longest run of consecutive numbers in [1, most].
@@ -225,14 +225,14 @@ class CalcLibraryTest : public test::DocTest {
     rec.state = state;
     for (int s = 1; s <= 8; ++s) rec.scores[s - 1] = s <= most ? kRecCodeStar : kRecCodeNone;
     ASSERT_TRUE(WriteCondition(doc, element, rec));
-    Info(element, 116, "Consecutivi");
+    Info(element, kKindConsecutivi, "Consecutivi");
   }
 
   // Largest gap between neighbours in the range.
   void DistanzeMassima(const std::string& element, const char* range) {
     DistanzeRec rec;
     rec.type = 1;
-    OneRange(element, rec, range, 103, "Distanze");
+    OneRange(element, rec, range, kKindDistanze, "Distanze");
   }
 
   // The document is the engine's from here on (exclusive sharing).
@@ -320,7 +320,7 @@ class CalcLibraryTest : public test::DocTest {
     std::vector<uint8_t> data(299, 0);
     file.copy(reinterpret_cast<char*>(data.data()) + 12, 254);
     ASSERT_TRUE(WriteItemBytes(doc, ItemPath(element, "data"), data.data(), data.size()));
-    Info(element, 122, "Da file");
+    Info(element, kKindFileColonnari, "Da file");
   }
 
   // A calculation kept in the document as a saved system carries it: the
@@ -822,8 +822,8 @@ TEST(CalcLibraryUnload, UnloadDuringARunJoinsTheWorker) {
         if (!mkdtemp(dir)) _exit(2);
         const std::string path = std::string(dir) + "/s.qsy";
         uint32_t doc = CreateXFile(path.c_str());
-        for (int code = 101; code <= 125; ++code)
-          if (const char* folder = KindFolderName(code)) CreateFolder(doc, folder, nullptr);
+        for (const quintcore::records::ElementKindRow& kind : quintcore::records::kElementKinds)
+          if (const char* folder = KindFolderName(kind.code)) CreateFolder(doc, folder, nullptr);
         CreateFolder(doc, "Pronostici", nullptr);
         CreateFolder(doc, "Pronostici\\1.120", nullptr);
         uint8_t grid[31] = {};

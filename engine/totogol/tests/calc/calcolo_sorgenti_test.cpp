@@ -21,8 +21,8 @@ class SorgentiTest : public quintcore::test::PronDocTest {
  protected:
   void SetUp() override {
     PronDocTest::SetUp();
-    for (int code = 101; code <= 125; ++code) {
-      if (const char* folder = KindFolderName(code)) {
+    for (const quintcore::records::ElementKindRow& kind : quintcore::records::kElementKinds) {
+      if (const char* folder = KindFolderName(kind.code)) {
         ASSERT_NE(CreateFolder(doc, folder, nullptr), 0);
       }
     }

@@ -251,8 +251,8 @@ class SistemaTest : public test::PronDocTest {
   void SetUp() override {
     PronDocTest::SetUp();
     // A system document holds every kind folder from its creation on.
-    for (int code = 101; code <= 125; ++code) {
-      if (const char* folder = records::KindFolderName(code)) {
+    for (const quintcore::records::ElementKindRow& kind : quintcore::records::kElementKinds) {
+      if (const char* folder = records::KindFolderName(kind.code)) {
         ASSERT_NE(CreateFolder(doc, folder, nullptr), 0);
       }
     }

@@ -80,7 +80,7 @@ TEST_F(PronosticoTest, ReadsTheCurrentGridWithItsSections) {
   EXPECT_EQ(p.GetCaption(), std::string(30, 'P'));  // a full name is read whole
   EXPECT_EQ(p.GetType(), kPronGridRow);
   EXPECT_EQ(p.GetNumber(), 5);
-  EXPECT_EQ(p.GetKindCode(), 120);
+  EXPECT_EQ(p.GetKindCode(), records::kKindPronostici);
   EXPECT_TRUE(p.isPrognosis());
   EXPECT_TRUE(p.hasSections());
   EXPECT_TRUE(p.hasIntegral());
@@ -98,7 +98,7 @@ TEST_F(PronosticoTest, ReadsTheCurrentGridWithItsSections) {
   EXPECT_EQ(info.cells, 30);
   EXPECT_EQ(info.kindRow, 3);
   EXPECT_EQ(info.number, 5);
-  EXPECT_EQ(info.kindCode, 120);
+  EXPECT_EQ(info.kindCode, records::kKindPronostici);
   EXPECT_EQ(info.enabled, 1);
   EXPECT_EQ(info.statistical, 0);
   EXPECT_EQ(std::string(info.title), std::string(30, 'P'));
@@ -178,7 +178,7 @@ TEST_F(PronosticoTest, PrognosisFromAFileShowsOnlyTheMatches) {
   CondBoxInfoRec info;
   p.GetBoxInfo(info);
   EXPECT_STREQ(info.kindName, "Pronostico da file");
-  EXPECT_EQ(info.kindCode, 122);
+  EXPECT_EQ(info.kindCode, records::kKindFileColonnari);
   EXPECT_EQ(Row(p, 1).empty, 0);
   EXPECT_STREQ(Row(p, 3).cells[0], " -    ");  // missing "Concorso": only the separator
   for (int r = 4; r <= 5; ++r) {

@@ -229,7 +229,7 @@ TEST(CondizioneTest, BoxRows) {
   EXPECT_EQ(info.cells, 11);
   EXPECT_EQ(info.kindRow, -1);
   EXPECT_EQ(info.number, 14);
-  EXPECT_EQ(info.kindCode, 108);
+  EXPECT_EQ(info.kindCode, records::kKindPari);
   EXPECT_EQ(info.enabled, 1);
   EXPECT_EQ(info.statistical, 0);
   EXPECT_EQ(info.zero, 0u);

@@ -167,11 +167,11 @@ TEST_F(CondListExportsTest, WalksThePrognosisAndEveryBox) {
   // boxes of one condition.
   const auto seen = Walk(rec);
   ASSERT_EQ(seen.size(), 43u);
-  EXPECT_EQ(seen[0], std::make_tuple(0, 0, 108, 6));
+  EXPECT_EQ(seen[0], std::make_tuple(0, 0, int{records::kKindPari}, 6));
   for (int k = 1; k <= 40; ++k)
-    EXPECT_EQ(std::get<2>(seen[static_cast<size_t>(k)]), 102) << k;
-  EXPECT_EQ(seen[41], std::make_tuple(41, 0, 112, 7));
-  EXPECT_EQ(seen[42], std::make_tuple(41, 1, 112, 7));
+    EXPECT_EQ(std::get<2>(seen[static_cast<size_t>(k)]), int{records::kKindCadenza}) << k;
+  EXPECT_EQ(seen[41], std::make_tuple(41, 0, int{records::kKindTra}, 7));
+  EXPECT_EQ(seen[42], std::make_tuple(41, 1, int{records::kKindTra}, 7));
 
   CondIndexRec tra{41, 1};
   ASSERT_NE(lib_.getCondAt(&rec, &tra), 0u);

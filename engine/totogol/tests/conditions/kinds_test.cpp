@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "conditions/cond_lista.h"
+#include "qcrecords/kind_records.h"
 #include "test_doc.h"
 #include "test_kinds.h"
 
@@ -15,27 +16,9 @@ namespace {
 using namespace records;
 
 size_t StoredSize(int code) {
-  switch (code) {
-    case kKindGruppiCondizionati: return GruppiCondRec::kSize;
-    case kKindCadenza: return CadenzaRec::kSize;
-    case kKindDistanze: return DistanzeRec::kSize;
-    case kKindInterruzioni: return InterruzioniRec::kSize;
-    case kKindSomme: return SommeRec::kSize;
-    case kKindSimmetrie: return SimmetrieRec::kSize;
-    case kKindResti: return RestiRec::kSize;
-    case kKindPari: return PariRec::kSize;
-    case kKindSequele: return SequeleRec::kSize;
-    case kKindPresenzaDistanze: return PresenzaDistanzeRec::kSize;
-    case kKindTra:
-    case kKindLink: return LinkTraRec::kSize;
-    case kKindRecuperi:
-    case kKindXLink: return RecuperiRec::kSize;
-    case kKindConsecutivi: return ConsecutiviRec::kSize;
-    case kKindGrupCondMultipli: return GrupCondMultRec::kSize;
-    case kKindPuntoAttrazione: return PuntoAttrazioneRec::kSize;
-    case kKindPosizioni: return PosizioniRec::kSize;
-    default: return 0;
-  }
+  size_t size = 0;
+  WithKindRecord(code, [&](auto r) { size = decltype(r)::kSize; });
+  return size;
 }
 
 TEST(KindTableTest, EveryKindReadsWithinItsStoredRecord) {
@@ -52,8 +35,33 @@ TEST(KindTableTest, EveryKindReadsWithinItsStoredRecord) {
   EXPECT_EQ(EngineKinds().size(), 18u);
   EXPECT_EQ(orders.size(), 17u);  // Tra and Link share their place
   // The kinds that are no conditions have no row.
-  for (int code : {111, 114, 117, 118, 120, 121, 122})
+  for (int code : {111, 114, int{kKindQuote}, 118, int{kKindPronostici}, 121, int{kKindFileColonnari}})
     EXPECT_EQ(FindKind(EngineKinds(), code), nullptr) << code;
+}
+
+// The engine's table is keyed by the registry: every condition kind has one
+// row, and a row's lists are those its record counts.
+TEST(KindTableTest, EveryConditionOfTheRegistryHasOneRow) {
+  size_t conditions = 0;
+  for (const ElementKindRow& kind : kElementKinds) {
+    SCOPED_TRACE(kind.code);
+    int rows = 0;
+    for (const KindRow& row : EngineKinds())
+      rows += row.code == kind.code ? 1 : 0;
+    if (kind.role != KindRole::kCondition) {
+      EXPECT_EQ(rows, 0);
+      continue;
+    }
+    ++conditions;
+    ASSERT_EQ(rows, 1);
+    const KindRow* row = FindKind(EngineKinds(), kind.code);
+    WithKindRecord(kind.code, [&](auto r) {
+      constexpr Companion companion = decltype(r)::kCompanion;
+      EXPECT_EQ(row->hasPCons, companion == Companion::kPCons);
+      EXPECT_EQ(row->hasRanges, companion == Companion::kRange || companion == Companion::kMembers);
+    });
+  }
+  EXPECT_EQ(EngineKinds().size(), conditions);
 }
 
 TEST(KindTableTest, FactoryGoesByTheCodeAfterTheLastPoint) {

@@ -39,8 +39,8 @@ class PassesRunTest : public records::test::DocTest {
  protected:
   void SetUp() override {
     DocTest::SetUp();
-    for (int code = 101; code <= 125; ++code)
-      if (const char* folder = KindFolderName(code)) {
+    for (const quintcore::records::ElementKindRow& kind : quintcore::records::kElementKinds)
+      if (const char* folder = KindFolderName(kind.code)) {
         ItemHandle h{};
         if (OpenFolder(doc, folder, 0, &h))
           CloseFolder(&h);
@@ -249,7 +249,7 @@ TEST_F(PassesRunTest, ReuseSkipsTheDevelopment) {
   SetFieldText(r.text, "1-2");  // no column of 8 numbers sums so little
   ASSERT_TRUE(WriteCondition(doc, "Somme\\2.105", rec, std::span<const RangeRec>(&r, 1)));
   InfoItemRec info;
-  info.kindSlot = KindSlotOfCode(105);
+  info.kindSlot = KindSlotOfCode(kKindSomme);
   SetInfoName(info, "Somma");
   ASSERT_TRUE(WriteInfoItem(doc, "Somme\\2.105", info));
   Release();

@@ -29,8 +29,8 @@ class PronEditor : public QWidget {
 
 // The editors of the two prognosis kinds; either may be missing.
 struct PronEditors {
-  PronEditor* grid = nullptr;  // kind 120
-  PronEditor* file = nullptr;  // kind 122
+  PronEditor* grid = nullptr;  // Pronostici
+  PronEditor* file = nullptr;  // File Colonnari
 };
 void SetPronEditors(const PronEditors& editors);
 PronEditors GetPronEditors();

@@ -3,6 +3,8 @@
 // grids, the value of a test column and the odds elements of a system.
 #pragma once
 
+#include "qcrecords/kinds.h"
+
 #include "quintor/oddskeys.h"
 #include "quintor/statistics.h"
 
@@ -17,8 +19,8 @@ class QListWidget;
 
 namespace quintor {
 
-inline constexpr int kQuoteKind = 117;
-inline constexpr char kQuoteFolder[] = "Quote";
+inline constexpr int kQuoteKind = quintcore::records::kKindQuote;
+inline constexpr const char* kQuoteFolder = quintcore::records::kElementKinds[quintcore::records::kSlotQuote].name;
 inline constexpr uint8_t kQuoteNotGiven = 255;
 inline constexpr int kMatches = 30;
 

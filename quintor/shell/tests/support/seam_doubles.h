@@ -6,7 +6,7 @@
 #pragma once
 
 #include "quintor/seams.h"
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 
 #include <QString>
 #include <QStringList>

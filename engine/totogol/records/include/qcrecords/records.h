@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "enginecommon/element_records.h"
+#include "qcrecords/kinds.h"
 #include "qcrecords/layout.h"
 
 namespace quintcore::records {
@@ -29,71 +30,6 @@ inline constexpr char kItemStatInfo[] = "StatInfo";
 inline constexpr char kItemStat[] = "Stat";
 inline constexpr char kItemHStatInfo[] = "HStatInfo";
 inline constexpr char kItemHStat[] = "HStat";
-
-// Kind codes: the number after the point of an element name.
-enum KindCode : int16_t {
-  kKindGruppiCondizionati = 101,
-  kKindCadenza = 102,
-  kKindDistanze = 103,
-  kKindInterruzioni = 104,
-  kKindSomme = 105,
-  kKindSimmetrie = 106,
-  kKindResti = 107,
-  kKindPari = 108,
-  kKindSequele = 109,
-  kKindPresenzaDistanze = 110,
-  kKindTra = 112,
-  kKindLink = 113,
-  kKindRecuperi = 115,
-  kKindConsecutivi = 116,
-  kKindQuote = 117,
-  kKindXLink = 119,
-  kKindPronostici = 120,
-  kKindFileColonnari = 122,
-  kKindGrupCondMultipli = 123,
-  kKindPuntoAttrazione = 124,
-  kKindPosizioni = 125,
-};
-
-// The rows of the main program's element-kind table that are in use. The
-// slot is what an element's "info" item stores; slots never move (the
-// engine reads slot 3 as a prognosis grid).
-struct ElementKindRow {
-  int16_t slot;
-  int16_t code;
-  const char* name;  // display name and kind folder
-};
-
-inline constexpr int kKindSlots = 31;
-inline constexpr int16_t kSlotQuote = 2;
-inline constexpr int16_t kSlotPronostici = 3;
-inline constexpr int16_t kSlotFileColonnari = 4;
-
-inline constexpr ElementKindRow kElementKinds[] = {
-    {0, 0, "Sistemi Condizionati"},
-    {1, 1, "Sistemi condizionati"},
-    {2, kKindQuote, "Quote"},
-    {3, kKindPronostici, "Pronostici"},
-    {4, kKindFileColonnari, "File Colonnari"},
-    {5, kKindGruppiCondizionati, "Gruppi Condizionati"},
-    {6, kKindCadenza, "Cadenza"},
-    {7, kKindSimmetrie, "Simmetrie"},
-    {8, kKindInterruzioni, "Interruzioni"},
-    {9, kKindSomme, "Somme"},
-    {10, kKindDistanze, "Distanze"},
-    {11, kKindPresenzaDistanze, "Presenza distanze"},
-    {12, kKindResti, "Resti"},
-    {13, kKindPari, "Pari"},
-    {14, kKindConsecutivi, "Consecutivi"},
-    {15, kKindSequele, "Sequele"},
-    {16, kKindTra, "Tra"},
-    {17, kKindLink, "Link"},
-    {18, kKindRecuperi, "Recuperi"},
-    {19, kKindXLink, "X-Link"},
-    {20, kKindGrupCondMultipli, "Grup. Cond. Multipli"},
-    {21, kKindPuntoAttrazione, "Punto di Attrazione"},
-    {22, kKindPosizioni, "Posizioni"},
-};
 
 // The slot of an element kind (codes 101..125), -1 for any other code.
 int KindSlotOfCode(int code);

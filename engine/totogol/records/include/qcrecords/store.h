@@ -182,14 +182,8 @@ bool ReadLinkTraPaths(uint32_t file, std::string_view element, int kindCode, Lin
                       std::vector<RangeRec>& ranges, std::vector<std::string>& paths,
                       EnumContext* ctx = nullptr);
 
-// The score codes of a score-table condition as the editors' RetrieveScores
-// give them (kinds 102, 104, 106, 107, 108, 109, 110, 116, 124; and 103,
-// 105, whose codes are those of their ranges): the whole of scores is
-// cleared first, then the record's codes are copied from index 0
-// (Consecutivi from index 1, so that index v stands for the value v);
-// numConsec is the record's pconsCount for Pari and Punto di Attrazione, 0
-// otherwise. False, with everything cleared, when the record cannot be
-// read or the kind is none of these.
+// The score codes of a condition as the editors read them
+// (ReadKindScores, scores.h), through the engine's reading of the items.
 bool RetrieveScores(uint32_t file, std::string_view element, int kindCode,
                     std::span<uint8_t> scores, int16_t& numConsec, EnumContext* ctx = nullptr);
 // rangeCount of a Distanze or Somme element; 0 when unreadable.

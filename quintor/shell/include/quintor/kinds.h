@@ -1,9 +1,9 @@
-// The element kinds of a system document and the keys of the tree nodes.
-//
-// A kind's slot in the table is stored in every element's "info" item and
-// read by the engine (slot 3 is a prognosis grid), so the slots are part of
-// the document format and never move.
+// The element kinds of a system document as the tree and the list show
+// them, by slot, made from the one registry (qcrecords/kinds.h), and the
+// keys of the tree nodes.
 #pragma once
+
+#include "qcrecords/kinds.h"
 
 #include <QString>
 
@@ -14,13 +14,13 @@ class QComboBox;
 
 namespace shell {
 
-inline constexpr int kKindSlots = 31;
+using quintcore::records::kKindSlots;
 
-inline constexpr int16_t kKindQuote = 117;
-inline constexpr int16_t kKindPronostici = 120;
-inline constexpr int16_t kKindFileColonnari = 122;
-inline constexpr int16_t kKindTra = 112;
-inline constexpr int16_t kKindLink = 113;
+using quintcore::records::kKindFileColonnari;
+using quintcore::records::kKindLink;
+using quintcore::records::kKindPronostici;
+using quintcore::records::kKindQuote;
+using quintcore::records::kKindTra;
 
 struct ElementKindRec {
   const char* name = "";      // folder name in the document and shown name

@@ -1,4 +1,4 @@
-#include "shell/kinds.h"
+#include "quintor/kinds.h"
 #include "ui/prompt.h"
 
 #include <QComboBox>
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+namespace rec = quintcore::records;
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST(Kinds, TheTableHoldsItsThirtyOneSlotsExactly) {
 }
 
 TEST(Kinds, LookupsAndKindTests) {
-  EXPECT_EQ(shell::FindKindSlot(1, 120), 3);
+  EXPECT_EQ(shell::FindKindSlot(1, rec::kKindPronostici), 3);
   EXPECT_EQ(shell::FindKindSlot(1, 0), 0);
   EXPECT_EQ(shell::FindKindSlot(1, 999), -1);
   EXPECT_EQ(shell::FindKindSlot(0, 0), 23);  // the first empty slot
@@ -90,7 +92,7 @@ TEST(Kinds, LookupsAndKindTests) {
 // neither a row nor a name.
 TEST(Kinds, ASlotOutsideTheTableHasNoRow) {
   ASSERT_NE(shell::KindRow(3), nullptr);
-  EXPECT_EQ(shell::KindRow(3)->kindCode, 120);
+  EXPECT_EQ(shell::KindRow(3)->kindCode, rec::kKindPronostici);
   EXPECT_EQ(shell::KindRow(shell::kKindSlots - 1), &shell::ElementKinds().back());
   for (int slot : {-1, shell::kKindSlots, 32767}) {
     EXPECT_EQ(shell::KindRow(slot), nullptr) << slot;
