@@ -35,8 +35,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtEndian>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -177,7 +180,7 @@ enum class Reach {
   LessLists, // a list window closes
   View,      // the current list shows in that view (0 to 3)
   Clipboard, // the clipboard holds elements
-  Pasted,    // the list holds one element more
+  Pasted,    // the list holds one element more (or that many)
   Quiet,     // the list changes in place, nothing is asked
   Pdf,       // the print dialog asks and the job lands in its PDF file
   Tabulato,  // as Pdf, and the pages list the system's columns
@@ -309,6 +312,10 @@ class Wiring : public ::testing::Test {
       return;
     }
     ASSERT_TRUE(a->isEnabled());
+    // A toolbar's entry is pressed on its button.
+    QToolButton* button = nullptr;
+    for (QObject* o : a->associatedObjects())
+      if (auto* bar = qobject_cast<QToolBar*>(o)) button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
     if (row.answer != ui::Answer::None) prompts_.answer(row.answer);
     const QString pdf = file(QString::fromLatin1(row.entry) + QStringLiteral(".pdf"));
     if (row.reach == Reach::Pdf || row.reach == Reach::Tabulato)
@@ -330,7 +337,10 @@ class Wiring : public ::testing::Test {
     const size_t before = prompts_.records().size();
     const int listsBefore = quintor::ListWindowCount();
     const QStringList startedBefore = started_;
-    a->trigger();
+    if (button != nullptr)
+      button->click();
+    else
+      a->trigger();
     for (QWidget* w : QApplication::allWidgets())
       if (w->isVisible() && w->isWindow() && !IsProgramWindow(w)) seen_.insert(w->objectName());
     std::vector<ScriptedPrompts::Record> fresh(prompts_.records().begin() + qsizetype(before), prompts_.records().end());
@@ -385,7 +395,8 @@ class Wiring : public ::testing::Test {
         EXPECT_TRUE(shell::ClipboardHasElements()) << row.entry;
         break;
       case Reach::Pasted:
-        EXPECT_EQ(list()->ListView1->topLevelItemCount(), itemsBefore + 1) << row.entry << " reached: " << got;
+        EXPECT_EQ(list()->ListView1->topLevelItemCount(), itemsBefore + (what.isEmpty() ? 1 : what.toInt()))
+            << row.entry << " reached: " << got;
         break;
       case Reach::Quiet:
         EXPECT_TRUE(fresh.empty()) << row.entry << " reached: " << got;
@@ -628,6 +639,93 @@ TEST_F(Wiring, ListWindowMenusReachTheirWindowsAndReports) {
   press(main_, {"MQuit", Reach::Quiet});
   EXPECT_FALSE(main_->isVisible());
   std::cout << "list window entries reached: " << reached + 2 << "\n";
+}
+
+// The list's menu as the tree shows it, on the Somme node: the whole kind
+// is meant, and the system can be closed from there.
+const Row kTreeRows[] = {
+    {"MBackOpen", Reach::Hidden},
+    {"MBackNavigate", Reach::Hidden},
+    {"MBackPron", Reach::Hidden},
+    {"MBackNew", Reach::Window, "FSomma"},
+    {"MBackCopy", Reach::Clipboard},
+    {"MBackPaste", Reach::Pasted},
+    // The confirmation is left with no choice: nothing is deleted.
+    {"MBackCancel", Reach::Dialog, "FConfirm"},
+    {"MBackDisable", Reach::Quiet},
+    {"MBackStatistico", Reach::Quiet},
+    {"MBackEnable", Reach::Quiet},
+    {"MBackSelectAll", Reach::Quiet},
+    {"MBackViewer", Reach::Window, "Viewer"},
+    // The kind's two elements go and come back.
+    {"MBackCut", Reach::Clipboard},
+    {"MBackPaste", Reach::Pasted, "2"},
+};
+
+// The main window's toolbar, on the system with every kind.
+const Row kToolbarRows[] = {
+    {"TBStat", Reach::Hidden},
+    // Which report to print is asked first (left here with no choice).
+    {"TBPreview", Reach::Dialog, "FPrintWhat"},
+    {"TBPrint", Reach::Dialog, "FPrintWhat"},
+    {"TBCalc", Reach::Calculated},
+    {"TBSave", Reach::Quiet},
+    {"TBCopy", Reach::Clipboard},
+    {"TBPaste", Reach::Pasted},
+    {"TBCut", Reach::Clipboard},
+    {"TBLrgIcon", Reach::View, "0"},
+    {"TBSmallIcon", Reach::View, "1"},
+    {"TBList", Reach::View, "2"},
+    {"TBDetails", Reach::View, "3"},
+    {"TBHelp", Reach::Message, "La guida in linea non è installata"},
+};
+
+TEST_F(Wiring, TreeMenuAndToolbarReachTheirWindows) {
+  start({makeSystem()});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(list(), nullptr);
+  QTreeWidget* tree = main_->TreeView;
+  const int somme = shell::FindKindSlot(1, rec::kKindSomme);
+  QTreeWidgetItem* node = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr && node == nullptr; ++it)
+    if (quintor::NodeSlot(*it) == somme) node = *it;
+  ASSERT_NE(node, nullptr);
+  int reached = 0;
+  const auto rightClick = [&] {
+    tree->scrollToItem(node);
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  };
+  for (const Row& row : kTreeRows) {
+    SCOPED_TRACE(row.entry);
+    rightClick();
+    ASSERT_EQ(list()->tag(), QString::number(somme));
+    press(list(), row);
+    closeWindows();
+    ++reached;
+  }
+  for (const Row& row : kToolbarRows) {
+    SCOPED_TRACE(row.entry);
+    quintor::SetListWindowKind(list(), somme);
+    if (QTreeWidgetItem* item = list()->ListView1->topLevelItem(0)) {
+      list()->ListView1->setCurrentItem(item);
+      item->setSelected(true);
+      list()->ListView1->setFocus();
+    }
+    press(main_, row);
+    closeWindows();
+    ++reached;
+  }
+  // Chiudi sistema from the tree closes the system and its list windows;
+  // the toolbar's first buttons then make a system and open one.
+  rightClick();
+  press(list(), {"MBackClose", Reach::LessLists});
+  EXPECT_EQ(quintor::CurrentSystem().sisHandle, 0u);
+  press(main_, {"TBNew", Reach::NewList});
+  closeWindows();
+  press(main_, {"TBOpen", Reach::OpenFile});
+  std::cout << "tree menu and toolbar entries reached: " << reached + 3 << "\n";
 }
 
 }  // namespace
