@@ -2,6 +2,7 @@
 // element of every kind: every editor, menu entry and report is reached
 // from what the user presses, so a wire left out fails here, not at run
 // time.
+#include "engine_system.h"
 #include "qcrecords/records.h"
 #include "qcrecords/store.h"
 #include "quintor/bindings.h"
@@ -13,9 +14,11 @@
 #include "quintor/globals.h"
 #include "quintor/mainseq.h"
 #include "quintor/pronostico.h"
+#include "quintor/records.h"
 #include "quintor/sistema.h"
 #include "quintor/tools.h"
 #include "quintor/wiring.h"
+#include "pdftext.h"
 #include "quintor/kinds.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
@@ -25,16 +28,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtEndian>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -75,34 +85,87 @@ constexpr KindEditor kKindEditors[] = {
 };
 
 // A condition of the kind as a new one is stored: the record with nothing
-// counted in it.
-template <class R>
-bool WriteEmpty(uint32_t doc, const std::string& element) {
-  return rec::WriteRecord(doc, element, "data", R{});
+// counted in it. The engine cannot read every kind so.
+bool WriteEmptySequele(uint32_t doc, const std::string& element) {
+  return rec::WriteRecord(doc, element, "data", rec::SequeleRec{});
 }
 
-bool WriteEmptyCondition(uint32_t doc, int code, const std::string& element) {
+// The one range of the kinds that count ranges: the engine reads their
+// range item even when it counts none.
+rec::RangeRec OneRange() {
+  rec::RangeRec range;
+  range.code = 1;
+  rec::SetFieldText(range.text, "0-9");
+  return range;
+}
+
+// A record of the kind the engine reads, switched off: the columns stay
+// those of the engine system's prognosis and conditions.
+template <class R>
+bool WriteOff(uint32_t doc, const std::string& element, R r = R{}) {
+  r.state = 0;
+  if constexpr (R::kCompanion == rec::Companion::kNone) {
+    return rec::WriteCondition(doc, element, r);
+  } else if constexpr (R::kCompanion == rec::Companion::kRange) {
+    r.rangeCount = 1;
+    const rec::RangeRec range = OneRange();
+    return rec::WriteCondition(doc, element, r, std::span<const rec::RangeRec>(&range, 1));
+  } else {
+    return rec::WriteCondition(doc, element, r, std::span<const rec::PConsRec>());
+  }
+}
+
+bool WriteOffCondition(uint32_t doc, int code, const std::string& element, const QString& groups) {
   switch (code) {
-    case rec::kKindGruppiCondizionati: return WriteEmpty<rec::GruppiCondRec>(doc, element);
-    case rec::kKindGrupCondMultipli: return WriteEmpty<rec::GrupCondMultRec>(doc, element);
+    case rec::kKindGruppiCondizionati: return WriteOff<rec::GruppiCondRec>(doc, element);
+    case rec::kKindGrupCondMultipli: {
+      rec::GrupCondMultRec r;
+      const QByteArray path = groups.toLocal8Bit();
+      std::memcpy(r.columnFile, path.constData(), std::min(size_t(path.size()), rec::GrupCondMultRec::kPathLength));
+      return WriteOff(doc, element, r);
+    }
     case rec::kKindRecuperi:
-    case rec::kKindXLink: return WriteEmpty<rec::RecuperiRec>(doc, element);
-    case rec::kKindCadenza: return WriteEmpty<rec::CadenzaRec>(doc, element);
-    case rec::kKindDistanze: return WriteEmpty<rec::DistanzeRec>(doc, element);
-    case rec::kKindInterruzioni: return WriteEmpty<rec::InterruzioniRec>(doc, element);
-    case rec::kKindSomme: return WriteEmpty<rec::SommeRec>(doc, element);
-    case rec::kKindSimmetrie: return WriteEmpty<rec::SimmetrieRec>(doc, element);
-    case rec::kKindResti: return WriteEmpty<rec::RestiRec>(doc, element);
-    case rec::kKindPari: return WriteEmpty<rec::PariRec>(doc, element);
-    case rec::kKindSequele: return WriteEmpty<rec::SequeleRec>(doc, element);
-    case rec::kKindPresenzaDistanze: return WriteEmpty<rec::PresenzaDistanzeRec>(doc, element);
-    case rec::kKindConsecutivi: return WriteEmpty<rec::ConsecutiviRec>(doc, element);
-    case rec::kKindPuntoAttrazione: return WriteEmpty<rec::PuntoAttrazioneRec>(doc, element);
-    case rec::kKindPosizioni: return WriteEmpty<rec::PosizioniRec>(doc, element);
+    case rec::kKindXLink: return WriteOff<rec::RecuperiRec>(doc, element);
+    case rec::kKindCadenza: return WriteOff<rec::CadenzaRec>(doc, element);
+    case rec::kKindDistanze: return WriteOff<rec::DistanzeRec>(doc, element);
+    case rec::kKindInterruzioni: return WriteOff<rec::InterruzioniRec>(doc, element);
+    case rec::kKindSimmetrie: return WriteOff<rec::SimmetrieRec>(doc, element);
+    case rec::kKindResti: return WriteOff<rec::RestiRec>(doc, element);
+    case rec::kKindSequele: {
+      rec::SequeleRec r;
+      r.pattern[0] = '*';
+      return WriteOff(doc, element, r);
+    }
+    case rec::kKindPresenzaDistanze: return WriteOff<rec::PresenzaDistanzeRec>(doc, element);
+    case rec::kKindConsecutivi: return WriteOff<rec::ConsecutiviRec>(doc, element);
+    case rec::kKindPuntoAttrazione: return WriteOff<rec::PuntoAttrazioneRec>(doc, element);
+    case rec::kKindPosizioni: return WriteOff<rec::PosizioniRec>(doc, element);
     case rec::kKindTra:
-    case rec::kKindLink: return rec::WriteLinkTra(doc, element, code, rec::LinkTraRec{}, {}, {});
+    case rec::kKindLink: {
+      rec::LinkTraRec r;
+      r.state = 0;
+      r.rangeCount = 1;
+      const rec::RangeRec range = OneRange();
+      return rec::WriteLinkTra(doc, element, code, r, std::span<const rec::RangeRec>(&range, 1), {});
+    }
   }
   return false;
+}
+
+// A column file of one column: the one group a Grup. Cond. Multipli reads.
+QString WriteGroupsFile(const QString& path) {
+  enginecommon::ColumnFileHeader h = quintor::ColonnareHeaderImage();
+  h.Init(quintor::kMagicColonnare);
+  h.setNumbers(8);
+  h.setCount(1);
+  h.setColumns(1);
+  QByteArray bytes(reinterpret_cast<const char*>(h.bytes()), qsizetype(h.kSize));
+  const uint32_t numbers1to8 = qToLittleEndian(uint32_t{0xFF});
+  bytes.append(reinterpret_cast<const char*>(&numbers1to8), 4).append('\0');
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  return path;
 }
 
 // What pressing an entry leaves.
@@ -117,9 +180,12 @@ enum class Reach {
   LessLists, // a list window closes
   View,      // the current list shows in that view (0 to 3)
   Clipboard, // the clipboard holds elements
-  Pasted,    // the list holds one element more
+  Pasted,    // the list holds one element more (or that many)
   Quiet,     // the list changes in place, nothing is asked
   Pdf,       // the print dialog asks and the job lands in its PDF file
+  Tabulato,  // as Pdf, and the pages list the system's columns
+  Calculated, // the progress window shows the run end with the system's columns
+  Written,   // the file of that name in the test's folder is written
   Printer,   // the print dialog asks (cancelled here)
   Disabled,  // the entry is disabled when its menu drops down
   Hidden,    // the entry is not shown and does nothing
@@ -176,22 +242,20 @@ class Wiring : public ::testing::Test {
     const uint32_t doc = quintor::CurrentSystem().sisHandle;
     EXPECT_NE(doc, 0u);
     const QByteArray zeros(4096, '\0');
+    // The prognosis, Somme and Pari the engine calculates with.
+    qtest::WriteEngineElements(doc);
+    const QString groups = WriteGroupsFile(file(QStringLiteral("gruppi.qcf")));
     for (const KindEditor& k : kKindEditors) {
+      if (k.code == rec::kKindPronostici || k.code == rec::kKindSomme || k.code == rec::kKindPari) continue;
       const int slot = shell::FindKindSlot(1, k.code);
       const QString element = quintor::NewElementPath(doc, slot);
       EXPECT_NE(quintor::Docstore().CreateFolder(doc, quintor::ItemPath(element).c_str(), nullptr), 0);
       EXPECT_TRUE(quintor::WriteInfoItem(doc, element, quintor::MakeInfoItem(slot, QString::fromLatin1(k.window))));
       if (shell::IsConditionKind(k.code)) {
-        EXPECT_TRUE(WriteEmptyCondition(doc, k.code, quintor::ItemPath(element))) << k.window;
+        EXPECT_TRUE(WriteOffCondition(doc, k.code, quintor::ItemPath(element), groups)) << k.window;
+        if (k.code == rec::kKindSequele) sequele_ = quintor::ItemPath(element);
       } else {
         EXPECT_TRUE(quintor::WriteItemBytes(doc, element + QStringLiteral("\\data"), zeros.constData(), 1024));
-      }
-      if (k.code == rec::kKindPronostici) {
-        uint8_t grid[31] = {};
-        for (int n : {1, 3, 4, 6, 8, 10, 13, 15, 17, 20}) grid[n - 1] = 3;
-        grid[30] = 8;
-        EXPECT_TRUE(quintor::WriteItemBytes(doc, element + QStringLiteral("\\pronostico"), grid, sizeof grid));
-        EXPECT_EQ(quintor::WritePronAbilitato(doc, element), -1);
       }
     }
     EXPECT_NE(quintor::Docstore().CloseXFile(doc), 0);
@@ -248,28 +312,35 @@ class Wiring : public ::testing::Test {
       return;
     }
     ASSERT_TRUE(a->isEnabled());
+    // A toolbar's entry is pressed on its button.
+    QToolButton* button = nullptr;
+    for (QObject* o : a->associatedObjects())
+      if (auto* bar = qobject_cast<QToolBar*>(o)) button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
     if (row.answer != ui::Answer::None) prompts_.answer(row.answer);
     const QString pdf = file(QString::fromLatin1(row.entry) + QStringLiteral(".pdf"));
-    if (row.reach == Reach::Pdf)
+    if (row.reach == Reach::Pdf || row.reach == Reach::Tabulato)
       prompts_.answerPrint({true, 0, 0}, [pdf](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
+      });
+    QString counted;
+    if (row.reach == Reach::Calculated)
+      prompts_.answerDialog([&counted](QDialog& d) {
+        auto* status = d.findChild<QLabel*>(QStringLiteral("Lstatus"));
+        auto* columns = d.findChild<QLabel*>(QStringLiteral("Lcolonne"));
+        ASSERT_TRUE(status != nullptr && columns != nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([status] { return status->text() == QLatin1String("calcolo terminato"); }, 120000))
+            << status->text().toStdString();
+        counted = columns->text();
       });
     const int itemsBefore = list() != nullptr ? list()->ListView1->topLevelItemCount() : 0;
     const size_t before = prompts_.records().size();
     const int listsBefore = quintor::ListWindowCount();
     const QStringList startedBefore = started_;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        seen_.insert(modal->objectName());
-        modal->close();
-      }
-    });
-    watch.start();
-    a->trigger();
-    watch.stop();
+    if (button != nullptr)
+      button->click();
+    else
+      a->trigger();
     for (QWidget* w : QApplication::allWidgets())
       if (w->isVisible() && w->isWindow() && !IsProgramWindow(w)) seen_.insert(w->objectName());
     std::vector<ScriptedPrompts::Record> fresh(prompts_.records().begin() + qsizetype(before), prompts_.records().end());
@@ -324,7 +395,8 @@ class Wiring : public ::testing::Test {
         EXPECT_TRUE(shell::ClipboardHasElements()) << row.entry;
         break;
       case Reach::Pasted:
-        EXPECT_EQ(list()->ListView1->topLevelItemCount(), itemsBefore + 1) << row.entry << " reached: " << got;
+        EXPECT_EQ(list()->ListView1->topLevelItemCount(), itemsBefore + (what.isEmpty() ? 1 : what.toInt()))
+            << row.entry << " reached: " << got;
         break;
       case Reach::Quiet:
         EXPECT_TRUE(fresh.empty()) << row.entry << " reached: " << got;
@@ -335,6 +407,27 @@ class Wiring : public ::testing::Test {
         EXPECT_GT(out.size(), 0) << row.entry;
         break;
       }
+      case Reach::Tabulato: {
+        const QString pages = qtest::PdfPageTexts(pdf).join(QLatin1Char('\n'));
+        const std::vector<qtest::Column> columns = qtest::BruteForceColumns();
+        ASSERT_FALSE(columns.empty());
+        // The slips print a column on two lines of four numbers.
+        const QString first = qtest::ColumnDigits(columns.front()), last = qtest::ColumnDigits(columns.back());
+        for (const QString& half : {QStringLiteral("1: ") + first.left(11), first.right(11), last.left(11), last.right(11)})
+          EXPECT_TRUE(pages.contains(half)) << row.entry << ": " << half.toStdString();
+        // The question whether to go on without the figures of a saved
+        // calculation may come first; a refusal of the engine may not.
+        for (const ScriptedPrompts::Record& r : fresh)
+          EXPECT_FALSE(r.message.text.contains(QStringLiteral("Impossibile"))) << r.message.text.toStdString();
+        break;
+      }
+      case Reach::Calculated:
+        EXPECT_TRUE(seen_.count(QStringLiteral("FCalcStop"))) << row.entry << " reached: " << got;
+        EXPECT_EQ(counted.toStdString(), std::to_string(qtest::BruteForceColumns().size())) << row.entry;
+        break;
+      case Reach::Written:
+        EXPECT_GT(QFileInfo(file(what)).size(), 0) << row.entry << " reached: " << got;
+        break;
       case Reach::Disabled:
       case Reach::Hidden:
         break;
@@ -351,6 +444,7 @@ class Wiring : public ::testing::Test {
   QStringList started_;
   QStringList messages_;
   std::set<QString> seen_;
+  std::string sequele_;  // the Sequele element
 };
 
 // The main window's own menus, while no system is open.
@@ -434,13 +528,13 @@ const Row kListRows[] = {
     // The drafts are raw jobs for a printer of their own.
     {"MDraftPrintProspetto", Reach::Printer, "", ui::Answer::Ok},
     {"MPreview", Reach::Dialog, "FPreview", ui::Answer::Ok},
-    {"MPrint", Reach::Pdf, "", ui::Answer::Ok},
+    {"MPrint", Reach::Tabulato, "", ui::Answer::Ok},
     {"MDraftPrint", Reach::Printer, "", ui::Answer::Ok},
-    // The engine refuses this system's empty conditions of some kinds, so
-    // the slip window says so instead of showing.
-    {"MPreviewSchede", Reach::Message, "Impossibile attivare il calcolo"},
-    {"MPrintSchede", Reach::Message, "Impossibile attivare il calcolo"},
-    {"MPrintSpoglio", Reach::Message, "Impossibile attivare il calcolo"},
+    {"MPreviewSchede", Reach::Dialog, "FStampaSchede"},
+    // Printing the slips asks its options first (left here with no choice).
+    {"MPrintSchede", Reach::Dialog, "FPrintOptions"},
+    {"MPrintSpoglio", Reach::Written, "spoglio.qtl"},
+    {"MCalcImm", Reach::Calculated},
     {"MSave", Reach::Quiet},
     {"MSaveAs", Reach::SaveFile},
     {"MCopy", Reach::Clipboard},
@@ -469,7 +563,6 @@ const Row kListRows[] = {
     {"MImportCC", Reach::Window, "FGenerGC"},
     {"MQuote", Reach::Dialog, "FAskQuote"},
     {"MExec", Reach::Dialog, "FCalc"},
-    {"MCalcImm", Reach::Message, "Impossibile attivare il calcolo"},
     {"MConf", Reach::Dialog, "FCalc"},
     {"MDebug", Reach::Window, "FDebug"},
     {"MCheckSez", Reach::Message, "verifica terminata con successo"},
@@ -520,6 +613,7 @@ TEST_F(Wiring, ListWindowMenusReachTheirWindowsAndReports) {
   start({makeSystem()});
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(list(), nullptr);
+  quintor::AppSettings().pathSpoglio = file(QStringLiteral("spoglio.qtl"));
   int reached = 0;
   for (const Row& row : kListRows) {
     SCOPED_TRACE(row.entry);
@@ -534,6 +628,10 @@ TEST_F(Wiring, ListWindowMenusReachTheirWindowsAndReports) {
     closeWindows();
     ++reached;
   }
+  // An element the engine cannot read stops the calculation before it runs.
+  ASSERT_TRUE(WriteEmptySequele(quintor::CurrentSystem().sisHandle, sequele_));
+  press(list(), {"MCalcImm", Reach::Message, "Impossibile attivare il calcolo - Errore nella lettura della condizione"});
+  closeWindows();
   // Chiudi closes the system and its list windows; Esci then ends the program.
   press(list(), {"MClose", Reach::LessLists});
   EXPECT_EQ(quintor::ListWindowCount(), 0);
@@ -541,6 +639,93 @@ TEST_F(Wiring, ListWindowMenusReachTheirWindowsAndReports) {
   press(main_, {"MQuit", Reach::Quiet});
   EXPECT_FALSE(main_->isVisible());
   std::cout << "list window entries reached: " << reached + 2 << "\n";
+}
+
+// The list's menu as the tree shows it, on the Somme node: the whole kind
+// is meant, and the system can be closed from there.
+const Row kTreeRows[] = {
+    {"MBackOpen", Reach::Hidden},
+    {"MBackNavigate", Reach::Hidden},
+    {"MBackPron", Reach::Hidden},
+    {"MBackNew", Reach::Window, "FSomma"},
+    {"MBackCopy", Reach::Clipboard},
+    {"MBackPaste", Reach::Pasted},
+    // The confirmation is left with no choice: nothing is deleted.
+    {"MBackCancel", Reach::Dialog, "FConfirm"},
+    {"MBackDisable", Reach::Quiet},
+    {"MBackStatistico", Reach::Quiet},
+    {"MBackEnable", Reach::Quiet},
+    {"MBackSelectAll", Reach::Quiet},
+    {"MBackViewer", Reach::Window, "Viewer"},
+    // The kind's two elements go and come back.
+    {"MBackCut", Reach::Clipboard},
+    {"MBackPaste", Reach::Pasted, "2"},
+};
+
+// The main window's toolbar, on the system with every kind.
+const Row kToolbarRows[] = {
+    {"TBStat", Reach::Hidden},
+    // Which report to print is asked first (left here with no choice).
+    {"TBPreview", Reach::Dialog, "FPrintWhat"},
+    {"TBPrint", Reach::Dialog, "FPrintWhat"},
+    {"TBCalc", Reach::Calculated},
+    {"TBSave", Reach::Quiet},
+    {"TBCopy", Reach::Clipboard},
+    {"TBPaste", Reach::Pasted},
+    {"TBCut", Reach::Clipboard},
+    {"TBLrgIcon", Reach::View, "0"},
+    {"TBSmallIcon", Reach::View, "1"},
+    {"TBList", Reach::View, "2"},
+    {"TBDetails", Reach::View, "3"},
+    {"TBHelp", Reach::Message, "La guida in linea non è installata"},
+};
+
+TEST_F(Wiring, TreeMenuAndToolbarReachTheirWindows) {
+  start({makeSystem()});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(list(), nullptr);
+  QTreeWidget* tree = main_->TreeView;
+  const int somme = shell::FindKindSlot(1, rec::kKindSomme);
+  QTreeWidgetItem* node = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr && node == nullptr; ++it)
+    if (quintor::NodeSlot(*it) == somme) node = *it;
+  ASSERT_NE(node, nullptr);
+  int reached = 0;
+  const auto rightClick = [&] {
+    tree->scrollToItem(node);
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  };
+  for (const Row& row : kTreeRows) {
+    SCOPED_TRACE(row.entry);
+    rightClick();
+    ASSERT_EQ(list()->tag(), QString::number(somme));
+    press(list(), row);
+    closeWindows();
+    ++reached;
+  }
+  for (const Row& row : kToolbarRows) {
+    SCOPED_TRACE(row.entry);
+    quintor::SetListWindowKind(list(), somme);
+    if (QTreeWidgetItem* item = list()->ListView1->topLevelItem(0)) {
+      list()->ListView1->setCurrentItem(item);
+      item->setSelected(true);
+      list()->ListView1->setFocus();
+    }
+    press(main_, row);
+    closeWindows();
+    ++reached;
+  }
+  // Chiudi sistema from the tree closes the system and its list windows;
+  // the toolbar's first buttons then make a system and open one.
+  rightClick();
+  press(list(), {"MBackClose", Reach::LessLists});
+  EXPECT_EQ(quintor::CurrentSystem().sisHandle, 0u);
+  press(main_, {"TBNew", Reach::NewList});
+  closeWindows();
+  press(main_, {"TBOpen", Reach::OpenFile});
+  std::cout << "tree menu and toolbar entries reached: " << reached + 3 << "\n";
 }
 
 }  // namespace

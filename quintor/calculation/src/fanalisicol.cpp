@@ -128,7 +128,7 @@ void FAnalisiCol::prepare() {
 
 void FAnalisiCol::ShowUp() {
   prepare();
-  exec();
+  ui::prompts().execDialog(*this);
 }
 
 void FAnalisiCol::showGraph(bool on) {

@@ -7,6 +7,7 @@
 #include "quintor/pronostico.h"
 #include "quintor/reports.h"
 #include "shell/messages.h"
+#include "ui/prompt.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -91,7 +92,7 @@ void FValoreCol::prepare() {
 
 void FValoreCol::ShowUp() {
   prepare();
-  exec();
+  ui::prompts().execDialog(*this);
 }
 
 void FValoreCol::chooseOdds(int line) {

@@ -152,24 +152,27 @@ void EngineSystemTest::writeFullDevelopment() {
   ASSERT_TRUE(qc::WriteCondition(doc(), quintor::ItemPath(somme), rec, std::span<const qc::RangeRec>(&range, 1)));
 }
 
-void EngineSystemTest::writeSystem() {
-  sis().pronPath = writePronostico(doc(), kDeveloped);
+QString WriteEngineElements(uint32_t doc) {
+  const QString pron = writePronostico(doc, kDeveloped);
 
-  const QString somme = element(doc(), rec::kKindSomme, QStringLiteral("Somma"));
+  const QString somme = element(doc, rec::kKindSomme, QStringLiteral("Somma"));
   qc::SommeRec rec;
   rec.state = 1;
   rec.rangeCount = 1;
   qc::RangeRec range;
   range.code = 1;
-  ASSERT_TRUE(qc::SetFieldText(range.text, std::to_string(kSumFrom) + "-" + std::to_string(kSumTo)));
-  ASSERT_TRUE(qc::WriteCondition(doc(), quintor::ItemPath(somme), rec, std::span<const qc::RangeRec>(&range, 1)));
+  EXPECT_TRUE(qc::SetFieldText(range.text, std::to_string(kSumFrom) + "-" + std::to_string(kSumTo)));
+  EXPECT_TRUE(qc::WriteCondition(doc, quintor::ItemPath(somme), rec, std::span<const qc::RangeRec>(&range, 1)));
 
-  const QString pari = element(doc(), rec::kKindPari, QStringLiteral("Pari"));
+  const QString pari = element(doc, rec::kKindPari, QStringLiteral("Pari"));
   qc::PariRec even;
   even.state = 1;
   for (int k = kEvenFrom; k <= kEvenTo; ++k) even.scores[k] = 1;
-  ASSERT_TRUE(qc::WriteCondition(doc(), quintor::ItemPath(pari), even, std::span<const qc::PConsRec>()));
+  EXPECT_TRUE(qc::WriteCondition(doc, quintor::ItemPath(pari), even, std::span<const qc::PConsRec>()));
+  return pron;
 }
+
+void EngineSystemTest::writeSystem() { sis().pronPath = WriteEngineElements(doc()); }
 
 QStringList EngineSystemTest::messages() const {
   QStringList out;

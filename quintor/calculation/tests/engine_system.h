@@ -37,6 +37,9 @@ W* Child(QWidget& parent, const QString& name) {
 std::vector<Column> BruteForceColumns();
 // A column as the tabulato prints it: "01 05 12 ..." in two digits.
 QString ColumnDigits(const Column& c);
+// The prognosis and both conditions written into a document, the prognosis
+// enabled; the prognosis's element.
+QString WriteEngineElements(uint32_t doc);
 
 class EngineSystemTest : public ::testing::Test {
  protected:

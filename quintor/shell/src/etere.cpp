@@ -176,9 +176,13 @@ void AcquireEtereUpdate() {
     return;
   }
   p.waitForFinished(-1);
+  // The archives' old encryption lets about one wrong password in 256 past
+  // its check; the extractor then writes what the wrong keys make of the
+  // data and only its exit code tells.
+  const bool extracted = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   shell::ConcorsoRec r{};
   (void)shell::ReadConcorso(r);
-  if (!ReadEtereCnf(work.filePath(QString::fromLatin1(kEtereCnf)), r)) {
+  if (!extracted || !ReadEtereCnf(work.filePath(QString::fromLatin1(kEtereCnf)), r)) {
     acquisition(QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni."));
   } else if (shell::WriteConcorso(r)) {
     acquisition(QStringLiteral("Effettuati nuovi aggiornamenti."));

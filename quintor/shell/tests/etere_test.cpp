@@ -37,6 +37,48 @@ QByteArray contestFile(const char* number, const char* odd3 = "  7") {
   return b;
 }
 
+// The archives' old encryption: keys from the password, then each byte
+// decrypted updates them.
+uint32_t crcStep(uint32_t crc, uint8_t b) {
+  crc ^= b;
+  for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  return crc;
+}
+
+struct ZipKeys {
+  uint32_t k0 = 0x12345678, k1 = 0x23456789, k2 = 0x34567890;
+  void update(uint8_t plain) {
+    k0 = crcStep(k0, plain);
+    k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+    k2 = crcStep(k2, uint8_t(k1 >> 24));
+  }
+  uint8_t decrypt(uint8_t c) {
+    const uint32_t t = (k2 | 2) & 0xFFFF;
+    const uint8_t plain = uint8_t(c ^ ((t * (t ^ 1)) >> 8));
+    update(plain);
+    return plain;
+  }
+};
+
+uint32_t le(const QByteArray& b, qsizetype at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(b.at(at + i));
+  return v;
+}
+
+// Whether the password passes the check the extractor makes of the first
+// member: the last of its 12 header bytes, decrypted, against the high
+// byte of its time (when the sizes follow the data) or of its CRC.
+bool passesCheck(const QByteArray& zip, const QByteArray& password) {
+  const qsizetype header = 30 + le(zip, 26, 2) + le(zip, 28, 2);
+  const uint8_t check = uint8_t((le(zip, 6, 2) & 8) != 0 ? le(zip, 10, 2) >> 8 : le(zip, 14, 4) >> 24);
+  ZipKeys keys;
+  for (char c : password) keys.update(uint8_t(c));
+  uint8_t last = 0;
+  for (qsizetype i = 0; i < 12; ++i) last = keys.decrypt(uint8_t(zip.at(header + i)));
+  return last == check;
+}
+
 class EtereTest : public qtest::ShellTest {
  protected:
   void SetUp() override {
@@ -76,11 +118,12 @@ class EtereTest : public qtest::ShellTest {
            !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
   }
   // A password-protected archive holding the named members.
-  QString makeArchive(const QString& name, const QMap<QString, QByteArray>& members) {
+  QString makeArchive(const QString& name, const QMap<QString, QByteArray>& members,
+                      const QStringList& options = {}) {
     const QString staging = file(QStringLiteral("staging-") + name);
     EXPECT_TRUE(QDir().mkpath(staging));
-    QStringList args{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"), kPassword,
-                     QDir(folder_).filePath(name)};
+    QStringList args = QStringList{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"), kPassword} +
+                       options + QStringList{QDir(folder_).filePath(name)};
     for (auto it = members.begin(); it != members.end(); ++it) {
       writeFile(QDir(staging).filePath(it.key()), it.value());
       args << QDir(staging).filePath(it.key());
@@ -204,13 +247,35 @@ TEST_F(EtereTest, ADamagedArchiveOrAWrongPasswordChangesNothingAndIsDeleted) {
   writeFile(damaged, "PK\x03\x04 not really an archive");
   AcquireEtereUpdate();
   EXPECT_FALSE(QFile::exists(damaged));
-  const QString locked = makeArchive(QStringLiteral("b.qpk"), {{QStringLiteral("qtor2.cnf"), contestFile("  12")}});
-  ASSERT_TRUE(WriteEtereSettings(QStringLiteral("unzip"), QStringLiteral("wrong")));
-  AcquireEtereUpdate();
-  EXPECT_FALSE(QFile::exists(locked));
+  // A wrong password the extractor's check stops, and one it lets through
+  // to write garbage; the member is stored, so the garbage is a whole
+  // contest file.
+  for (const bool passes : {false, true}) {
+    SCOPED_TRACE(passes ? "passes the check" : "stopped by the check");
+    const QString locked = makeArchive(QStringLiteral("b.qpk"), {{QStringLiteral("qtor2.cnf"), contestFile("  12")}},
+                                       {QStringLiteral("-0")});
+    QFile zip(locked);
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QByteArray bytes = zip.readAll();
+    ASSERT_TRUE(passesCheck(bytes, kPassword.toLatin1()));
+    QByteArray wrong;
+    for (int i = 0; wrong.isEmpty() && i < 100000; ++i) {
+      const QByteArray candidate = "wrong" + QByteArray::number(i);
+      if (passesCheck(bytes, candidate) == passes) wrong = candidate;
+    }
+    ASSERT_FALSE(wrong.isEmpty());
+    ASSERT_TRUE(WriteEtereSettings(QStringLiteral("unzip"), QString::fromLatin1(wrong)));
+    AcquireEtereUpdate();
+    EXPECT_FALSE(QFile::exists(locked));
+  }
   const QString failed = QStringLiteral("Non è stato possibile recuperare le informazioni dal file con le acquisizioni.");
-  EXPECT_EQ(messages(), (QStringList{failed, failed}));
-  EXPECT_EQ(stored().numero, 5);
+  EXPECT_EQ(messages(), (QStringList{failed, failed, failed}));
+  const shell::ConcorsoRec r = stored();
+  EXPECT_EQ(r.numero, 5);
+  for (int m = 0; m < shell::kMatches; ++m) {
+    EXPECT_EQ(shell::BytesToString(r.squadre[m].a), QStringLiteral("A%1").arg(m));
+    EXPECT_EQ(r.picchettoEtere[m], 40);
+  }
 }
 
 TEST_F(EtereTest, MissingPiecesStopBeforeAnythingChanges) {
