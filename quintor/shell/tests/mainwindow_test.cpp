@@ -410,6 +410,59 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
   EXPECT_EQ(layout[0].top, 0.0);
 }
 
+// Systems on disk hold their layouts in these bytes: a count, then per
+// window the kind slot, state and view as 16-bit words, two zero bytes and
+// the place in twips as four little-endian doubles.
+TEST_F(MainWindowTest, TheLayoutItemKeepsTheBytesStoredSystemsHold) {
+  pick("MNew");
+  button("TBDetails")->trigger();
+  qobject_cast<QMdiSubWindow*>(GetListWindow(0)->parentWidget())->setGeometry(QRect(21, 30, 200, 101));
+  FListView* second = OpenListWindow(1, 600, 750, 4500, 2250);
+  SetListWindowKind(second, -1);
+  qobject_cast<QMdiSubWindow*>(second->parentWidget())->showMinimized();
+  const QString path = file(QStringLiteral("byte.qsy"));
+  prompts_.answerPath(path);
+  pick("MSaveAs");
+  QByteArray bytes;
+  ASSERT_TRUE(qtest::ReadFileItem(path, QString::fromLatin1(kLayoutItem), bytes));
+  const QByteArray stored = QByteArray::fromHex(
+      "0200"
+      "0300" "0000" "0300" "0000" "0000000000b07340" "0000000000207c40" "000000000070a740" "0000000000ac9740"
+      "ffff" "0100" "0100" "0000" "0000000000005940" "0000000000005940" "0000000000dcba40" "000000000014b640");
+  EXPECT_EQ(bytes.toHex().toStdString(), stored.toHex().toStdString());
+
+  // Those bytes read back, and a place with a fraction keeps it; the two
+  // spare bytes are not read.
+  QByteArray fraction = QByteArray::fromHex(
+      "0100" "0300" "0000" "0200" "abcd" "00000000004a9340" "000000000000f83f" "0000000000407f40" "0000000000c08240");
+  struct Want {
+    int16_t slot, state, view;
+    double left, top, width, height;
+  };
+  const struct {
+    QByteArray item;
+    std::vector<Want> want;
+  } cases[] = {
+      {stored, {{3, 0, 3, 315, 450, 3000, 1515}, {-1, 1, 1, 100, 100, 6876, 5652}}},
+      {fraction, {{3, 0, 2, 1234.5, 1.5, 500, 600}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteItemBytes(sis().sisHandle, QString::fromLatin1(kLayoutItem), c.item.constData(),
+                               uint32_t(c.item.size())));
+    const std::vector<LViewDescrRec> read = LoadListLayout(sis().sisHandle);
+    ASSERT_EQ(read.size(), c.want.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ(read[i].slot, c.want[i].slot) << i;
+      EXPECT_EQ(read[i].state, c.want[i].state) << i;
+      EXPECT_EQ(read[i].view, c.want[i].view) << i;
+      EXPECT_EQ(read[i].left, c.want[i].left) << i;
+      EXPECT_EQ(read[i].top, c.want[i].top) << i;
+      EXPECT_EQ(read[i].width, c.want[i].width) << i;
+      EXPECT_EQ(read[i].height, c.want[i].height) << i;
+    }
+  }
+}
+
 #ifdef QS_SCREENSHOTS
 // Not a check: scripts/screenshots.sh runs this under Xvfb to look at the window.
 TEST_F(MainWindowTest, Screenshot) {
