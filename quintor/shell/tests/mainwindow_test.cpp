@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
   for (const Case& c : cases) {
     QByteArray bytes(2 + c.records * 40, '\0');
     std::memcpy(bytes.data(), &c.count, 2);
-    for (int i = 0; i < c.records; ++i) std::memcpy(bytes.data() + 2 + i * 40, &r, 40);
+    for (int i = 0; i < c.records; ++i) std::memcpy(bytes.data() + 2 + i * 40, enginecommon::Encode(r).data(), 40);
     ASSERT_TRUE(WriteItemBytes(doc, QString::fromLatin1(kLayoutItem), bytes.constData(), uint32_t(bytes.size())));
     EXPECT_EQ(LoadListLayout(doc).size(), c.expected) << c.count;
   }
@@ -402,7 +402,7 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
   QByteArray bytes(42, '\0');
   const int16_t one = 1;
   std::memcpy(bytes.data(), &one, 2);
-  std::memcpy(bytes.data() + 2, &r, 40);
+  std::memcpy(bytes.data() + 2, enginecommon::Encode(r).data(), 40);
   ASSERT_TRUE(WriteItemBytes(doc, QString::fromLatin1(kLayoutItem), bytes.constData(), 42));
   const auto layout = LoadListLayout(doc);
   ASSERT_EQ(layout.size(), 1u);

@@ -1,5 +1,7 @@
-// Records of the system document, as they are stored in items: packed,
-// little-endian. The engine's records come from its header.
+// Records of the system document. Those in the packed block are stored as
+// their image, little-endian; those with Fields go through the record codec
+// (enginecommon/record_layout.h), so their bytes do not hang on the host's
+// layout. The engine's records come from its header.
 #pragma once
 
 #include <bit>
@@ -8,6 +10,7 @@
 #include <cstring>
 
 #include "enginecommon/column_header.h"
+#include "enginecommon/record_layout.h"
 #include "quintcore.h"
 
 namespace quintor {
@@ -32,16 +35,6 @@ struct SistemaFlagsRec {
   int16_t third = 0;
 };
 static_assert(sizeof(SistemaFlagsRec) == 6);
-
-struct PrintLayoutRec {
-  int16_t mode = 2;
-  int16_t size = 10;
-  int16_t bold = 0;
-  int16_t italic = 0;
-  char name[33] = {};
-};
-static_assert(sizeof(PrintLayoutRec) == 41);
-static_assert(offsetof(PrintLayoutRec, name) == 8);
 
 struct SisConfigRec {
   uint32_t mode = 0;          // 0 normal, 0x10 grouped, 0x20 / 0x40 reduced
@@ -86,21 +79,62 @@ struct TotogolPronosticoRec {
 };
 static_assert(sizeof(TotogolPronosticoRec) == 31);
 
+#pragma pack(pop)
+
+// A printed view's zoom and font.
+struct PrintLayoutRec {
+  static constexpr size_t kSize = 41;
+  int16_t mode = 2;
+  int16_t size = 10;
+  int16_t bold = 0;
+  int16_t italic = 0;
+  char name[33] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.mode);
+    f(r.size);
+    f(r.bold);
+    f(r.italic);
+    f(r.name);
+  }
+};
+
+// The stored layout of a system's list windows: this count, then as many
+// LViewDescrRec.
+struct LViewCountRec {
+  static constexpr size_t kSize = 2;
+  int16_t count = 0;
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.count);
+  }
+};
+
 // The place of one list window in the stored layout of a system.
 struct LViewDescrRec {
+  static constexpr size_t kSize = 40;
   int16_t slot = 0;   // kind slot, -1 all condition kinds
   int16_t state = 0;  // 0 normal, 1 minimised, 2 maximised
   int16_t view = 0;   // 0 large icons, 1 small icons, 2 list, 3 details
-  uint8_t reserved[2] = {};
-  double left = 0;  // twips
+  double left = 0;    // twips
   double top = 0;
   double width = 0;
   double height = 0;
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.slot);
+    f(r.state);
+    f(r.view);
+    f(enginecommon::Zeros<2>{});
+    f(r.left);
+    f(r.top);
+    f(r.width);
+    f(r.height);
+  }
 };
-static_assert(sizeof(LViewDescrRec) == 40);
-static_assert(offsetof(LViewDescrRec, left) == 8 && offsetof(LViewDescrRec, height) == 32);
-
-#pragma pack(pop)
+static_assert(enginecommon::LayoutSize<PrintLayoutRec>() == PrintLayoutRec::kSize);
+static_assert(enginecommon::LayoutSize<LViewCountRec>() == LViewCountRec::kSize);
+static_assert(enginecommon::LayoutSize<LViewDescrRec>() == LViewDescrRec::kSize);
 
 // What the windows show of a column file's header, read from its image.
 struct ColonnareHeaderRec {
