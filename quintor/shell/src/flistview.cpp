@@ -465,7 +465,7 @@ bool FListView::listEvent(QEvent* e) {
       if (host != nullptr && canDragList_ && (m->buttons() & Qt::LeftButton) &&
           (m->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         canDragList_ = false;
-        host->StartListDrag(ListView1);
+        host->drag().StartListDrag(ListView1);
         return true;
       }
       return false;
@@ -477,7 +477,7 @@ bool FListView::listEvent(QEvent* e) {
       // rename that a click on a selected item prepares.
       return false;
     case QEvent::MouseButtonRelease: {
-      if (host != nullptr) host->StopDragScroll();
+      if (host != nullptr) host->drag().StopDragScroll();
       if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         SetCurrentListWindow(this);
         ShowBackMenu(true);
@@ -488,7 +488,7 @@ bool FListView::listEvent(QEvent* e) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* d = static_cast<QDropEvent*>(e);
-      if (host != nullptr) host->ListDragMove(ListView1, d->position().toPoint().y());
+      if (host != nullptr) host->drag().ListDragMove(ListView1, d->position().toPoint().y());
       // Copies between systems are dropped on the tree; a list takes only
       // its own icons, to move them.
       d->setDropAction(movesOwnIcons(d) ? Qt::MoveAction : Qt::IgnoreAction);
@@ -496,10 +496,10 @@ bool FListView::listEvent(QEvent* e) {
       return true;
     }
     case QEvent::DragLeave:
-      if (host != nullptr) host->StopDragScroll();
+      if (host != nullptr) host->drag().StopDragScroll();
       return true;
     case QEvent::Drop: {
-      if (host != nullptr) host->StopDragScroll();
+      if (host != nullptr) host->drag().StopDragScroll();
       auto* d = static_cast<QDropEvent*>(e);
       if (!movesOwnIcons(d)) {
         d->ignore();

@@ -861,28 +861,28 @@ TEST_F(ElementsTest, DraggingOntoAnotherSystemCopiesByTheDropRules) {
       {"the current system", current, false},
       {"a folder of the current system", folderOf(current, gruppi), false},
   };
-  for (const Rule& r : rules) EXPECT_EQ(main_->DropAllowed(fromList.get(), r.node), r.allowed) << r.what;
+  for (const Rule& r : rules) EXPECT_EQ(main_->drag().DropAllowed(fromList.get(), r.node), r.allowed) << r.what;
 
   const uint32_t target = FindMemFile(otherPath);
   ASSERT_NE(target, 0u);
   SetMemFileModified(target, 0);
-  EXPECT_TRUE(main_->DropOnTree(fromList.get(), other));
+  EXPECT_TRUE(main_->drag().DropOnTree(fromList.get(), other));
   EXPECT_EQ(elementsOf(target, gruppi).size(), 1u);
   EXPECT_NE(GetMemFileModified(target), 0);
-  EXPECT_FALSE(main_->scrollBusy());
-  EXPECT_FALSE(main_->TimerScroll->isActive());
+  EXPECT_FALSE(main_->drag().scrollBusy());
+  EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
 
   // A system node brings its conditions, never links, tra or prognoses.
   std::unique_ptr<QMimeData> fromSystem(MakeTreeDragData(current));
-  EXPECT_FALSE(main_->DropAllowed(fromSystem.get(), folderOf(other, gruppi)));
-  EXPECT_TRUE(main_->DropOnTree(fromSystem.get(), other));
+  EXPECT_FALSE(main_->drag().DropAllowed(fromSystem.get(), folderOf(other, gruppi)));
+  EXPECT_TRUE(main_->drag().DropOnTree(fromSystem.get(), other));
   EXPECT_EQ(elementsOf(target, gruppi).size(), 3u);
   EXPECT_TRUE(elementsOf(target, link).isEmpty());
   EXPECT_TRUE(elementsOf(target, pron).isEmpty());
   // A kind folder brings its elements; a prognosis becomes the enabled one
   // of a system that has none.
   std::unique_ptr<QMimeData> fromFolder(MakeTreeDragData(folderOf(current, pron)));
-  EXPECT_TRUE(main_->DropOnTree(fromFolder.get(), folderOf(other, pron)));
+  EXPECT_TRUE(main_->drag().DropOnTree(fromFolder.get(), folderOf(other, pron)));
   ASSERT_EQ(elementsOf(target, pron).size(), 1u);
   EXPECT_EQ(ReadPronAbilitato(target), shell::KindName(pron) + QLatin1Char('\\') + elementsOf(target, pron).at(0));
   EXPECT_TRUE(ReadPronAbilitato(sis().sisHandle).isEmpty()) << "the source is left as it was";
@@ -892,7 +892,7 @@ TEST_F(ElementsTest, DraggingOntoAnotherSystemCopiesByTheDropRules) {
   emit main_->TreeView->itemClicked(other, 0);
   settle();
   ASSERT_EQ(sis().sisNode, other);
-  EXPECT_FALSE(main_->DropAllowed(fromList.get(), current));
+  EXPECT_FALSE(main_->drag().DropAllowed(fromList.get(), current));
 }
 
 TEST_F(ElementsTest, ARemovableDeviceOffersMemoryModeBeforeAnOpen) {
@@ -977,7 +977,7 @@ TEST_F(ElementsTest, InDiskModeTheDropTargetIsOpenedMarkedModifiedAndClosedAgain
   QTreeWidget* list = showKind(gruppi);
   list->selectAll();
   std::unique_ptr<QMimeData> data(MakeListDragData(list));
-  EXPECT_TRUE(main_->DropOnTree(data.get(), other));
+  EXPECT_TRUE(main_->drag().DropOnTree(data.get(), other));
   ASSERT_TRUE(qtest::DocumentFree(otherPath)) << "the target is closed again";
   QByteArray modified;
   ASSERT_TRUE(qtest::ReadFileItem(otherPath, QStringLiteral("modified"), modified));
@@ -1117,17 +1117,17 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
                   Qt::NoModifier);
   QApplication::sendEvent(viewport, &drop);
   EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 1u);
-  EXPECT_FALSE(main_->scrollBusy());
-  EXPECT_FALSE(main_->TimerScroll->isActive());
+  EXPECT_FALSE(main_->drag().scrollBusy());
+  EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
   // A drag held at the top edge starts the scroll; leaving stops it.
   ASSERT_NE(main_->TreeView->itemAt(20, 2), nullptr);
   QDragEnterEvent edge(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &edge);
-  EXPECT_TRUE(main_->TimerScroll->isActive());
+  EXPECT_TRUE(main_->drag().scrollTimer()->isActive());
   QDragLeaveEvent leave;
   QApplication::sendEvent(viewport, &leave);
-  EXPECT_FALSE(main_->TimerScroll->isActive());
-  EXPECT_FALSE(main_->scrollBusy());
+  EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
+  EXPECT_FALSE(main_->drag().scrollBusy());
 }
 
 // ---- The ways into the editors and the windows of other rooms ----
