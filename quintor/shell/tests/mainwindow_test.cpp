@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "ui/clipboard.h"
 #include "ui/desktop.h"
+#include "ui/scaling.h"
 #include "registry/registry.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1128,6 +1131,139 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
   QApplication::sendEvent(viewport, &leave);
   EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
   EXPECT_FALSE(main_->drag().scrollBusy());
+}
+
+// A node of the tree is dragged once the pressed left button has moved far
+// enough; what it carries copies into the system it is dropped on.
+TEST_F(ElementsTest, ANodeOfTheTreeIsDraggedOnlyByAPressedLeftButtonMovedFarEnough) {
+  pick("MNew");
+  QTreeWidgetItem* other = sis().sisNode;
+  const QString otherPath = sis().sisPath;
+  pick("MNew");
+  QTreeWidgetItem* current = sis().sisNode;
+  const int gruppi = slotOf(101);
+  addElement(gruppi, QStringLiteral("G1"), 1);
+  addElement(gruppi, QStringLiteral("G2"), 1);
+  QTreeWidget* tree = main_->TreeView;
+  tree->expandAll();
+  settle();
+  QWidget* viewport = tree->viewport();
+  const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+  };
+  const int far = QApplication::startDragDistance();
+  // Press on a node, an optional click or release in between, then a move.
+  struct Case {
+    const char* what;
+    QTreeWidgetItem* node;
+    Qt::MouseButton button;
+    QEvent::Type between;  // QEvent::None for none
+    int distance;
+    Qt::MouseButtons held;
+    bool drags;
+  } cases[] = {
+      {"the system, moved far enough", current, Qt::LeftButton, QEvent::None, far, Qt::LeftButton, true},
+      {"a move shorter than the drag distance", current, Qt::LeftButton, QEvent::None, far - 1, Qt::LeftButton, false},
+      {"the root, which is no system", tree->topLevelItem(0), Qt::LeftButton, QEvent::None, far, Qt::LeftButton, false},
+      {"the right button", current, Qt::RightButton, QEvent::None, far, Qt::RightButton, false},
+      {"a move with the button let go", current, Qt::LeftButton, QEvent::None, far, Qt::NoButton, false},
+      {"a double click ends the press", other, Qt::LeftButton, QEvent::MouseButtonDblClick, far, Qt::LeftButton, false},
+  };
+  for (const Case& c : cases) {
+    settle();
+    const QPoint at = tree->visualItemRect(c.node).center();
+    send(QEvent::MouseButtonPress, at, c.button, c.button);
+    if (c.between != QEvent::None) send(c.between, at, c.button, c.button);
+    send(QEvent::MouseMove, at + QPoint(0, c.distance), Qt::NoButton, c.held);
+    const QList<QDrag*> drags = tree->findChildren<QDrag*>();
+    ASSERT_EQ(drags.size(), c.drags ? 1 : 0) << c.what;
+    send(QEvent::MouseButtonRelease, at, c.button, Qt::NoButton);
+    if (!c.drags) continue;
+    // A system brings its conditions.
+    const QMimeData* data = drags[0]->mimeData();
+    const QPoint onOther = tree->visualItemRect(other).center();
+    QDragEnterEvent enter(onOther, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(onOther, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 2u) << c.what;
+  }
+}
+
+// Held near an edge, a drag scrolls the tree or the list a row a tick; over
+// the tree the highlight follows, and a drop copies where it has come.
+TEST_F(ElementsTest, ADragHeldAtAnEdgeScrollsTheTreeOrTheListARowATick) {
+  pick("MNew");
+  const QString otherPath = sis().sisPath;
+  pick("MNew");
+  const int gruppi = slotOf(101);
+  for (int i = 0; i < 40; ++i) addElement(gruppi, QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), 1);
+  QTreeWidget* list = showKind(gruppi);
+  qobject_cast<QMdiSubWindow*>(CurrentListWindow()->parentWidget())->resize(600, 300);
+  button("TBDetails")->trigger();
+  QApplication::processEvents();
+  selectOnly(list, {QStringLiteral("G00")});
+  std::unique_ptr<QMimeData> data(MakeListDragData(list));
+  QTimer* timer = main_->drag().scrollTimer();
+  const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout"); };
+
+  // The tree, at its end: the other system is above, out of sight.
+  QTreeWidget* tree = main_->TreeView;
+  tree->expandAll();
+  QApplication::processEvents();
+  QScrollBar* treeBar = tree->verticalScrollBar();
+  ASSERT_GT(treeBar->maximum(), 3);
+  treeBar->setValue(treeBar->maximum());
+  const int end = treeBar->value();
+  QWidget* viewport = tree->viewport();
+  QDragEnterEvent top(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &top);
+  ASSERT_TRUE(timer->isActive());
+  for (int i = 1; i < end; ++i) {
+    tick();
+    EXPECT_EQ(treeBar->value(), end - i);
+  }
+  // The top row is now the other system's node, where the drop copies.
+  ASSERT_EQ(tree->itemAt(20, 2), tree->topLevelItem(0)->child(0));
+  QDropEvent drop(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 1u);
+  EXPECT_FALSE(timer->isActive());
+  // One more tick comes to the root, where nothing may be dropped.
+  QApplication::sendEvent(viewport, &top);
+  tick();
+  EXPECT_EQ(treeBar->value(), 0);
+  QDropEvent onRoot(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &onRoot);
+  EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 1u);
+
+  // The list, from the top: down at its bottom edge, up at its top one,
+  // still in its middle.
+  QWidget* rows = list->viewport();
+  QScrollBar* listBar = list->verticalScrollBar();
+  ASSERT_GT(listBar->maximum(), 2);
+  listBar->setValue(0);
+  const auto moveTo = [&](int y) {
+    QDragMoveEvent move(QPoint(20, y), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+  };
+  QDragEnterEvent enter(QPoint(20, rows->height() - 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(rows, &enter);
+  ASSERT_TRUE(timer->isActive());
+  tick();
+  tick();
+  EXPECT_EQ(listBar->value(), 2);
+  moveTo(rows->height() / 2);
+  EXPECT_FALSE(timer->isActive());
+  moveTo(2);
+  ASSERT_TRUE(timer->isActive());
+  tick();
+  EXPECT_EQ(listBar->value(), 1);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(rows, &leave);
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_EQ(listBar->value(), 1);
 }
 
 // ---- The ways into the editors and the windows of other rooms ----

@@ -81,7 +81,12 @@ static_assert(sizeof(TotogolPronosticoRec) == 31);
 
 #pragma pack(pop)
 
-// A printed view's zoom and font.
+// "layoutTabulato", "layoutProspetto": a printed view's zoom and font, 41 bytes.
+//   0  2  mode    zoom index
+//   2  2  size    points
+//   4  2  bold    -1 bold
+//   6  2  italic  -1 italic
+//   8 33  name    font family, zero-padded
 struct PrintLayoutRec {
   static constexpr size_t kSize = 41;
   int16_t mode = 2;
@@ -99,7 +104,7 @@ struct PrintLayoutRec {
   }
 };
 
-// The stored layout of a system's list windows: this count, then as many
+// "LViewDescr": the list windows of a system, this count, then as many
 // LViewDescrRec.
 struct LViewCountRec {
   static constexpr size_t kSize = 2;
@@ -110,13 +115,18 @@ struct LViewCountRec {
   }
 };
 
-// The place of one list window in the stored layout of a system.
+// One list window of "LViewDescr", 40 bytes.
+//   0  2  slot    kind slot, -1 all condition kinds
+//   2  2  state   0 normal, 1 minimised, 2 maximised
+//   4  2  view    0 large icons, 1 small icons, 2 list, 3 details
+//   6  2  -       zero
+//   8 32  left, top, width, height: the frame in twips, IEEE 754 doubles
 struct LViewDescrRec {
   static constexpr size_t kSize = 40;
-  int16_t slot = 0;   // kind slot, -1 all condition kinds
-  int16_t state = 0;  // 0 normal, 1 minimised, 2 maximised
-  int16_t view = 0;   // 0 large icons, 1 small icons, 2 list, 3 details
-  double left = 0;    // twips
+  int16_t slot = 0;
+  int16_t state = 0;
+  int16_t view = 0;
+  double left = 0;
   double top = 0;
   double width = 0;
   double height = 0;
