@@ -24,7 +24,6 @@
 #include "shell/settings.h"
 #include "ui/clipboard.h"
 #include "ui/desktop.h"
-#include "ui/scaling.h"
 #include "registry/registry.h"
 
 #include <QAction>
