@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace quintor {
 namespace {
@@ -465,7 +464,7 @@ bool FListView::listEvent(QEvent* e) {
       if (host != nullptr && canDragList_ && (m->buttons() & Qt::LeftButton) &&
           (m->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         canDragList_ = false;
-        host->StartListDrag(ListView1);
+        host->drag().StartListDrag(ListView1);
         return true;
       }
       return false;
@@ -477,7 +476,7 @@ bool FListView::listEvent(QEvent* e) {
       // rename that a click on a selected item prepares.
       return false;
     case QEvent::MouseButtonRelease: {
-      if (host != nullptr) host->StopDragScroll();
+      if (host != nullptr) host->drag().StopDragScroll();
       if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         SetCurrentListWindow(this);
         ShowBackMenu(true);
@@ -488,7 +487,7 @@ bool FListView::listEvent(QEvent* e) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* d = static_cast<QDropEvent*>(e);
-      if (host != nullptr) host->ListDragMove(ListView1, d->position().toPoint().y());
+      if (host != nullptr) host->drag().ListDragMove(ListView1, d->position().toPoint().y());
       // Copies between systems are dropped on the tree; a list takes only
       // its own icons, to move them.
       d->setDropAction(movesOwnIcons(d) ? Qt::MoveAction : Qt::IgnoreAction);
@@ -496,10 +495,10 @@ bool FListView::listEvent(QEvent* e) {
       return true;
     }
     case QEvent::DragLeave:
-      if (host != nullptr) host->StopDragScroll();
+      if (host != nullptr) host->drag().StopDragScroll();
       return true;
     case QEvent::Drop: {
-      if (host != nullptr) host->StopDragScroll();
+      if (host != nullptr) host->drag().StopDragScroll();
       auto* d = static_cast<QDropEvent*>(e);
       if (!movesOwnIcons(d)) {
         d->ignore();
@@ -806,25 +805,27 @@ double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallb
 bool SaveListLayout(uint32_t file) {
   if (file == 0) return false;
   const std::vector<LViewDescrRec> layout = currentLayout();
-  QByteArray bytes(2 + int(layout.size() * sizeof(LViewDescrRec)), '\0');
-  const int16_t n = int16_t(layout.size());
-  std::memcpy(bytes.data(), &n, 2);
-  if (!layout.empty()) std::memcpy(bytes.data() + 2, layout.data(), layout.size() * sizeof(LViewDescrRec));
-  return WriteItemBytes(file, QString::fromLatin1(kLayoutItem), bytes.constData(), uint32_t(bytes.size()));
+  const enginecommon::RecordBytes<LViewCountRec> count = enginecommon::Encode(LViewCountRec{int16_t(layout.size())});
+  std::vector<uint8_t> bytes(count.begin(), count.end());
+  const std::vector<uint8_t> records = enginecommon::EncodeArray(layout.data(), layout.size());
+  bytes.insert(bytes.end(), records.begin(), records.end());
+  return WriteItemBytes(file, QString::fromLatin1(kLayoutItem), bytes.data(), uint32_t(bytes.size()));
 }
 
 std::vector<LViewDescrRec> LoadListLayout(uint32_t file) {
   std::vector<LViewDescrRec> out;
   QByteArray bytes;
-  const uint32_t limit = 2 + kMaxListLayouts * sizeof(LViewDescrRec);
-  if (file == 0 || !ReadWholeItem(file, QString::fromLatin1(kLayoutItem), bytes, limit) || bytes.size() < 2)
+  constexpr size_t head = LViewCountRec::kSize;
+  const uint32_t limit = head + kMaxListLayouts * LViewDescrRec::kSize;
+  if (file == 0 || !ReadWholeItem(file, QString::fromLatin1(kLayoutItem), bytes, limit) || size_t(bytes.size()) < head)
     return out;
-  int16_t n = 0;
-  std::memcpy(&n, bytes.constData(), 2);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  LViewCountRec count;
+  enginecommon::Decode(data, head, count);
+  const int16_t n = count.count;
   // The count is believed only as far as the item holds records.
-  if (n < 0 || n > kMaxListLayouts || 2 + qsizetype(n) * qsizetype(sizeof(LViewDescrRec)) > bytes.size()) return out;
-  out.resize(size_t(n));
-  if (n > 0) std::memcpy(out.data(), bytes.constData() + 2, size_t(n) * sizeof(LViewDescrRec));
+  if (n < 0 || n > kMaxListLayouts || head + size_t(n) * LViewDescrRec::kSize > size_t(bytes.size())) return out;
+  out = enginecommon::DecodeArray<LViewDescrRec>(data + head, size_t(n) * LViewDescrRec::kSize);
   const double w = DefaultListWidth(), h = DefaultListHeight();
   for (LViewDescrRec& r : out) {
     r.left = std::max(0.0, finiteOr(r.left, 0));

@@ -28,15 +28,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDataStream>
-#include <QDrag>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QDesktopServices>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QFile>
@@ -215,10 +209,7 @@ bool FMainMDI::Load() {
   pictureTV_ = pictureTV;
   buildMenus();
   buildToolbar();
-  TimerScroll = new QTimer(this);
-  TimerScroll->setObjectName(QStringLiteral("TimerScroll"));
-  TimerScroll->setInterval(500);
-  connect(TimerScroll, &QTimer::timeout, this, [this] { scrollTick(); });
+  drag_ = new TreeDrag(TreeView, [this]() -> const SystemDocument& { return document(); }, this);
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   for (const PanelDesign& d : kPanels) {
@@ -374,28 +365,6 @@ void FMainMDI::UseMenus(FListView* list) {
 int FMainMDI::treePanelWidth() const { return pictureTV_ != nullptr ? pictureTV_->width() : 0; }
 int FMainMDI::treePanelHeight() const { return pictureTV_ != nullptr ? pictureTV_->height() : 0; }
 
-void FMainMDI::scrollTick() {
-  if (scrollBusy_) return;
-  scrollBusy_ = true;
-  if (scrollList_ != nullptr) {
-    // One row towards the edge the drag is held at.
-    scrollList_->verticalScrollBar()->triggerAction(scrollUp_ ? QAbstractSlider::SliderSingleStepSub
-                                                              : QAbstractSlider::SliderSingleStepAdd);
-  } else if (QTreeWidgetItem* node = FindNodeByKey(TreeView, scrollNodeKey_)) {
-    QTreeWidgetItem* next = scrollUp_ ? TreeView->itemAbove(node) : TreeView->itemBelow(node);
-    if (next != nullptr) {
-      const int before = TreeView->verticalScrollBar()->value();
-      TreeView->scrollToItem(next);
-      if (TreeView->verticalScrollBar()->value() != before) {
-        scrollNodeKey_ = NodeKey(next);
-        setDropHighlight(dragData_ != nullptr && DropAllowed(dragData_, next) ? next : nullptr);
-      }
-    }
-  }
-  // Cleared on every way out, so a tick never holds back the next drag.
-  scrollBusy_ = false;
-}
-
 void FMainMDI::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange) return;
@@ -452,186 +421,6 @@ void FMainMDI::minimiseChanged(bool minimised) {
   }
 }
 
-// ---- Drag and drop ----
-
-namespace {
-
-enum DragSource : qint32 { kFromTree = 0, kFromList = 1 };
-
-struct DragContent {
-  QString sisPath;
-  qint32 source = kFromTree;
-  qint32 slot = 0;         // the dragged node's, or the list's selected item's
-  QStringList keys;        // the node key, or the selected elements
-};
-
-QMimeData* dragData(const DragContent& c) {
-  QByteArray bytes;
-  QDataStream out(&bytes, QIODevice::WriteOnly);
-  out << c.sisPath << c.source << c.slot << c.keys;
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kDragMime), bytes);
-  return data;
-}
-
-bool readDragData(const QMimeData* data, DragContent& c) {
-  if (data == nullptr || !data->hasFormat(QString::fromLatin1(kDragMime))) return false;
-  QDataStream in(data->data(QString::fromLatin1(kDragMime)));
-  in >> c.sisPath >> c.source >> c.slot >> c.keys;
-  return in.status() == QDataStream::Ok && (c.source == kFromTree || c.source == kFromList);
-}
-
-}  // namespace
-
-QMimeData* MakeTreeDragData(const QTreeWidgetItem* node) {
-  DragContent c;
-  c.sisPath = CurrentSystem().sisPath;
-  c.source = kFromTree;
-  c.slot = NodeSlot(node);
-  c.keys = QStringList{NodeKey(node)};
-  return dragData(c);
-}
-
-QMimeData* MakeListDragData(QTreeWidget* list) {
-  DragContent c;
-  c.sisPath = CurrentSystem().sisPath;
-  c.source = kFromList;
-  c.slot = ItemSlot(SelectedListItem(list));
-  for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->isSelected()) c.keys << ItemKey(list->topLevelItem(i));
-  return dragData(c);
-}
-
-bool FMainMDI::DropAllowed(const QMimeData* data, QTreeWidgetItem* node) const {
-  DragContent c;
-  if (node == nullptr || !readDragData(data, c)) return false;
-  const SystemDocument& s = document();
-  // What is copied is read from the current system: a drag that began on
-  // another one (or before a switch) has nothing to give.
-  if (s.sisHandle == 0 || !SamePath(c.sisPath, s.sisPath)) return false;
-  if (c.source == kFromTree) {
-    const shell::ElementKindRec* dragged = shell::KindRow(c.slot);
-    QTreeWidgetItem* from = FindNodeByKey(TreeView, c.keys.value(0));
-    if (dragged == nullptr || (dragged->nodeType != 2 && dragged->nodeType != 3) || from == nullptr ||
-        SistemaNodeOf(from) != s.sisNode)
-      return false;
-  }
-  const int slot = NodeSlot(node);
-  const shell::ElementKindRec* k = shell::KindRow(slot);
-  if (slot == 0 || k == nullptr || k->inUse == 0) return false;
-  QTreeWidgetItem* sistema = SistemaNodeOf(node);
-  if (sistema == nullptr || sistema == s.sisNode) return false;
-  return k->nodeType != 3 || c.slot == slot;
-}
-
-bool FMainMDI::DropOnTree(const QMimeData* data, QTreeWidgetItem* node) {
-  StopDragScroll();
-  DragContent c;
-  if (!DropAllowed(data, node) || !readDragData(data, c)) return false;
-  const QString path = NodeKey(SistemaNodeOf(node));
-  uint32_t target = MemoryMode() ? FindMemFile(path) : OpenStorage(path);
-  if (target == 0) {
-    shell::ShowError(4, false, {path});
-    return false;
-  }
-  const uint32_t source = document().sisHandle;
-  bool copied = true;
-  int32_t count = 0;
-  if (c.source == kFromList) {
-    for (const QString& key : c.keys)
-      if (CopyElementTo(source, target, key) != -1) {
-        copied = false;
-        break;
-      }
-  } else if (shell::KindRow(c.slot)->nodeType == 2) {
-    copied = CopyConditions(source, target, count) == -1;
-  } else {
-    copied = CopyKindElements(source, target, c.slot, count) == -1;
-  }
-  MarkDocumentModified(target);
-  if (!MemoryMode()) CloseStorage(target);
-  return copied;
-}
-
-void FMainMDI::startDrag(QWidget* source, QMimeData* data) {
-  if (dragStarting_) {
-    delete data;
-    return;
-  }
-  dragStarting_ = true;
-  auto* drag = new QDrag(source);
-  drag->setMimeData(data);
-  drag->exec(Qt::CopyAction);
-  dragStarting_ = false;
-  StopDragScroll();
-}
-
-void FMainMDI::StartListDrag(QTreeWidget* list) {
-  if (list != nullptr && !list->selectedItems().isEmpty()) startDrag(list, MakeListDragData(list));
-}
-
-void FMainMDI::StopDragScroll() {
-  if (TimerScroll != nullptr) TimerScroll->stop();
-  scrollBusy_ = false;
-  scrollList_ = nullptr;
-  scrollNodeKey_.clear();
-  dragData_ = nullptr;
-  setDropHighlight(nullptr);
-}
-
-void FMainMDI::ListDragMove(QTreeWidget* list, int y) {
-  const int zone = ui::TwipsToPixelsY(500);
-  const int height = list->viewport()->height();
-  if (y > height - zone || y < zone) {
-    if (!TimerScroll->isActive()) {
-      scrollList_ = list;
-      scrollNodeKey_.clear();
-      scrollUp_ = !(y > height - zone);
-      scrollBusy_ = false;
-      TimerScroll->start();
-    }
-  } else {
-    TimerScroll->stop();
-  }
-}
-
-void FMainMDI::setDropHighlight(QTreeWidgetItem* node) {
-  if (QTreeWidgetItem* old = FindNodeByKey(TreeView, dropKey_)) old->setBackground(0, QBrush());
-  dropKey_.clear();
-  if (node == nullptr) return;
-  node->setBackground(0, palette().brush(QPalette::Highlight).color().lighter(160));
-  dropKey_ = NodeKey(node);
-}
-
-QTreeWidgetItem* FMainMDI::nodeAtHeight(int y) const {
-  // From the left edge in steps of half an indentation, so that a node is
-  // found at its height wherever its text begins.
-  const int step = std::max(1, TreeView->indentation() / 2);
-  for (int x = 0; x < TreeView->viewport()->width(); x += step)
-    if (QTreeWidgetItem* node = TreeView->itemAt(x, y)) return node;
-  return nullptr;
-}
-
-void FMainMDI::treeDragMove(const QMimeData* data, int y) {
-  dragData_ = data;
-  if (QTreeWidgetItem* node = nodeAtHeight(y)) {
-    setDropHighlight(DropAllowed(data, node) ? node : nullptr);
-    // Two icon heights; the tree's own size is unset until someone sets it.
-    const QSize icon = TreeView->iconSize();
-    const int zone = 2 * (icon.isValid() ? icon.height() : TreeView->style()->pixelMetric(QStyle::PM_SmallIconSize));
-    const int height = TreeView->viewport()->height();
-    if (!TimerScroll->isActive() && (y > height - zone || y < zone)) {
-      scrollList_ = nullptr;
-      scrollNodeKey_ = NodeKey(node);
-      scrollUp_ = !(y > height - zone);
-      scrollBusy_ = false;
-      TimerScroll->start();
-    } else if (y <= height - zone && y >= zone) {
-      TimerScroll->stop();
-    }
-  }
-}
-
 bool FMainMDI::eventFilter(QObject* watched, QEvent* e) {
   if (TreeView != nullptr && watched == TreeView && e->type() == QEvent::FocusIn) Workspace().focusControl = TreeView;
   if (TreeView != nullptr && watched == TreeView->viewport() && treeEvent(e)) return true;
@@ -639,58 +428,17 @@ bool FMainMDI::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool FMainMDI::treeEvent(QEvent* e) {
+  if (drag_->treeEvent(e)) return true;
   switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* m = static_cast<QMouseEvent*>(e);
-      QTreeWidgetItem* node = TreeView->itemAt(m->position().toPoint());
-      canDragTree_ = m->button() == Qt::LeftButton && node != nullptr && NodeSlot(node) != 0;
-      pressAt_ = m->position().toPoint();
-      return false;
-    }
-    case QEvent::MouseMove: {
-      auto* m = static_cast<QMouseEvent*>(e);
-      if (!canDragTree_ || dragStarting_ || !(m->buttons() & Qt::LeftButton) ||
-          (m->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
-        return false;
-      canDragTree_ = false;
-      if (QTreeWidgetItem* node = TreeView->itemAt(pressAt_)) startDrag(TreeView, MakeTreeDragData(node));
-      return true;
-    }
     case QEvent::MouseButtonDblClick:
-      canDragTree_ = false;
       openKindFolder(TreeView->currentItem());
       return false;
     case QEvent::MouseButtonRelease:
-      StopDragScroll();
       if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         ShowBackMenu(false);
         return true;
       }
       return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* d = static_cast<QDropEvent*>(e);
-      if (!d->mimeData()->hasFormat(QString::fromLatin1(kDragMime))) return false;
-      treeDragMove(d->mimeData(), d->position().toPoint().y());
-      d->setDropAction(Qt::CopyAction);
-      if (dropKey_.isEmpty())
-        d->ignore();
-      else
-        d->accept();
-      if (e->type() == QEvent::DragEnter) d->accept();  // the moves must come
-      return true;
-    }
-    case QEvent::DragLeave:
-      StopDragScroll();
-      return true;
-    case QEvent::Drop: {
-      auto* d = static_cast<QDropEvent*>(e);
-      QTreeWidgetItem* node = FindNodeByKey(TreeView, dropKey_);
-      if (node != nullptr) DropOnTree(d->mimeData(), node);
-      StopDragScroll();
-      d->acceptProposedAction();
-      return true;
-    }
     default:
       return false;
   }

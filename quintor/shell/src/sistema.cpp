@@ -17,7 +17,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <unistd.h>
 
@@ -321,12 +320,12 @@ int16_t ReadCol4group(uint32_t file) {
 }
 
 bool WritePrintLayout(uint32_t file, const QString& item, const PrintLayoutRec& layout) {
-  return WriteItemRec(file, item, layout);
+  return WriteCodedItem(file, item, layout);
 }
 
 PrintLayoutRec ReadPrintLayout(uint32_t file, const QString& item) {
   PrintLayoutRec rec;
-  if (!ReadItemRec(file, item, rec)) return DefaultPrintLayout();
+  if (!ReadCodedItem(file, item, rec)) return DefaultPrintLayout();
   return rec;
 }
 
@@ -359,7 +358,7 @@ void StorePrintLayout(const QFont& target, int mode, PrintLayoutRec& layout) {
   next.bold = bold;
   next.italic = italic;
   shell::StringToBytes(target.family(), next.name);
-  if (std::memcmp(&next, &layout, sizeof next) != 0) SetMemFileModified(CurrentSystem().sisHandle, -1);
+  if (enginecommon::Encode(next) != enginecommon::Encode(layout)) SetMemFileModified(CurrentSystem().sisHandle, -1);
   layout = next;
 }
 

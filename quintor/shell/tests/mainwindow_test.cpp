@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -394,7 +396,7 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
   for (const Case& c : cases) {
     QByteArray bytes(2 + c.records * 40, '\0');
     std::memcpy(bytes.data(), &c.count, 2);
-    for (int i = 0; i < c.records; ++i) std::memcpy(bytes.data() + 2 + i * 40, &r, 40);
+    for (int i = 0; i < c.records; ++i) std::memcpy(bytes.data() + 2 + i * 40, enginecommon::Encode(r).data(), 40);
     ASSERT_TRUE(WriteItemBytes(doc, QString::fromLatin1(kLayoutItem), bytes.constData(), uint32_t(bytes.size())));
     EXPECT_EQ(LoadListLayout(doc).size(), c.expected) << c.count;
   }
@@ -404,12 +406,65 @@ TEST_F(MainWindowTest, AStoredCountIsBelievedOnlyAsFarAsTheItemHoldsRecords) {
   QByteArray bytes(42, '\0');
   const int16_t one = 1;
   std::memcpy(bytes.data(), &one, 2);
-  std::memcpy(bytes.data() + 2, &r, 40);
+  std::memcpy(bytes.data() + 2, enginecommon::Encode(r).data(), 40);
   ASSERT_TRUE(WriteItemBytes(doc, QString::fromLatin1(kLayoutItem), bytes.constData(), 42));
   const auto layout = LoadListLayout(doc);
   ASSERT_EQ(layout.size(), 1u);
   EXPECT_EQ(layout[0].left, 0.0);
   EXPECT_EQ(layout[0].top, 0.0);
+}
+
+// Systems on disk hold their layouts in these bytes: a count, then per
+// window the kind slot, state and view as 16-bit words, two zero bytes and
+// the place in twips as four little-endian doubles.
+TEST_F(MainWindowTest, TheLayoutItemKeepsTheBytesStoredSystemsHold) {
+  pick("MNew");
+  button("TBDetails")->trigger();
+  qobject_cast<QMdiSubWindow*>(GetListWindow(0)->parentWidget())->setGeometry(QRect(21, 30, 200, 101));
+  FListView* second = OpenListWindow(1, 600, 750, 4500, 2250);
+  SetListWindowKind(second, -1);
+  qobject_cast<QMdiSubWindow*>(second->parentWidget())->showMinimized();
+  const QString path = file(QStringLiteral("byte.qsy"));
+  prompts_.answerPath(path);
+  pick("MSaveAs");
+  QByteArray bytes;
+  ASSERT_TRUE(qtest::ReadFileItem(path, QString::fromLatin1(kLayoutItem), bytes));
+  const QByteArray stored = QByteArray::fromHex(
+      "0200"
+      "0300" "0000" "0300" "0000" "0000000000b07340" "0000000000207c40" "000000000070a740" "0000000000ac9740"
+      "ffff" "0100" "0100" "0000" "0000000000005940" "0000000000005940" "0000000000dcba40" "000000000014b640");
+  EXPECT_EQ(bytes.toHex().toStdString(), stored.toHex().toStdString());
+
+  // Those bytes read back, and a place with a fraction keeps it; the two
+  // spare bytes are not read.
+  QByteArray fraction = QByteArray::fromHex(
+      "0100" "0300" "0000" "0200" "abcd" "00000000004a9340" "000000000000f83f" "0000000000407f40" "0000000000c08240");
+  struct Want {
+    int16_t slot, state, view;
+    double left, top, width, height;
+  };
+  const struct {
+    QByteArray item;
+    std::vector<Want> want;
+  } cases[] = {
+      {stored, {{3, 0, 3, 315, 450, 3000, 1515}, {-1, 1, 1, 100, 100, 6876, 5652}}},
+      {fraction, {{3, 0, 2, 1234.5, 1.5, 500, 600}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteItemBytes(sis().sisHandle, QString::fromLatin1(kLayoutItem), c.item.constData(),
+                               uint32_t(c.item.size())));
+    const std::vector<LViewDescrRec> read = LoadListLayout(sis().sisHandle);
+    ASSERT_EQ(read.size(), c.want.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ(read[i].slot, c.want[i].slot) << i;
+      EXPECT_EQ(read[i].state, c.want[i].state) << i;
+      EXPECT_EQ(read[i].view, c.want[i].view) << i;
+      EXPECT_EQ(read[i].left, c.want[i].left) << i;
+      EXPECT_EQ(read[i].top, c.want[i].top) << i;
+      EXPECT_EQ(read[i].width, c.want[i].width) << i;
+      EXPECT_EQ(read[i].height, c.want[i].height) << i;
+    }
+  }
 }
 
 #ifdef QS_SCREENSHOTS
@@ -810,28 +865,28 @@ TEST_F(ElementsTest, DraggingOntoAnotherSystemCopiesByTheDropRules) {
       {"the current system", current, false},
       {"a folder of the current system", folderOf(current, gruppi), false},
   };
-  for (const Rule& r : rules) EXPECT_EQ(main_->DropAllowed(fromList.get(), r.node), r.allowed) << r.what;
+  for (const Rule& r : rules) EXPECT_EQ(main_->drag().DropAllowed(fromList.get(), r.node), r.allowed) << r.what;
 
   const uint32_t target = FindMemFile(otherPath);
   ASSERT_NE(target, 0u);
   SetMemFileModified(target, 0);
-  EXPECT_TRUE(main_->DropOnTree(fromList.get(), other));
+  EXPECT_TRUE(main_->drag().DropOnTree(fromList.get(), other));
   EXPECT_EQ(elementsOf(target, gruppi).size(), 1u);
   EXPECT_NE(GetMemFileModified(target), 0);
-  EXPECT_FALSE(main_->scrollBusy());
-  EXPECT_FALSE(main_->TimerScroll->isActive());
+  EXPECT_FALSE(main_->drag().scrollBusy());
+  EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
 
   // A system node brings its conditions, never links, tra or prognoses.
   std::unique_ptr<QMimeData> fromSystem(MakeTreeDragData(current));
-  EXPECT_FALSE(main_->DropAllowed(fromSystem.get(), folderOf(other, gruppi)));
-  EXPECT_TRUE(main_->DropOnTree(fromSystem.get(), other));
+  EXPECT_FALSE(main_->drag().DropAllowed(fromSystem.get(), folderOf(other, gruppi)));
+  EXPECT_TRUE(main_->drag().DropOnTree(fromSystem.get(), other));
   EXPECT_EQ(elementsOf(target, gruppi).size(), 3u);
   EXPECT_TRUE(elementsOf(target, link).isEmpty());
   EXPECT_TRUE(elementsOf(target, pron).isEmpty());
   // A kind folder brings its elements; a prognosis becomes the enabled one
   // of a system that has none.
   std::unique_ptr<QMimeData> fromFolder(MakeTreeDragData(folderOf(current, pron)));
-  EXPECT_TRUE(main_->DropOnTree(fromFolder.get(), folderOf(other, pron)));
+  EXPECT_TRUE(main_->drag().DropOnTree(fromFolder.get(), folderOf(other, pron)));
   ASSERT_EQ(elementsOf(target, pron).size(), 1u);
   EXPECT_EQ(ReadPronAbilitato(target), shell::KindName(pron) + QLatin1Char('\\') + elementsOf(target, pron).at(0));
   EXPECT_TRUE(ReadPronAbilitato(sis().sisHandle).isEmpty()) << "the source is left as it was";
@@ -841,7 +896,7 @@ TEST_F(ElementsTest, DraggingOntoAnotherSystemCopiesByTheDropRules) {
   emit main_->TreeView->itemClicked(other, 0);
   settle();
   ASSERT_EQ(sis().sisNode, other);
-  EXPECT_FALSE(main_->DropAllowed(fromList.get(), current));
+  EXPECT_FALSE(main_->drag().DropAllowed(fromList.get(), current));
 }
 
 TEST_F(ElementsTest, ARemovableDeviceOffersMemoryModeBeforeAnOpen) {
@@ -926,7 +981,7 @@ TEST_F(ElementsTest, InDiskModeTheDropTargetIsOpenedMarkedModifiedAndClosedAgain
   QTreeWidget* list = showKind(gruppi);
   list->selectAll();
   std::unique_ptr<QMimeData> data(MakeListDragData(list));
-  EXPECT_TRUE(main_->DropOnTree(data.get(), other));
+  EXPECT_TRUE(main_->drag().DropOnTree(data.get(), other));
   ASSERT_TRUE(qtest::DocumentFree(otherPath)) << "the target is closed again";
   QByteArray modified;
   ASSERT_TRUE(qtest::ReadFileItem(otherPath, QStringLiteral("modified"), modified));
@@ -1061,17 +1116,150 @@ TEST_F(ElementsTest, TheTreeTakesADropOnlyWhereTheRulesAllowIt) {
                   Qt::NoModifier);
   QApplication::sendEvent(viewport, &drop);
   EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 1u);
-  EXPECT_FALSE(main_->scrollBusy());
-  EXPECT_FALSE(main_->TimerScroll->isActive());
+  EXPECT_FALSE(main_->drag().scrollBusy());
+  EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
   // A drag held at the top edge starts the scroll; leaving stops it.
   ASSERT_NE(main_->TreeView->itemAt(20, 2), nullptr);
   QDragEnterEvent edge(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &edge);
-  EXPECT_TRUE(main_->TimerScroll->isActive());
+  EXPECT_TRUE(main_->drag().scrollTimer()->isActive());
   QDragLeaveEvent leave;
   QApplication::sendEvent(viewport, &leave);
-  EXPECT_FALSE(main_->TimerScroll->isActive());
-  EXPECT_FALSE(main_->scrollBusy());
+  EXPECT_FALSE(main_->drag().scrollTimer()->isActive());
+  EXPECT_FALSE(main_->drag().scrollBusy());
+}
+
+// A node of the tree is dragged once the pressed left button has moved far
+// enough; what it carries copies into the system it is dropped on.
+TEST_F(ElementsTest, ANodeOfTheTreeIsDraggedOnlyByAPressedLeftButtonMovedFarEnough) {
+  pick("MNew");
+  QTreeWidgetItem* other = sis().sisNode;
+  const QString otherPath = sis().sisPath;
+  pick("MNew");
+  QTreeWidgetItem* current = sis().sisNode;
+  const int gruppi = slotOf(101);
+  addElement(gruppi, QStringLiteral("G1"), 1);
+  addElement(gruppi, QStringLiteral("G2"), 1);
+  QTreeWidget* tree = main_->TreeView;
+  tree->expandAll();
+  settle();
+  QWidget* viewport = tree->viewport();
+  const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+  };
+  const int far = QApplication::startDragDistance();
+  // Press on a node, an optional click or release in between, then a move.
+  struct Case {
+    const char* what;
+    QTreeWidgetItem* node;
+    Qt::MouseButton button;
+    QEvent::Type between;  // QEvent::None for none
+    int distance;
+    Qt::MouseButtons held;
+    bool drags;
+  } cases[] = {
+      {"the system, moved far enough", current, Qt::LeftButton, QEvent::None, far, Qt::LeftButton, true},
+      {"a move shorter than the drag distance", current, Qt::LeftButton, QEvent::None, far - 1, Qt::LeftButton, false},
+      {"the root, which is no system", tree->topLevelItem(0), Qt::LeftButton, QEvent::None, far, Qt::LeftButton, false},
+      {"the right button", current, Qt::RightButton, QEvent::None, far, Qt::RightButton, false},
+      {"a move with the button let go", current, Qt::LeftButton, QEvent::None, far, Qt::NoButton, false},
+      {"a double click ends the press", other, Qt::LeftButton, QEvent::MouseButtonDblClick, far, Qt::LeftButton, false},
+  };
+  for (const Case& c : cases) {
+    settle();
+    const QPoint at = tree->visualItemRect(c.node).center();
+    send(QEvent::MouseButtonPress, at, c.button, c.button);
+    if (c.between != QEvent::None) send(c.between, at, c.button, c.button);
+    send(QEvent::MouseMove, at + QPoint(0, c.distance), Qt::NoButton, c.held);
+    const QList<QDrag*> drags = tree->findChildren<QDrag*>();
+    ASSERT_EQ(drags.size(), c.drags ? 1 : 0) << c.what;
+    send(QEvent::MouseButtonRelease, at, c.button, Qt::NoButton);
+    if (!c.drags) continue;
+    // A system brings its conditions.
+    const QMimeData* data = drags[0]->mimeData();
+    const QPoint onOther = tree->visualItemRect(other).center();
+    QDragEnterEvent enter(onOther, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(onOther, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 2u) << c.what;
+  }
+}
+
+// Held near an edge, a drag scrolls the tree or the list a row a tick; over
+// the tree the highlight follows, and a drop copies where it has come.
+TEST_F(ElementsTest, ADragHeldAtAnEdgeScrollsTheTreeOrTheListARowATick) {
+  pick("MNew");
+  const QString otherPath = sis().sisPath;
+  pick("MNew");
+  const int gruppi = slotOf(101);
+  for (int i = 0; i < 40; ++i) addElement(gruppi, QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), 1);
+  QTreeWidget* list = showKind(gruppi);
+  qobject_cast<QMdiSubWindow*>(CurrentListWindow()->parentWidget())->resize(600, 300);
+  button("TBDetails")->trigger();
+  QApplication::processEvents();
+  selectOnly(list, {QStringLiteral("G00")});
+  std::unique_ptr<QMimeData> data(MakeListDragData(list));
+  QTimer* timer = main_->drag().scrollTimer();
+  const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout"); };
+
+  // The tree, at its end: the other system is above, out of sight.
+  QTreeWidget* tree = main_->TreeView;
+  tree->expandAll();
+  QApplication::processEvents();
+  QScrollBar* treeBar = tree->verticalScrollBar();
+  ASSERT_GT(treeBar->maximum(), 3);
+  treeBar->setValue(treeBar->maximum());
+  const int end = treeBar->value();
+  QWidget* viewport = tree->viewport();
+  QDragEnterEvent top(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &top);
+  ASSERT_TRUE(timer->isActive());
+  for (int i = 1; i < end; ++i) {
+    tick();
+    EXPECT_EQ(treeBar->value(), end - i);
+  }
+  // The top row is now the other system's node, where the drop copies.
+  ASSERT_EQ(tree->itemAt(20, 2), tree->topLevelItem(0)->child(0));
+  QDropEvent drop(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 1u);
+  EXPECT_FALSE(timer->isActive());
+  // One more tick comes to the root, where nothing may be dropped.
+  QApplication::sendEvent(viewport, &top);
+  tick();
+  EXPECT_EQ(treeBar->value(), 0);
+  QDropEvent onRoot(QPoint(20, 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &onRoot);
+  EXPECT_EQ(elementsOf(FindMemFile(otherPath), gruppi).size(), 1u);
+
+  // The list, from the top: down at its bottom edge, up at its top one,
+  // still in its middle.
+  QWidget* rows = list->viewport();
+  QScrollBar* listBar = list->verticalScrollBar();
+  ASSERT_GT(listBar->maximum(), 2);
+  listBar->setValue(0);
+  const auto moveTo = [&](int y) {
+    QDragMoveEvent move(QPoint(20, y), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+  };
+  QDragEnterEvent enter(QPoint(20, rows->height() - 2), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(rows, &enter);
+  ASSERT_TRUE(timer->isActive());
+  tick();
+  tick();
+  EXPECT_EQ(listBar->value(), 2);
+  moveTo(rows->height() / 2);
+  EXPECT_FALSE(timer->isActive());
+  moveTo(2);
+  ASSERT_TRUE(timer->isActive());
+  tick();
+  EXPECT_EQ(listBar->value(), 1);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(rows, &leave);
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_EQ(listBar->value(), 1);
 }
 
 // ---- The ways into the editors and the windows of other rooms ----

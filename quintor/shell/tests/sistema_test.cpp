@@ -375,6 +375,39 @@ TEST_F(ShellTest, APrintLayoutTakesTheFontAndAChangeMarksTheMemoryCopy) {
   EXPECT_EQ(layout.bold, -1);
 }
 
+// The print layouts in the bytes stored systems hold: zoom, size, bold and
+// italic as 16-bit words, then the font's name in 33 bytes.
+TEST_F(ShellTest, APrintLayoutKeepsTheBytesStoredSystemsHold) {
+  useMemoryMode(true);
+  NewSistema(file(QStringLiteral("byte.qsy")), tree_.get());
+  const uint32_t h = sis().sisHandle;
+  ASSERT_NE(h, 0u);
+  PrintLayoutRec layout;
+  layout.mode = 3;
+  layout.size = 260;
+  layout.bold = -1;
+  layout.italic = 0;
+  std::memcpy(layout.name, "Courier New", 11);
+  ASSERT_TRUE(WritePrintLayout(h, QStringLiteral("layoutTabulato"), layout));
+  const QByteArray stored = QByteArray::fromHex(
+      "0300" "0401" "ffff" "0000" "436f7572696572204e6577") + QByteArray(22, '\0');
+  QByteArray bytes;
+  ASSERT_TRUE(ReadWholeItem(h, QStringLiteral("layoutTabulato"), bytes, 100));
+  EXPECT_EQ(bytes.toHex().toStdString(), stored.toHex().toStdString());
+
+  // Those bytes read back; an item shorter than a layout gives the default.
+  const QByteArray italic = QByteArray::fromHex("0100" "0900" "0000" "ffff" "417269616c") + QByteArray(28, '\0');
+  ASSERT_TRUE(WriteItemBytes(h, QStringLiteral("layoutProspetto"), italic.constData(), uint32_t(italic.size())));
+  const PrintLayoutRec read = ReadPrintLayout(h, QStringLiteral("layoutProspetto"));
+  EXPECT_EQ(read.mode, 1);
+  EXPECT_EQ(read.size, 9);
+  EXPECT_EQ(read.bold, 0);
+  EXPECT_EQ(read.italic, -1);
+  EXPECT_STREQ(read.name, "Arial");
+  ASSERT_TRUE(WriteItemBytes(h, QStringLiteral("layoutProspetto"), italic.constData(), 40));
+  EXPECT_EQ(ReadPrintLayout(h, QStringLiteral("layoutProspetto")).mode, 2);
+}
+
 TEST_F(ShellTest, TheMemoryTableReusesFreedEntriesAndGrowsByTen) {
   useMemoryMode(true);
   for (uint32_t i = 1; i <= 11; ++i) ASSERT_TRUE(AddMemFile(file(QString::number(i)), i, 100 + i));

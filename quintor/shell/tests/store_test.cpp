@@ -408,7 +408,7 @@ TEST_F(StoreWindowTest, ConditionsTravelBetweenSystemsByClipboardAndDragWithoutT
   list->clearSelection();
   FindListItem(list, g)->setSelected(true);
   std::unique_ptr<QMimeData> drag(MakeListDragData(list));
-  ASSERT_TRUE(main_->DropOnTree(drag.get(), first_));
+  ASSERT_TRUE(main_->drag().DropOnTree(drag.get(), first_));
   const QStringList dropped = entriesOf(FindMemFile(NodeKey(first_)), gruppi);
   ASSERT_EQ(dropped.size(), 3);
   for (const QString& e : dropped) {

@@ -2,15 +2,18 @@
 // stored order, in a static Fields(record, visitor); the encoder, the decoder
 // and the size check all walk that one list, so a record is written exactly
 // as it is read. Integers are little-endian, fields follow each other without
-// padding; Zeros<N> stands for N reserved bytes, written as 0 and skipped on
-// reading.
+// padding; a double is stored as its IEEE 754 bits, little-endian like an
+// integer of its size; Zeros<N> stands for N reserved bytes, written as 0
+// and skipped on reading.
 #ifndef ENGINECOMMON_RECORD_LAYOUT_H
 #define ENGINECOMMON_RECORD_LAYOUT_H
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -30,8 +33,8 @@ template <size_t N>
 struct IsZeros<Zeros<N>> : std::true_type {};
 
 // Walks the fields of a record in stored order: arrays element by element,
-// Zeros<N> as Reserved(N), each integer as Integer(field); `at` is the
-// offset of the field being visited.
+// Zeros<N> as Reserved(N), each integer as Integer(field) and each floating
+// field as Integer(its bits); `at` is the offset of the field being visited.
 template <class Derived>
 struct FieldWalker {
   size_t at = 0;
@@ -44,8 +47,16 @@ struct FieldWalker {
     } else if constexpr (IsZeros<U>::value) {
       static_cast<Derived*>(this)->Reserved(U::kSize);
       at += U::kSize;
+    } else if constexpr (std::is_floating_point_v<U>) {
+      static_assert(std::numeric_limits<U>::is_iec559 && (sizeof(U) == 4 || sizeof(U) == 8));
+      using Bits = std::conditional_t<sizeof(U) == 8, uint64_t, uint32_t>;
+      Bits bits = std::bit_cast<Bits>(v);
+      static_cast<Derived*>(this)->Integer(bits);
+      if constexpr (!std::is_const_v<std::remove_reference_t<T>>)
+        v = std::bit_cast<U>(bits);
+      at += sizeof(U);
     } else {
-      static_assert(std::is_integral_v<U>, "records hold integers, bytes and byte arrays");
+      static_assert(std::is_integral_v<U>, "records hold integers, doubles, bytes and byte arrays");
       static_cast<Derived*>(this)->Integer(v);
       at += sizeof(U);
     }

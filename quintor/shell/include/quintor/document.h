@@ -63,6 +63,20 @@ bool WriteItemRec(uint32_t file, const QString& path, const Rec& rec) {
     return WriteItemBytes(file, path, &rec, sizeof rec);
   }
 }
+// Records that list their fields (kSize and Fields, enginecommon/record_layout.h)
+// go through the record codec; an item shorter than the record is refused.
+template <typename Rec>
+bool ReadCodedItem(uint32_t file, const QString& path, Rec& rec) {
+  enginecommon::RecordBytes<Rec> bytes;
+  if (!ReadItemBytes(file, path, bytes.data(), uint32_t(bytes.size()))) return false;
+  enginecommon::Decode(bytes.data(), bytes.size(), rec);
+  return true;
+}
+template <typename Rec>
+bool WriteCodedItem(uint32_t file, const QString& path, const Rec& rec) {
+  const enginecommon::RecordBytes<Rec> bytes = enginecommon::Encode(rec);
+  return WriteItemBytes(file, path, bytes.data(), uint32_t(bytes.size()));
+}
 
 // -1 when the folder or item can be opened; it is closed again.
 int16_t FolderExists(uint32_t file, const QString& path);

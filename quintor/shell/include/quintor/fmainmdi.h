@@ -5,17 +5,15 @@
 
 #include "quintor/seams.h"
 #include "quintor/systemdoc.h"
+#include "quintor/treedrag.h"
 
 #include <QMainWindow>
-#include <QPoint>
 #include <QPointer>
 
 class QAction;
 class QComboBox;
-class QMimeData;
 class QLabel;
 class QMenu;
-class QTimer;
 class QToolBar;
 class QMdiArea;
 class QTreeWidget;
@@ -31,12 +29,6 @@ class DdeServer;
 namespace quintor {
 
 class FListView;
-
-// What a drag of elements carries: the current system's path and either a
-// tree node (system or kind folder) or the selected elements of a list.
-inline constexpr char kDragMime[] = "application/x-quintor-elements";
-QMimeData* MakeTreeDragData(const QTreeWidgetItem* node);
-QMimeData* MakeListDragData(QTreeWidget* list);
 
 // The Strumenti and "?" menus that the main window and every list window
 // carry; a list window starts only the two programs of the suite.
@@ -78,16 +70,9 @@ class FMainMDI : public QMainWindow, private MainWindowService {
   int treePanelWidth() const;
   int treePanelHeight() const;
 
-  // Drag and drop of elements onto another open system in the tree.
-  bool DropAllowed(const QMimeData* data, QTreeWidgetItem* node) const;
-  // Copies what the drag carries into the node's system; true when all of
-  // it was copied.
-  bool DropOnTree(const QMimeData* data, QTreeWidgetItem* node);
-  void StartListDrag(QTreeWidget* list);
-  void ListDragMove(QTreeWidget* list, int y);
-  // Every drag end and drop: no scrolling goes on, none is held back.
-  void StopDragScroll();
-  bool scrollBusy() const { return scrollBusy_; }
+  // Drag and drop of elements onto another open system in the tree; made
+  // by Load.
+  TreeDrag& drag() { return *drag_; }
 
   // The browse bar, made at its first showing.
   void ShowNavigate();
@@ -101,7 +86,6 @@ class FMainMDI : public QMainWindow, private MainWindowService {
   QMdiArea* mdiArea;
   QToolBar* Toolbar = nullptr;
   QComboBox* LVName = nullptr;
-  QTimer* TimerScroll = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -109,17 +93,12 @@ class FMainMDI : public QMainWindow, private MainWindowService {
 
  private:
   bool treeEvent(QEvent* e);
-  void startDrag(QWidget* source, QMimeData* data);
-  void treeDragMove(const QMimeData* data, int y);
-  void setDropHighlight(QTreeWidgetItem* node);
-  QTreeWidgetItem* nodeAtHeight(int y) const;
   void minimiseChanged(bool minimised);
   void nodeClicked(QTreeWidgetItem* node);
   void openKindFolder(QTreeWidgetItem* node);
   QLabel* panel(const char* name) const;
   void buildMenus();
   void buildToolbar();
-  void scrollTick();
   void changeEvent(QEvent* e) override;
 
   // What the shell's core reaches of this window, registered by Load.
@@ -134,16 +113,7 @@ class FMainMDI : public QMainWindow, private MainWindowService {
   QList<QMenu*> ownMenus_;
   QWidget* pictureTV_ = nullptr;
 
-  // Drag state.
-  bool canDragTree_ = false;
-  bool dragStarting_ = false;
-  QPoint pressAt_;
-  const QMimeData* dragData_ = nullptr;  // of the drag over the tree
-  QString dropKey_;                      // the highlighted node
-  QString scrollNodeKey_;                // the node to scroll from, or
-  QTreeWidget* scrollList_ = nullptr;    // the list to scroll
-  bool scrollUp_ = false;
-  bool scrollBusy_ = false;
+  TreeDrag* drag_ = nullptr;
 
   struct Companion {
     QPointer<QWidget> window;

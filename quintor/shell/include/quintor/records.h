@@ -1,6 +1,8 @@
-// Records of the system document, as they are stored in items: packed,
-// little-endian. The records the engine reads come from the shared format
-// headers and its own public header.
+// Records of the system document. Those in the packed block are stored as
+// their image, little-endian; those with Fields go through the record codec
+// (enginecommon/record_layout.h), so their bytes do not hang on the host's
+// layout. The records the engine reads come from the shared format headers
+// and its own public header.
 #pragma once
 
 #include <bit>
@@ -10,6 +12,7 @@
 
 #include "enginecommon/column_header.h"
 #include "enginecommon/element_records.h"
+#include "enginecommon/record_layout.h"
 #include "quintcore.h"
 
 namespace quintor {
@@ -34,16 +37,6 @@ struct SistemaFlagsRec {
   int16_t third = 0;
 };
 static_assert(sizeof(SistemaFlagsRec) == 6);
-
-struct PrintLayoutRec {
-  int16_t mode = 2;
-  int16_t size = 10;
-  int16_t bold = 0;
-  int16_t italic = 0;
-  char name[33] = {};
-};
-static_assert(sizeof(PrintLayoutRec) == 41);
-static_assert(offsetof(PrintLayoutRec, name) == 8);
 
 struct SisConfigRec {
   uint32_t mode = 0;          // 0 normal, 0x10 grouped, 0x20 / 0x40 reduced
@@ -79,21 +72,72 @@ using enginecommon::InfoItemRec;
 using enginecommon::PronFileRec;
 using enginecommon::TotogolPronosticoRec;
 
-// The place of one list window in the stored layout of a system.
+#pragma pack(pop)
+
+// "layoutTabulato", "layoutProspetto": a printed view's zoom and font, 41 bytes.
+//   0  2  mode    zoom index
+//   2  2  size    points
+//   4  2  bold    -1 bold
+//   6  2  italic  -1 italic
+//   8 33  name    font family, zero-padded
+struct PrintLayoutRec {
+  static constexpr size_t kSize = 41;
+  int16_t mode = 2;
+  int16_t size = 10;
+  int16_t bold = 0;
+  int16_t italic = 0;
+  char name[33] = {};
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.mode);
+    f(r.size);
+    f(r.bold);
+    f(r.italic);
+    f(r.name);
+  }
+};
+
+// "LViewDescr": the list windows of a system, this count, then as many
+// LViewDescrRec.
+struct LViewCountRec {
+  static constexpr size_t kSize = 2;
+  int16_t count = 0;
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.count);
+  }
+};
+
+// One list window of "LViewDescr", 40 bytes.
+//   0  2  slot    kind slot, -1 all condition kinds
+//   2  2  state   0 normal, 1 minimised, 2 maximised
+//   4  2  view    0 large icons, 1 small icons, 2 list, 3 details
+//   6  2  -       zero
+//   8 32  left, top, width, height: the frame in twips, IEEE 754 doubles
 struct LViewDescrRec {
-  int16_t slot = 0;   // kind slot, -1 all condition kinds
-  int16_t state = 0;  // 0 normal, 1 minimised, 2 maximised
-  int16_t view = 0;   // 0 large icons, 1 small icons, 2 list, 3 details
-  uint8_t reserved[2] = {};
-  double left = 0;  // twips
+  static constexpr size_t kSize = 40;
+  int16_t slot = 0;
+  int16_t state = 0;
+  int16_t view = 0;
+  double left = 0;
   double top = 0;
   double width = 0;
   double height = 0;
+  template <class R, class F>
+  static constexpr void Fields(R& r, F& f) {
+    f(r.slot);
+    f(r.state);
+    f(r.view);
+    f(enginecommon::Zeros<2>{});
+    f(r.left);
+    f(r.top);
+    f(r.width);
+    f(r.height);
+  }
 };
-static_assert(sizeof(LViewDescrRec) == 40);
-static_assert(offsetof(LViewDescrRec, left) == 8 && offsetof(LViewDescrRec, height) == 32);
-
-#pragma pack(pop)
+static_assert(enginecommon::LayoutSize<PrintLayoutRec>() == PrintLayoutRec::kSize);
+static_assert(enginecommon::LayoutSize<LViewCountRec>() == LViewCountRec::kSize);
+static_assert(enginecommon::LayoutSize<LViewDescrRec>() == LViewDescrRec::kSize);
 
 // What the windows show of a column file's header, read from its image.
 struct ColonnareHeaderRec {
