@@ -1,5 +1,6 @@
 #include "enginecommon/calc_manager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -40,7 +41,8 @@ struct FakeEngine {
   }
   void RestoreCalcInfo(const uint32_t*) {}
   void Finish() {}
-  uint32_t stop = 0;
+  // Set by the caller's thread while the worker reads it, as an engine's is.
+  std::atomic<uint32_t> stop{0};
   uint32_t errors = 0;
 };
 
