@@ -2,6 +2,7 @@
 
 #include "calculation/calcconfig.h"
 #include "calculation/calcprogress.h"
+#include "qcrecords/kinds.h"
 #include "quintor/fanalisicol.h"
 #include "quintor/fdebug.h"
 #include "quintor/fquote.h"
@@ -62,7 +63,7 @@ void InstallCalcHooks() {
   static Calculation calculation;
   static OddsEditor odds;
   RegisterCalculation(&calculation);
-  RegisterEditor(QStringLiteral("FQuote"), &odds);
+  RegisterEditor(QString::fromLatin1(quintcore::records::EditorOfKind(quintcore::records::kKindQuote)), &odds);
   SetStatisticsWindowFactory([](bool historical) -> StatisticsWindow* { return StatWindow(historical); });
   FQuote::statCaselle() = [](const QString& folder, const QString& name, const OddsBytes& odds) {
     ShowStatCaselle(folder, name, odds);

@@ -1,5 +1,6 @@
 #include "quintor/calcwindows.h"
 
+#include "qcrecords/kinds.h"
 #include "quintor/fpronfile.h"
 #include "quintor/fpronost.h"
 #include "quintor/fridbrowser.h"
@@ -85,8 +86,8 @@ void InstallPrognosisEditors() {
   };
   static Grid grid;
   static FromFile fromFile;
-  RegisterEditor(QStringLiteral("FPronost"), &grid);
-  RegisterEditor(QStringLiteral("FPronFile"), &fromFile);
+  RegisterEditor(QString::fromLatin1(quintcore::records::EditorOfKind(quintcore::records::kKindPronostici)), &grid);
+  RegisterEditor(QString::fromLatin1(quintcore::records::EditorOfKind(quintcore::records::kKindFileColonnari)), &fromFile);
 }
 
 }  // namespace quintor

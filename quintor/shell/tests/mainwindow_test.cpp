@@ -1137,7 +1137,7 @@ TEST_F(ElementsTest, ANodeOfTheTreeIsDraggedOnlyByAPressedLeftButtonMovedFarEnou
   const QString otherPath = sis().sisPath;
   pick("MNew");
   QTreeWidgetItem* current = sis().sisNode;
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   addElement(gruppi, QStringLiteral("G1"), 1);
   addElement(gruppi, QStringLiteral("G2"), 1);
   QTreeWidget* tree = main_->TreeView;
@@ -1193,7 +1193,7 @@ TEST_F(ElementsTest, ADragHeldAtAnEdgeScrollsTheTreeOrTheListARowATick) {
   pick("MNew");
   const QString otherPath = sis().sisPath;
   pick("MNew");
-  const int gruppi = slotOf(101);
+  const int gruppi = slotOf(rec::kKindGruppiCondizionati);
   for (int i = 0; i < 40; ++i) addElement(gruppi, QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), 1);
   QTreeWidget* list = showKind(gruppi);
   qobject_cast<QMdiSubWindow*>(CurrentListWindow()->parentWidget())->resize(600, 300);

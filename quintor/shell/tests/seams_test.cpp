@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "seam_doubles.h"
 
+#include "qcrecords/kinds.h"
 #include "quintor/entries.h"
 #include "quintor/globals.h"
 #include "quintor/seams.h"
@@ -59,7 +60,7 @@ TEST_F(SeamsTest, ACallIntoAMissingSeamIsACriticalMessageNamingIt) {
   });
   const bool printer = Reports().printerInstalled();
   Lists().closeAll();
-  ShowElementEditor(QString(), QString(), 105, nullptr, nullptr);
+  ShowElementEditor(QString(), QString(), quintcore::records::kKindSomme, nullptr, nullptr);
   qInstallMessageHandler(before);
   EXPECT_FALSE(printer) << "the stand-in answers no";
   EXPECT_EQ(criticals(), (QStringList{QStringLiteral("Quintor: ReportService called, but nobody registered it"),
@@ -82,7 +83,7 @@ TEST_F(SeamsTest, ACallIntoAMissingSeamFailsTheRunningTest) {
 TEST_F(SeamsTest, ACallIntoAMissingSeamIsFatal) {
   ResetSeams();
   EXPECT_DEATH(Reports().printerInstalled(), "ReportService called, but nobody registered it");
-  EXPECT_DEATH(ShowElementEditor(QString(), QString(), 105, nullptr, nullptr), "editor FSomma called");
+  EXPECT_DEATH(ShowElementEditor(QString(), QString(), quintcore::records::kKindSomme, nullptr, nullptr), "editor FSomma called");
 }
 #endif
 
