@@ -45,10 +45,17 @@ class Element {
   }
 
   // The same for a change: all of it or none of it survives a crash.
+  // A stream's own change that fails leaves its chain as the document
+  // has it again.
   template <typename F>
-  Status changed(F&& f) {
-    return locked([&] { return change(*doc_, f); });
+  Status changed(F&& f, bool ownChain = false) {
+    return locked([&] {
+      Status s = change(*doc_, f);
+      if (s != kOk && ownChain) reloadChain();
+      return s;
+    });
   }
+  virtual void reloadChain() {}
 
   // Under the document's lock.
   template <typename F>
@@ -109,7 +116,11 @@ class StreamImpl final : public Stream, private Element {
         written = count;
       }
       return s;
-    });
+    }, true);
+  }
+
+  void reloadChain() override {
+    if (doc_->loadChain(id_, chain_) != kOk) chain_ = Chain{};
   }
 
   Status seek(uint64_t offset) override {
@@ -125,7 +136,7 @@ class StreamImpl final : public Stream, private Element {
   }
 
   Status setSize(uint64_t size) override {
-    return changed([&] { return doc_->resizeStream(id_, chain_, size); });
+    return changed([&] { return doc_->resizeStream(id_, chain_, size); }, true);
   }
 
   Status stat(ElementStat& out) override {

@@ -203,8 +203,7 @@ TEST(Crash, EveryChangeIsWholeOrAbsentAtEveryWrite) {
         if (model == CrashModel::LoseUnsynced && k < log->size()) {
           // Nothing of the change was made durable before the close did it.
           bool synced = false;
-          for (size_t i = 0; i < k; ++i)
-            synced |= (*log)[i].kind == StoreOp::Sync && (*log)[i].store == 0;
+          for (size_t i = 0; i < k; ++i) synced |= (*log)[i].kind == StoreOp::Sync;
           if (!synced) {
             EXPECT_EQ(found, before);
           }
@@ -354,7 +353,9 @@ TEST(Crash, APowerLossLeavesTheLastDurableStateOrALaterOne) {
                  std::to_string(durable) + " durable");
     for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast}) {
       const long got = stateOf(rebuild(base, *log, k, 0, model), rebuild({}, *log, k, 1, model));
-      EXPECT_TRUE(got == long(done) || got == long(last)) << "killed: state " << got;
+      // A write torn by the kill was still in flight, and so was its change.
+      const size_t whole = model == CrashModel::TearLast && k > 0 ? doneBy(k - 1) : done;
+      EXPECT_TRUE(got == long(whole) || got == long(std::min(whole + 1, n))) << "killed: state " << got;
     }
     for (int round = 0; round < 7; ++round) {
       std::bernoulli_distribution half(0.5);

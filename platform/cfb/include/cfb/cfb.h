@@ -2,12 +2,14 @@
 // streams (items), on disk or in memory.
 //
 // Version 3 (512-byte sectors) is written; versions 3 and 4 are read.
-// Everything works in direct mode: when a call returns, its change is in the
-// backing bytes and those bytes form a valid compound file.
-// Each changing call is atomic: a document on disk keeps a rollback journal
-// beside the file itself (".<file>-journal", while it is open), and the next
-// open plays back, before anything is read, a journal that a crash left
-// valid and that was made for that very file by its owner. After a kill the
+// Without a journal, everything works in direct mode: when a call returns,
+// its change is in the backing bytes and those bytes form a valid compound
+// file. Each changing call is atomic: a document on disk keeps a journal
+// beside the file itself (".<file>-journal", while it is open) that holds
+// each change when its call returns; the file itself is brought up to date,
+// and stays a valid compound file, at each durable point. The next open
+// plays, before anything is read, a journal that a crash left valid and
+// that was made for that very file by its owner. After a kill the
 // document is as before the call in flight or as after it; after a power
 // loss, as at its last durable point or after a later call. Closing the
 // document, or committing its root, is a durable point.
