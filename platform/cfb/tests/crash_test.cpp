@@ -454,3 +454,107 @@ TEST(Crash, AChangeThatCannotBeJournaledWritesNothing) {
 
 }  // namespace
 }  // namespace cfbtest
+
+namespace cfbtest {
+namespace {
+
+// A journal whose medium fails while `full` is set.
+class FailingStore final : public ByteStore {
+ public:
+  bool full = false;
+  Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
+    return mem_.readAt(offset, buf, count, got);
+  }
+  Status writeAt(uint64_t offset, const void* buf, size_t count) override {
+    return full ? kMediumFull : mem_.writeAt(offset, buf, count);
+  }
+  Status size(uint64_t& out) override { return mem_.size(out); }
+  Status setSize(uint64_t size) override { return full ? kMediumFull : mem_.setSize(size); }
+  Status flush() override { return kOk; }
+  std::vector<uint8_t> bytes() const { return mem_.bytes(); }
+
+ private:
+  MemoryByteStore mem_;
+};
+
+// A change whose journal write fails answers the failure and leaves the
+// document as before, in memory and after a crash; once there is room
+// again, the next changes are made.
+TEST(Crash, AFailedJournalWriteLeavesTheStateBeforeAndLaterChangesWork) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto main = std::make_shared<MemoryByteStore>(base);
+  auto journal = std::make_shared<FailingStore>();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  ASSERT_EQ(root->replaceStream(u"first", pattern(100, 1).data(), 100), kOk);
+  const Model before = readModel(*root);
+  journal->full = true;
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run(*root), kMediumFull);
+    EXPECT_EQ(readModel(*root), before);
+  }
+  std::shared_ptr<Stream> open;
+  ASSERT_EQ(root->openStream(u"small", open), kOk);
+  uint32_t w = 0;
+  EXPECT_EQ(open->write(pattern(9000, 3).data(), 9000, w), kMediumFull);
+  ElementStat st;
+  EXPECT_EQ(open->stat(st), kOk);
+  EXPECT_EQ(st.size, 300u);
+  // A crash now plays only what the journal holds.
+  EXPECT_EQ(modelOf(main->bytes()), modelOf(base));
+  {
+    auto m = std::make_shared<MemoryByteStore>(main->bytes());
+    auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+    std::shared_ptr<Storage> r;
+    ASSERT_EQ(openOn(m, j, r), kOk);
+    EXPECT_EQ(readModel(*r), before);
+  }
+  journal->full = false;
+  ASSERT_EQ(open->write(pattern(9000, 3).data(), 9000, w), kOk);
+  open->close();
+  EXPECT_NE(readModel(*root), before);
+  ASSERT_EQ(changeNamed("copy a folder over items of the same names").run(*root), kOk);
+  const Model after = readModel(*root);
+  root->close();
+  EXPECT_EQ(modelOf(main->bytes()), after);
+}
+
+// A playback cut by a kill at any of its writes is played again to the
+// same document.
+TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, base, log);
+  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  for (const char* what : {"create a large item", "copy a folder over items of the same names", "rename"})
+    ASSERT_EQ(changeNamed(what).run(*root), kOk);
+  const Model after = readModel(*root);
+  // Killed before the close: the file as it was, the journal whole.
+  const std::vector<uint8_t> file = rebuild(base, *log, log->size(), 0, CrashModel::KeepAll);
+  const std::vector<uint8_t> hot = rebuild({}, *log, log->size(), 1, CrashModel::KeepAll);
+  root->close();
+  auto log2 = std::make_shared<std::vector<StoreOp>>();
+  auto m = std::make_shared<RecordingStore>(0, file, log2);
+  auto j = std::make_shared<RecordingStore>(1, hot, log2);
+  ASSERT_EQ(openOn(m, j, root), kOk);
+  EXPECT_EQ(readModel(*root), after);
+  root->close();
+  ASSERT_FALSE(log2->empty());
+  for (size_t k = 0; k <= log2->size(); ++k) {
+    for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast, CrashModel::LoseUnsynced}) {
+      SCOPED_TRACE("cut after " + std::to_string(k) + ", model " + std::to_string(int(model)));
+      auto m2 = std::make_shared<MemoryByteStore>(rebuild(file, *log2, k, 0, model));
+      auto j2 = std::make_shared<MemoryByteStore>(rebuild(hot, *log2, k, 1, model));
+      std::shared_ptr<Storage> r;
+      ASSERT_EQ(openOn(m2, j2, r), kOk);
+      EXPECT_EQ(readModel(*r), after);
+      r->close();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cfbtest
