@@ -40,7 +40,7 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
     auto h = held_.find(b);
     if (h == held_.end()) continue;
     const uint64_t lo = std::max(b << shift_, offset), hi = std::min((b + 1) << shift_, end);
-    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), h->second.data() + (lo - (b << shift_)),
+    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), h->second.img.data() + (lo - (b << shift_)),
                 size_t(hi - lo));
   }
   return kOk;

@@ -226,7 +226,11 @@ class Document {
   std::set<uint32_t> freeAtDurable_;     // sectors free then, allocated since
   std::set<uint32_t> freedSinceDurable_;
   // Blocks as the document holds them, where the file does not yet.
-  std::unordered_map<uint64_t, std::vector<uint8_t>> held_;
+  struct HeldBlock {
+    std::vector<uint8_t> img;
+    uint32_t change = 0;  // the last change that wrote it
+  };
+  std::unordered_map<uint64_t, HeldBlock> held_;
   std::set<uint64_t> direct_;      // blocks written to the file itself
 
   // The change under way.
@@ -235,8 +239,11 @@ class Document {
   std::set<uint32_t> fresh_;       // sectors that were free when it began
   std::set<uint32_t> freedNow_;    // sectors it freed
   std::vector<uint8_t> record_;    // its journal record's entries
-  // Blocks of held_ as they were before it (empty: not held).
-  std::unordered_map<uint64_t, std::vector<uint8_t>> undo_;
+  uint32_t change_ = 1;
+  // Blocks of held_ as they were before it: where in undoBytes_, or not held.
+  static constexpr size_t kNotHeld = ~size_t(0);
+  std::vector<std::pair<uint64_t, size_t>> undo_;
+  std::vector<uint8_t> undoBytes_;
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
 

@@ -381,45 +381,82 @@ bool Document::mayWriteDirect(uint64_t b) const {
          !held_.count(b) && !direct_.count(b);
 }
 
+namespace {
+
+// The runs of bytes where `was` and `now` differ, each as [lo, hi); runs
+// closer than an entry's head go together.
+template <typename F>
+void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
+  size_t lo = 0, hi = 0;
+  bool open = false;
+  for (size_t i = 0; i < n;) {
+    uint64_t x, y;
+    if (n - i >= 8) {
+      std::memcpy(&x, was + i, 8);
+      std::memcpy(&y, now + i, 8);
+      if (x == y) {
+        i += 8;
+        continue;
+      }
+    }
+    if (was[i] == now[i]) {
+      ++i;
+      continue;
+    }
+    if (open && i - hi >= kEntryHead) {
+      run(lo, hi);
+      open = false;
+    }
+    if (!open) lo = i, open = true;
+    hi = ++i;
+  }
+  if (open) run(lo, hi);
+}
+
+}  // namespace
+
 void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t count) {
   auto h = held_.find(b);
-  bool whole = false;
+  // The header and a block the file holds from an earlier change of this
+  // journal go whole, so that the playback knows the header and needs no
+  // longer the hash of what the file held.
+  bool whole = b == 0;
   if (h == held_.end()) {
-    std::vector<uint8_t> img(sectorSize_);
+    HeldBlock fresh;
+    fresh.img.assign(sectorSize_, 0);
+    // Past the file's end a block holds zeros, as the playback finds it.
     size_t got = 0;
-    if (store_->readAt(b << shift_, img.data(), sectorSize_, got) != kOk) got = 0;
-    std::memset(img.data() + got, 0, sectorSize_ - got);
-    undo_.emplace(b, std::vector<uint8_t>{});
-    h = held_.emplace(b, std::move(img)).first;
-    // The header, a block past the file's end and one the file holds from
-    // an earlier change of this journal go whole, so that the playback
-    // knows the header, grows the file only by bytes it holds, and needs no
-    // longer the hash of what the file held.
-    whole = b == 0 || (b << shift_) >= fileSize_ || direct_.count(b);
-  } else {
-    undo_.emplace(b, h->second);
-    whole = b == 0;
+    if ((b << shift_) < fileSize_ &&
+        store_->readAt(b << shift_, fresh.img.data(), sectorSize_, got) != kOk)
+      got = 0;
+    std::memset(fresh.img.data() + got, 0, sectorSize_ - got);
+    whole = whole || direct_.count(b);
+    h = held_.emplace(b, std::move(fresh)).first;
+    undo_.emplace_back(b, kNotHeld);
+    h->second.change = change_;
+  } else if (h->second.change != change_) {
+    undo_.emplace_back(b, undoBytes_.size());
+    undoBytes_.insert(undoBytes_.end(), h->second.img.begin(), h->second.img.end());
+    h->second.change = change_;
   }
-  uint8_t* img = h->second.data();
-  size_t lo = 0, hi = count;
-  if (!whole) {
-    while (lo < hi && img[within + lo] == buf[lo]) ++lo;
-    while (hi > lo && img[within + hi - 1] == buf[hi - 1]) --hi;
-  }
-  std::memcpy(img + within, buf, count);
+  uint8_t* img = h->second.img.data();
+  auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
+    const size_t e = record_.size();
+    record_.resize(e + kEntryHead + n);
+    StoreLE64(record_.data() + e, at);
+    StoreLE32(record_.data() + e + 8, uint32_t(n));
+    StoreLE32(record_.data() + e + 12, kBytes);
+    std::memcpy(record_.data() + e + kEntryHead, bytes, n);
+  };
   if (whole) {
-    lo = 0;
-    hi = sectorSize_;
-    within = 0;
-    buf = img;
+    std::memcpy(img + within, buf, count);
+    entry(b << shift_, img, sectorSize_);
+    return;
   }
-  if (lo == hi) return;
-  const size_t at = record_.size();
-  record_.resize(at + kEntryHead + (hi - lo));
-  StoreLE64(record_.data() + at, (b << shift_) + within + lo);
-  StoreLE32(record_.data() + at + 8, uint32_t(hi - lo));
-  StoreLE32(record_.data() + at + 12, kBytes);
-  std::memcpy(record_.data() + at + kEntryHead, buf + lo, hi - lo);
+  forEachChange(img + within, buf, count, [&](size_t lo, size_t hi) {
+    entry((b << shift_) + within + lo, buf + lo, hi - lo);
+  });
+  std::memcpy(img + within, buf, count);
 }
 
 Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
@@ -494,17 +531,19 @@ void Document::forgetChange() {
   freedNow_.clear();
   record_.clear();
   undo_.clear();
+  undoBytes_.clear();
+  ++change_;
   directNow_.clear();
 }
 
 // The blocks go back as they were and the model is read again from them;
 // the record, if any of it was written, is cut off.
 void Document::rollback() {
-  for (auto& [b, img] : undo_) {
-    if (img.empty())
+  for (const auto& [b, at] : undo_) {
+    if (at == kNotHeld)
       held_.erase(b);
     else
-      held_[b] = std::move(img);
+      std::memcpy(held_[b].img.data(), undoBytes_.data() + at, sectorSize_);
   }
   for (uint64_t b : directNow_) direct_.erase(b);
   storeSize_ = changeSize_;
@@ -565,18 +604,18 @@ Status Document::sync() {
     if (written_ && (s = store_->flush()) != kOk) return s;
     written_ = false;
     if ((s = journal_->flush()) != kOk) return s;
-    std::vector<uint64_t> blocks;
+    std::vector<std::pair<uint64_t, const uint8_t*>> blocks;
     blocks.reserve(held_.size());
-    for (const auto& [b, img] : held_) blocks.push_back(b);
+    for (const auto& [b, held] : held_) blocks.emplace_back(b, held.img.data());
     std::sort(blocks.begin(), blocks.end());
     std::vector<uint8_t> run;
     for (size_t i = 0; i < blocks.size();) {
       size_t j = i + 1;
-      while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1 && j - i < 256) ++j;
+      while (j < blocks.size() && blocks[j].first == blocks[j - 1].first + 1 && j - i < 256) ++j;
       run.resize((j - i) << shift_);
       for (size_t k = i; k < j; ++k)
-        std::memcpy(run.data() + ((k - i) << shift_), held_[blocks[k]].data(), sectorSize_);
-      if ((s = store_->writeAt(blocks[i] << shift_, run.data(), run.size())) != kOk) return s;
+        std::memcpy(run.data() + ((k - i) << shift_), blocks[k].second, sectorSize_);
+      if ((s = store_->writeAt(blocks[i].first << shift_, run.data(), run.size())) != kOk) return s;
       i = j;
     }
     uint64_t size = 0;
