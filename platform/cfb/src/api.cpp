@@ -109,7 +109,7 @@ class StreamImpl final : public Stream, private Element {
   Status write(const void* buf, uint32_t count, uint32_t& written) override {
     written = 0;
     if (!buf && count) return kInvalidPointer;
-    return changed([&] {
+    const Status s = changed([&] {
       Status s = doc_->writeStream(id_, chain_, pos_, buf, count);
       if (s == kOk) {
         pos_ += count;
@@ -117,6 +117,8 @@ class StreamImpl final : public Stream, private Element {
       }
       return s;
     }, true);
+    changedHere_ = changedHere_ || s == kOk;
+    return s;
   }
 
   void reloadChain() override {
@@ -136,7 +138,9 @@ class StreamImpl final : public Stream, private Element {
   }
 
   Status setSize(uint64_t size) override {
-    return changed([&] { return doc_->resizeStream(id_, chain_, size); }, true);
+    const Status s = changed([&] { return doc_->resizeStream(id_, chain_, size); }, true);
+    changedHere_ = changedHere_ || s == kOk;
+    return s;
   }
 
   Status stat(ElementStat& out) override {
@@ -146,8 +150,15 @@ class StreamImpl final : public Stream, private Element {
     });
   }
 
+  // After changes through this stream, a durable point: the file itself
+  // then holds them, as a reader of its bytes expects once the item is done.
   Status commit() override {
-    return locked([] { return kOk; });
+    return locked([&] {
+      if (!changedHere_) return kOk;
+      Status s = doc_->sync();
+      if (s == kOk) changedHere_ = false;
+      return s;
+    });
   }
 
   void close() override { release(); }
@@ -155,6 +166,7 @@ class StreamImpl final : public Stream, private Element {
  private:
   Chain chain_;
   uint64_t pos_ = 0;
+  bool changedHere_ = false;
 };
 
 class StorageImpl final : public Storage, private Element {

@@ -411,6 +411,49 @@ TEST(Crash, ASmallChangeSyncsAtMostOnce) {
   root->close();
 }
 
+// A stream's commit after changes through it is a durable point: the file
+// itself then holds them, whoever reads its bytes; after reads only it is
+// nothing.
+TEST(Crash, AStreamCommittedAfterItsChangesLeavesThemInTheFile) {
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, baseDocument(), log);
+  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  auto syncs = [&](size_t from) {
+    int n = 0;
+    for (size_t i = from; i < log->size(); ++i) n += (*log)[i].kind == StoreOp::Sync;
+    return n;
+  };
+  const Model before = modelOf(main->bytes());
+  std::vector<uint8_t> want;
+  ASSERT_TRUE(getStream(*root, u"small", want));
+  std::shared_ptr<Stream> s;
+  ASSERT_EQ(root->openStream(u"small", s), kOk);
+  const std::vector<uint8_t> v = pattern(40, 9);
+  uint32_t n = 0;
+  ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
+  EXPECT_EQ(modelOf(main->bytes()), before);  // held for the durable point
+  size_t from = log->size();
+  ASSERT_EQ(s->commit(), kOk);
+  EXPECT_GT(syncs(from), 0);
+  std::copy(v.begin(), v.end(), want.begin());
+  std::shared_ptr<Storage> copy;
+  ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(main->bytes()), copy), kOk);
+  std::vector<uint8_t> inFile;
+  EXPECT_TRUE(getStream(*copy, u"small", inFile));
+  EXPECT_EQ(inFile, want);
+  EXPECT_TRUE(journal->bytes().empty());
+  ASSERT_EQ(s->seek(0), kOk);
+  std::vector<uint8_t> got(10);
+  ASSERT_EQ(s->read(got.data(), 10, n), kOk);
+  from = log->size();
+  ASSERT_EQ(s->commit(), kOk);
+  EXPECT_EQ(log->size(), from);
+  s->close();
+  root->close();
+}
+
 // A journal that cannot be written: the change is refused before a byte of
 // the document is written, and so is every later one, for the same reason.
 class RefusingStore final : public ByteStore {
