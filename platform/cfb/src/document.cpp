@@ -265,6 +265,7 @@ Status Document::parse() {
   dirtyFat_.clear();
   dirtyMiniFat_.clear();
   dirtyDir_.clear();
+  dirtyEntries_.clear();
   dirtyDifat_ = false;
 
   const uint64_t fileSectors64 = ceilDiv(size - sectorSize_, sectorSize_);
@@ -646,14 +647,29 @@ Status Document::flush() {
   s = writeTable(dirtyMiniFat_, miniFat_, miniFatChain_);
   if (s != kOk) return s;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
+  // A block the journal holds already takes only the entries that changed.
+  std::sort(dirtyEntries_.begin(), dirtyEntries_.end());
+  dirtyEntries_.erase(std::unique(dirtyEntries_.begin(), dirtyEntries_.end()), dirtyEntries_.end());
+  size_t k = 0;
   while (!dirtyDir_.empty()) {
     uint32_t i = *dirtyDir_.begin();
-    for (uint32_t j = 0; j < perDir; ++j)
-      serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
-    s = writeRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
-    if (s != kOk) return s;
+    const uint64_t at = sectorOffset(dirChain_[i]);
+    while (k < dirtyEntries_.size() && dirtyEntries_[k] / perDir < i) ++k;
+    if (journal_ && inChange_ && held_.count(at >> shift_)) {
+      for (; k < dirtyEntries_.size() && dirtyEntries_[k] / perDir == i; ++k) {
+        serializeEntry(dirtyEntries_[k], buf.data());
+        s = writeRaw(at + (dirtyEntries_[k] % perDir) * kDirEntrySize, buf.data(), kDirEntrySize);
+        if (s != kOk) return s;
+      }
+    } else {
+      for (uint32_t j = 0; j < perDir; ++j)
+        serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
+      s = writeRaw(at, buf.data(), sectorSize_);
+      if (s != kOk) return s;
+    }
     dirtyDir_.erase(dirtyDir_.begin());
   }
+  dirtyEntries_.clear();
   if (headerChanged) {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
@@ -980,7 +996,10 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
 // ---------------------------------------------------------------------------
 // Directory operations
 
-void Document::markEntry(uint32_t id) { dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize)); }
+void Document::markEntry(uint32_t id) {
+  dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize));
+  if (journal_) dirtyEntries_.push_back(id);
+}
 
 Status Document::allocEntry(uint32_t& id) {
   if (freeEntries_.empty()) {
@@ -989,8 +1008,10 @@ Status Document::allocEntry(uint32_t& id) {
     const uint32_t perDir = sectorSize_ / kDirEntrySize;
     const uint32_t base = uint32_t(entries_.size());
     entries_.resize(entries_.size() + perDir);
-    for (uint32_t i = 0; i < perDir; ++i) freeEntries_.insert(base + i);
-    dirtyDir_.insert(uint32_t(dirChain_.size() - 1));
+    for (uint32_t i = 0; i < perDir; ++i) {
+      freeEntries_.insert(base + i);
+      markEntry(base + i);
+    }
   }
   id = *freeEntries_.begin();
   freeEntries_.erase(freeEntries_.begin());

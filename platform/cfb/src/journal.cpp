@@ -395,7 +395,7 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
       std::memcpy(&x, was + i, 8);
       std::memcpy(&y, now + i, 8);
       if (x == y) {
-        i += 8;
+        i += n - i >= 64 && std::memcmp(was + i, now + i, 64) == 0 ? 64 : 8;
         continue;
       }
     }
