@@ -5,9 +5,10 @@
 // made for (device, inode, size, a hash of the header sector, all as at
 // that point), then one record per change, each a 16-byte head (kind,
 // payload length, the store's size after the change), the payload and a
-// check word. A record's entries say what the change wrote: bytes at an
-// offset, or the hash of a whole block it wrote to the file itself. A
-// record whose check word is wrong ends the journal.
+// check word. A record's entries say what the change wrote: the runs of
+// bytes it altered, each at its offset, or the hash of a whole block it
+// wrote to the file itself. A record whose check word is wrong ends the
+// journal.
 // Played back, the records are written onto the file in order, up to the
 // last one whose blocks written to the file hold what their hashes say (a
 // power loss may have taken them, and then the changes from there on are
@@ -30,14 +31,20 @@ namespace {
 
 constexpr uint8_t kJournalMagic[7] = {'C', 'F', 'B', 'J', 'R', 'N', 'L'};
 constexpr uint8_t kUndoVersion = 2;
-constexpr uint8_t kRedoVersion = 3;
+constexpr uint8_t kRedoVersion = 4;
 constexpr size_t kJournalHeader = 64;
 constexpr size_t kRecordHead = 16;
 constexpr size_t kRecordTail = 8;  // check word and pad
 enum : uint32_t { kDurableImage = 1, kChangeImage = 2, kCommit = 3, kRedo = 4 };
-// An entry: offset, length, flags, then the bytes or a block's hash.
-constexpr size_t kEntryHead = 16;
+// An entry: one word (offset in bits 0-47, length in 48-60, bit 63 set for
+// a block's hash), then the bytes or the hash.
+constexpr size_t kEntryHead = 8;
 constexpr uint32_t kBytes = 0, kBlockHash = 1;
+constexpr uint64_t kOffsetBits = (uint64_t(1) << 48) - 1;
+
+uint64_t entryWord(uint64_t offset, size_t length, uint32_t flags) {
+  return offset | uint64_t(length) << 48 | uint64_t(flags) << 63;
+}
 // A journal or the blocks held for it past this make a durable point.
 constexpr uint64_t kJournalLimit = uint64_t(64) << 20;
 
@@ -218,7 +225,10 @@ Status playRedo(ByteStore& store, ByteStore& journal, uint64_t size, const Journ
         break;
       }
       const uint8_t* e = h + kRecordHead + p;
-      Entry en{LoadLE64(e), LoadLE32(e + 8), LoadLE32(e + 12), size_t(at + kRecordHead + p + kEntryHead)};
+      const uint64_t w = LoadLE64(e);
+      const uint32_t top = uint32_t(w >> 61);  // bits 61 and 62 are never set
+      Entry en{w & kOffsetBits, uint32_t(w >> 48 & 0x1FFF), top == 0 ? kBytes : top == 4 ? kBlockHash : 2,
+               size_t(at + kRecordHead + p + kEntryHead)};
       const size_t body = en.flags == kBlockHash ? 8 : en.len;
       sound = (en.flags == kBytes || (en.flags == kBlockHash && en.len == block && en.off % block == 0)) &&
               en.len > 0 && len - p - kEntryHead >= body && en.off <= value && en.len <= value - en.off &&
@@ -443,9 +453,7 @@ void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t co
   auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
     const size_t e = record_.size();
     record_.resize(e + kEntryHead + n);
-    StoreLE64(record_.data() + e, at);
-    StoreLE32(record_.data() + e + 8, uint32_t(n));
-    StoreLE32(record_.data() + e + 12, kBytes);
+    StoreLE64(record_.data() + e, entryWord(at, n, kBytes));
     std::memcpy(record_.data() + e + kEntryHead, bytes, n);
   };
   if (whole) {
@@ -478,9 +486,7 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
         directNow_.push_back(x >> shift_);
         const size_t e = record_.size();
         record_.resize(e + kEntryHead + 8);
-        StoreLE64(record_.data() + e, x);
-        StoreLE32(record_.data() + e + 8, sectorSize_);
-        StoreLE32(record_.data() + e + 12, kBlockHash);
+        StoreLE64(record_.data() + e, entryWord(x, sectorSize_, kBlockHash));
         StoreLE64(record_.data() + e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
       }
       fileSize_ = std::max(fileSize_, run);
