@@ -56,6 +56,18 @@ Model modelOf(const std::vector<uint8_t>& bytes) {
   return readModel(*root);
 }
 
+// A document and its journal over stores that log every operation into
+// one log, from which the medium after a crash is rebuilt.
+struct Logged {
+  explicit Logged(const std::vector<uint8_t>& base, const std::vector<uint8_t>& hot = {})
+      : main(std::make_shared<RecordingStore>(0, base, log)),
+        journal(std::make_shared<RecordingStore>(1, hot, log)) {}
+  Status open() { return openOn(main, journal, root); }
+  std::shared_ptr<std::vector<StoreOp>> log = std::make_shared<std::vector<StoreOp>>();
+  std::shared_ptr<RecordingStore> main, journal;
+  std::shared_ptr<Storage> root;
+};
+
 std::vector<uint8_t> baseDocument() {
   auto store = std::make_shared<MemoryByteStore>();
   std::shared_ptr<Storage> root, f, g;
@@ -415,43 +427,40 @@ TEST(Crash, ASmallChangeSyncsAtMostOnce) {
 // itself then holds them, whoever reads its bytes; after reads only it is
 // nothing.
 TEST(Crash, AStreamCommittedAfterItsChangesLeavesThemInTheFile) {
-  auto log = std::make_shared<std::vector<StoreOp>>();
-  auto main = std::make_shared<RecordingStore>(0, baseDocument(), log);
-  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
-  std::shared_ptr<Storage> root;
-  ASSERT_EQ(openOn(main, journal, root), kOk);
+  Logged d(baseDocument());
+  ASSERT_EQ(d.open(), kOk);
   auto syncs = [&](size_t from) {
     int n = 0;
-    for (size_t i = from; i < log->size(); ++i) n += (*log)[i].kind == StoreOp::Sync;
+    for (size_t i = from; i < d.log->size(); ++i) n += (*d.log)[i].kind == StoreOp::Sync;
     return n;
   };
-  const Model before = modelOf(main->bytes());
+  const Model before = modelOf(d.main->bytes());
   std::vector<uint8_t> want;
-  ASSERT_TRUE(getStream(*root, u"small", want));
+  ASSERT_TRUE(getStream(*d.root, u"small", want));
   std::shared_ptr<Stream> s;
-  ASSERT_EQ(root->openStream(u"small", s), kOk);
+  ASSERT_EQ(d.root->openStream(u"small", s), kOk);
   const std::vector<uint8_t> v = pattern(40, 9);
   uint32_t n = 0;
   ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
-  EXPECT_EQ(modelOf(main->bytes()), before);  // held for the durable point
-  size_t from = log->size();
+  EXPECT_EQ(modelOf(d.main->bytes()), before);  // held for the durable point
+  size_t from = d.log->size();
   ASSERT_EQ(s->commit(), kOk);
   EXPECT_GT(syncs(from), 0);
   std::copy(v.begin(), v.end(), want.begin());
   std::shared_ptr<Storage> copy;
-  ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(main->bytes()), copy), kOk);
+  ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(d.main->bytes()), copy), kOk);
   std::vector<uint8_t> inFile;
   EXPECT_TRUE(getStream(*copy, u"small", inFile));
   EXPECT_EQ(inFile, want);
-  EXPECT_TRUE(journal->bytes().empty());
+  EXPECT_TRUE(d.journal->bytes().empty());
   ASSERT_EQ(s->seek(0), kOk);
   std::vector<uint8_t> got(10);
   ASSERT_EQ(s->read(got.data(), 10, n), kOk);
-  from = log->size();
+  from = d.log->size();
   ASSERT_EQ(s->commit(), kOk);
-  EXPECT_EQ(log->size(), from);
+  EXPECT_EQ(d.log->size(), from);
   s->close();
-  root->close();
+  d.root->close();
 }
 
 // A journal that cannot be written: the change is refused before a byte of
@@ -567,30 +576,27 @@ TEST(Crash, AFailedJournalWriteLeavesTheStateBeforeAndLaterChangesWork) {
 // same document.
 TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
   const std::vector<uint8_t> base = baseDocument();
-  auto log = std::make_shared<std::vector<StoreOp>>();
-  auto main = std::make_shared<RecordingStore>(0, base, log);
-  auto journal = std::make_shared<RecordingStore>(1, std::vector<uint8_t>{}, log);
-  std::shared_ptr<Storage> root;
-  ASSERT_EQ(openOn(main, journal, root), kOk);
+  Logged first(base);
+  ASSERT_EQ(first.open(), kOk);
   for (const char* what : {"create a large item", "copy a folder over items of the same names", "rename"})
-    ASSERT_EQ(changeNamed(what).run(*root), kOk);
-  const Model after = readModel(*root);
+    ASSERT_EQ(changeNamed(what).run(*first.root), kOk);
+  const Model after = readModel(*first.root);
   // Killed before the close: the file as it was, the journal whole.
-  const std::vector<uint8_t> file = rebuild(base, *log, log->size(), 0, CrashModel::KeepAll);
-  const std::vector<uint8_t> hot = rebuild({}, *log, log->size(), 1, CrashModel::KeepAll);
-  root->close();
-  auto log2 = std::make_shared<std::vector<StoreOp>>();
-  auto m = std::make_shared<RecordingStore>(0, file, log2);
-  auto j = std::make_shared<RecordingStore>(1, hot, log2);
-  ASSERT_EQ(openOn(m, j, root), kOk);
-  EXPECT_EQ(readModel(*root), after);
-  root->close();
-  ASSERT_FALSE(log2->empty());
-  for (size_t k = 0; k <= log2->size(); ++k) {
+  const std::vector<StoreOp>& log = *first.log;
+  const std::vector<uint8_t> file = rebuild(base, log, log.size(), 0, CrashModel::KeepAll);
+  const std::vector<uint8_t> hot = rebuild({}, log, log.size(), 1, CrashModel::KeepAll);
+  first.root->close();
+  Logged again(file, hot);
+  ASSERT_EQ(again.open(), kOk);
+  EXPECT_EQ(readModel(*again.root), after);
+  again.root->close();
+  const std::vector<StoreOp>& played = *again.log;
+  ASSERT_FALSE(played.empty());
+  for (size_t k = 0; k <= played.size(); ++k) {
     for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast, CrashModel::LoseUnsynced}) {
       SCOPED_TRACE("cut after " + std::to_string(k) + ", model " + std::to_string(int(model)));
-      auto m2 = std::make_shared<MemoryByteStore>(rebuild(file, *log2, k, 0, model));
-      auto j2 = std::make_shared<MemoryByteStore>(rebuild(hot, *log2, k, 1, model));
+      auto m2 = std::make_shared<MemoryByteStore>(rebuild(file, played, k, 0, model));
+      auto j2 = std::make_shared<MemoryByteStore>(rebuild(hot, played, k, 1, model));
       std::shared_ptr<Storage> r;
       ASSERT_EQ(openOn(m2, j2, r), kOk);
       EXPECT_EQ(readModel(*r), after);
