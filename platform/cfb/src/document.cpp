@@ -650,32 +650,25 @@ Status Document::flush() {
   // A block the journal holds already takes only the entries that changed.
   std::sort(dirtyEntries_.begin(), dirtyEntries_.end());
   dirtyEntries_.erase(std::unique(dirtyEntries_.begin(), dirtyEntries_.end()), dirtyEntries_.end());
-  std::sort(dirtyDir_.begin(), dirtyDir_.end());
-  dirtyDir_.erase(std::unique(dirtyDir_.begin(), dirtyDir_.end()), dirtyDir_.end());
-  size_t k = 0, done = 0;
-  // What failed stays dirty.
-  auto fail = [&](Status f) {
-    dirtyDir_.erase(dirtyDir_.begin(), dirtyDir_.begin() + long(done));
-    return f;
-  };
-  for (; done < dirtyDir_.size(); ++done) {
-    const uint32_t i = dirtyDir_[done];
+  size_t k = 0;
+  while (!dirtyDir_.empty()) {
+    uint32_t i = *dirtyDir_.begin();
     const uint64_t at = sectorOffset(dirChain_[i]);
     while (k < dirtyEntries_.size() && dirtyEntries_[k] / perDir < i) ++k;
     if (journal_ && inChange_ && held_.count(at >> shift_)) {
       for (; k < dirtyEntries_.size() && dirtyEntries_[k] / perDir == i; ++k) {
         serializeEntry(dirtyEntries_[k], buf.data());
         s = writeRaw(at + (dirtyEntries_[k] % perDir) * kDirEntrySize, buf.data(), kDirEntrySize);
-        if (s != kOk) return fail(s);
+        if (s != kOk) return s;
       }
     } else {
       for (uint32_t j = 0; j < perDir; ++j)
         serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
       s = writeRaw(at, buf.data(), sectorSize_);
-      if (s != kOk) return fail(s);
+      if (s != kOk) return s;
     }
+    dirtyDir_.erase(dirtyDir_.begin());
   }
-  dirtyDir_.clear();
   dirtyEntries_.clear();
   if (headerChanged) {
     s = writeRaw(0, header, kHeaderSize);
@@ -1004,7 +997,7 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
 // Directory operations
 
 void Document::markEntry(uint32_t id) {
-  dirtyDir_.push_back(id / (sectorSize_ / kDirEntrySize));
+  dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize));
   if (journal_) dirtyEntries_.push_back(id);
 }
 

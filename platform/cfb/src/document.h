@@ -275,7 +275,7 @@ class Document {
 
   std::set<uint32_t> dirtyFat_;      // indices into fatSectors_
   std::set<uint32_t> dirtyMiniFat_;  // indices into miniFatChain_
-  std::vector<uint32_t> dirtyDir_;   // indices into dirChain_, in any order, repeated
+  std::set<uint32_t> dirtyDir_;      // indices into dirChain_
   std::vector<uint32_t> dirtyEntries_;  // under a journal, the entries in them
   bool dirtyDifat_ = false;
 };
