@@ -69,7 +69,7 @@ uint64_t blockHash(const uint8_t* p, size_t n) { return hash64(0x5bd1e995, p, n)
 
 uint32_t nextSalt() {
   static std::atomic<uint32_t> counter{uint32_t(
-      std::chrono::steady_clock::now().time_since_epoch().count() * 2654435761u)};
+      uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 2654435761u)};
   return counter.fetch_add(0x9E3779B9u) | 1;
 }
 
