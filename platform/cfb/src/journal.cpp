@@ -283,13 +283,39 @@ Status playRedo(ByteStore& store, ByteStore& journal, uint64_t size, const Journ
     if (e.flags == kBlockHash) pendingDirect[b0] = i;
     spans.emplace_back(i, r);
   }
+  // A block rewritten by a later record may hold instead what a record
+  // from there on left in it: a durable point under way wrote it.
+  std::unordered_map<uint64_t, std::vector<size_t>> byBlock;  // bytes entries
+  std::vector<uint8_t> img(block);
+  auto holdsLater = [&](uint64_t off, size_t from) {
+    if (byBlock.empty())
+      for (size_t x = 0; x < entries.size(); ++x)
+        if (entries[x].flags == kBytes)
+          for (uint64_t b = entries[x].off / block; b <= (entries[x].off + entries[x].len - 1) / block; ++b)
+            byBlock[b].push_back(x);
+    std::fill(img.begin(), img.end(), 0);
+    const auto f = byBlock.find(off / block);
+    if (f == byBlock.end()) return false;
+    size_t at = 0;  // record of the entries applied so far
+    for (size_t x : f->second) {
+      const size_t r = size_t(std::upper_bound(recordEnd.begin(), recordEnd.end(), x) - recordEnd.begin());
+      if (r < from) continue;
+      if (at != 0 && r != at && std::memcmp(img.data(), cur.data(), block) == 0) return true;
+      at = r;
+      const Entry& w = entries[x];
+      const uint64_t lo = std::max(w.off, off), hi = std::min(w.off + w.len, off + block);
+      std::memcpy(img.data() + (lo - off), all.data() + w.at + (lo - w.off), size_t(hi - lo));
+    }
+    return at != 0 && std::memcmp(img.data(), cur.data(), block) == 0;
+  };
   for (const auto& [i, rec] : spans) {
     const Entry& e = entries[i];
     if (e.flags != kBlockHash || until[i] <= rec) continue;
     bool holds = e.off + block <= storeSize;
     if (holds) {
       if ((s = readBlock(store, e.off, cur.data(), block)) != kOk) return s;
-      holds = blockHash(cur.data(), block) == LoadLE64(all.data() + e.at);
+      holds = blockHash(cur.data(), block) == LoadLE64(all.data() + e.at) ||
+              (until[i] <= n && holdsLater(e.off, until[i]));
     }
     if (!holds) {
       ++bad[rec];

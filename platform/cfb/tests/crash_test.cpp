@@ -572,6 +572,37 @@ TEST(Crash, AFailedJournalWriteLeavesTheStateBeforeAndLaterChangesWork) {
   EXPECT_EQ(modelOf(main->bytes()), after);
 }
 
+// Blocks a change wrote straight to the file and a later change rewrote:
+// a kill at any write of the durable point that follows, or of its
+// playback, leaves the document as the calls left it.
+TEST(Crash, ABlockWrittenToTheFileAndRewrittenSurvivesAKillAtTheDurablePoint) {
+  const std::vector<uint8_t> base = baseDocument();
+  Logged d(base);
+  ASSERT_EQ(d.open(), kOk);
+  const std::vector<uint8_t> big = pattern(64000, 52);
+  ASSERT_EQ(d.root->replaceStream(u"fresh", big.data(), uint32_t(big.size())), kOk);
+  std::shared_ptr<Stream> s;
+  ASSERT_EQ(d.root->openStream(u"fresh", s), kOk);
+  const std::vector<uint8_t> patch = pattern(3000, 53);
+  uint32_t n = 0;
+  ASSERT_EQ(s->seek(20000), kOk);
+  ASSERT_EQ(s->write(patch.data(), uint32_t(patch.size()), n), kOk);
+  s->close();
+  const Model after = readModel(*d.root);
+  const size_t closeFrom = d.log->size();
+  d.root->close();
+  ASSERT_EQ(modelOf(d.main->bytes()), after);
+  for (size_t k = closeFrom; k <= d.log->size(); ++k) {
+    SCOPED_TRACE("killed after " + std::to_string(k) + " of " + std::to_string(d.log->size()));
+    auto m = std::make_shared<MemoryByteStore>(rebuild(base, *d.log, k, 0, CrashModel::KeepAll));
+    auto j = std::make_shared<MemoryByteStore>(rebuild({}, *d.log, k, 1, CrashModel::KeepAll));
+    std::shared_ptr<Storage> r;
+    ASSERT_EQ(openOn(m, j, r), kOk);
+    EXPECT_EQ(readModel(*r), after);
+    r->close();
+  }
+}
+
 // A playback cut by a kill at any of its writes is played again to the
 // same document.
 TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
