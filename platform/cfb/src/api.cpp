@@ -150,12 +150,12 @@ class StreamImpl final : public Stream, private Element {
     });
   }
 
-  // After changes through this stream, a durable point: the file itself
-  // then holds them, as a reader of its bytes expects once the item is done.
+  // After changes through this stream, the file itself holds them, as a
+  // reader of its bytes expects once the item is done, and they are durable.
   Status commit() override {
     return locked([&] {
       if (!changedHere_) return kOk;
-      Status s = doc_->sync();
+      Status s = doc_->writeBack();
       if (s == kOk) changedHere_ = false;
       return s;
     });

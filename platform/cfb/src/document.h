@@ -96,6 +96,11 @@ class Document {
   Status endChange(Status status);
   // Everything written so far reaches the medium.
   Status sync();
+  // The file itself holds everything written so far, and a power loss from
+  // here on leaves it whole at this state or later: the journal reaches the
+  // medium, the blocks it holds go to the file, and it stays to redo them
+  // until the next sync.
+  Status writeBack();
 
   DirEntry& entry(uint32_t id) { return entries_[id]; }
   static constexpr uint32_t kRootId = 0;
@@ -206,6 +211,8 @@ class Document {
   void eraseFixup(uint32_t storage, uint32_t x, uint32_t xParent);
   bool isRed(uint32_t node) const { return node != kNoStream && entries_[node].color == kRed; }
 
+  // The held blocks the file does not hold yet go there, in runs.
+  Status writeHeld();
   void serializeHeader(uint8_t* out) const;
   void serializeEntry(uint32_t id, uint8_t* out) const;
   void writeFreshHeader();
@@ -225,10 +232,12 @@ class Document {
   uint64_t fileSize_ = 0;          // what the file itself holds
   std::set<uint32_t> freeAtDurable_;     // sectors free then, allocated since
   std::set<uint32_t> freedSinceDurable_;
-  // Blocks as the document holds them, where the file does not yet.
+  // Blocks changed since the durable point, as the document holds them;
+  // the journal redoes every one of them until the next durable point.
   struct HeldBlock {
     std::vector<uint8_t> img;
     uint32_t change = 0;  // the last change that wrote it
+    bool inFile = false;  // the file holds this image (a write-back put it there)
   };
   std::unordered_map<uint64_t, HeldBlock> held_;
   std::set<uint64_t> direct_;      // blocks written to the file itself

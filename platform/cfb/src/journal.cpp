@@ -485,12 +485,14 @@ void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t co
   if (whole) {
     std::memcpy(img + within, buf, count);
     entry(b << shift_, img, sectorSize_);
+    h->second.inFile = false;
     return;
   }
   forEachChange(img + within, buf, count, [&](size_t lo, size_t hi) {
     entry((b << shift_) + within + lo, buf + lo, hi - lo);
   });
   std::memcpy(img + within, buf, count);
+  h->second.inFile = false;
 }
 
 Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
@@ -625,6 +627,26 @@ Status Document::endChange(Status status) {
   return f;
 }
 
+Status Document::writeHeld() {
+  std::vector<std::pair<uint64_t, HeldBlock*>> blocks;
+  for (auto& [b, held] : held_)
+    if (!held.inFile) blocks.emplace_back(b, &held);
+  std::sort(blocks.begin(), blocks.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<uint8_t> run;
+  for (size_t i = 0; i < blocks.size();) {
+    size_t j = i + 1;
+    while (j < blocks.size() && blocks[j].first == blocks[j - 1].first + 1 && j - i < 256) ++j;
+    run.resize((j - i) << shift_);
+    for (size_t k = i; k < j; ++k)
+      std::memcpy(run.data() + ((k - i) << shift_), blocks[k].second->img.data(), sectorSize_);
+    Status s = store_->writeAt(blocks[i].first << shift_, run.data(), run.size());
+    if (s != kOk) return s;
+    for (size_t k = i; k < j; ++k) blocks[k].second->inFile = true;
+    i = j;
+  }
+  return kOk;
+}
+
 // A durable point: the journal reaches the medium, then the blocks held
 // for it the file, then the file the medium, and only then may the journal
 // go. Blocks written to the file at once go first, so that no record can
@@ -632,27 +654,8 @@ Status Document::endChange(Status status) {
 Status Document::sync() {
   if (!store_ || broken_) return kOk;
   if (journal_ && journalEnd_ > 0) {
-    Status s = kOk;
-    if (written_ && (s = store_->flush()) != kOk) return s;
-    written_ = false;
-    if ((s = journal_->flush()) != kOk) return s;
-    std::vector<std::pair<uint64_t, const uint8_t*>> blocks;
-    blocks.reserve(held_.size());
-    for (const auto& [b, held] : held_) blocks.emplace_back(b, held.img.data());
-    std::sort(blocks.begin(), blocks.end());
-    std::vector<uint8_t> run;
-    for (size_t i = 0; i < blocks.size();) {
-      size_t j = i + 1;
-      while (j < blocks.size() && blocks[j].first == blocks[j - 1].first + 1 && j - i < 256) ++j;
-      run.resize((j - i) << shift_);
-      for (size_t k = i; k < j; ++k)
-        std::memcpy(run.data() + ((k - i) << shift_), blocks[k].second, sectorSize_);
-      if ((s = store_->writeAt(blocks[i].first << shift_, run.data(), run.size())) != kOk) return s;
-      i = j;
-    }
-    uint64_t size = 0;
-    if ((s = store_->size(size)) != kOk) return s;
-    if (size != storeSize_ && (s = store_->setSize(storeSize_)) != kOk) return s;
+    Status s = writeBack();
+    if (s != kOk) return s;
     if ((s = store_->flush()) != kOk) return s;
     held_.clear();
     direct_.clear();
@@ -669,6 +672,29 @@ Status Document::sync() {
     written_ = false;
   }
   return kOk;
+}
+
+// As the first steps of a durable point, in the same order; the file is
+// not synced and the journal stays, so that a power loss that takes some
+// of these writes finds every record to redo them. Nothing is done when
+// the file holds everything already.
+Status Document::writeBack() {
+  if (!store_ || broken_ || !journal_ || journalEnd_ == 0) return kOk;
+  bool pending = false;
+  for (const auto& [b, held] : held_)
+    if (!held.inFile) {
+      pending = true;
+      break;
+    }
+  uint64_t size = 0;
+  Status s = store_->size(size);
+  if (s != kOk) return s;
+  if (!pending && !written_ && size == storeSize_) return kOk;
+  if (written_ && (s = store_->flush()) != kOk) return s;
+  written_ = false;
+  if ((s = journal_->flush()) != kOk) return s;
+  if ((s = writeHeld()) != kOk) return s;
+  return size != storeSize_ ? store_->setSize(storeSize_) : kOk;
 }
 
 }  // namespace cfb::detail

@@ -424,14 +424,15 @@ TEST(Crash, ASmallChangeSyncsAtMostOnce) {
 }
 
 // A stream's commit after changes through it is a durable point: the file
-// itself then holds them, whoever reads its bytes; after reads only it is
-// nothing.
+// itself then holds them, whoever reads its bytes, at the cost of one sync
+// of the journal, which stays to redo them; after reads only it is nothing.
 TEST(Crash, AStreamCommittedAfterItsChangesLeavesThemInTheFile) {
   Logged d(baseDocument());
   ASSERT_EQ(d.open(), kOk);
-  auto syncs = [&](size_t from) {
+  auto syncs = [&](size_t from, int store) {
     int n = 0;
-    for (size_t i = from; i < d.log->size(); ++i) n += (*d.log)[i].kind == StoreOp::Sync;
+    for (size_t i = from; i < d.log->size(); ++i)
+      n += (*d.log)[i].kind == StoreOp::Sync && (*d.log)[i].store == store;
     return n;
   };
   const Model before = modelOf(d.main->bytes());
@@ -439,28 +440,137 @@ TEST(Crash, AStreamCommittedAfterItsChangesLeavesThemInTheFile) {
   ASSERT_TRUE(getStream(*d.root, u"small", want));
   std::shared_ptr<Stream> s;
   ASSERT_EQ(d.root->openStream(u"small", s), kOk);
-  const std::vector<uint8_t> v = pattern(40, 9);
   uint32_t n = 0;
-  ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
-  EXPECT_EQ(modelOf(d.main->bytes()), before);  // held for the durable point
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<uint8_t> v = pattern(40, 9 + round);
+    ASSERT_EQ(s->seek(uint64_t(round) * 100), kOk);
+    ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
+    if (round == 0) {
+      EXPECT_EQ(modelOf(d.main->bytes()), before);  // held for the durable point
+    }
+    const size_t from = d.log->size();
+    ASSERT_EQ(s->commit(), kOk);
+    EXPECT_EQ(syncs(from, 1), 1);
+    EXPECT_EQ(syncs(from, 0), 0);
+    std::copy(v.begin(), v.end(), want.begin() + round * 100);
+    std::shared_ptr<Storage> copy;
+    ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(d.main->bytes()), copy), kOk);
+    std::vector<uint8_t> inFile;
+    EXPECT_TRUE(getStream(*copy, u"small", inFile));
+    EXPECT_EQ(inFile, want);
+    EXPECT_FALSE(d.journal->bytes().empty());
+  }
+  ASSERT_EQ(s->seek(0), kOk);
+  std::vector<uint8_t> got(10);
+  ASSERT_EQ(s->read(got.data(), 10, n), kOk);
   size_t from = d.log->size();
   ASSERT_EQ(s->commit(), kOk);
-  EXPECT_GT(syncs(from), 0);
-  std::copy(v.begin(), v.end(), want.begin());
+  EXPECT_EQ(d.log->size(), from);
+  s->close();
+  // The close makes it durable as ever, and lets the journal go.
+  from = d.log->size();
+  d.root->close();
+  EXPECT_EQ(syncs(from, 0), 1);
+  EXPECT_TRUE(d.journal->bytes().empty());
   std::shared_ptr<Storage> copy;
   ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(d.main->bytes()), copy), kOk);
   std::vector<uint8_t> inFile;
   EXPECT_TRUE(getStream(*copy, u"small", inFile));
   EXPECT_EQ(inFile, want);
-  EXPECT_TRUE(d.journal->bytes().empty());
-  ASSERT_EQ(s->seek(0), kOk);
-  std::vector<uint8_t> got(10);
-  ASSERT_EQ(s->read(got.data(), 10, n), kOk);
-  from = d.log->size();
-  ASSERT_EQ(s->commit(), kOk);
-  EXPECT_EQ(d.log->size(), from);
-  s->close();
+}
+
+// Items written through their streams, each committed, the session closed:
+// a kill at any operation leaves the document before or after the write in
+// flight; a power loss leaves it at the last committed state or later, and
+// after a commit the file alone holds what the journal redoes.
+TEST(Crash, StreamCommitsSurviveAKillOrAPowerLossAtEveryWrite) {
+  const std::vector<uint8_t> base = baseDocument();
+  Logged d(base);
+  ASSERT_EQ(d.open(), kOk);
+  struct Step {
+    const char16_t* item;
+    bool create;
+    uint64_t at;
+    size_t size;
+  };
+  const Step steps[] = {
+      {u"small", false, 0, 40},      {u"log", true, 0, 120},     {u"log", false, 120, 120},
+      {u"fresh", true, 0, 30000},    {u"big", false, 1000, 1500}, {u"fresh", false, 29000, 3000},
+      {u"small", false, 250, 200},   {u"log", false, 240, 120},
+  };
+  std::vector<Model> states{readModel(*d.root)};
+  std::vector<size_t> ends;     // log size when each change returned
+  std::vector<size_t> commits;  // ... and when a commit after it did
+  auto changed = [&](size_t end) {
+    ends.push_back(end);
+    states.push_back(readModel(*d.root));
+    ASSERT_EQ(states.back().count("!"), 0u);
+  };
+  int seed = 70;
+  for (const Step& step : steps) {
+    if (step.create) {
+      ASSERT_EQ(d.root->replaceStream(step.item, nullptr, 0), kOk);
+      changed(d.log->size());
+    }
+    std::shared_ptr<Stream> s;
+    ASSERT_EQ(d.root->openStream(step.item, s), kOk);
+    const std::vector<uint8_t> v = pattern(step.size, seed++);
+    uint32_t n = 0;
+    ASSERT_EQ(s->seek(step.at), kOk);
+    ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
+    const size_t end = d.log->size();
+    ASSERT_EQ(s->commit(), kOk);
+    s->close();
+    changed(end);
+    commits.resize(ends.size(), ~size_t(0));
+    commits.back() = d.log->size();
+    EXPECT_EQ(modelOf(d.main->bytes()), states.back()) << "the file after the commit";
+  }
   d.root->close();
+  ASSERT_EQ(modelOf(d.main->bytes()), states.back());
+  const size_t n = ends.size();
+  auto doneBy = [&](const std::vector<size_t>& at, size_t k) {
+    return size_t(std::upper_bound(at.begin(), at.end(), k) - at.begin());
+  };
+  auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) -> long {
+    std::shared_ptr<Storage> r;
+    if (openOn(std::make_shared<MemoryByteStore>(m), std::make_shared<MemoryByteStore>(j), r) != kOk)
+      return -1;
+    const Model found = readModel(*r);
+    r->close();
+    for (size_t i = 0; i < states.size(); ++i)
+      if (states[i] == found) return long(i);
+    return -2;
+  };
+  std::mt19937 rng(4343);
+  int later = 0;
+  for (size_t k = 0; k <= d.log->size(); ++k) {
+    const size_t done = doneBy(ends, k);
+    size_t committed = 0;
+    for (size_t i = 0; i < commits.size(); ++i)
+      if (commits[i] <= k) committed = i + 1;
+    SCOPED_TRACE("crash after " + std::to_string(k) + " of " + std::to_string(d.log->size()) +
+                 " operations, " + std::to_string(done) + " written, " + std::to_string(committed) +
+                 " committed");
+    for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast}) {
+      const long got = stateOf(rebuild(base, *d.log, k, 0, model), rebuild({}, *d.log, k, 1, model));
+      const size_t whole = model == CrashModel::TearLast && k > 0 ? doneBy(ends, k - 1) : done;
+      EXPECT_TRUE(got == long(whole) || got == long(std::min(whole + 1, n))) << "killed: state " << got;
+    }
+    for (int round = 0; round < 7; ++round) {
+      std::bernoulli_distribution half(0.5);
+      std::vector<bool> keep(k);
+      for (size_t i = 0; i < k; ++i) keep[i] = round > 0 && half(rng);
+      auto keeps = [&](size_t i) { return bool(keep[i]); };
+      const long got =
+          stateOf(rebuildKeeping(base, *d.log, k, 0, keeps), rebuildKeeping({}, *d.log, k, 1, keeps));
+      ASSERT_TRUE(got >= long(committed) && got <= long(std::min(done + 1, n)))
+          << "power lost, round " << round << ": state " << got;
+      if (got > long(committed)) ++later;
+    }
+  }
+  EXPECT_GT(later, 0);
 }
 
 // A journal that cannot be written: the change is refused before a byte of

@@ -13,7 +13,9 @@
 // document is as before the call in flight or as after it; after a power
 // loss, as at its last durable point or after a later call. Closing the
 // document, committing its root, or committing a stream changed through it,
-// is a durable point.
+// is a durable point; after the last, the file itself holds the changes
+// while the journal stays to redo them, and the file reaches the medium at
+// the next of the others.
 // Opening reads only; a document without write permission opens read-only,
 // and every changing call on it answers kAccessDenied.
 // Damage is reported, never mended: a defect of the whole structure fails
@@ -150,8 +152,8 @@ class Stream {
   virtual uint64_t position() = 0;
   virtual Status setSize(uint64_t size) = 0;
   virtual Status stat(ElementStat& out) = 0;
-  // After a write or size change through this stream, a durable point as
-  // the root's commit is; else nothing.
+  // After a write or size change through this stream, a durable point
+  // whose changes the file itself then holds; else nothing.
   virtual Status commit() = 0;
   virtual void close() = 0;
 };
