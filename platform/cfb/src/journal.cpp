@@ -19,6 +19,7 @@
 // left by a crash is undone as it always was.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <map>
 #include <unordered_map>
@@ -420,32 +421,32 @@ bool Document::mayWriteDirect(uint64_t b) const {
 namespace {
 
 // The runs of bytes where `was` and `now` differ, each as [lo, hi); runs
-// closer than an entry's head go together.
+// closer than an entry's head go together. A word at a time: its first and
+// last differing bytes are closer than that.
 template <typename F>
 void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
   size_t lo = 0, hi = 0;
   bool open = false;
-  for (size_t i = 0; i < n;) {
-    uint64_t x, y;
-    if (n - i >= 8) {
-      std::memcpy(&x, was + i, 8);
-      std::memcpy(&y, now + i, 8);
-      if (x == y) {
-        i += n - i >= 64 && std::memcmp(was + i, now + i, 64) == 0 ? 64 : 8;
-        continue;
-      }
-    }
-    if (was[i] == now[i]) {
-      ++i;
-      continue;
-    }
-    if (open && i - hi >= kEntryHead) {
+  auto mark = [&](size_t first, size_t last) {
+    if (open && first - hi >= kEntryHead) {
       run(lo, hi);
       open = false;
     }
-    if (!open) lo = i, open = true;
-    hi = ++i;
+    if (!open) lo = first, open = true;
+    hi = last + 1;
+  };
+  size_t i = 0;
+  while (n - i >= 8) {
+    const uint64_t d = LoadLE64(was + i) ^ LoadLE64(now + i);
+    if (d == 0) {
+      i += n - i >= 64 && std::memcmp(was + i, now + i, 64) == 0 ? 64 : 8;
+      continue;
+    }
+    mark(i + size_t(std::countr_zero(d) >> 3), i + 7 - size_t(std::countl_zero(d) >> 3));
+    i += 8;
   }
+  for (; i < n; ++i)
+    if (was[i] != now[i]) mark(i, i);
   if (open) run(lo, hi);
 }
 
