@@ -575,8 +575,10 @@ void Document::serializeHeader(uint8_t* out) const {
   StoreLE32(out + kHdrNumMiniFat, uint32_t(miniFatChain_.size()));
   StoreLE32(out + kHdrFirstDifat, difatSectors_.empty() ? kEndOfChain : difatSectors_[0]);
   StoreLE32(out + kHdrNumDifat, uint32_t(difatSectors_.size()));
-  for (uint32_t i = 0; i < kHeaderDifatCount; ++i)
-    StoreLE32(out + kHdrDifat + 4 * i, i < fatSectors_.size() ? fatSectors_[i] : kFreeSect);
+  const size_t listed = std::min(fatSectors_.size(), size_t(kHeaderDifatCount));
+  for (size_t i = 0; i < listed; ++i) StoreLE32(out + kHdrDifat + 4 * i, fatSectors_[i]);
+  static_assert(kFreeSect == 0xFFFFFFFFu);
+  std::memset(out + kHdrDifat + 4 * listed, 0xFF, 4 * (kHeaderDifatCount - listed));
 }
 
 void Document::serializeEntry(uint32_t id, uint8_t* out) const {
@@ -618,7 +620,8 @@ Status Document::flush() {
   uint8_t header[kHeaderSize];
   serializeHeader(header);
   const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
-  std::vector<uint8_t> buf(sectorSize_);
+  std::vector<uint8_t>& buf = sectorBuf_;
+  buf.resize(sectorSize_);
   auto writeTable = [&](std::set<uint32_t>& dirty, const std::vector<uint32_t>& table,
                         const std::vector<uint32_t>& where) -> Status {
     while (!dirty.empty()) {

@@ -255,6 +255,7 @@ class Document {
   std::vector<uint8_t> undoBytes_;
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
+  std::vector<uint8_t> sectorBuf_;  // the flush's, kept between flushes
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;
