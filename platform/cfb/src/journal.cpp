@@ -580,7 +580,8 @@ void Document::rollback() {
     else
       std::memcpy(held_[b].img.data(), undoBytes_.data() + at, sectorSize_);
   }
-  for (uint64_t b : directNow_) direct_.erase(b);
+  // Blocks it wrote to the file stay marked: the file holds its bytes there,
+  // which a power loss may take, so a later change writes them whole.
   storeSize_ = changeSize_;
   journal_->setSize(journalEnd_);
   forgetChange();

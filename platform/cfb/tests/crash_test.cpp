@@ -682,6 +682,34 @@ TEST(Crash, AFailedJournalWriteLeavesTheStateBeforeAndLaterChangesWork) {
   EXPECT_EQ(modelOf(main->bytes()), after);
 }
 
+// A change that wrote blocks straight to the file and then failed leaves
+// them holding its bytes in the file, not in any record; a later change
+// into them must not rely on those bytes, which a power loss may take.
+TEST(Crash, BlocksOfAFailedChangeAreNotReliedOnByALaterOne) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, base, log);
+  auto journal = std::make_shared<FailingStore>();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  ASSERT_EQ(root->replaceStream(u"first", pattern(100, 1).data(), 100), kOk);
+  journal->full = true;
+  ASSERT_EQ(root->replaceStream(u"fresh", pattern(64000, 52).data(), 64000), kMediumFull);
+  journal->full = false;
+  // The same bytes as the failed change wrote there, in the same sectors.
+  ASSERT_EQ(root->replaceStream(u"fresh", pattern(10000, 52).data(), 10000), kOk);
+  const Model after = readModel(*root);
+  // The power goes: the file's writes since it was last synced are lost,
+  // the journal's kept.
+  auto m = std::make_shared<MemoryByteStore>(rebuild(base, *log, log->size(), 0, CrashModel::LoseUnsynced));
+  auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+  root->close();
+  std::shared_ptr<Storage> r;
+  ASSERT_EQ(openOn(m, j, r), kOk);
+  EXPECT_EQ(readModel(*r), after);
+  r->close();
+}
+
 // Blocks a change wrote straight to the file and a later change rewrote:
 // a kill at any write of the durable point that follows, or of its
 // playback, leaves the document as the calls left it.
