@@ -1,7 +1,7 @@
 // Small-item changes through Docstore on a disk document against the same
-// bytes rewritten in plain files (the floor): replacing items of a folder
-// that holds 200 of them, appending to an open item and overwriting inside
-// one, 120 bytes at a time.
+// bytes in plain files (the floor): 10,000 items made in one document,
+// replacing items of a folder that holds 200 of them, appending to an open
+// item and overwriting inside one, 120 bytes at a time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -127,8 +127,64 @@ void BM_WriteItem_Floor(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+constexpr int kMany = 10000;
+
+std::string manyPath(int i) { return "items\\item" + std::to_string(i); }
+
+// 10,000 items of 120 bytes made in one fresh document, closed at the end.
+void BM_CreateItems_Docstore(benchmark::State& state) {
+  Scratch tmp;
+  const std::string path = tmp.dir + "/many.qsy";
+  std::vector<uint8_t> bytes(kSmall, 5);
+  for (auto _ : state) {
+    uint32_t file = CreateXFile(path.c_str());
+    if (!file || !CreateFolder(file, "items", nullptr)) std::abort();
+    for (int i = 0; i < kMany; ++i) {
+      bytes[0] = uint8_t(i);
+      if (!CreateItem(file, manyPath(i).c_str(), bytes.data(), kSmall, nullptr)) std::abort();
+    }
+    if (!CloseXFile(file)) std::abort();
+  }
+  // What was made reads back.
+  uint32_t file = OpenXFile(path.c_str(), 0, 0);
+  std::vector<uint8_t> got(kSmall);
+  if (!file || !GetItem(file, manyPath(kMany - 1).c_str(), got.data(), kSmall, nullptr) ||
+      got[0] != uint8_t(kMany - 1) || got[1] != 5)
+    std::abort();
+  CloseXFile(file);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kMany);
+}
+
+// The same names and bytes, item by item into one plain file (each in the
+// kernel when its call returns, as a document's change is), one fdatasync.
+void BM_CreateItems_Floor(benchmark::State& state) {
+  Scratch tmp;
+  const std::string path = tmp.dir + "/many.bin";
+  std::vector<uint8_t> bytes(kSmall, 5), rec;
+  size_t total = 0;
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    total = 0;
+    for (int i = 0; i < kMany; ++i) {
+      const std::string name = manyPath(i);
+      bytes[0] = uint8_t(i);
+      rec.assign(1, uint8_t(name.size()));
+      rec.insert(rec.end(), name.begin(), name.end());
+      rec.insert(rec.end(), bytes.begin(), bytes.end());
+      if (::write(fd, rec.data(), rec.size()) != ssize_t(rec.size())) std::abort();
+      total += rec.size();
+    }
+    if (::fdatasync(fd) != 0 || ::close(fd) != 0) std::abort();
+  }
+  if (std::filesystem::file_size(path) != total) std::abort();
+  state.SetItemsProcessed(int64_t(state.iterations()) * kMany);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CreateItems_Docstore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateItems_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceItem_Docstore)->UseRealTime();
 BENCHMARK(BM_ReplaceItem_Floor)->UseRealTime();
 BENCHMARK(BM_AppendItem_Docstore)->UseRealTime();

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readAll(*root);
     uint64_t grown = 0;
     store->size(grown);
-    if (grown > doc.size()) __builtin_trap();  // a playback never makes room
+    // A playback makes no more room than the journal's bytes fill.
+    if (grown > doc.size() + journal.size() + 4096) __builtin_trap();
     if (!readOnly) cfbfuzz::journalChanges(*root);
     root->close();
     if (openOn(store, root) == kOk) readAll(*root);

@@ -45,10 +45,17 @@ class Element {
   }
 
   // The same for a change: all of it or none of it survives a crash.
+  // A stream's own change that fails leaves its chain as the document
+  // has it again.
   template <typename F>
-  Status changed(F&& f) {
-    return locked([&] { return change(*doc_, f); });
+  Status changed(F&& f, bool ownChain = false) {
+    return locked([&] {
+      Status s = change(*doc_, f);
+      if (s != kOk && ownChain) reloadChain();
+      return s;
+    });
   }
+  virtual void reloadChain() {}
 
   // Under the document's lock.
   template <typename F>
@@ -102,14 +109,20 @@ class StreamImpl final : public Stream, private Element {
   Status write(const void* buf, uint32_t count, uint32_t& written) override {
     written = 0;
     if (!buf && count) return kInvalidPointer;
-    return changed([&] {
+    const Status s = changed([&] {
       Status s = doc_->writeStream(id_, chain_, pos_, buf, count);
       if (s == kOk) {
         pos_ += count;
         written = count;
       }
       return s;
-    });
+    }, true);
+    changedHere_ = changedHere_ || s == kOk;
+    return s;
+  }
+
+  void reloadChain() override {
+    if (doc_->loadChain(id_, chain_) != kOk) chain_ = Chain{};
   }
 
   Status seek(uint64_t offset) override {
@@ -125,7 +138,9 @@ class StreamImpl final : public Stream, private Element {
   }
 
   Status setSize(uint64_t size) override {
-    return changed([&] { return doc_->resizeStream(id_, chain_, size); });
+    const Status s = changed([&] { return doc_->resizeStream(id_, chain_, size); }, true);
+    changedHere_ = changedHere_ || s == kOk;
+    return s;
   }
 
   Status stat(ElementStat& out) override {
@@ -135,8 +150,15 @@ class StreamImpl final : public Stream, private Element {
     });
   }
 
+  // After changes through this stream, the file itself holds them, as a
+  // reader of its bytes expects once the item is done, and they are durable.
   Status commit() override {
-    return locked([] { return kOk; });
+    return locked([&] {
+      if (!changedHere_) return kOk;
+      Status s = doc_->writeBack();
+      if (s == kOk) changedHere_ = false;
+      return s;
+    });
   }
 
   void close() override { release(); }
@@ -144,6 +166,7 @@ class StreamImpl final : public Stream, private Element {
  private:
   Chain chain_;
   uint64_t pos_ = 0;
+  bool changedHere_ = false;
 };
 
 class StorageImpl final : public Storage, private Element {

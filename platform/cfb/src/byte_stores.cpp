@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -243,7 +245,63 @@ Status JournalFile::open(const std::string& path, bool readOnly, const struct st
 }
 
 JournalFile::~JournalFile() {
+  unmap();
   if (fd_ >= 0) ::close(fd_);
+}
+
+void JournalFile::unmap() {
+  if (map_) ::munmap(map_, size_t(mapped_));
+  map_ = nullptr;
+  mapped_ = 0;
+  end_ = 0;
+}
+
+Status JournalFile::reserve(uint64_t end, bool& mapped) {
+  mapped = false;
+  if (noMap_) return kOk;
+  if (end <= mapped_) {
+    mapped = true;
+    return kOk;
+  }
+  constexpr uint64_t kStep = uint64_t(1) << 20;
+  const uint64_t want = (std::max(end, mapped_ * 2) + kStep - 1) / kStep * kStep;
+  if (want > uint64_t(std::numeric_limits<size_t>::max() / 2)) {
+    noMap_ = true;
+    return kOk;
+  }
+  const int err = ::posix_fallocate(fd_, 0, off_t(want));
+  if (err != 0) return writeError(err);
+  void* p = ::mmap(nullptr, size_t(want), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (p == MAP_FAILED) {
+    // Written by calls from here on; the page cache holds what the mapping
+    // wrote.
+    unmap();
+    noMap_ = true;
+    return kOk;
+  }
+  if (map_) ::munmap(map_, size_t(mapped_));
+  map_ = static_cast<uint8_t*>(p);
+  mapped_ = want;
+  mapped = true;
+  return kOk;
+}
+
+Status JournalFile::writeAt(uint64_t offset, const void* buf, size_t count) {
+  if (offset > kMaxOffset || count > kMaxOffset - offset) return kMediumFull;
+  Status s = ready();
+  if (s != kOk || count == 0) return s;
+  bool mapped = false;
+  if ((s = reserve(offset + count, mapped)) != kOk) return s;
+  if (!mapped) return FdByteStore::writeAt(offset, buf, count);
+  std::memcpy(map_ + offset, buf, count);
+  end_ = std::max(end_, offset + count);
+  return kOk;
+}
+
+Status JournalFile::size(uint64_t& out) {
+  if (!map_) return FdByteStore::size(out);
+  out = end_;
+  return kOk;
 }
 
 Status JournalFile::ready() {
@@ -281,9 +339,21 @@ Status JournalFile::ready() {
 }
 
 Status JournalFile::setSize(uint64_t size) {
+  if (size != 0 && map_) {
+    // What is cut off reads as zeros again, as the space past the end does.
+    bool mapped = false;
+    Status s = reserve(size, mapped);
+    if (s != kOk) return s;
+    if (mapped) {
+      if (size < end_) std::memset(map_ + size, 0, size_t(end_ - size));
+      end_ = size;
+      return kOk;
+    }
+  }
   if (size != 0) return FdByteStore::setSize(size);
   if (fd_ < 0) return kOk;
   if (readOnly_) return kAccessDenied;
+  unmap();
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return writeError(errno);
   ::close(fd_);
   fd_ = -1;

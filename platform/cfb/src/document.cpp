@@ -34,13 +34,14 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   if (s != kOk) return s;
   // A last sector cut short by the writer reads as zeros.
   if (got < count) std::memset(static_cast<uint8_t*>(buf) + got, 0, count - got);
+  if (held_.empty() || count == 0) return kOk;
   const uint64_t end = offset + count;
-  for (const PendingWrite& w : pending_) {
-    const uint64_t lo = std::max(w.offset, offset);
-    const uint64_t hi = std::min(w.offset + w.bytes.size(), end);
-    if (lo < hi)
-      std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), w.bytes.data() + (lo - w.offset),
-                  hi - lo);
+  for (uint64_t b = offset >> shift_; (b << shift_) < end; ++b) {
+    auto h = held_.find(b);
+    if (h == held_.end()) continue;
+    const uint64_t lo = std::max(b << shift_, offset), hi = std::min((b + 1) << shift_, end);
+    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), h->second.img.data() + (lo - (b << shift_)),
+                size_t(hi - lo));
   }
   return kOk;
 }
@@ -98,9 +99,7 @@ void Document::dropMiniCache() {
 Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) {
   if (count == 0) return kOk;
   const uint64_t end = offset + count;
-  const uint64_t first = offset >> shift_, last = (end - 1) >> shift_;
-  if (journal_ && inChange_)
-    for (uint64_t b = first; b <= last; ++b) changed_.insert(b);
+  const uint64_t last = (end - 1) >> shift_;
   written_ = true;
   // A write past the end fills its last sector with the zeros it reads as,
   // so that the file needs no size change of its own.
@@ -113,73 +112,8 @@ Status Document::writeDirect(uint64_t offset, const uint8_t* buf, size_t count) 
   } else {
     s = store_->writeAt(offset, buf, count);
   }
-  // What the medium holds now, for the journal and the commit: a known
-  // block is mended, and so is a small write into a block past the end.
-  if (journal_ && !readOnly_) {
-    for (uint64_t b = first; b <= last; ++b) {
-      auto k = known_.find(b);
-      const bool fresh = k == known_.end() && s == kOk && first == last && count < sectorSize_ &&
-                         (b << shift_) >= storeSize_;
-      if (fresh) k = known_.emplace(b, std::vector<uint8_t>(sectorSize_)).first;
-      if (k == known_.end()) continue;
-      const uint64_t lo = std::max(offset, b << shift_), hi = std::min(end, (b + 1) << shift_);
-      if (s != kOk)
-        known_.erase(k);
-      else
-        std::memcpy(k->second.data() + (lo - (b << shift_)), buf + (lo - offset), size_t(hi - lo));
-    }
-  }
   if (s == kOk && end > storeSize_) storeSize_ = padded;
   return s;
-}
-
-// Writes to blocks that still need their old image journaled wait in
-// pending_; the rest go to the store at once, in runs.
-Status Document::writeRaw(uint64_t offset, const void* data, size_t count, bool deadNow,
-                          bool deadAtDurable) {
-  const auto* buf = static_cast<const uint8_t*>(data);
-  if (!(journal_ && inChange_) || offset >= changeSize_) return writeDirect(offset, buf, count);
-  const uint64_t end = offset + count;
-  uint64_t runStart = offset;
-  auto stage = [&](uint64_t from, uint64_t to) {
-    if (!pending_.empty() && pending_.back().offset + pending_.back().bytes.size() == from)
-      pending_.back().bytes.insert(pending_.back().bytes.end(), buf + (from - offset), buf + (to - offset));
-    else
-      pending_.push_back({from, std::vector<uint8_t>(buf + (from - offset), buf + (to - offset))});
-  };
-  for (uint64_t at = offset; at < end;) {
-    const uint64_t b = at >> shift_;
-    const uint64_t blockEnd = std::min((b + 1) << shift_, end);
-    const int need = recordNeeded(b, deadNow, deadAtDurable);
-    auto p = pendingBlocks_.find(b);
-    // A staged write to the same block must not be overtaken.
-    if (need > 0 || p != pendingBlocks_.end()) {
-      Status s = writeDirect(runStart, buf + (runStart - offset), size_t(at - runStart));
-      if (s != kOk) return s;
-      stage(at, blockEnd);
-      if (p == pendingBlocks_.end())
-        pendingBlocks_.emplace(b, need);
-      else
-        p->second = std::max(p->second, need);
-      runStart = blockEnd;
-    }
-    at = blockEnd;
-  }
-  return writeDirect(runStart, buf + (runStart - offset), size_t(end - runStart));
-}
-
-Status Document::writePending() {
-  for (const PendingWrite& w : pending_) {
-    Status s = writeDirect(w.offset, w.bytes.data(), w.bytes.size());
-    if (s != kOk) return s;
-  }
-  pending_.clear();
-  pendingBlocks_.clear();
-  return kOk;
-}
-
-void Document::remember(uint64_t offset, const uint8_t* buf) {
-  if (journal_ && !readOnly_) known_[offset >> shift_].assign(buf, buf + sectorSize_);
 }
 
 uint64_t Document::maxStreamSize() const {
@@ -309,8 +243,30 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   if (LoadLE32(header_ + kHdrMiniCutoff) != kMiniCutoff) return kInvalidHeader;
   sectorSize_ = 1u << shift_;
   if (size < sectorSize_) return kInvalidHeader;
-  if (sectorSize_ == kHeaderSize) remember(0, header_);
   storeSize_ = size;
+  return parse();
+}
+
+// The model from the bytes as the document holds them (storeSize_ long).
+Status Document::parse() {
+  const uint64_t size = storeSize_;
+  Status s = readRaw(0, header_, kHeaderSize);
+  if (s != kOk) return s;
+  std::memcpy(headerOnDisk_, header_, kHeaderSize);
+  fatSectors_.clear();
+  difatSectors_.clear();
+  miniFatChain_.clear();
+  miniStream_.clear();
+  miniFat_.clear();
+  entries_.clear();
+  freeEntries_.clear();
+  freeSectors_.clear();
+  freeMini_.clear();
+  dirtyFat_.clear();
+  dirtyMiniFat_.clear();
+  dirtyDir_.clear();
+  dirtyEntries_.clear();
+  dirtyDifat_ = false;
 
   const uint64_t fileSectors64 = ceilDiv(size - sectorSize_, sectorSize_);
   const uint32_t fileSectors = uint32_t(std::min<uint64_t>(fileSectors64, kMaxRegSect));
@@ -342,7 +298,6 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
     difatSectors_.push_back(next);
     s = readRaw(sectorOffset(next), buf.data(), sectorSize_);
     if (s != kOk) return s;
-    remember(sectorOffset(next), buf.data());
     for (uint32_t j = 0; j + 1 < per && fatSectors_.size() < numFat; ++j)
       if (!takeFatSector(LoadLE32(buf.data() + 4 * j))) return kDocFileCorrupt;
     next = LoadLE32(buf.data() + 4 * (per - 1));
@@ -358,7 +313,6 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
       if (r != kOk) return r;
     }
     p = batch.data() + ((i % kLoadBatch) << shift_);
-    remember(sectorOffset(list[i]), p);
     return kOk;
   };
   const uint8_t* sec = nullptr;
@@ -621,8 +575,10 @@ void Document::serializeHeader(uint8_t* out) const {
   StoreLE32(out + kHdrNumMiniFat, uint32_t(miniFatChain_.size()));
   StoreLE32(out + kHdrFirstDifat, difatSectors_.empty() ? kEndOfChain : difatSectors_[0]);
   StoreLE32(out + kHdrNumDifat, uint32_t(difatSectors_.size()));
-  for (uint32_t i = 0; i < kHeaderDifatCount; ++i)
-    StoreLE32(out + kHdrDifat + 4 * i, i < fatSectors_.size() ? fatSectors_[i] : kFreeSect);
+  const size_t listed = std::min(fatSectors_.size(), size_t(kHeaderDifatCount));
+  for (size_t i = 0; i < listed; ++i) StoreLE32(out + kHdrDifat + 4 * i, fatSectors_[i]);
+  static_assert(kFreeSect == 0xFFFFFFFFu);
+  std::memset(out + kHdrDifat + 4 * listed, 0xFF, 4 * (kHeaderDifatCount - listed));
 }
 
 void Document::serializeEntry(uint32_t id, uint8_t* out) const {
@@ -656,33 +612,16 @@ Status Document::flush() {
   // Sectors handed out but not yet written must still lie inside the file.
   const uint64_t need = sectorOffset(sectorCount_);
   if (storeSize_ < need) {
-    s = store_->setSize(need);
-    if (s != kOk) return s;
+    // Under a journal the file grows when its blocks reach it.
+    if (!(journal_ && inChange_) && (s = store_->setSize(need)) != kOk) return s;
     storeSize_ = need;
   }
   const uint32_t per = entriesPerSector();
   uint8_t header[kHeaderSize];
   serializeHeader(header);
   const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
-  if (journal_ && inChange_) {
-    // One journal write for every block this flush and the staged writes
-    // overwrite.
-    std::map<uint64_t, int> blocks = pendingBlocks_;
-    auto add = [&](uint64_t b) {
-      const int need = recordNeeded(b, false, false);
-      if (need > 0) blocks[b] = std::max(blocks[b], need);
-    };
-    for (uint32_t i : dirtyFat_) add(uint64_t(fatSectors_[i]) + 1);
-    if (dirtyDifat_)
-      for (uint32_t d : difatSectors_) add(uint64_t(d) + 1);
-    for (uint32_t i : dirtyMiniFat_) add(uint64_t(miniFatChain_[i]) + 1);
-    for (uint32_t i : dirtyDir_) add(uint64_t(dirChain_[i]) + 1);
-    if (headerChanged) add(0);
-    s = journalList(blocks);
-    if (s == kOk) s = writePending();
-    if (s != kOk) return s;
-  }
-  std::vector<uint8_t> buf(sectorSize_);
+  std::vector<uint8_t>& buf = sectorBuf_;
+  buf.resize(sectorSize_);
   auto writeTable = [&](std::set<uint32_t>& dirty, const std::vector<uint32_t>& table,
                         const std::vector<uint32_t>& where) -> Status {
     while (!dirty.empty()) {
@@ -690,7 +629,6 @@ Status Document::flush() {
       for (uint32_t j = 0; j < per; ++j) StoreLE32(buf.data() + 4 * j, table[size_t(i) * per + j]);
       Status w = writeRaw(sectorOffset(where[i]), buf.data(), sectorSize_);
       if (w != kOk) return w;
-      remember(sectorOffset(where[i]), buf.data());
       dirty.erase(dirty.begin());
     }
     return kOk;
@@ -706,26 +644,38 @@ Status Document::flush() {
             k + 1 < difatSectors_.size() ? difatSectors_[k + 1] : kEndOfChain);
       s = writeRaw(sectorOffset(difatSectors_[k]), buf.data(), sectorSize_);
       if (s != kOk) return s;
-      remember(sectorOffset(difatSectors_[k]), buf.data());
     }
     dirtyDifat_ = false;
   }
   s = writeTable(dirtyMiniFat_, miniFat_, miniFatChain_);
   if (s != kOk) return s;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
+  // A block the journal holds already takes only the entries that changed.
+  std::sort(dirtyEntries_.begin(), dirtyEntries_.end());
+  dirtyEntries_.erase(std::unique(dirtyEntries_.begin(), dirtyEntries_.end()), dirtyEntries_.end());
+  size_t k = 0;
   while (!dirtyDir_.empty()) {
     uint32_t i = *dirtyDir_.begin();
-    for (uint32_t j = 0; j < perDir; ++j)
-      serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
-    s = writeRaw(sectorOffset(dirChain_[i]), buf.data(), sectorSize_);
-    if (s != kOk) return s;
-    remember(sectorOffset(dirChain_[i]), buf.data());
+    const uint64_t at = sectorOffset(dirChain_[i]);
+    while (k < dirtyEntries_.size() && dirtyEntries_[k] / perDir < i) ++k;
+    if (journal_ && inChange_ && held_.count(at >> shift_)) {
+      for (; k < dirtyEntries_.size() && dirtyEntries_[k] / perDir == i; ++k) {
+        serializeEntry(dirtyEntries_[k], buf.data());
+        s = writeRaw(at + (dirtyEntries_[k] % perDir) * kDirEntrySize, buf.data(), kDirEntrySize);
+        if (s != kOk) return s;
+      }
+    } else {
+      for (uint32_t j = 0; j < perDir; ++j)
+        serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
+      s = writeRaw(at, buf.data(), sectorSize_);
+      if (s != kOk) return s;
+    }
     dirtyDir_.erase(dirtyDir_.begin());
   }
+  dirtyEntries_.clear();
   if (headerChanged) {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
-    if (sectorSize_ == kHeaderSize) remember(0, header);
     std::memcpy(headerOnDisk_, header, kHeaderSize);
   }
   return kOk;
@@ -742,10 +692,7 @@ void Document::close() {
   fat_ = {};
   miniFat_ = {};
   entries_ = {};
-  known_ = {};
   dropMiniCache();
-  pending_ = {};
-  pendingBlocks_ = {};
   freeSectors_ = {};
   freeMini_ = {};
   freeEntries_ = {};
@@ -821,8 +768,6 @@ Status Document::allocMiniSector(uint32_t& out) {
   if (!freeMini_.empty()) {
     out = *freeMini_.begin();
     freeMini_.erase(freeMini_.begin());
-    if (inChange_ && !freedMiniNow_.count(out)) freshMini_.insert(out);
-    if (journal_ && !freedMiniSinceDurable_.count(out)) freeMiniAtDurable_.insert(out);
     setMiniFat(out, kEndOfChain);
     return kOk;
   }
@@ -838,19 +783,11 @@ Status Document::allocMiniSector(uint32_t& out) {
   if (uint64_t(k) * kMiniSectorSize >= uint64_t(miniStream_.size()) * sectorSize_) {
     s = appendSector(miniStream_, entries_[kRootId].start);
     if (s != kOk) return s;
-    const uint32_t added = miniStream_.back();
-    if (inChange_ && !fresh_.count(added)) miniGrownNow_.insert(added);
-    if (journal_ && !freeAtDurable_.count(added)) miniGrownSinceDurable_.insert(added);
   }
   ++miniCount_;
   entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
   markEntry(kRootId);
   out = k;
-  // Past the old end of the mini stream nothing is held, unless the mini
-  // stream grew into a sector that held something (one this change freed).
-  const uint32_t holder = miniStream_[(uint64_t(k) * kMiniSectorSize) >> shift_];
-  if (inChange_ && !miniGrownNow_.count(holder)) freshMini_.insert(k);
-  if (journal_ && !miniGrownSinceDurable_.count(holder)) freeMiniAtDurable_.insert(k);
   setMiniFat(k, kEndOfChain);
   return kOk;
 }
@@ -860,8 +797,6 @@ void Document::freeChain(const Chain& chain) {
     if (chain.mini) {
       setMiniFat(s, kFreeSect);
       freeMini_.insert(s);
-      if (inChange_) freedMiniNow_.insert(s);
-      if (journal_ && !freeMiniAtDurable_.count(s)) freedMiniSinceDurable_.insert(s);
     } else {
       setFat(s, kFreeSect);
       freeSectors_.insert(s);
@@ -894,7 +829,7 @@ uint64_t Document::unitOffset(const Chain& chain, size_t index) const {
 // Moves `count` bytes between the stream at `offset` and `in` (read) or
 // `out` (write), one store call per run of adjacent units.
 Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
-                               const uint8_t* out, size_t count, size_t deadUnits) {
+                               const uint8_t* out, size_t count) {
   const uint32_t unit = chain.mini ? kMiniSectorSize : sectorSize_;
   while (count > 0) {
     uint64_t index = offset / unit;
@@ -925,16 +860,7 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
     if (in) {
       s = readRaw(start + within, in, len);
     } else {
-      // Bytes that held nothing when the change began, or at the durable
-      // point, need no image for it.
-      bool deadNow = inChange_ && journal_, deadAtDurable = deadNow;
-      for (uint64_t i = firstIndex; (deadNow || deadAtDurable) && i <= index; ++i) {
-        const uint32_t x = chain.sectors[i];
-        deadNow = deadNow && (i < deadUnits || (chain.mini ? freshMini_.count(x) : fresh_.count(x)));
-        deadAtDurable =
-            deadAtDurable && (chain.mini ? freeMiniAtDurable_.count(x) : freeAtDurable_.count(x));
-      }
-      s = writeRaw(start + within, out, len, deadNow, deadAtDurable);
+      s = writeRaw(start + within, out, len);
       if (chain.mini && s == kOk) {
         size_t done = 0;
         for (uint64_t i = firstIndex; done < len; ++i) {
@@ -985,20 +911,11 @@ Status Document::writeStream(uint32_t id, Chain& chain, uint64_t offset, const v
   const uint64_t max = maxStreamSize();
   if (offset > max || count > max - offset) return kMediumFull;
   const uint64_t end = offset + count;
-  const uint64_t oldSize = entries_[id].size;
-  const bool wasMini = chain.mini;
-  const size_t oldUnits = chain.sectors.size();
-  if (end > oldSize) {
+  if (end > entries_[id].size) {
     Status s = resize(id, chain, end, offset);
     if (s != kOk) return s;
   }
-  const auto* bytes = static_cast<const uint8_t*>(buf);
-  // Past the old end, the old last unit holds only dead bytes.
-  const size_t before = offset < oldSize ? size_t(std::min(end, oldSize) - offset) : 0;
-  Status s = transferChain(chain, offset, nullptr, bytes, before);
-  if (s != kOk || before == count) return s;
-  return transferChain(chain, offset + before, nullptr, bytes + before, count - before,
-                       chain.mini == wasMini ? oldUnits : 0);
+  return transferChain(chain, offset, nullptr, static_cast<const uint8_t*>(buf), count);
 }
 
 Status Document::resizeStream(uint32_t id, Chain& chain, uint64_t size) {
@@ -1082,7 +999,10 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
 // ---------------------------------------------------------------------------
 // Directory operations
 
-void Document::markEntry(uint32_t id) { dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize)); }
+void Document::markEntry(uint32_t id) {
+  dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize));
+  if (journal_) dirtyEntries_.push_back(id);
+}
 
 Status Document::allocEntry(uint32_t& id) {
   if (freeEntries_.empty()) {
@@ -1091,8 +1011,10 @@ Status Document::allocEntry(uint32_t& id) {
     const uint32_t perDir = sectorSize_ / kDirEntrySize;
     const uint32_t base = uint32_t(entries_.size());
     entries_.resize(entries_.size() + perDir);
-    for (uint32_t i = 0; i < perDir; ++i) freeEntries_.insert(base + i);
-    dirtyDir_.insert(uint32_t(dirChain_.size() - 1));
+    for (uint32_t i = 0; i < perDir; ++i) {
+      freeEntries_.insert(base + i);
+      markEntry(base + i);
+    }
   }
   id = *freeEntries_.begin();
   freeEntries_.erase(freeEntries_.begin());

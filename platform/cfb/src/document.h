@@ -6,15 +6,18 @@
 // header, so the store is a valid compound file after every operation.
 //
 // A change runs between beginChange() and endChange(). With a journal
-// store, every block (the header or a sector) that held something when the
-// change began is copied into the journal before it is first overwritten,
-// and a commit record ends the change; a block of the last durable state
-// (open, commit, close) is copied once, and synced, before it is first
-// overwritten since then. A journal found valid at the next load is played
-// back first, so a kill leaves the document as it was before the change in
-// flight or as it is after it, and a power loss leaves it at its last
-// durable state or later. Bytes past the old end are cut off by the
-// playback.
+// store the document's file keeps its last durable state (open, commit,
+// close): a change's writes go to one record appended to the journal, in
+// one write, and to blocks held in memory that reads see; at the next
+// durable point the journal is synced, the blocks reach the file, the file
+// is synced and the journal goes. Long runs of whole blocks that nothing
+// since the durable point has used go to the file at once, and the record
+// holds their hashes, so that a playback after a power loss stops before
+// the first record whose blocks did not reach the medium. A journal found
+// at the next load is played first, so a kill leaves the document as it
+// was before the change in flight or as it is after it, and a power loss
+// leaves it at its last durable state or later. A journal of the older
+// kind (images of the blocks before a change) is still played back.
 // Loading reads only; nothing is written until a change.
 // The caller holds `mutex` around every member call.
 #pragma once
@@ -84,14 +87,20 @@ class Document {
   bool isReadOnly() const { return readOnly_; }
   // Makes what was written durable, then lets the stores go.
   void close();
-  // kAccessDenied on a read-only document; the document is unusable after
-  // a change whose writes failed and could not be undone.
+  // kAccessDenied on a read-only document. A journaled change that fails
+  // leaves the document as it was before it; without a journal the
+  // document is unusable after a change whose writes failed.
   Status beginChange();
   // Writes the dirty metadata and commits the change; the first failure of
   // the change or of its writes.
   Status endChange(Status status);
   // Everything written so far reaches the medium.
   Status sync();
+  // The file itself holds everything written so far, and a power loss from
+  // here on leaves it whole at this state or later: the journal reaches the
+  // medium, the blocks it holds go to the file, and it stays to redo them
+  // until the next sync.
+  Status writeBack();
 
   DirEntry& entry(uint32_t id) { return entries_[id]; }
   static constexpr uint32_t kRootId = 0;
@@ -134,15 +143,15 @@ class Document {
 
  private:
   Status flush();
-  // Journals the blocks (block -> recordNeeded()) in one write.
-  Status journalList(const std::map<uint64_t, int>& blocks);
+  Status parse();
   Status startJournal();
   void forgetChange();
-  Status writeCommit();
+  Status writeRecord();
+  void rollback();
   Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
-  Status writePending();
-  void remember(uint64_t offset, const uint8_t* buf);
-  int recordNeeded(uint64_t block, bool deadNow, bool deadAtDurable) const;
+  // Into the journal's record of the change and the block held in memory.
+  void logWrite(uint64_t block, size_t within, const uint8_t* buf, size_t count);
+  bool mayWriteDirect(uint64_t block) const;
   Status checkSectors();
   // Sectors and chains.
   uint64_t sectorOffset(uint32_t sector) const { return (uint64_t(sector) + 1) << shift_; }
@@ -157,10 +166,8 @@ class Document {
   Status walkChain(const std::vector<uint32_t>& table, uint32_t limit, uint32_t start,
                    uint64_t count, std::vector<uint32_t>& out) const;
   Status resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroEnd);
-  // Units below deadUnits hold only dead bytes where `out` writes (the
-  // caller writes past the old end of the stream there).
   Status transferChain(const Chain& chain, uint64_t offset, uint8_t* in, const uint8_t* out,
-                       size_t count, size_t deadUnits = 0);
+                       size_t count);
   Status zeroRange(const Chain& chain, uint64_t from, uint64_t to);
   uint64_t unitOffset(const Chain& chain, size_t index) const;
   Status readRaw(uint64_t offset, void* buf, size_t count);
@@ -172,10 +179,7 @@ class Document {
   Status readSectors(const uint32_t* list, size_t n, uint8_t* out);
   void updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count);
   void dropMiniCache();
-  // deadNow, deadAtDurable: the bytes written held nothing when the change
-  // began, or at the last durable point.
-  Status writeRaw(uint64_t offset, const void* buf, size_t count, bool deadNow = false,
-                  bool deadAtDurable = false);
+  Status writeRaw(uint64_t offset, const void* buf, size_t count);
   uint64_t maxStreamSize() const;
 
   // Directory.
@@ -207,6 +211,8 @@ class Document {
   void eraseFixup(uint32_t storage, uint32_t x, uint32_t xParent);
   bool isRed(uint32_t node) const { return node != kNoStream && entries_[node].color == kRed; }
 
+  // The held blocks the file does not hold yet go there, in runs.
+  Status writeHeld();
   void serializeHeader(uint8_t* out) const;
   void serializeEntry(uint32_t id, uint8_t* out) const;
   void writeFreshHeader();
@@ -223,38 +229,33 @@ class Document {
   // Since the last durable point.
   uint64_t journalEnd_ = 0;        // 0: no journal under way
   uint32_t salt_ = 0;
-  bool journalSynced_ = true;      // nothing written to it since its last sync
-  uint64_t durableSize_ = 0;       // store size at that point
-  std::set<uint64_t> durableJournaled_;  // blocks whose durable image is in the journal
-  std::set<uint64_t> tracked_;     // blocks imaged or written since
+  uint64_t fileSize_ = 0;          // what the file itself holds
   std::set<uint32_t> freeAtDurable_;     // sectors free then, allocated since
   std::set<uint32_t> freedSinceDurable_;
-  std::set<uint32_t> freeMiniAtDurable_;
-  std::set<uint32_t> freedMiniSinceDurable_;
-  std::set<uint32_t> miniGrownSinceDurable_;  // sectors added to the mini stream since
+  // Blocks changed since the durable point, as the document holds them;
+  // the journal redoes every one of them until the next durable point.
+  struct HeldBlock {
+    std::vector<uint8_t> img;
+    uint32_t change = 0;  // the last change that wrote it
+    bool inFile = false;  // the file holds this image (a write-back put it there)
+  };
+  std::unordered_map<uint64_t, HeldBlock> held_;
+  std::set<uint64_t> direct_;      // blocks written to the file itself
 
   // The change under way.
   bool inChange_ = false;
   uint64_t changeSize_ = 0;        // store size when it began
-  std::set<uint64_t> journaled_;   // blocks already copied
-  std::set<uint64_t> changed_;     // blocks written
   std::set<uint32_t> fresh_;       // sectors that were free when it began
   std::set<uint32_t> freedNow_;    // sectors it freed
-  std::set<uint32_t> freshMini_;   // the same for mini sectors
-  std::set<uint32_t> freedMiniNow_;
-  std::set<uint32_t> miniGrownNow_;  // sectors it added to the mini stream
-  // Writes to blocks that must be journaled first, in order; flush()
-  // journals their blocks all at once, then makes them. Reads see them.
-  struct PendingWrite {
-    uint64_t offset;
-    std::vector<uint8_t> bytes;
-  };
-  std::vector<PendingWrite> pending_;
+  std::vector<uint8_t> record_;    // its journal record's entries
+  uint32_t change_ = 1;
+  // Blocks of held_ as they were before it: where in undoBytes_, or not held.
+  static constexpr size_t kNotHeld = ~size_t(0);
+  std::vector<std::pair<uint64_t, size_t>> undo_;
+  std::vector<uint8_t> undoBytes_;
+  std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
-  std::map<uint64_t, int> pendingBlocks_;  // block -> recordNeeded()
-  // What some blocks hold on the medium (metadata as loaded or last
-  // written), so journaling them needs no read.
-  std::unordered_map<uint64_t, std::vector<uint8_t>> known_;
+  std::vector<uint8_t> sectorBuf_;  // the flush's, kept between flushes
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;
@@ -285,6 +286,7 @@ class Document {
   std::set<uint32_t> dirtyFat_;      // indices into fatSectors_
   std::set<uint32_t> dirtyMiniFat_;  // indices into miniFatChain_
   std::set<uint32_t> dirtyDir_;      // indices into dirChain_
+  std::vector<uint32_t> dirtyEntries_;  // under a journal, the entries in them
   bool dirtyDifat_ = false;
 };
 

@@ -56,21 +56,34 @@ class FileByteStore final : public FdByteStore {
 // A new journal is made at the first write, never through an existing
 // name, with the document's owner and mode; setSize(0) removes it.
 // Read-only, it refuses every write.
+// Ours is written through a shared mapping of space reserved ahead (zeros
+// past what was written), so that a record reaches the kernel without a
+// call of its own; a full disk shows when the space is reserved.
 class JournalFile final : public FdByteStore {
  public:
   static Status open(const std::string& path, bool readOnly, const struct stat& doc,
                      std::shared_ptr<ByteStore>& out);
   ~JournalFile() override;
+  Status writeAt(uint64_t offset, const void* buf, size_t count) override;
+  Status size(uint64_t& out) override;
   Status setSize(uint64_t size) override;
 
  private:
   JournalFile(std::string path, int fd, bool readOnly, const struct stat& doc)
       : FdByteStore(fd), path_(std::move(path)), readOnly_(readOnly), doc_(doc) {}
   Status ready() override;
+  // Space and mapping for at least `end` bytes; false where no mapping can
+  // be had (then the journal is written by calls).
+  Status reserve(uint64_t end, bool& mapped);
+  void unmap();
   std::string path_;
   bool readOnly_;
   bool made_ = false;  // fd_ is a journal of ours, not one found
   struct stat doc_;
+  uint8_t* map_ = nullptr;
+  uint64_t mapped_ = 0;  // the file's size while mapped
+  uint64_t end_ = 0;     // what the journal holds of it
+  bool noMap_ = false;
 };
 
 }  // namespace cfb::detail

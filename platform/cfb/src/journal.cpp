@@ -1,23 +1,28 @@
-// The rollback journal of a document.
+// The journal of a document.
 //
 // One journal covers everything since the document's last durable point
 // (its open, its last commit): a 64-byte header saying which file it was
 // made for (device, inode, size, a hash of the header sector, all as at
-// that point), then records, each a 16-byte head (kind, payload length,
-// value), the payload and a check word:
-// - a durable image: a block as it was at the durable point, synced to the
-//   medium before the block is first overwritten;
-// - a change image: a block as it was when the change under way began;
-// - a commit: the store's size after a change and a hash of every block it
-//   wrote.
-// A record whose check word is wrong ends the journal. After a kill every
-// write is there, so undoing the images after the last commit leaves each
-// block as that commit left it; after a power loss some writes may be
-// missing, which shows as a block unlike the commits' hashes, and then the
-// durable images put back the durable point, which they always can.
+// that point), then one record per change, each a 16-byte head (kind,
+// payload length, the store's size after the change), the payload and a
+// check word. A record's entries say what the change wrote: the runs of
+// bytes it altered, each at its offset, or the hash of a whole block it
+// wrote to the file itself. A record whose check word is wrong ends the
+// journal.
+// Played back, the records are written onto the file in order, up to the
+// last one whose blocks written to the file hold what their hashes say (a
+// power loss may have taken them, and then the changes from there on are
+// lost together). The file holds the durable state, or part of a later one
+// that the records rebuild, so the playback can be repeated.
+// An older kind of journal held images of blocks as they were before the
+// changes (durable images, change images, commits with block hashes); one
+// left by a crash is undone as it always was.
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <map>
+#include <unordered_map>
 
 #include "document.h"
 
@@ -25,11 +30,23 @@ namespace cfb::detail {
 
 namespace {
 
-constexpr uint8_t kJournalMagic[8] = {'C', 'F', 'B', 'J', 'R', 'N', 'L', 2};
+constexpr uint8_t kJournalMagic[7] = {'C', 'F', 'B', 'J', 'R', 'N', 'L'};
+constexpr uint8_t kUndoVersion = 2;
+constexpr uint8_t kRedoVersion = 4;
 constexpr size_t kJournalHeader = 64;
 constexpr size_t kRecordHead = 16;
 constexpr size_t kRecordTail = 8;  // check word and pad
-enum : uint32_t { kDurableImage = 1, kChangeImage = 2, kCommit = 3 };
+enum : uint32_t { kDurableImage = 1, kChangeImage = 2, kCommit = 3, kRedo = 4 };
+// An entry: one word (offset in bits 0-47, length in 48-60, bit 63 set for
+// a block's hash), then the bytes or the hash.
+constexpr size_t kEntryHead = 8;
+constexpr uint32_t kBytes = 0, kBlockHash = 1;
+constexpr uint64_t kOffsetBits = (uint64_t(1) << 48) - 1;
+
+uint64_t entryWord(uint64_t offset, size_t length, uint32_t flags) {
+  return offset | uint64_t(length) << 48 | uint64_t(flags) << 63;
+}
+// A journal or the blocks held for it past this make a durable point.
 constexpr uint64_t kJournalLimit = uint64_t(64) << 20;
 
 uint64_t hash64(uint64_t seed, const uint8_t* p, size_t n) {
@@ -53,7 +70,7 @@ uint64_t blockHash(const uint8_t* p, size_t n) { return hash64(0x5bd1e995, p, n)
 
 uint32_t nextSalt() {
   static std::atomic<uint32_t> counter{uint32_t(
-      std::chrono::steady_clock::now().time_since_epoch().count() * 2654435761u)};
+      uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 2654435761u)};
   return counter.fetch_add(0x9E3779B9u) | 1;
 }
 
@@ -64,33 +81,30 @@ Status readBlock(ByteStore& store, uint64_t offset, uint8_t* buf, size_t count) 
   return s;
 }
 
-}  // namespace
+// Only once the document is whole again, and durably so, may the journal go.
+Status finishPlayback(ByteStore& store, ByteStore& journal, uint64_t size, bool invalidate,
+                      bool& played) {
+  Status s = store.setSize(size);
+  if (s == kOk) s = store.flush();
+  if (s != kOk) return s;
+  played = !invalidate;
+  if (!invalidate) return kOk;
+  s = journal.setSize(0);
+  if (s == kOk) s = journal.flush();
+  played = s == kOk;
+  return s;
+}
 
-Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId& id,
-                             bool invalidate, bool& played, bool& foreign) {
-  played = false;
-  foreign = false;
-  uint64_t size = 0;
-  Status s = journal.size(size);
-  if (s != kOk) return s;
-  if (size < kJournalHeader) return kOk;
-  uint8_t head[kJournalHeader];
-  s = readBlock(journal, 0, head, sizeof head);
-  if (s != kOk) return s;
-  if (std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0) return kOk;
-  const uint32_t salt = LoadLE32(head + 12);
-  if (LoadLE32(head + 48) != checkWord(salt, head, 48)) return kOk;
-  const uint32_t block = LoadLE32(head + 8);
-  if (block != 512 && block != 4096) return kOk;
-  const uint64_t durableSize = LoadLE64(head + 16);
-  const uint64_t headerHash = LoadLE64(head + 40);
-  if (LoadLE64(head + 24) != id.dev || LoadLE64(head + 32) != id.ino) {
-    foreign = true;
-    return kOk;
-  }
-  uint64_t storeSize = 0;
-  s = store.size(storeSize);
-  if (s != kOk) return s;
+struct JournalHead {
+  uint32_t salt, block;
+  uint64_t durableSize, headerHash;
+};
+
+Status playUndo(ByteStore& store, ByteStore& journal, uint64_t size, const JournalHead& jh,
+                uint64_t storeSize, bool invalidate, bool& played, bool& foreign) {
+  const uint32_t salt = jh.salt, block = jh.block;
+  const uint64_t durableSize = jh.durableSize, headerHash = jh.headerHash;
+  Status s;
 
   // Where each image's bytes lie in the journal.
   std::map<uint64_t, uint64_t> durable, inFlight;
@@ -178,16 +192,184 @@ Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId&
     if ((s = image(pos, img.data())) != kOk) return s;
     if ((s = store.writeAt(off, img.data(), block)) != kOk) return s;
   }
-  s = store.setSize(latest ? lastSize : durableSize);
-  if (s == kOk) s = store.flush();
+  return finishPlayback(store, journal, latest ? lastSize : durableSize, invalidate, played);
+}
+
+Status playRedo(ByteStore& store, ByteStore& journal, uint64_t size, const JournalHead& jh,
+                uint64_t storeSize, bool invalidate, bool& played, bool& foreign) {
+  const uint32_t block = jh.block;
+  std::vector<uint8_t> all(static_cast<size_t>(size));
+  Status s = readBlock(journal, 0, all.data(), all.size());
   if (s != kOk) return s;
-  played = !invalidate;
-  if (!invalidate) return kOk;
-  // Only once the document is whole again, and durably so, may the journal go.
-  s = journal.setSize(0);
-  if (s == kOk) s = journal.flush();
-  played = s == kOk;
-  return s;
+  struct Entry {
+    uint64_t off;
+    uint32_t len, flags;
+    size_t at;  // its bytes or hash in `all`
+  };
+  std::vector<Entry> entries;
+  std::vector<size_t> recordEnd{0};       // entries before record i
+  std::vector<uint64_t> recordSize{jh.durableSize};
+  std::vector<uint64_t> headers{jh.headerHash};
+  uint64_t reach = std::max(storeSize, jh.durableSize);  // what a record may claim
+  for (size_t at = kJournalHeader; all.size() - at >= kRecordHead + kRecordTail;) {
+    const uint8_t* h = all.data() + at;
+    const uint32_t kind = LoadLE32(h), len = LoadLE32(h + 4);
+    const uint64_t value = LoadLE64(h + 8);
+    if (kind != kRedo || len > all.size() - at - kRecordHead - kRecordTail) break;
+    if (LoadLE32(h + kRecordHead + len) != checkWord(jh.salt, h, kRecordHead + len)) break;
+    bool sound = value >= recordSize.back();
+    const size_t first = entries.size();
+    uint64_t recReach = reach;
+    for (size_t p = 0; sound && p < len;) {
+      if (len - p < kEntryHead) {
+        sound = false;
+        break;
+      }
+      const uint8_t* e = h + kRecordHead + p;
+      const uint64_t w = LoadLE64(e);
+      const uint32_t top = uint32_t(w >> 61);  // bits 61 and 62 are never set
+      Entry en{w & kOffsetBits, uint32_t(w >> 48 & 0x1FFF), top == 0 ? kBytes : top == 4 ? kBlockHash : 2,
+               size_t(at + kRecordHead + p + kEntryHead)};
+      const size_t body = en.flags == kBlockHash ? 8 : en.len;
+      sound = (en.flags == kBytes || (en.flags == kBlockHash && en.len == block && en.off % block == 0)) &&
+              en.len > 0 && len - p - kEntryHead >= body && en.off <= value && en.len <= value - en.off &&
+              (en.off >= kHeaderSize || (en.off == 0 && en.len == block && en.flags == kBytes));
+      if (!sound) break;
+      if (en.flags == kBytes) recReach = std::max(recReach, en.off + en.len);
+      entries.push_back(en);
+      p += kEntryHead + body;
+    }
+    // Growth only as far as the journal's bytes (or the file) reach.
+    sound = sound && value <= (recReach + block - 1) / block * block;
+    if (!sound) {
+      entries.resize(first);
+      break;
+    }
+    reach = recReach;
+    for (size_t i = first; i < entries.size(); ++i)
+      if (entries[i].off == 0) headers.push_back(blockHash(all.data() + entries[i].at, kHeaderSize));
+    recordEnd.push_back(entries.size());
+    recordSize.push_back(value);
+    at += kRecordHead + len + kRecordTail;
+  }
+  const size_t n = recordSize.size() - 1;
+
+  // Made for this file as it was at the durable point or at a state since.
+  std::vector<uint8_t> cur(block);
+  if ((s = readBlock(store, 0, cur.data(), block)) != kOk) return s;
+  if (storeSize < jh.durableSize ||
+      std::find(headers.begin(), headers.end(), blockHash(cur.data(), kHeaderSize)) == headers.end()) {
+    foreign = true;
+    return kOk;
+  }
+
+  // A block written to the file by record r must hold its hash from r on,
+  // until a later record writes it again; where it does not, the state
+  // ends before r.
+  std::vector<int> bad(n + 2, 0);
+  std::vector<std::pair<size_t, size_t>> spans;  // entry, its record
+  size_t r = 1;
+  std::vector<size_t> until(entries.size(), n + 1);
+  std::unordered_map<uint64_t, size_t> pendingDirect;  // block -> entry index
+  for (size_t i = 0; i < entries.size(); ++i) {
+    while (recordEnd[r] <= i) ++r;
+    const Entry& e = entries[i];
+    const uint64_t b0 = e.off / block, b1 = (e.off + e.len - 1) / block;
+    for (uint64_t b = b0; b <= b1; ++b) {
+      auto p = pendingDirect.find(b);
+      if (p == pendingDirect.end()) continue;
+      until[p->second] = r;
+      pendingDirect.erase(p);
+    }
+    if (e.flags == kBlockHash) pendingDirect[b0] = i;
+    spans.emplace_back(i, r);
+  }
+  // A block rewritten by a later record may hold instead what a record
+  // from there on left in it: a durable point under way wrote it.
+  std::unordered_map<uint64_t, std::vector<size_t>> byBlock;  // bytes entries
+  std::vector<uint8_t> img(block);
+  auto holdsLater = [&](uint64_t off, size_t from) {
+    if (byBlock.empty())
+      for (size_t x = 0; x < entries.size(); ++x)
+        if (entries[x].flags == kBytes)
+          for (uint64_t b = entries[x].off / block; b <= (entries[x].off + entries[x].len - 1) / block; ++b)
+            byBlock[b].push_back(x);
+    std::fill(img.begin(), img.end(), 0);
+    const auto f = byBlock.find(off / block);
+    if (f == byBlock.end()) return false;
+    size_t at = 0;  // record of the entries applied so far
+    for (size_t x : f->second) {
+      const size_t r = size_t(std::upper_bound(recordEnd.begin(), recordEnd.end(), x) - recordEnd.begin());
+      if (r < from) continue;
+      if (at != 0 && r != at && std::memcmp(img.data(), cur.data(), block) == 0) return true;
+      at = r;
+      const Entry& w = entries[x];
+      const uint64_t lo = std::max(w.off, off), hi = std::min(w.off + w.len, off + block);
+      std::memcpy(img.data() + (lo - off), all.data() + w.at + (lo - w.off), size_t(hi - lo));
+    }
+    return at != 0 && std::memcmp(img.data(), cur.data(), block) == 0;
+  };
+  for (const auto& [i, rec] : spans) {
+    const Entry& e = entries[i];
+    if (e.flags != kBlockHash || until[i] <= rec) continue;
+    bool holds = e.off + block <= storeSize;
+    if (holds) {
+      if ((s = readBlock(store, e.off, cur.data(), block)) != kOk) return s;
+      holds = blockHash(cur.data(), block) == LoadLE64(all.data() + e.at) ||
+              (until[i] <= n && holdsLater(e.off, until[i]));
+    }
+    if (!holds) {
+      ++bad[rec];
+      --bad[until[i]];
+    }
+  }
+  size_t last = 0;
+  for (size_t p = 1, depth = 0; p <= n; ++p) {
+    depth += size_t(bad[p]);
+    if (depth == 0) last = p;
+    else break;
+  }
+
+  for (size_t i = 0; i < recordEnd[last]; ++i) {
+    const Entry& e = entries[i];
+    if (e.flags == kBytes && (s = store.writeAt(e.off, all.data() + e.at, e.len)) != kOk) return s;
+  }
+  return finishPlayback(store, journal, recordSize[last], invalidate, played);
+}
+
+}  // namespace
+
+Status Document::playJournal(ByteStore& store, ByteStore& journal, const FileId& id,
+                             bool invalidate, bool& played, bool& foreign) {
+  played = false;
+  foreign = false;
+  uint64_t size = 0;
+  Status s = journal.size(size);
+  if (s != kOk) return s;
+  if (size < kJournalHeader) return kOk;
+  uint8_t head[kJournalHeader];
+  s = readBlock(journal, 0, head, sizeof head);
+  if (s != kOk) return s;
+  if (std::memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0) return kOk;
+  const uint8_t version = head[sizeof kJournalMagic];
+  if (version != kUndoVersion && version != kRedoVersion) return kOk;
+  JournalHead jh;
+  jh.salt = LoadLE32(head + 12);
+  if (LoadLE32(head + 48) != checkWord(jh.salt, head, 48)) return kOk;
+  jh.block = LoadLE32(head + 8);
+  if (jh.block != 512 && jh.block != 4096) return kOk;
+  jh.durableSize = LoadLE64(head + 16);
+  jh.headerHash = LoadLE64(head + 40);
+  if (LoadLE64(head + 24) != id.dev || LoadLE64(head + 32) != id.ino) {
+    foreign = true;
+    return kOk;
+  }
+  uint64_t storeSize = 0;
+  s = store.size(storeSize);
+  if (s != kOk) return s;
+  return version == kUndoVersion
+             ? playUndo(store, journal, size, jh, storeSize, invalidate, played, foreign)
+             : playRedo(store, journal, size, jh, storeSize, invalidate, played, foreign);
 }
 
 void Document::sealJournal(std::vector<uint8_t>& j) {
@@ -202,62 +384,6 @@ void Document::sealJournal(std::vector<uint8_t>& j) {
   }
 }
 
-// What a write over block b needs first: 0 nothing, 1 a change image, 2 a
-// durable image. deadNow and deadAtDurable say that the bytes written held
-// nothing when the change began, or at the durable point.
-int Document::recordNeeded(uint64_t b, bool deadNow, bool deadAtDurable) const {
-  if (!journal_ || !inChange_ || (b << shift_) >= changeSize_) return 0;
-  const bool freshSector = b > 0 && fresh_.count(uint32_t(b - 1));
-  const bool freeAtDurable = b > 0 && freeAtDurable_.count(uint32_t(b - 1));
-  if (!deadAtDurable && !freeAtDurable && (b << shift_) < durableSize_ && !durableJournaled_.count(b))
-    return 2;
-  if (journaled_.count(b)) return 0;
-  // A block the journal knows must stay as a commit left it, or the next
-  // playback takes it for a write lost to a power cut.
-  if (tracked_.count(b)) return 1;
-  return deadNow || freshSector ? 0 : 1;
-}
-
-Status Document::journalList(const std::map<uint64_t, int>& blocks) {
-  if (blocks.empty()) return kOk;
-  const size_t recSize = kRecordHead + sectorSize_ + kRecordTail;
-  std::vector<uint8_t> buf(blocks.size() * recSize);
-  bool durable = false;
-  size_t at = 0;
-  for (const auto& [b, need] : blocks) {
-    uint8_t* rec = buf.data() + at;
-    at += recSize;
-    StoreLE32(rec, need == 2 ? kDurableImage : kChangeImage);
-    StoreLE32(rec + 4, sectorSize_);
-    StoreLE64(rec + 8, b << shift_);
-    durable = durable || need == 2;
-    // The block as the medium holds it, never as staged.
-    uint8_t* image = rec + kRecordHead;
-    auto k = known_.find(b);
-    if (k != known_.end()) {
-      std::memcpy(image, k->second.data(), sectorSize_);
-    } else {
-      size_t got = 0;
-      Status s = store_->readAt(b << shift_, image, sectorSize_, got);
-      if (s != kOk) return s;
-      std::memset(image + got, 0, sectorSize_ - got);
-    }
-    StoreLE32(rec + kRecordHead + sectorSize_, checkWord(salt_, rec, kRecordHead + sectorSize_));
-  }
-  Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
-  // A durable image must be on the medium before its block is overwritten.
-  if (s == kOk && durable) s = journal_->flush();
-  if (s != kOk) return s;
-  journalSynced_ = durable;
-  journalEnd_ += buf.size();
-  for (const auto& [b, need] : blocks) {
-    journaled_.insert(b);
-    tracked_.insert(b);
-    if (need == 2) durableJournaled_.insert(b);
-  }
-  return kOk;
-}
-
 Status Document::startJournal() {
   uint64_t old = 0;
   Status s = journal_->size(old);
@@ -266,6 +392,7 @@ Status Document::startJournal() {
   salt_ = nextSalt();
   uint8_t head[kJournalHeader] = {};
   std::memcpy(head, kJournalMagic, sizeof kJournalMagic);
+  head[sizeof kJournalMagic] = kRedoVersion;
   StoreLE32(head + 8, sectorSize_);
   StoreLE32(head + 12, salt_);
   StoreLE64(head + 16, storeSize_);
@@ -275,45 +402,146 @@ Status Document::startJournal() {
   StoreLE32(head + 48, checkWord(salt_, head, 48));
   s = journal_->writeAt(0, head, sizeof head);
   if (s != kOk) return s;
-  journalSynced_ = false;
   journalEnd_ = kJournalHeader;
-  durableSize_ = storeSize_;
-  durableJournaled_.clear();
-  tracked_.clear();
+  fileSize_ = storeSize_;
   freeAtDurable_.clear();
   freedSinceDurable_.clear();
-  freeMiniAtDurable_.clear();
-  freedMiniSinceDurable_.clear();
-  miniGrownSinceDurable_.clear();
+  held_.clear();
+  direct_.clear();
   return kOk;
 }
 
-Status Document::writeCommit() {
-  std::vector<uint8_t> buf(kRecordHead + 16 * changed_.size() + kRecordTail);
-  StoreLE32(buf.data(), kCommit);
-  StoreLE32(buf.data() + 4, uint32_t(16 * changed_.size()));
-  StoreLE64(buf.data() + 8, storeSize_);
-  std::vector<uint8_t> block(sectorSize_);
-  size_t at = kRecordHead;
-  for (uint64_t b : changed_) {
-    auto k = known_.find(b);
-    const uint8_t* bytes = block.data();
-    if (k != known_.end()) {
-      bytes = k->second.data();
-    } else {
-      Status s = readBlock(*store_, b << shift_, block.data(), sectorSize_);
-      if (s != kOk) return s;
+bool Document::mayWriteDirect(uint64_t b) const {
+  // Free at the durable point and when the change began, never written
+  // since: no state a playback can stop at holds anything there.
+  return b > 0 && fresh_.count(uint32_t(b - 1)) && freeAtDurable_.count(uint32_t(b - 1)) &&
+         !held_.count(b) && !direct_.count(b);
+}
+
+namespace {
+
+// The runs of bytes where `was` and `now` differ, each as [lo, hi); runs
+// closer than an entry's head go together. A word at a time: its first and
+// last differing bytes are closer than that.
+template <typename F>
+void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
+  size_t lo = 0, hi = 0;
+  bool open = false;
+  auto mark = [&](size_t first, size_t last) {
+    if (open && first - hi >= kEntryHead) {
+      run(lo, hi);
+      open = false;
     }
-    StoreLE64(buf.data() + at, b << shift_);
-    StoreLE64(buf.data() + at + 8, blockHash(bytes, sectorSize_));
-    at += 16;
+    if (!open) lo = first, open = true;
+    hi = last + 1;
+  };
+  size_t i = 0;
+  while (n - i >= 8) {
+    const uint64_t d = LoadLE64(was + i) ^ LoadLE64(now + i);
+    if (d == 0) {
+      i += n - i >= 64 && std::memcmp(was + i, now + i, 64) == 0 ? 64 : 8;
+      continue;
+    }
+    mark(i + size_t(std::countr_zero(d) >> 3), i + 7 - size_t(std::countl_zero(d) >> 3));
+    i += 8;
   }
-  StoreLE32(buf.data() + at, checkWord(salt_, buf.data(), at));
+  for (; i < n; ++i)
+    if (was[i] != now[i]) mark(i, i);
+  if (open) run(lo, hi);
+}
+
+}  // namespace
+
+void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t count) {
+  auto h = held_.find(b);
+  // The header and a block the file holds from an earlier change of this
+  // journal go whole, so that the playback knows the header and needs no
+  // longer the hash of what the file held.
+  bool whole = b == 0;
+  if (h == held_.end()) {
+    HeldBlock fresh;
+    fresh.img.assign(sectorSize_, 0);
+    // Past the file's end a block holds zeros, as the playback finds it.
+    size_t got = 0;
+    if ((b << shift_) < fileSize_ &&
+        store_->readAt(b << shift_, fresh.img.data(), sectorSize_, got) != kOk)
+      got = 0;
+    std::memset(fresh.img.data() + got, 0, sectorSize_ - got);
+    whole = whole || direct_.count(b);
+    h = held_.emplace(b, std::move(fresh)).first;
+    undo_.emplace_back(b, kNotHeld);
+    h->second.change = change_;
+  } else if (h->second.change != change_) {
+    undo_.emplace_back(b, undoBytes_.size());
+    undoBytes_.insert(undoBytes_.end(), h->second.img.begin(), h->second.img.end());
+    h->second.change = change_;
+  }
+  uint8_t* img = h->second.img.data();
+  auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
+    const size_t e = record_.size();
+    record_.resize(e + kEntryHead + n);
+    StoreLE64(record_.data() + e, entryWord(at, n, kBytes));
+    std::memcpy(record_.data() + e + kEntryHead, bytes, n);
+  };
+  if (whole) {
+    std::memcpy(img + within, buf, count);
+    entry(b << shift_, img, sectorSize_);
+    h->second.inFile = false;
+    return;
+  }
+  forEachChange(img + within, buf, count, [&](size_t lo, size_t hi) {
+    entry((b << shift_) + within + lo, buf + lo, hi - lo);
+  });
+  std::memcpy(img + within, buf, count);
+  h->second.inFile = false;
+}
+
+Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
+  const auto* buf = static_cast<const uint8_t*>(data);
+  if (!(journal_ && inChange_)) return writeDirect(offset, buf, count);
+  constexpr size_t kDirectRun = 16u << 10;
+  const uint64_t end = offset + count;
+  for (uint64_t at = offset; at < end;) {
+    const uint64_t b = at >> shift_;
+    uint64_t run = at;
+    if (count >= kDirectRun)
+      while ((run & (sectorSize_ - 1)) == 0 && end - run >= sectorSize_ && mayWriteDirect(run >> shift_))
+        run += sectorSize_;
+    if (run > at) {
+      Status s = writeDirect(at, buf + (at - offset), size_t(run - at));
+      if (s != kOk) return s;
+      for (uint64_t x = at; x < run; x += sectorSize_) {
+        direct_.insert(x >> shift_);
+        directNow_.push_back(x >> shift_);
+        const size_t e = record_.size();
+        record_.resize(e + kEntryHead + 8);
+        StoreLE64(record_.data() + e, entryWord(x, sectorSize_, kBlockHash));
+        StoreLE64(record_.data() + e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
+      }
+      fileSize_ = std::max(fileSize_, run);
+      at = run;
+      continue;
+    }
+    const uint64_t blockEnd = std::min((b + 1) << shift_, end);
+    logWrite(b, size_t(at - (b << shift_)), buf + (at - offset), size_t(blockEnd - at));
+    at = blockEnd;
+  }
+  storeSize_ = std::max(storeSize_, ((end - 1) >> shift_ << shift_) + sectorSize_);
+  return kOk;
+}
+
+Status Document::writeRecord() {
+  const size_t len = record_.size();
+  std::vector<uint8_t>& buf = record_;
+  buf.insert(buf.begin(), kRecordHead, 0);
+  StoreLE32(buf.data(), kRedo);
+  StoreLE32(buf.data() + 4, uint32_t(len));
+  StoreLE64(buf.data() + 8, storeSize_);
+  buf.resize(kRecordHead + len + kRecordTail);
+  StoreLE32(buf.data() + kRecordHead + len, checkWord(salt_, buf.data(), kRecordHead + len));
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
   if (s != kOk) return s;
-  journalSynced_ = false;
   journalEnd_ += buf.size();
-  tracked_.insert(changed_.begin(), changed_.end());
   return kOk;
 }
 
@@ -334,60 +562,141 @@ Status Document::beginChange() {
 
 void Document::forgetChange() {
   inChange_ = false;
-  pending_.clear();
-  pendingBlocks_.clear();
-  journaled_.clear();
   fresh_.clear();
   freedNow_.clear();
-  freshMini_.clear();
-  freedMiniNow_.clear();
-  miniGrownNow_.clear();
-  changed_.clear();
+  record_.clear();
+  undo_.clear();
+  undoBytes_.clear();
+  ++change_;
+  directNow_.clear();
+}
+
+// The blocks go back as they were and the model is read again from them;
+// the record, if any of it was written, is cut off.
+void Document::rollback() {
+  for (const auto& [b, at] : undo_) {
+    if (at == kNotHeld)
+      held_.erase(b);
+    else
+      std::memcpy(held_[b].img.data(), undoBytes_.data() + at, sectorSize_);
+  }
+  // Blocks it wrote to the file stay marked: the file holds its bytes there,
+  // which a power loss may take, so a later change writes them whole.
+  storeSize_ = changeSize_;
+  journal_->setSize(journalEnd_);
+  forgetChange();
+  dropMiniCache();
+  std::vector<uint32_t> open;
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].open) open.push_back(i);
+  if (parse() != kOk) {
+    broken_ = true;
+    return;
+  }
+  for (uint32_t i : open)
+    if (i < entries_.size()) entries_[i].open = true;
 }
 
 Status Document::endChange(Status status) {
-  Status f = flush();
-  if (f == kOk && journal_ && (!changed_.empty() || storeSize_ > changeSize_)) f = writeCommit();
-  forgetChange();
-  if (f != kOk) {
-    // The file may hold part of the change: put it back as it was. The
-    // model in memory is ahead of it now, so nothing more is done with it.
-    broken_ = true;
-    dropMiniCache();
-    bool played = false, foreign = false;
-    if (journal_ && journalEnd_ > 0) playJournal(*store_, *journal_, id_, true, played, foreign);
-    journalEnd_ = 0;
-  } else if (journal_ && journalEnd_ > kJournalLimit) {
-    // A document open for long would grow its journal without end: a
-    // durable point starts it anew.
-    f = sync();
+  const bool touched = !undo_.empty() || !directNow_.empty() || !dirtyFat_.empty() ||
+                       !dirtyMiniFat_.empty() || !dirtyDir_.empty() || dirtyDifat_ ||
+                       storeSize_ != changeSize_;
+  Status f = kOk;
+  if (!journal_) {
+    f = flush();
+    forgetChange();
+    if (f != kOk) {
+      broken_ = true;
+      dropMiniCache();
+    }
+    return status != kOk ? status : f;
   }
-  return status != kOk ? status : f;
+  if (status == kOk) {
+    f = flush();
+    if (f == kOk && !record_.empty()) f = writeRecord();
+    else if (f == kOk && storeSize_ != changeSize_) f = writeRecord();
+  }
+  if (status != kOk || f != kOk) {
+    // Nothing of a change that failed stays, in the file or in memory.
+    if (touched || f != kOk) rollback();
+    forgetChange();
+    return status != kOk ? status : f;
+  }
+  forgetChange();
+  // A document open for long would grow its journal without end: a
+  // durable point starts it anew.
+  if (journalEnd_ > kJournalLimit || uint64_t(held_.size()) * sectorSize_ > kJournalLimit) f = sync();
+  return f;
 }
 
-// A durable point: the document as it is now reaches the medium, and only
-// then does the journal of the one before it go.
+Status Document::writeHeld() {
+  std::vector<std::pair<uint64_t, HeldBlock*>> blocks;
+  for (auto& [b, held] : held_)
+    if (!held.inFile) blocks.emplace_back(b, &held);
+  std::sort(blocks.begin(), blocks.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<uint8_t> run;
+  for (size_t i = 0; i < blocks.size();) {
+    size_t j = i + 1;
+    while (j < blocks.size() && blocks[j].first == blocks[j - 1].first + 1 && j - i < 256) ++j;
+    run.resize((j - i) << shift_);
+    for (size_t k = i; k < j; ++k)
+      std::memcpy(run.data() + ((k - i) << shift_), blocks[k].second->img.data(), sectorSize_);
+    Status s = store_->writeAt(blocks[i].first << shift_, run.data(), run.size());
+    if (s != kOk) return s;
+    for (size_t k = i; k < j; ++k) blocks[k].second->inFile = true;
+    i = j;
+  }
+  return kOk;
+}
+
+// A durable point: the journal reaches the medium, then the blocks held
+// for it the file, then the file the medium, and only then may the journal
+// go. Blocks written to the file at once go first, so that no record can
+// rely on one a power loss may take once the file holds later blocks.
 Status Document::sync() {
   if (!store_ || broken_) return kOk;
-  // Every commit record first: a journal that outlived its end could
-  // otherwise take the last change for one in flight and undo it.
-  if (journal_ && journalEnd_ > 0 && !journalSynced_) {
-    Status s = journal_->flush();
+  if (journal_ && journalEnd_ > 0) {
+    Status s = writeBack();
     if (s != kOk) return s;
-    journalSynced_ = true;
+    if ((s = store_->flush()) != kOk) return s;
+    held_.clear();
+    direct_.clear();
+    fileSize_ = storeSize_;
+    // A journal that stays is played onto what it already made; the next
+    // change removes it before it starts its own.
+    journalEnd_ = 0;
+    s = journal_->setSize(0);
+    return s == kOk ? journal_->flush() : s;
   }
   if (written_) {
     Status s = store_->flush();
     if (s != kOk) return s;
     written_ = false;
   }
-  if (journal_ && journalEnd_ > 0) {
-    Status s = journal_->setSize(0);
-    if (s == kOk) s = journal_->flush();
-    if (s != kOk) return s;
-    journalEnd_ = 0;
-  }
   return kOk;
+}
+
+// As the first steps of a durable point, in the same order; the file is
+// not synced and the journal stays, so that a power loss that takes some
+// of these writes finds every record to redo them. Nothing is done when
+// the file holds everything already.
+Status Document::writeBack() {
+  if (!store_ || broken_ || !journal_ || journalEnd_ == 0) return kOk;
+  bool pending = false;
+  for (const auto& [b, held] : held_)
+    if (!held.inFile) {
+      pending = true;
+      break;
+    }
+  uint64_t size = 0;
+  Status s = store_->size(size);
+  if (s != kOk) return s;
+  if (!pending && !written_ && size == storeSize_) return kOk;
+  if (written_ && (s = store_->flush()) != kOk) return s;
+  written_ = false;
+  if ((s = journal_->flush()) != kOk) return s;
+  if ((s = writeHeld()) != kOk) return s;
+  return size != storeSize_ ? store_->setSize(storeSize_) : kOk;
 }
 
 }  // namespace cfb::detail

@@ -56,6 +56,18 @@ Model modelOf(const std::vector<uint8_t>& bytes) {
   return readModel(*root);
 }
 
+// A document and its journal over stores that log every operation into
+// one log, from which the medium after a crash is rebuilt.
+struct Logged {
+  explicit Logged(const std::vector<uint8_t>& base, const std::vector<uint8_t>& hot = {})
+      : main(std::make_shared<RecordingStore>(0, base, log)),
+        journal(std::make_shared<RecordingStore>(1, hot, log)) {}
+  Status open() { return openOn(main, journal, root); }
+  std::shared_ptr<std::vector<StoreOp>> log = std::make_shared<std::vector<StoreOp>>();
+  std::shared_ptr<RecordingStore> main, journal;
+  std::shared_ptr<Storage> root;
+};
+
 std::vector<uint8_t> baseDocument() {
   auto store = std::make_shared<MemoryByteStore>();
   std::shared_ptr<Storage> root, f, g;
@@ -203,8 +215,7 @@ TEST(Crash, EveryChangeIsWholeOrAbsentAtEveryWrite) {
         if (model == CrashModel::LoseUnsynced && k < log->size()) {
           // Nothing of the change was made durable before the close did it.
           bool synced = false;
-          for (size_t i = 0; i < k; ++i)
-            synced |= (*log)[i].kind == StoreOp::Sync && (*log)[i].store == 0;
+          for (size_t i = 0; i < k; ++i) synced |= (*log)[i].kind == StoreOp::Sync;
           if (!synced) {
             EXPECT_EQ(found, before);
           }
@@ -354,7 +365,9 @@ TEST(Crash, APowerLossLeavesTheLastDurableStateOrALaterOne) {
                  std::to_string(durable) + " durable");
     for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast}) {
       const long got = stateOf(rebuild(base, *log, k, 0, model), rebuild({}, *log, k, 1, model));
-      EXPECT_TRUE(got == long(done) || got == long(last)) << "killed: state " << got;
+      // A write torn by the kill was still in flight, and so was its change.
+      const size_t whole = model == CrashModel::TearLast && k > 0 ? doneBy(k - 1) : done;
+      EXPECT_TRUE(got == long(whole) || got == long(std::min(whole + 1, n))) << "killed: state " << got;
     }
     for (int round = 0; round < 7; ++round) {
       std::bernoulli_distribution half(0.5);
@@ -410,6 +423,156 @@ TEST(Crash, ASmallChangeSyncsAtMostOnce) {
   root->close();
 }
 
+// A stream's commit after changes through it is a durable point: the file
+// itself then holds them, whoever reads its bytes, at the cost of one sync
+// of the journal, which stays to redo them; after reads only it is nothing.
+TEST(Crash, AStreamCommittedAfterItsChangesLeavesThemInTheFile) {
+  Logged d(baseDocument());
+  ASSERT_EQ(d.open(), kOk);
+  auto syncs = [&](size_t from, int store) {
+    int n = 0;
+    for (size_t i = from; i < d.log->size(); ++i)
+      n += (*d.log)[i].kind == StoreOp::Sync && (*d.log)[i].store == store;
+    return n;
+  };
+  const Model before = modelOf(d.main->bytes());
+  std::vector<uint8_t> want;
+  ASSERT_TRUE(getStream(*d.root, u"small", want));
+  std::shared_ptr<Stream> s;
+  ASSERT_EQ(d.root->openStream(u"small", s), kOk);
+  uint32_t n = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<uint8_t> v = pattern(40, 9 + round);
+    ASSERT_EQ(s->seek(uint64_t(round) * 100), kOk);
+    ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
+    if (round == 0) {
+      EXPECT_EQ(modelOf(d.main->bytes()), before);  // held for the durable point
+    }
+    const size_t from = d.log->size();
+    ASSERT_EQ(s->commit(), kOk);
+    EXPECT_EQ(syncs(from, 1), 1);
+    EXPECT_EQ(syncs(from, 0), 0);
+    std::copy(v.begin(), v.end(), want.begin() + round * 100);
+    std::shared_ptr<Storage> copy;
+    ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(d.main->bytes()), copy), kOk);
+    std::vector<uint8_t> inFile;
+    EXPECT_TRUE(getStream(*copy, u"small", inFile));
+    EXPECT_EQ(inFile, want);
+    EXPECT_FALSE(d.journal->bytes().empty());
+  }
+  ASSERT_EQ(s->seek(0), kOk);
+  std::vector<uint8_t> got(10);
+  ASSERT_EQ(s->read(got.data(), 10, n), kOk);
+  size_t from = d.log->size();
+  ASSERT_EQ(s->commit(), kOk);
+  EXPECT_EQ(d.log->size(), from);
+  s->close();
+  // The close makes it durable as ever, and lets the journal go.
+  from = d.log->size();
+  d.root->close();
+  EXPECT_EQ(syncs(from, 0), 1);
+  EXPECT_TRUE(d.journal->bytes().empty());
+  std::shared_ptr<Storage> copy;
+  ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(d.main->bytes()), copy), kOk);
+  std::vector<uint8_t> inFile;
+  EXPECT_TRUE(getStream(*copy, u"small", inFile));
+  EXPECT_EQ(inFile, want);
+}
+
+// Items written through their streams, each committed, the session closed:
+// a kill at any operation leaves the document before or after the write in
+// flight; a power loss leaves it at the last committed state or later, and
+// after a commit the file alone holds what the journal redoes.
+TEST(Crash, StreamCommitsSurviveAKillOrAPowerLossAtEveryWrite) {
+  const std::vector<uint8_t> base = baseDocument();
+  Logged d(base);
+  ASSERT_EQ(d.open(), kOk);
+  struct Step {
+    const char16_t* item;
+    bool create;
+    uint64_t at;
+    size_t size;
+  };
+  const Step steps[] = {
+      {u"small", false, 0, 40},      {u"log", true, 0, 120},     {u"log", false, 120, 120},
+      {u"fresh", true, 0, 30000},    {u"big", false, 1000, 1500}, {u"fresh", false, 29000, 3000},
+      {u"small", false, 250, 200},   {u"log", false, 240, 120},
+  };
+  std::vector<Model> states{readModel(*d.root)};
+  std::vector<size_t> ends;     // log size when each change returned
+  std::vector<size_t> commits;  // ... and when a commit after it did
+  auto changed = [&](size_t end) {
+    ends.push_back(end);
+    states.push_back(readModel(*d.root));
+    ASSERT_EQ(states.back().count("!"), 0u);
+  };
+  int seed = 70;
+  for (const Step& step : steps) {
+    if (step.create) {
+      ASSERT_EQ(d.root->replaceStream(step.item, nullptr, 0), kOk);
+      changed(d.log->size());
+    }
+    std::shared_ptr<Stream> s;
+    ASSERT_EQ(d.root->openStream(step.item, s), kOk);
+    const std::vector<uint8_t> v = pattern(step.size, seed++);
+    uint32_t n = 0;
+    ASSERT_EQ(s->seek(step.at), kOk);
+    ASSERT_EQ(s->write(v.data(), uint32_t(v.size()), n), kOk);
+    const size_t end = d.log->size();
+    ASSERT_EQ(s->commit(), kOk);
+    s->close();
+    changed(end);
+    commits.resize(ends.size(), ~size_t(0));
+    commits.back() = d.log->size();
+    EXPECT_EQ(modelOf(d.main->bytes()), states.back()) << "the file after the commit";
+  }
+  d.root->close();
+  ASSERT_EQ(modelOf(d.main->bytes()), states.back());
+  const size_t n = ends.size();
+  auto doneBy = [&](const std::vector<size_t>& at, size_t k) {
+    return size_t(std::upper_bound(at.begin(), at.end(), k) - at.begin());
+  };
+  auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) -> long {
+    std::shared_ptr<Storage> r;
+    if (openOn(std::make_shared<MemoryByteStore>(m), std::make_shared<MemoryByteStore>(j), r) != kOk)
+      return -1;
+    const Model found = readModel(*r);
+    r->close();
+    for (size_t i = 0; i < states.size(); ++i)
+      if (states[i] == found) return long(i);
+    return -2;
+  };
+  std::mt19937 rng(4343);
+  int later = 0;
+  for (size_t k = 0; k <= d.log->size(); ++k) {
+    const size_t done = doneBy(ends, k);
+    size_t committed = 0;
+    for (size_t i = 0; i < commits.size(); ++i)
+      if (commits[i] <= k) committed = i + 1;
+    SCOPED_TRACE("crash after " + std::to_string(k) + " of " + std::to_string(d.log->size()) +
+                 " operations, " + std::to_string(done) + " written, " + std::to_string(committed) +
+                 " committed");
+    for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast}) {
+      const long got = stateOf(rebuild(base, *d.log, k, 0, model), rebuild({}, *d.log, k, 1, model));
+      const size_t whole = model == CrashModel::TearLast && k > 0 ? doneBy(ends, k - 1) : done;
+      EXPECT_TRUE(got == long(whole) || got == long(std::min(whole + 1, n))) << "killed: state " << got;
+    }
+    for (int round = 0; round < 7; ++round) {
+      std::bernoulli_distribution half(0.5);
+      std::vector<bool> keep(k);
+      for (size_t i = 0; i < k; ++i) keep[i] = round > 0 && half(rng);
+      auto keeps = [&](size_t i) { return bool(keep[i]); };
+      const long got =
+          stateOf(rebuildKeeping(base, *d.log, k, 0, keeps), rebuildKeeping({}, *d.log, k, 1, keeps));
+      ASSERT_TRUE(got >= long(committed) && got <= long(std::min(done + 1, n)))
+          << "power lost, round " << round << ": state " << got;
+      if (got > long(committed)) ++later;
+    }
+  }
+  EXPECT_GT(later, 0);
+}
+
 // A journal that cannot be written: the change is refused before a byte of
 // the document is written, and so is every later one, for the same reason.
 class RefusingStore final : public ByteStore {
@@ -449,6 +612,166 @@ TEST(Crash, AChangeThatCannotBeJournaledWritesNothing) {
   EXPECT_TRUE(getStream(*root, u"small", got) && got == pattern(300, 1));
   root->close();
   EXPECT_TRUE(main->bytes() == base);
+}
+
+}  // namespace
+}  // namespace cfbtest
+
+namespace cfbtest {
+namespace {
+
+// A journal whose medium fails while `full` is set.
+class FailingStore final : public ByteStore {
+ public:
+  bool full = false;
+  Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
+    return mem_.readAt(offset, buf, count, got);
+  }
+  Status writeAt(uint64_t offset, const void* buf, size_t count) override {
+    return full ? kMediumFull : mem_.writeAt(offset, buf, count);
+  }
+  Status size(uint64_t& out) override { return mem_.size(out); }
+  Status setSize(uint64_t size) override { return full ? kMediumFull : mem_.setSize(size); }
+  Status flush() override { return kOk; }
+  std::vector<uint8_t> bytes() const { return mem_.bytes(); }
+
+ private:
+  MemoryByteStore mem_;
+};
+
+// A change whose journal write fails answers the failure and leaves the
+// document as before, in memory and after a crash; once there is room
+// again, the next changes are made.
+TEST(Crash, AFailedJournalWriteLeavesTheStateBeforeAndLaterChangesWork) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto main = std::make_shared<MemoryByteStore>(base);
+  auto journal = std::make_shared<FailingStore>();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  ASSERT_EQ(root->replaceStream(u"first", pattern(100, 1).data(), 100), kOk);
+  const Model before = readModel(*root);
+  journal->full = true;
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run(*root), kMediumFull);
+    EXPECT_EQ(readModel(*root), before);
+  }
+  std::shared_ptr<Stream> open;
+  ASSERT_EQ(root->openStream(u"small", open), kOk);
+  uint32_t w = 0;
+  EXPECT_EQ(open->write(pattern(9000, 3).data(), 9000, w), kMediumFull);
+  ElementStat st;
+  EXPECT_EQ(open->stat(st), kOk);
+  EXPECT_EQ(st.size, 300u);
+  // A crash now plays only what the journal holds.
+  EXPECT_EQ(modelOf(main->bytes()), modelOf(base));
+  {
+    auto m = std::make_shared<MemoryByteStore>(main->bytes());
+    auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+    std::shared_ptr<Storage> r;
+    ASSERT_EQ(openOn(m, j, r), kOk);
+    EXPECT_EQ(readModel(*r), before);
+  }
+  journal->full = false;
+  ASSERT_EQ(open->write(pattern(9000, 3).data(), 9000, w), kOk);
+  open->close();
+  EXPECT_NE(readModel(*root), before);
+  ASSERT_EQ(changeNamed("copy a folder over items of the same names").run(*root), kOk);
+  const Model after = readModel(*root);
+  root->close();
+  EXPECT_EQ(modelOf(main->bytes()), after);
+}
+
+// A change that wrote blocks straight to the file and then failed leaves
+// them holding its bytes in the file, not in any record; a later change
+// into them must not rely on those bytes, which a power loss may take.
+TEST(Crash, BlocksOfAFailedChangeAreNotReliedOnByALaterOne) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto log = std::make_shared<std::vector<StoreOp>>();
+  auto main = std::make_shared<RecordingStore>(0, base, log);
+  auto journal = std::make_shared<FailingStore>();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  ASSERT_EQ(root->replaceStream(u"first", pattern(100, 1).data(), 100), kOk);
+  journal->full = true;
+  ASSERT_EQ(root->replaceStream(u"fresh", pattern(64000, 52).data(), 64000), kMediumFull);
+  journal->full = false;
+  // The same bytes as the failed change wrote there, in the same sectors.
+  ASSERT_EQ(root->replaceStream(u"fresh", pattern(10000, 52).data(), 10000), kOk);
+  const Model after = readModel(*root);
+  // The power goes: the file's writes since it was last synced are lost,
+  // the journal's kept.
+  auto m = std::make_shared<MemoryByteStore>(rebuild(base, *log, log->size(), 0, CrashModel::LoseUnsynced));
+  auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+  root->close();
+  std::shared_ptr<Storage> r;
+  ASSERT_EQ(openOn(m, j, r), kOk);
+  EXPECT_EQ(readModel(*r), after);
+  r->close();
+}
+
+// Blocks a change wrote straight to the file and a later change rewrote:
+// a kill at any write of the durable point that follows, or of its
+// playback, leaves the document as the calls left it.
+TEST(Crash, ABlockWrittenToTheFileAndRewrittenSurvivesAKillAtTheDurablePoint) {
+  const std::vector<uint8_t> base = baseDocument();
+  Logged d(base);
+  ASSERT_EQ(d.open(), kOk);
+  const std::vector<uint8_t> big = pattern(64000, 52);
+  ASSERT_EQ(d.root->replaceStream(u"fresh", big.data(), uint32_t(big.size())), kOk);
+  std::shared_ptr<Stream> s;
+  ASSERT_EQ(d.root->openStream(u"fresh", s), kOk);
+  const std::vector<uint8_t> patch = pattern(3000, 53);
+  uint32_t n = 0;
+  ASSERT_EQ(s->seek(20000), kOk);
+  ASSERT_EQ(s->write(patch.data(), uint32_t(patch.size()), n), kOk);
+  s->close();
+  const Model after = readModel(*d.root);
+  const size_t closeFrom = d.log->size();
+  d.root->close();
+  ASSERT_EQ(modelOf(d.main->bytes()), after);
+  for (size_t k = closeFrom; k <= d.log->size(); ++k) {
+    SCOPED_TRACE("killed after " + std::to_string(k) + " of " + std::to_string(d.log->size()));
+    auto m = std::make_shared<MemoryByteStore>(rebuild(base, *d.log, k, 0, CrashModel::KeepAll));
+    auto j = std::make_shared<MemoryByteStore>(rebuild({}, *d.log, k, 1, CrashModel::KeepAll));
+    std::shared_ptr<Storage> r;
+    ASSERT_EQ(openOn(m, j, r), kOk);
+    EXPECT_EQ(readModel(*r), after);
+    r->close();
+  }
+}
+
+// A playback cut by a kill at any of its writes is played again to the
+// same document.
+TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
+  const std::vector<uint8_t> base = baseDocument();
+  Logged first(base);
+  ASSERT_EQ(first.open(), kOk);
+  for (const char* what : {"create a large item", "copy a folder over items of the same names", "rename"})
+    ASSERT_EQ(changeNamed(what).run(*first.root), kOk);
+  const Model after = readModel(*first.root);
+  // Killed before the close: the file as it was, the journal whole.
+  const std::vector<StoreOp>& log = *first.log;
+  const std::vector<uint8_t> file = rebuild(base, log, log.size(), 0, CrashModel::KeepAll);
+  const std::vector<uint8_t> hot = rebuild({}, log, log.size(), 1, CrashModel::KeepAll);
+  first.root->close();
+  Logged again(file, hot);
+  ASSERT_EQ(again.open(), kOk);
+  EXPECT_EQ(readModel(*again.root), after);
+  again.root->close();
+  const std::vector<StoreOp>& played = *again.log;
+  ASSERT_FALSE(played.empty());
+  for (size_t k = 0; k <= played.size(); ++k) {
+    for (CrashModel model : {CrashModel::KeepAll, CrashModel::TearLast, CrashModel::LoseUnsynced}) {
+      SCOPED_TRACE("cut after " + std::to_string(k) + ", model " + std::to_string(int(model)));
+      auto m2 = std::make_shared<MemoryByteStore>(rebuild(file, played, k, 0, model));
+      auto j2 = std::make_shared<MemoryByteStore>(rebuild(hot, played, k, 1, model));
+      std::shared_ptr<Storage> r;
+      ASSERT_EQ(openOn(m2, j2, r), kOk);
+      EXPECT_EQ(readModel(*r), after);
+      r->close();
+    }
+  }
 }
 
 }  // namespace

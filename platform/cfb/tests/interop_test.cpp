@@ -172,7 +172,8 @@ class InteropSample : public Interop {
 
 TEST_F(InteropSample, ReadsInOlefile) {
   if (!haveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
-  // The reader sees the document as it is between calls.
+  // The reader sees the document as it is after a commit.
+  ASSERT_EQ(root_->commit(), kOk);
   Tree got;
   std::set<std::string> gotDirs;
   readWithOlefile(path_, got, gotDirs);

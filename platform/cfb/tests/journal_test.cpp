@@ -27,7 +27,7 @@ bool exists(const std::string& path) {
 }
 
 // A writer that changes the document and dies before closing it: the file
-// holds the change, the journal beside it is still in use.
+// holds the state before the change, the journal beside it the change.
 void changeAndDie(const std::string& path) {
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -40,21 +40,6 @@ void changeAndDie(const std::string& path) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
-// Cuts the journal's last record (the change's commit), as a kill just
-// before it would have: playing the journal then undoes the change.
-void dropCommit(const std::string& journal) {
-  std::vector<uint8_t> b = readFile(journal);
-  size_t at = 64, last = 0;
-  while (at + 24 <= b.size()) {
-    const size_t next = at + 24 + get32(b, at + 4);
-    if (next > b.size()) break;
-    last = at;
-    at = next;
-  }
-  ASSERT_GT(last, 0u);
-  ASSERT_EQ(::truncate(journal.c_str(), off_t(last)), 0);
 }
 
 std::vector<uint8_t> smallOf(const std::string& path, Status& status) {
@@ -107,7 +92,6 @@ TEST(Journal, OnlyATrustedJournalMadeForThisFileIsPlayed) {
       writeFile(doc, sampleDocument());
       changeAndDie(doc);
       ASSERT_TRUE(exists(j));
-      dropCommit(j);
       c.tamper(dir.path(), doc, j);
       if (readOnly) {
         ASSERT_EQ(::chmod(doc.c_str(), 0444), 0);
@@ -116,7 +100,7 @@ TEST(Journal, OnlyATrustedJournalMadeForThisFileIsPlayed) {
       Status s;
       const std::vector<uint8_t> got = smallOf(doc, s);
       ASSERT_EQ(s, kOk);
-      EXPECT_EQ(got, c.trusted ? pattern(300, 1) : pattern(5000, 77));
+      EXPECT_EQ(got, c.trusted ? pattern(5000, 77) : pattern(300, 1));
       if (readOnly || !c.trusted) {
         EXPECT_TRUE(readFile(doc) == file) << "the document was changed";
       }
@@ -206,13 +190,12 @@ TEST(Journal, ADocumentOpenedThroughALinkKeepsItsJournalBesideTheFile) {
   root->close();
 
   // A writer killed while it had the document open through the link: an
-  // open by the real name rolls its change back.
+  // open by the real name plays its change.
   writeFile(doc, sampleDocument());
   changeAndDie(link);
   ASSERT_FALSE(exists(journalPath(link)));
-  dropCommit(journalPath(doc));
   Status s;
-  EXPECT_EQ(smallOf(doc, s), pattern(300, 1));
+  EXPECT_EQ(smallOf(doc, s), pattern(5000, 77));
   EXPECT_EQ(s, kOk);
 }
 

@@ -160,6 +160,7 @@ TEST_P(RoundTrip, BigStreamNeedsDifatSectors) {
   const auto data = pattern(7500000, 77);
   ASSERT_EQ(putStream(*root, u"big", data), kOk);
   ASSERT_EQ(putStream(*root, u"small", pattern(100, 78)), kOk);
+  ASSERT_EQ(root->commit(), kOk);  // a disk file is brought up to date
   RawDoc raw;
   std::string why;
   ASSERT_TRUE(parseRaw(bytes(), raw, why)) << why;

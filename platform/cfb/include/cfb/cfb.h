@@ -2,15 +2,20 @@
 // streams (items), on disk or in memory.
 //
 // Version 3 (512-byte sectors) is written; versions 3 and 4 are read.
-// Everything works in direct mode: when a call returns, its change is in the
-// backing bytes and those bytes form a valid compound file.
-// Each changing call is atomic: a document on disk keeps a rollback journal
-// beside the file itself (".<file>-journal", while it is open), and the next
-// open plays back, before anything is read, a journal that a crash left
-// valid and that was made for that very file by its owner. After a kill the
+// Without a journal, everything works in direct mode: when a call returns,
+// its change is in the backing bytes and those bytes form a valid compound
+// file. Each changing call is atomic: a document on disk keeps a journal
+// beside the file itself (".<file>-journal", while it is open) that holds
+// each change when its call returns; the file itself is brought up to date,
+// and stays a valid compound file, at each durable point. The next open
+// plays, before anything is read, a journal that a crash left valid and
+// that was made for that very file by its owner. After a kill the
 // document is as before the call in flight or as after it; after a power
 // loss, as at its last durable point or after a later call. Closing the
-// document, or committing its root, is a durable point.
+// document, committing its root, or committing a stream changed through it,
+// is a durable point; after the last, the file itself holds the changes
+// while the journal stays to redo them, and the file reaches the medium at
+// the next of the others.
 // Opening reads only; a document without write permission opens read-only,
 // and every changing call on it answers kAccessDenied.
 // Damage is reported, never mended: a defect of the whole structure fails
@@ -147,6 +152,8 @@ class Stream {
   virtual uint64_t position() = 0;
   virtual Status setSize(uint64_t size) = 0;
   virtual Status stat(ElementStat& out) = 0;
+  // After a write or size change through this stream, a durable point
+  // whose changes the file itself then holds; else nothing.
   virtual Status commit() = 0;
   virtual void close() = 0;
 };
