@@ -254,6 +254,7 @@ void JournalFile::unmap() {
   map_ = nullptr;
   mapped_ = 0;
   end_ = 0;
+  started_ = 0;
 }
 
 Status JournalFile::reserve(uint64_t end, bool& mapped) {
@@ -295,6 +296,18 @@ Status JournalFile::writeAt(uint64_t offset, const void* buf, size_t count) {
   if (!mapped) return FdByteStore::writeAt(offset, buf, count);
   std::memcpy(map_ + offset, buf, count);
   end_ = std::max(end_, offset + count);
+  // Only whole pages the records have left behind: one still written to
+  // would be written twice.
+  constexpr uint64_t kWriteback = uint64_t(256) << 10, kPage = 4096;
+  if (end_ - std::min(started_, end_) >= kWriteback) {
+    const uint64_t upto = end_ / kPage * kPage;
+    if (upto > started_) {
+      // A hint only: the sync at the durable point waits for whatever it
+      // did not start.
+      (void)::sync_file_range(fd_, off_t(started_), off_t(upto - started_), SYNC_FILE_RANGE_WRITE);
+      started_ = upto;
+    }
+  }
   return kOk;
 }
 
@@ -347,6 +360,7 @@ Status JournalFile::setSize(uint64_t size) {
     if (mapped) {
       if (size < end_) std::memset(map_ + size, 0, size_t(end_ - size));
       end_ = size;
+      started_ = std::min(started_, size / 4096 * 4096);
       return kOk;
     }
   }

@@ -58,7 +58,9 @@ class FileByteStore final : public FdByteStore {
 // Read-only, it refuses every write.
 // Ours is written through a shared mapping of space reserved ahead (zeros
 // past what was written), so that a record reaches the kernel without a
-// call of its own; a full disk shows when the space is reserved.
+// call of its own; a full disk shows when the space is reserved. What lies
+// behind the last record is sent on its way to the disk as the journal
+// grows, so that a sync has little left to wait for.
 class JournalFile final : public FdByteStore {
  public:
   static Status open(const std::string& path, bool readOnly, const struct stat& doc,
@@ -83,6 +85,7 @@ class JournalFile final : public FdByteStore {
   uint8_t* map_ = nullptr;
   uint64_t mapped_ = 0;  // the file's size while mapped
   uint64_t end_ = 0;     // what the journal holds of it
+  uint64_t started_ = 0;  // written back up to here, or under way
   bool noMap_ = false;
 };
 
