@@ -435,16 +435,19 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
     if (!open) lo = first, open = true;
     hi = last + 1;
   };
+  auto word = [&](size_t at) {
+    const uint64_t d = LoadLE64(was + at) ^ LoadLE64(now + at);
+    if (d != 0) mark(at + size_t(std::countr_zero(d) >> 3), at + 7 - size_t(std::countl_zero(d) >> 3));
+  };
   size_t i = 0;
-  while (n - i >= 8) {
-    const uint64_t d = LoadLE64(was + i) ^ LoadLE64(now + i);
-    if (d == 0) {
-      i += n - i >= 64 && std::memcmp(was + i, now + i, 64) == 0 ? 64 : 8;
-      continue;
-    }
-    mark(i + size_t(std::countr_zero(d) >> 3), i + 7 - size_t(std::countl_zero(d) >> 3));
-    i += 8;
+  // Four words at a time, looked at one by one only where they differ.
+  for (; n - i >= 32; i += 32) {
+    uint64_t any = 0;
+    for (size_t k = 0; k < 32; k += 8) any |= LoadLE64(was + i + k) ^ LoadLE64(now + i + k);
+    if (any == 0) continue;
+    for (size_t k = 0; k < 32; k += 8) word(i + k);
   }
+  for (; n - i >= 8; i += 8) word(i);
   for (; i < n; ++i)
     if (was[i] != now[i]) mark(i, i);
   if (open) run(lo, hi);
@@ -531,9 +534,10 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
 }
 
 Status Document::writeRecord() {
-  const size_t len = record_.size();
   std::vector<uint8_t>& buf = record_;
-  buf.insert(buf.begin(), kRecordHead, 0);
+  // The head's place is kept at the front from the change's start.
+  if (buf.size() < kRecordHead) buf.insert(buf.begin(), kRecordHead - buf.size(), 0);
+  const size_t len = buf.size() - kRecordHead;
   StoreLE32(buf.data(), kRedo);
   StoreLE32(buf.data() + 4, uint32_t(len));
   StoreLE64(buf.data() + 8, storeSize_);
@@ -564,7 +568,7 @@ void Document::forgetChange() {
   inChange_ = false;
   fresh_.clear();
   freedNow_.clear();
-  record_.clear();
+  record_.assign(kRecordHead, 0);
   undo_.clear();
   undoBytes_.clear();
   ++change_;
@@ -599,7 +603,7 @@ void Document::rollback() {
 
 Status Document::endChange(Status status) {
   const bool touched = !undo_.empty() || !directNow_.empty() || !dirtyFat_.empty() ||
-                       !dirtyMiniFat_.empty() || !dirtyDir_.empty() || dirtyDifat_ ||
+                       !dirtyMiniFat_.empty() || !dirtyEntries_.empty() || dirtyDifat_ ||
                        storeSize_ != changeSize_;
   Status f = kOk;
   if (!journal_) {
@@ -613,7 +617,7 @@ Status Document::endChange(Status status) {
   }
   if (status == kOk) {
     f = flush();
-    if (f == kOk && !record_.empty()) f = writeRecord();
+    if (f == kOk && record_.size() > kRecordHead) f = writeRecord();
     else if (f == kOk && storeSize_ != changeSize_) f = writeRecord();
   }
   if (status != kOk || f != kOk) {
