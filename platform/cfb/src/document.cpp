@@ -57,6 +57,16 @@ Status Document::readSectors(const uint32_t* list, size_t n, uint8_t* out) {
     size_t e = g + 1;
     while (e < n && list[order[e]] - first < most) ++e;
     const uint32_t last = list[order[e - 1]];
+    // Sectors that lie in the file as they lie in `out` need no staging.
+    bool inPlace = true;
+    for (size_t x = g; inPlace && x < e; ++x)
+      inPlace = order[x] == order[g] + (x - g) && list[order[x]] == first + (x - g);
+    if (inPlace) {
+      Status s = readRaw(sectorOffset(first), out + (order[g] << shift_), (e - g) << shift_);
+      if (s != kOk) return s;
+      g = e;
+      continue;
+    }
     span.resize(size_t(last - first + 1) << shift_);
     Status s = readRaw(sectorOffset(first), span.data(), span.size());
     if (s != kOk) return s;
@@ -175,6 +185,7 @@ Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, u
   if (count != kUntilEnd && count > limit) return kDocFileCorrupt;
   // A short chain is checked against itself, without a map of the table.
   if (count <= 16) {
+    out.reserve(size_t(count));
     uint32_t s = start;
     for (uint64_t i = 0; i < count; ++i) {
       if (s >= limit || std::find(out.begin(), out.end(), s) != out.end()) return kDocFileCorrupt;

@@ -67,7 +67,8 @@ class IndexSet {
  public:
   bool count(T i) const { return i < T(bits_.size()) * 64 && (bits_[size_t(i >> 6)] >> (i & 63) & 1); }
   void insert(T i) {
-    if (i >= T(bits_.size()) * 64) bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+    if (i >= T(bits_.size()) * 64) [[unlikely]]
+      bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
     uint64_t& w = bits_[size_t(i >> 6)];
     if (w >> (i & 63) & 1) return;
     w |= uint64_t(1) << (i & 63);
@@ -342,6 +343,7 @@ class Document {
   struct HeldBlock {
     std::vector<uint8_t> img;
     uint32_t change = 0;  // the last change that wrote it
+    uint32_t born = 0;    // the change that first held it
     bool inFile = false;  // the file holds this image (a write-back put it there)
   };
   std::unordered_map<uint64_t, HeldBlock> held_;
@@ -354,9 +356,15 @@ class Document {
   IndexSet<uint32_t> freedNow_;  // sectors it freed
   std::vector<uint8_t> record_;    // its journal record: room for the head, the entries
   uint32_t change_ = 1;
-  // Blocks of held_ as they were before it: where in undoBytes_, or not held.
+  // What it wrote over in blocks of held_, in order: the bytes before each
+  // write (where in undoBytes_), or that the block was not held.
   static constexpr size_t kNotHeld = ~size_t(0);
-  std::vector<std::pair<uint64_t, size_t>> undo_;
+  struct Undo {
+    uint64_t block;
+    size_t at;  // in undoBytes_, or kNotHeld
+    uint32_t within, count;
+  };
+  std::vector<Undo> undo_;
   std::vector<uint8_t> undoBytes_;
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;

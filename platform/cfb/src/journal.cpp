@@ -472,19 +472,22 @@ void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t co
     std::memset(fresh.img.data() + got, 0, sectorSize_ - got);
     whole = whole || direct_.count(b);
     h = held_.emplace(b, std::move(fresh)).first;
-    undo_.emplace_back(b, kNotHeld);
-    h->second.change = change_;
-  } else if (h->second.change != change_) {
-    undo_.emplace_back(b, undoBytes_.size());
-    undoBytes_.insert(undoBytes_.end(), h->second.img.begin(), h->second.img.end());
+    undo_.push_back({b, kNotHeld, 0, 0});
+    h->second.change = h->second.born = change_;
+  } else if (h->second.born != change_) {
+    // Only the bytes this write covers need keeping for a rollback.
+    const size_t at = undoBytes_.size();
+    undo_.push_back({b, at, uint32_t(within), uint32_t(count)});
+    const uint8_t* was = h->second.img.data() + within;
+    undoBytes_.insert(undoBytes_.end(), was, was + count);
     h->second.change = change_;
   }
   uint8_t* img = h->second.img.data();
   auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
-    const size_t e = record_.size();
-    record_.resize(e + kEntryHead + n);
-    StoreLE64(record_.data() + e, entryWord(at, n, kBytes));
-    std::memcpy(record_.data() + e + kEntryHead, bytes, n);
+    uint8_t head[kEntryHead];
+    StoreLE64(head, entryWord(at, n, kBytes));
+    record_.insert(record_.end(), head, head + kEntryHead);
+    record_.insert(record_.end(), bytes, bytes + n);
   };
   if (whole) {
     std::memcpy(img + within, buf, count);
@@ -578,11 +581,12 @@ void Document::forgetChange() {
 // The blocks go back as they were and the model is read again from them;
 // the record, if any of it was written, is cut off.
 void Document::rollback() {
-  for (const auto& [b, at] : undo_) {
-    if (at == kNotHeld)
-      held_.erase(b);
+  // Latest first, so that each byte ends as it was before the earliest.
+  for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) {
+    if (u->at == kNotHeld)
+      held_.erase(u->block);
     else
-      std::memcpy(held_[b].img.data(), undoBytes_.data() + at, sectorSize_);
+      std::memcpy(held_[u->block].img.data() + u->within, undoBytes_.data() + u->at, u->count);
   }
   // Blocks it wrote to the file stay marked: the file holds its bytes there,
   // which a power loss may take, so a later change writes them whole.

@@ -39,6 +39,8 @@ int compareNames(const std::u16string& a, const std::u16string& b) {
     while (n - i >= 4 && std::memcmp(p + i, q + i, 8) == 0) i += 4;
     while (i < n && p[i] == q[i]) ++i;
     if (i == n) return 0;
+    // Below 'a' every character is its own upper case.
+    if ((p[i] | q[i]) < u'a') return p[i] < q[i] ? -1 : 1;
     const char16_t x = upcase(p[i]), y = upcase(q[i]);
     if (x != y) return x < y ? -1 : 1;
   }
