@@ -20,8 +20,11 @@ namespace docstore {
 
 std::u16string widen(const char* text, size_t length) {
   std::u16string wide(length, u'\0');
-  for (size_t i = 0; i < length; ++i)
-    wide[i] = static_cast<char16_t>(text::cp1252ToUnicode(static_cast<uint8_t>(text[i])));
+  for (size_t i = 0; i < length; ++i) {
+    // Paths are mostly ASCII, which widens as it stands.
+    const auto byte = static_cast<uint8_t>(text[i]);
+    wide[i] = byte < 0x80 ? char16_t(byte) : static_cast<char16_t>(text::cp1252ToUnicode(byte));
+  }
   return wide;
 }
 

@@ -57,6 +57,16 @@ Status Document::readSectors(const uint32_t* list, size_t n, uint8_t* out) {
     size_t e = g + 1;
     while (e < n && list[order[e]] - first < most) ++e;
     const uint32_t last = list[order[e - 1]];
+    // Sectors that lie in the file as they lie in `out` need no staging.
+    bool inPlace = true;
+    for (size_t x = g; inPlace && x < e; ++x)
+      inPlace = order[x] == order[g] + (x - g) && list[order[x]] == first + (x - g);
+    if (inPlace) {
+      Status s = readRaw(sectorOffset(first), out + (order[g] << shift_), (e - g) << shift_);
+      if (s != kOk) return s;
+      g = e;
+      continue;
+    }
     span.resize(size_t(last - first + 1) << shift_);
     Status s = readRaw(sectorOffset(first), span.data(), span.size());
     if (s != kOk) return s;
@@ -153,6 +163,7 @@ Status Document::create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteSt
   fat_.assign(entriesPerSector(), kFreeSect);
   fatSectors_.assign(1, 0);
   sectorCount_ = 1;
+  dirtyFat_.mark(0, 0, entriesPerSector() - 1);
   setFat(0, kFatSect);
   dirtyDifat_ = true;
 
@@ -174,6 +185,7 @@ Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, u
   if (count != kUntilEnd && count > limit) return kDocFileCorrupt;
   // A short chain is checked against itself, without a map of the table.
   if (count <= 16) {
+    out.reserve(size_t(count));
     uint32_t s = start;
     for (uint64_t i = 0; i < count; ++i) {
       if (s >= limit || std::find(out.begin(), out.end(), s) != out.end()) return kDocFileCorrupt;
@@ -264,7 +276,6 @@ Status Document::parse() {
   freeMini_.clear();
   dirtyFat_.clear();
   dirtyMiniFat_.clear();
-  dirtyDir_.clear();
   dirtyEntries_.clear();
   dirtyDifat_ = false;
 
@@ -622,15 +633,21 @@ Status Document::flush() {
   const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
   std::vector<uint8_t>& buf = sectorBuf_;
   buf.resize(sectorSize_);
-  auto writeTable = [&](std::set<uint32_t>& dirty, const std::vector<uint32_t>& table,
+  // A table sector the journal holds already takes only the span of words
+  // that changed; the bytes around it are the same in the held block.
+  const bool heldOnly = journal_ && inChange_;
+  auto writeTable = [&](DirtyTable& dirty, const std::vector<uint32_t>& table,
                         const std::vector<uint32_t>& where) -> Status {
-    while (!dirty.empty()) {
-      uint32_t i = *dirty.begin();
-      for (uint32_t j = 0; j < per; ++j) StoreLE32(buf.data() + 4 * j, table[size_t(i) * per + j]);
-      Status w = writeRaw(sectorOffset(where[i]), buf.data(), sectorSize_);
+    for (uint32_t i : dirty.sectors()) {
+      const uint64_t at = sectorOffset(where[i]);
+      uint32_t lo = dirty.lo(i), hi = dirty.hi(i);
+      if (!(heldOnly && held_.count(at >> shift_))) lo = 0, hi = per - 1;
+      const uint32_t* words = table.data() + size_t(i) * per;
+      for (uint32_t j = lo; j <= hi; ++j) StoreLE32(buf.data() + 4 * (j - lo), words[j]);
+      Status w = writeRaw(at + 4 * lo, buf.data(), 4 * size_t(hi - lo + 1));
       if (w != kOk) return w;
-      dirty.erase(dirty.begin());
     }
+    dirty.clear();
     return kOk;
   };
   s = writeTable(dirtyFat_, fat_, fatSectors_);
@@ -650,27 +667,29 @@ Status Document::flush() {
   s = writeTable(dirtyMiniFat_, miniFat_, miniFatChain_);
   if (s != kOk) return s;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
-  // A block the journal holds already takes only the entries that changed.
-  std::sort(dirtyEntries_.begin(), dirtyEntries_.end());
-  dirtyEntries_.erase(std::unique(dirtyEntries_.begin(), dirtyEntries_.end()), dirtyEntries_.end());
-  size_t k = 0;
-  while (!dirtyDir_.empty()) {
-    uint32_t i = *dirtyDir_.begin();
+  // A block the journal holds already takes the span from its first changed
+  // entry to its last, the ones between as the block holds them; any other
+  // goes whole.
+  std::vector<uint32_t>& dirty = dirtyEntries_.items();
+  std::sort(dirty.begin(), dirty.end());
+  for (size_t k = 0; k < dirty.size();) {
+    const uint32_t i = dirty[k] / perDir;
+    size_t e = k + 1;
+    while (e < dirty.size() && dirty[e] / perDir == i) ++e;
     const uint64_t at = sectorOffset(dirChain_[i]);
-    while (k < dirtyEntries_.size() && dirtyEntries_[k] / perDir < i) ++k;
-    if (journal_ && inChange_ && held_.count(at >> shift_)) {
-      for (; k < dirtyEntries_.size() && dirtyEntries_[k] / perDir == i; ++k) {
-        serializeEntry(dirtyEntries_[k], buf.data());
-        s = writeRaw(at + (dirtyEntries_[k] % perDir) * kDirEntrySize, buf.data(), kDirEntrySize);
-        if (s != kOk) return s;
-      }
+    const auto h = heldOnly ? held_.find(at >> shift_) : held_.end();
+    if (h != held_.end()) {
+      const uint32_t lo = dirty[k] % perDir, hi = dirty[e - 1] % perDir + 1;
+      std::memcpy(buf.data(), h->second.img.data() + lo * kDirEntrySize, (hi - lo) * kDirEntrySize);
+      for (; k < e; ++k) serializeEntry(dirty[k], buf.data() + (dirty[k] % perDir - lo) * kDirEntrySize);
+      s = writeRaw(at + lo * kDirEntrySize, buf.data(), (hi - lo) * kDirEntrySize);
     } else {
       for (uint32_t j = 0; j < perDir; ++j)
         serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
       s = writeRaw(at, buf.data(), sectorSize_);
-      if (s != kOk) return s;
+      k = e;
     }
-    dirtyDir_.erase(dirtyDir_.begin());
+    if (s != kOk) return s;
   }
   dirtyEntries_.clear();
   if (headerChanged) {
@@ -703,12 +722,14 @@ void Document::close() {
 
 void Document::setFat(uint32_t sector, uint32_t value) {
   fat_[sector] = value;
-  dirtyFat_.insert(sector / entriesPerSector());
+  const uint32_t per = entriesPerSector(), j = sector % per;
+  dirtyFat_.mark(sector / per, j, j);
 }
 
 void Document::setMiniFat(uint32_t sector, uint32_t value) {
   miniFat_[sector] = value;
-  dirtyMiniFat_.insert(sector / entriesPerSector());
+  const uint32_t per = entriesPerSector(), j = sector % per;
+  dirtyMiniFat_.mark(sector / per, j, j);
 }
 
 Status Document::growFat() {
@@ -719,6 +740,8 @@ Status Document::growFat() {
   if (journal_) freeAtDurable_.insert(sector);
   fat_.resize(fat_.size() + entriesPerSector(), kFreeSect);
   fatSectors_.push_back(sector);
+  // Whatever the block held before, it takes the whole new table sector.
+  dirtyFat_.mark(uint32_t(fatSectors_.size() - 1), 0, entriesPerSector() - 1);
   ++sectorCount_;
   setFat(sector, kFatSect);
   dirtyDifat_ = true;
@@ -734,8 +757,7 @@ Status Document::growFat() {
 
 Status Document::allocSector(uint32_t& out) {
   if (!freeSectors_.empty()) {
-    out = *freeSectors_.begin();
-    freeSectors_.erase(freeSectors_.begin());
+    out = freeSectors_.takeFirst();
     if (inChange_ && !freedNow_.count(out)) fresh_.insert(out);
     if (journal_ && !freedSinceDurable_.count(out)) freeAtDurable_.insert(out);
   } else {
@@ -766,8 +788,7 @@ Status Document::appendSector(std::vector<uint32_t>& chain, uint32_t& start) {
 
 Status Document::allocMiniSector(uint32_t& out) {
   if (!freeMini_.empty()) {
-    out = *freeMini_.begin();
-    freeMini_.erase(freeMini_.begin());
+    out = freeMini_.takeFirst();
     setMiniFat(out, kEndOfChain);
     return kOk;
   }
@@ -778,7 +799,7 @@ Status Document::allocMiniSector(uint32_t& out) {
     s = appendSector(miniFatChain_, firstMiniFat_);
     if (s != kOk) return s;
     miniFat_.resize(miniFat_.size() + entriesPerSector(), kFreeSect);
-    dirtyMiniFat_.insert(uint32_t(miniFatChain_.size() - 1));
+    dirtyMiniFat_.mark(uint32_t(miniFatChain_.size() - 1), 0, entriesPerSector() - 1);
   }
   if (uint64_t(k) * kMiniSectorSize >= uint64_t(miniStream_.size()) * sectorSize_) {
     s = appendSector(miniStream_, entries_[kRootId].start);
@@ -967,6 +988,8 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
     chain = std::move(fresh);
     zeroFrom = keep;
   } else if (chain.sectors.size() < need) {
+    if (chain.sectors.capacity() < need)
+      chain.sectors.reserve(std::max<size_t>(need, 2 * chain.sectors.capacity()));
     while (chain.sectors.size() < need) {
       s = extend(chain);
       if (s != kOk) return s;
@@ -999,10 +1022,7 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
 // ---------------------------------------------------------------------------
 // Directory operations
 
-void Document::markEntry(uint32_t id) {
-  dirtyDir_.insert(id / (sectorSize_ / kDirEntrySize));
-  if (journal_) dirtyEntries_.push_back(id);
-}
+void Document::markEntry(uint32_t id) { dirtyEntries_.insert(id); }
 
 Status Document::allocEntry(uint32_t& id) {
   if (freeEntries_.empty()) {
@@ -1016,8 +1036,7 @@ Status Document::allocEntry(uint32_t& id) {
       markEntry(base + i);
     }
   }
-  id = *freeEntries_.begin();
-  freeEntries_.erase(freeEntries_.begin());
+  id = freeEntries_.takeFirst();
   entries_[id] = DirEntry{};
   markEntry(id);
   return kOk;
@@ -1030,6 +1049,13 @@ void Document::freeEntry(uint32_t id) {
 }
 
 Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id) const {
+  Slot slot;
+  return findSlot(storage, name, id, slot);
+}
+
+Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t& id,
+                          Slot& slot) const {
+  slot = Slot{};
   uint32_t x = entries_[storage].child;
   while (x != kNoStream) {
     int c = compareNames(name, entries_[x].name);
@@ -1037,6 +1063,7 @@ Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id
       id = x;
       return kOk;
     }
+    slot = {x, c < 0 ? kLeft : kRight};
     x = c < 0 ? entries_[x].left : entries_[x].right;
   }
   return kFileNotFound;
@@ -1100,7 +1127,9 @@ Status Document::createElement(uint32_t storage, const std::u16string& name, Ele
                                uint32_t& id) {
   if (!isValidName(name)) return kInvalidName;
   uint32_t old;
-  if (find(storage, name, old) == kOk) {
+  Slot slot;
+  const bool had = findSlot(storage, name, old, slot) == kOk;
+  if (had) {
     if (hasOpen(old)) return kAccessDenied;
     treeErase(storage, old);
     removeSubtree(old);
@@ -1114,7 +1143,11 @@ Status Document::createElement(uint32_t storage, const std::u16string& name, Ele
     e.ctime = e.mtime = fileTimeNow();
     e.start = 0;
   }
-  treeInsert(storage, id);
+  // The erase moved the tree about; otherwise the place found above holds.
+  if (had)
+    treeInsert(storage, id);
+  else
+    treeInsertAt(storage, id, slot);
   touch(storage);
   return kOk;
 }
@@ -1123,7 +1156,8 @@ Status Document::replaceStream(uint32_t storage, const std::u16string& name, con
                                size_t count) {
   if (!isValidName(name)) return kInvalidName;
   uint32_t old;
-  const bool had = find(storage, name, old) == kOk;
+  Slot slot;
+  const bool had = findSlot(storage, name, old, slot) == kOk;
   if (had && hasOpen(old)) return kAccessDenied;
   uint32_t id;
   Status s = allocEntry(id);
@@ -1140,8 +1174,10 @@ Status Document::replaceStream(uint32_t storage, const std::u16string& name, con
   if (had) {
     treeErase(storage, old);
     removeSubtree(old);
+    treeInsert(storage, id);
+  } else {
+    treeInsertAt(storage, id, slot);
   }
-  treeInsert(storage, id);
   touch(storage);
   return kOk;
 }
@@ -1290,6 +1326,16 @@ void Document::rotate(uint32_t storage, uint32_t x, int side) {
 }
 
 void Document::treeInsert(uint32_t storage, uint32_t z) {
+  Slot slot;
+  uint32_t x = entries_[storage].child;
+  while (x != kNoStream) {
+    slot = {x, compareNames(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight};
+    x = link(x, slot.side);
+  }
+  treeInsertAt(storage, z, slot);
+}
+
+void Document::treeInsertAt(uint32_t storage, uint32_t z, Slot slot) {
   {
     DirEntry& e = entries_[z];
     e.left = e.right = kNoStream;
@@ -1297,14 +1343,8 @@ void Document::treeInsert(uint32_t storage, uint32_t z) {
     e.owner = storage;
     markEntry(z);
   }
-  uint32_t y = kNoStream;
-  uint32_t x = entries_[storage].child;
-  int side = kLeft;
-  while (x != kNoStream) {
-    y = x;
-    side = compareNames(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight;
-    x = link(x, side);
-  }
+  const uint32_t y = slot.parent;
+  const int side = slot.side;
   if (y == kNoStream)
     setRoot(storage, z);
   else

@@ -22,11 +22,12 @@
 // The caller holds `mutex` around every member call.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <map>
-#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -56,6 +57,103 @@ struct DirEntry {
   // The chain is broken or shares sectors with another element; the
   // element cannot be opened and its sectors are never freed.
   bool damaged = false;
+};
+
+// A set of small numbers (sectors, blocks): a bit each and the list of
+// those in it, so that inserts, tests and clearing allocate nothing once
+// grown.
+template <typename T>
+class IndexSet {
+ public:
+  bool count(T i) const { return i < T(bits_.size()) * 64 && (bits_[size_t(i >> 6)] >> (i & 63) & 1); }
+  void insert(T i) {
+    if (i >= T(bits_.size()) * 64) [[unlikely]]
+      bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+    uint64_t& w = bits_[size_t(i >> 6)];
+    if (w >> (i & 63) & 1) return;
+    w |= uint64_t(1) << (i & 63);
+    list_.push_back(i);
+  }
+  bool empty() const { return list_.empty(); }
+  void clear() {
+    for (T i : list_) bits_[size_t(i >> 6)] = 0;
+    list_.clear();
+  }
+  // Each once, in the order inserted; the caller may reorder them.
+  std::vector<T>& items() { return list_; }
+
+ private:
+  std::vector<uint64_t> bits_;
+  std::vector<T> list_;
+};
+
+// Free sectors or entries, handed out lowest first.
+class FreeSet {
+ public:
+  bool empty() const { return count_ == 0; }
+  void insert(uint32_t i) {
+    if (i >= bits_.size() * 64) bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+    uint64_t& w = bits_[i >> 6];
+    if (w >> (i & 63) & 1) return;
+    w |= uint64_t(1) << (i & 63);
+    ++count_;
+    first_ = std::min(first_, size_t(i >> 6));
+  }
+  // The lowest; only when not empty.
+  uint32_t takeFirst() {
+    while (bits_[first_] == 0) ++first_;
+    const uint32_t i = uint32_t(first_ * 64 + size_t(std::countr_zero(bits_[first_])));
+    bits_[first_] &= bits_[first_] - 1;
+    --count_;
+    return i;
+  }
+  void clear() {
+    bits_.clear();
+    count_ = 0;
+    first_ = 0;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+  size_t count_ = 0;
+  size_t first_ = 0;  // no word below holds a bit
+};
+
+// The sectors of a table (FAT, mini FAT) that changed, each with the span
+// of its words that did.
+class DirtyTable {
+ public:
+  void mark(uint32_t sector, uint32_t lo, uint32_t hi) {
+    if (sector >= spans_.size()) spans_.resize(size_t(sector) + 1 + spans_.size() / 2, kClean);
+    Span& s = spans_[sector];
+    if (s.lo > s.hi) {
+      sectors_.push_back(sector);
+      s = {lo, hi};
+      return;
+    }
+    s.lo = std::min(s.lo, lo);
+    s.hi = std::max(s.hi, hi);
+  }
+  bool empty() const { return sectors_.empty(); }
+  // In ascending order.
+  std::vector<uint32_t>& sectors() {
+    std::sort(sectors_.begin(), sectors_.end());
+    return sectors_;
+  }
+  uint32_t lo(uint32_t sector) const { return spans_[sector].lo; }
+  uint32_t hi(uint32_t sector) const { return spans_[sector].hi; }
+  void clear() {
+    for (uint32_t i : sectors_) spans_[i] = kClean;
+    sectors_.clear();
+  }
+
+ private:
+  struct Span {
+    uint32_t lo, hi;  // words, inclusive; lo > hi when clean
+  };
+  static constexpr Span kClean{1, 0};
+  std::vector<Span> spans_;
+  std::vector<uint32_t> sectors_;
 };
 
 // The sectors of one stream in order: regular sectors, or mini sectors when
@@ -206,7 +304,15 @@ class Document {
   void setRoot(uint32_t storage, uint32_t node);
   void replaceInParent(uint32_t storage, uint32_t oldNode, uint32_t newNode);
   void rotate(uint32_t storage, uint32_t x, int side);
+  // Where a name not in a tree goes: under `parent` (kNoStream: as its
+  // root), on `side`.
+  struct Slot {
+    uint32_t parent = kNoStream;
+    int side = kLeft;
+  };
+  Status findSlot(uint32_t storage, const std::u16string& name, uint32_t& id, Slot& slot) const;
   void treeInsert(uint32_t storage, uint32_t node);
+  void treeInsertAt(uint32_t storage, uint32_t node, Slot slot);
   void treeErase(uint32_t storage, uint32_t node);
   void eraseFixup(uint32_t storage, uint32_t x, uint32_t xParent);
   bool isRed(uint32_t node) const { return node != kNoStream && entries_[node].color == kRed; }
@@ -230,28 +336,35 @@ class Document {
   uint64_t journalEnd_ = 0;        // 0: no journal under way
   uint32_t salt_ = 0;
   uint64_t fileSize_ = 0;          // what the file itself holds
-  std::set<uint32_t> freeAtDurable_;     // sectors free then, allocated since
-  std::set<uint32_t> freedSinceDurable_;
+  IndexSet<uint32_t> freeAtDurable_;     // sectors free then, allocated since
+  IndexSet<uint32_t> freedSinceDurable_;
   // Blocks changed since the durable point, as the document holds them;
   // the journal redoes every one of them until the next durable point.
   struct HeldBlock {
     std::vector<uint8_t> img;
     uint32_t change = 0;  // the last change that wrote it
+    uint32_t born = 0;    // the change that first held it
     bool inFile = false;  // the file holds this image (a write-back put it there)
   };
   std::unordered_map<uint64_t, HeldBlock> held_;
-  std::set<uint64_t> direct_;      // blocks written to the file itself
+  IndexSet<uint64_t> direct_;    // blocks written to the file itself
 
   // The change under way.
   bool inChange_ = false;
   uint64_t changeSize_ = 0;        // store size when it began
-  std::set<uint32_t> fresh_;       // sectors that were free when it began
-  std::set<uint32_t> freedNow_;    // sectors it freed
-  std::vector<uint8_t> record_;    // its journal record's entries
+  IndexSet<uint32_t> fresh_;     // sectors that were free when it began
+  IndexSet<uint32_t> freedNow_;  // sectors it freed
+  std::vector<uint8_t> record_;    // its journal record: room for the head, the entries
   uint32_t change_ = 1;
-  // Blocks of held_ as they were before it: where in undoBytes_, or not held.
+  // What it wrote over in blocks of held_, in order: the bytes before each
+  // write (where in undoBytes_), or that the block was not held.
   static constexpr size_t kNotHeld = ~size_t(0);
-  std::vector<std::pair<uint64_t, size_t>> undo_;
+  struct Undo {
+    uint64_t block;
+    size_t at;  // in undoBytes_, or kNotHeld
+    uint32_t within, count;
+  };
+  std::vector<Undo> undo_;
   std::vector<uint8_t> undoBytes_;
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
@@ -267,26 +380,25 @@ class Document {
   std::vector<uint32_t> fat_;
   std::vector<uint32_t> fatSectors_;
   std::vector<uint32_t> difatSectors_;
-  std::set<uint32_t> freeSectors_;
+  FreeSet freeSectors_;
 
   std::vector<uint32_t> miniFat_;
   std::vector<uint32_t> miniFatChain_;
   uint32_t firstMiniFat_ = kEndOfChain;
   std::vector<uint32_t> miniStream_;  // regular sectors of the root's stream
   uint32_t miniCount_ = 0;            // mini sectors below the high-water mark
-  std::set<uint32_t> freeMini_;
+  FreeSet freeMini_;
   std::vector<uint8_t> miniCache_;   // by position in the mini stream
   std::vector<uint8_t> miniCached_;  // per sector of the mini stream
 
   std::vector<uint32_t> dirChain_;
   uint32_t firstDir_ = kEndOfChain;
   std::vector<DirEntry> entries_;
-  std::set<uint32_t> freeEntries_;
+  FreeSet freeEntries_;
 
-  std::set<uint32_t> dirtyFat_;      // indices into fatSectors_
-  std::set<uint32_t> dirtyMiniFat_;  // indices into miniFatChain_
-  std::set<uint32_t> dirtyDir_;      // indices into dirChain_
-  std::vector<uint32_t> dirtyEntries_;  // under a journal, the entries in them
+  DirtyTable dirtyFat_;      // by index into fatSectors_
+  DirtyTable dirtyMiniFat_;  // by index into miniFatChain_
+  IndexSet<uint32_t> dirtyEntries_;  // directory entries
   bool dirtyDifat_ = false;
 };
 

@@ -435,16 +435,19 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
     if (!open) lo = first, open = true;
     hi = last + 1;
   };
+  auto word = [&](size_t at) {
+    const uint64_t d = LoadLE64(was + at) ^ LoadLE64(now + at);
+    if (d != 0) mark(at + size_t(std::countr_zero(d) >> 3), at + 7 - size_t(std::countl_zero(d) >> 3));
+  };
   size_t i = 0;
-  while (n - i >= 8) {
-    const uint64_t d = LoadLE64(was + i) ^ LoadLE64(now + i);
-    if (d == 0) {
-      i += n - i >= 64 && std::memcmp(was + i, now + i, 64) == 0 ? 64 : 8;
-      continue;
-    }
-    mark(i + size_t(std::countr_zero(d) >> 3), i + 7 - size_t(std::countl_zero(d) >> 3));
-    i += 8;
+  // Four words at a time, looked at one by one only where they differ.
+  for (; n - i >= 32; i += 32) {
+    uint64_t any = 0;
+    for (size_t k = 0; k < 32; k += 8) any |= LoadLE64(was + i + k) ^ LoadLE64(now + i + k);
+    if (any == 0) continue;
+    for (size_t k = 0; k < 32; k += 8) word(i + k);
   }
+  for (; n - i >= 8; i += 8) word(i);
   for (; i < n; ++i)
     if (was[i] != now[i]) mark(i, i);
   if (open) run(lo, hi);
@@ -469,19 +472,22 @@ void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t co
     std::memset(fresh.img.data() + got, 0, sectorSize_ - got);
     whole = whole || direct_.count(b);
     h = held_.emplace(b, std::move(fresh)).first;
-    undo_.emplace_back(b, kNotHeld);
-    h->second.change = change_;
-  } else if (h->second.change != change_) {
-    undo_.emplace_back(b, undoBytes_.size());
-    undoBytes_.insert(undoBytes_.end(), h->second.img.begin(), h->second.img.end());
+    undo_.push_back({b, kNotHeld, 0, 0});
+    h->second.change = h->second.born = change_;
+  } else if (h->second.born != change_) {
+    // Only the bytes this write covers need keeping for a rollback.
+    const size_t at = undoBytes_.size();
+    undo_.push_back({b, at, uint32_t(within), uint32_t(count)});
+    const uint8_t* was = h->second.img.data() + within;
+    undoBytes_.insert(undoBytes_.end(), was, was + count);
     h->second.change = change_;
   }
   uint8_t* img = h->second.img.data();
   auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
-    const size_t e = record_.size();
-    record_.resize(e + kEntryHead + n);
-    StoreLE64(record_.data() + e, entryWord(at, n, kBytes));
-    std::memcpy(record_.data() + e + kEntryHead, bytes, n);
+    uint8_t head[kEntryHead];
+    StoreLE64(head, entryWord(at, n, kBytes));
+    record_.insert(record_.end(), head, head + kEntryHead);
+    record_.insert(record_.end(), bytes, bytes + n);
   };
   if (whole) {
     std::memcpy(img + within, buf, count);
@@ -531,9 +537,10 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
 }
 
 Status Document::writeRecord() {
-  const size_t len = record_.size();
   std::vector<uint8_t>& buf = record_;
-  buf.insert(buf.begin(), kRecordHead, 0);
+  // The head's place is kept at the front from the change's start.
+  if (buf.size() < kRecordHead) buf.insert(buf.begin(), kRecordHead - buf.size(), 0);
+  const size_t len = buf.size() - kRecordHead;
   StoreLE32(buf.data(), kRedo);
   StoreLE32(buf.data() + 4, uint32_t(len));
   StoreLE64(buf.data() + 8, storeSize_);
@@ -564,7 +571,7 @@ void Document::forgetChange() {
   inChange_ = false;
   fresh_.clear();
   freedNow_.clear();
-  record_.clear();
+  record_.assign(kRecordHead, 0);
   undo_.clear();
   undoBytes_.clear();
   ++change_;
@@ -574,11 +581,12 @@ void Document::forgetChange() {
 // The blocks go back as they were and the model is read again from them;
 // the record, if any of it was written, is cut off.
 void Document::rollback() {
-  for (const auto& [b, at] : undo_) {
-    if (at == kNotHeld)
-      held_.erase(b);
+  // Latest first, so that each byte ends as it was before the earliest.
+  for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) {
+    if (u->at == kNotHeld)
+      held_.erase(u->block);
     else
-      std::memcpy(held_[b].img.data(), undoBytes_.data() + at, sectorSize_);
+      std::memcpy(held_[u->block].img.data() + u->within, undoBytes_.data() + u->at, u->count);
   }
   // Blocks it wrote to the file stay marked: the file holds its bytes there,
   // which a power loss may take, so a later change writes them whole.
@@ -599,7 +607,7 @@ void Document::rollback() {
 
 Status Document::endChange(Status status) {
   const bool touched = !undo_.empty() || !directNow_.empty() || !dirtyFat_.empty() ||
-                       !dirtyMiniFat_.empty() || !dirtyDir_.empty() || dirtyDifat_ ||
+                       !dirtyMiniFat_.empty() || !dirtyEntries_.empty() || dirtyDifat_ ||
                        storeSize_ != changeSize_;
   Status f = kOk;
   if (!journal_) {
@@ -613,7 +621,7 @@ Status Document::endChange(Status status) {
   }
   if (status == kOk) {
     f = flush();
-    if (f == kOk && !record_.empty()) f = writeRecord();
+    if (f == kOk && record_.size() > kRecordHead) f = writeRecord();
     else if (f == kOk && storeSize_ != changeSize_) f = writeRecord();
   }
   if (status != kOk || f != kOk) {

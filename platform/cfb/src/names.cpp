@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "cfb/cfb.h"
 
 namespace cfb {
@@ -27,13 +29,21 @@ bool isValidName(const std::u16string& name) {
 }
 
 int compareNames(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    char16_t x = upcase(a[i]), y = upcase(b[i]);
+  const size_t n = a.size();
+  if (n != b.size()) return n < b.size() ? -1 : 1;
+  const char16_t* p = a.data();
+  const char16_t* q = b.data();
+  for (size_t i = 0;; ++i) {
+    // Names met in one storage mostly share a long prefix: equal characters
+    // are passed four at a time.
+    while (n - i >= 4 && std::memcmp(p + i, q + i, 8) == 0) i += 4;
+    while (i < n && p[i] == q[i]) ++i;
+    if (i == n) return 0;
+    // Below 'a' every character is its own upper case.
+    if ((p[i] | q[i]) < u'a') return p[i] < q[i] ? -1 : 1;
+    const char16_t x = upcase(p[i]), y = upcase(q[i]);
     if (x != y) return x < y ? -1 : 1;
   }
-  return 0;
 }
 
 }  // namespace cfb

@@ -30,6 +30,59 @@ TEST(Names, CompareIsLengthFirstThenUpperCase) {
   }
 }
 
+// The order as it was first written, character by character: every pair of
+// a table of names must compare the same way under the faster loop.
+int referenceCompare(const std::u16string& a, const std::u16string& b) {
+  auto up = [](char16_t c) -> char16_t {
+    if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
+    if (c < 0xB5) return c;
+    if (c == 0xB5) return 0x039C;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);
+    if (c == 0xFF) return 0x0178;
+    if (c == 0x0161 || c == 0x0153 || c == 0x017E) return char16_t(c - 1);
+    return c;
+  };
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    char16_t x = up(a[i]), y = up(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+TEST(Names, CompareKeepsItsOrderOnLongSharedPrefixes) {
+  // Prefixes of 0 to 9 equal characters before the first difference, case
+  // pairs inside and past the four-character steps, Latin-1 and beyond.
+  const char16_t alphabet[] = {u'a',    u'A',    u'z',    u'Z',    u'0',    u'_',    u'\u00b5',
+                               u'\u039c', u'\u00e9', u'\u00c9', u'\u00f7', u'\u00d7', u'\u00ff', u'\u0178',
+                               u'\u0161', u'\u0160', u'\u0153', u'\u0152', u'\u017e', u'\u017d', u'\u4e2d'};
+  std::vector<std::u16string> names;
+  std::mt19937 rng(7);
+  for (size_t len = 1; len <= 12; ++len)
+    for (int k = 0; k < 40; ++k) {
+      std::u16string n;
+      for (size_t i = 0; i < len; ++i) n.push_back(alphabet[rng() % std::size(alphabet)]);
+      names.push_back(n);
+      // The same name with one character changed, case-swapped or not.
+      std::u16string m = n;
+      m[rng() % len] = alphabet[rng() % std::size(alphabet)];
+      names.push_back(m);
+    }
+  for (int i = 0; i < 10000; i += 137) {
+    std::string s = "item" + std::to_string(i);
+    names.emplace_back(s.begin(), s.end());
+    std::transform(s.begin(), s.end(), s.begin(), ::toupper);
+    names.emplace_back(s.begin(), s.end());
+  }
+  size_t mismatches = 0;
+  for (const auto& a : names)
+    for (const auto& b : names)
+      if (compareNames(a, b) != referenceCompare(a, b) && ++mismatches <= 5)
+        ADD_FAILURE() << narrow(a) << " vs " << narrow(b);
+  EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(Names, Validity) {
   EXPECT_TRUE(isValidName(u"x"));
   EXPECT_TRUE(isValidName(std::u16string(31, u'a')));
