@@ -297,17 +297,17 @@ Status playRedo(ByteStore& store, ByteStore& journal, uint64_t size, const Journ
     std::fill(img.begin(), img.end(), 0);
     const auto f = byBlock.find(off / block);
     if (f == byBlock.end()) return false;
-    size_t at = 0;  // record of the entries applied so far
+    // After any of them: a playback cut by a kill stops between two
+    // entries, of one record as well.
     for (size_t x : f->second) {
       const size_t r = size_t(std::upper_bound(recordEnd.begin(), recordEnd.end(), x) - recordEnd.begin());
       if (r < from) continue;
-      if (at != 0 && r != at && std::memcmp(img.data(), cur.data(), block) == 0) return true;
-      at = r;
       const Entry& w = entries[x];
       const uint64_t lo = std::max(w.off, off), hi = std::min(w.off + w.len, off + block);
       std::memcpy(img.data() + (lo - off), all.data() + w.at + (lo - w.off), size_t(hi - lo));
+      if (std::memcmp(img.data(), cur.data(), block) == 0) return true;
     }
-    return at != 0 && std::memcmp(img.data(), cur.data(), block) == 0;
+    return false;
   };
   for (const auto& [i, rec] : spans) {
     const Entry& e = entries[i];

@@ -741,14 +741,11 @@ TEST(Crash, ABlockWrittenToTheFileAndRewrittenSurvivesAKillAtTheDurablePoint) {
   }
 }
 
-// A playback cut by a kill at any of its writes is played again to the
-// same document.
-TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
+void playbackCutAtAnyWrite(const std::vector<Change>& session) {
   const std::vector<uint8_t> base = baseDocument();
   Logged first(base);
   ASSERT_EQ(first.open(), kOk);
-  for (const char* what : {"create a large item", "copy a folder over items of the same names", "rename"})
-    ASSERT_EQ(changeNamed(what).run(*first.root), kOk);
+  for (const Change& c : session) ASSERT_EQ(c.run(*first.root), kOk) << c.what;
   const Model after = readModel(*first.root);
   // Killed before the close: the file as it was, the journal whole.
   const std::vector<StoreOp>& log = *first.log;
@@ -771,6 +768,34 @@ TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
       EXPECT_EQ(readModel(*r), after);
       r->close();
     }
+  }
+}
+
+// Bytes of "fresh" as "create a large item" made them, changed at two
+// places of one block too far apart to be one run.
+Change twoRunsOfOneBlock(uint8_t flip) {
+  return {"change two places of one block", [flip](Storage& r) {
+            const std::vector<uint8_t> made = pattern(30000, 51);
+            std::vector<uint8_t> v(made.begin() + 20000, made.begin() + 20200);
+            v[0] ^= flip;
+            v[150] ^= flip;
+            return writeAt(r, u"fresh", 20000, v);
+          }};
+}
+
+// A playback cut by a kill at any of its writes is played again to the
+// same document.
+TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
+  const std::vector<std::vector<Change>> sessions = {
+      {changeNamed("create a large item"), changeNamed("copy a folder over items of the same names"),
+       changeNamed("rename")},
+      // A block written straight to the file, rewritten whole, then in two
+      // runs of one record: the cut may fall between them.
+      {changeNamed("create a large item"), twoRunsOfOneBlock(0xFF), twoRunsOfOneBlock(0x0F)},
+  };
+  for (const auto& session : sessions) {
+    SCOPED_TRACE(session.back().what);
+    playbackCutAtAnyWrite(session);
   }
 }
 
