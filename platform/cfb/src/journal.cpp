@@ -330,6 +330,13 @@ Status playRedo(ByteStore& store, ByteStore& journal, uint64_t size, const Journ
     else break;
   }
 
+  // A kill may have left the records and the blocks written to the file
+  // unsynced: they reach the medium before the file takes a byte of the
+  // records, as at a durable point, or a power loss could keep those bytes
+  // without what the playback found them on.
+  if (invalidate && recordEnd[last] > 0 &&
+      ((s = store.flush()) != kOk || (s = journal.flush()) != kOk))
+    return s;
   for (size_t i = 0; i < recordEnd[last]; ++i) {
     const Entry& e = entries[i];
     if (e.flags == kBytes && (s = store.writeAt(e.off, all.data() + e.at, e.len)) != kOk) return s;

@@ -799,5 +799,62 @@ TEST(Crash, APlaybackCutAtAnyWriteIsPlayedAgain) {
   }
 }
 
+// A journal a kill left unsynced is played back at the next open; the
+// power goes during the playback, and of what neither store had synced any
+// part is kept: the document opens whole, at a state the changes reached.
+TEST(Crash, APowerLossDuringThePlaybackOfAnUnsyncedJournalLeavesAWholeState) {
+  const std::vector<uint8_t> base = baseDocument();
+  Logged first(base);
+  ASSERT_EQ(first.open(), kOk);
+  std::vector<Model> states{readModel(*first.root)};
+  for (const char* what : {"create a large item", "copy a folder over items of the same names", "rename",
+                           "destroy a folder with content"}) {
+    ASSERT_EQ(changeNamed(what).run(*first.root), kOk) << what;
+    states.push_back(readModel(*first.root));
+  }
+  // Killed before the close: the playback's operations follow the
+  // session's in one log.
+  auto log = std::make_shared<std::vector<StoreOp>>(*first.log);
+  const size_t killed = log->size();
+  for (const StoreOp& op : *log) ASSERT_NE(op.kind, StoreOp::Sync) << "the session synced";
+  auto main = std::make_shared<RecordingStore>(0, rebuild(base, *log, killed, 0, CrashModel::KeepAll), log);
+  auto journal = std::make_shared<RecordingStore>(1, rebuild({}, *log, killed, 1, CrashModel::KeepAll), log);
+  first.root->close();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  EXPECT_EQ(readModel(*root), states.back());
+  root->close();
+
+  // The playback ends by syncing the document as the changes left it.
+  size_t settled = killed;
+  for (size_t i = killed; i < log->size(); ++i)
+    if ((*log)[i].store == 0 && (*log)[i].kind == StoreOp::Sync) settled = i;
+  ASSERT_GT(settled, killed);
+  std::mt19937 rng(4444);
+  for (size_t k = killed; k <= log->size(); ++k) {
+    const bool durable = k > settled;
+    SCOPED_TRACE("power lost after " + std::to_string(k - killed) + " of " +
+                 std::to_string(log->size() - killed) + " operations of the playback");
+    for (int round = 0; round < 12; ++round) {
+      std::bernoulli_distribution half(0.5);
+      std::vector<bool> keep(k);
+      for (size_t i = 0; i < k; ++i) keep[i] = round > 0 && half(rng);
+      auto keeps = [&](size_t i) { return bool(keep[i]); };
+      std::shared_ptr<Storage> r;
+      ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(rebuildKeeping(base, *log, k, 0, keeps)),
+                       std::make_shared<MemoryByteStore>(rebuildKeeping({}, *log, k, 1, keeps)), r),
+                kOk)
+          << "round " << round;
+      const Model found = readModel(*r);
+      r->close();
+      const auto at = std::find(states.begin(), states.end(), found);
+      ASSERT_TRUE(at != states.end()) << "round " << round << ": a state no change left";
+      if (durable) {
+        EXPECT_EQ(found, states.back()) << "round " << round;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cfbtest
