@@ -639,9 +639,10 @@ Status Document::endChange(Status status) {
   }
   forgetChange();
   // A document open for long would grow its journal without end: a
-  // durable point starts it anew.
-  if (journalEnd_ > kJournalLimit || uint64_t(held_.size()) * sectorSize_ > kJournalLimit) f = sync();
-  return f;
+  // durable point starts it anew. The change stands whether or not it can
+  // be made now; the next change tries again.
+  if (journalEnd_ > kJournalLimit || uint64_t(held_.size()) * sectorSize_ > kJournalLimit) (void)sync();
+  return kOk;
 }
 
 Status Document::writeHeld() {

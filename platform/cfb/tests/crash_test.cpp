@@ -620,10 +620,12 @@ TEST(Crash, AChangeThatCannotBeJournaledWritesNothing) {
 namespace cfbtest {
 namespace {
 
-// A journal whose medium fails while `full` is set.
+// A journal whose medium fails while `full` is set, and whose syncs fail
+// while `syncFails` is.
 class FailingStore final : public ByteStore {
  public:
   bool full = false;
+  bool syncFails = false;
   Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
     return mem_.readAt(offset, buf, count, got);
   }
@@ -632,7 +634,7 @@ class FailingStore final : public ByteStore {
   }
   Status size(uint64_t& out) override { return mem_.size(out); }
   Status setSize(uint64_t size) override { return full ? kMediumFull : mem_.setSize(size); }
-  Status flush() override { return kOk; }
+  Status flush() override { return syncFails ? kWriteFault : kOk; }
   std::vector<uint8_t> bytes() const { return mem_.bytes(); }
 
  private:
@@ -680,6 +682,44 @@ TEST(Crash, AFailedJournalWriteLeavesTheStateBeforeAndLaterChangesWork) {
   const Model after = readModel(*root);
   root->close();
   EXPECT_EQ(modelOf(main->bytes()), after);
+}
+
+// A change that takes the journal past its size limit makes a durable
+// point; when that fails, the change has been made all the same, and is
+// not answered as a failure.
+TEST(Crash, AChangeStandsWhenTheDurablePointAtTheSizeLimitFails) {
+  auto mem = std::make_shared<MemoryByteStore>();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(createOn(mem, root), kOk);
+  std::vector<uint8_t> huge = pattern((65u << 20) + 1000, 7);
+  ASSERT_EQ(putStream(*root, u"huge", huge), kOk);
+  root->close();
+  auto main = std::make_shared<MemoryByteStore>(mem->bytes());
+  mem.reset();
+  auto journal = std::make_shared<FailingStore>();
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  journal->syncFails = true;
+  // Every block held, few bytes of them changed.
+  for (size_t at = 0; at < huge.size(); at += 1u << 20) huge[at] ^= 0xFF;
+  EXPECT_EQ(writeAt(*root, u"huge", 0, huge), kOk);
+  std::vector<uint8_t> got;
+  EXPECT_TRUE(getStream(*root, u"huge", got) && got == huge);
+  {
+    // Killed now: the journal redoes it.
+    std::shared_ptr<Storage> r;
+    ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(main->bytes()),
+                     std::make_shared<MemoryByteStore>(journal->bytes()), r),
+              kOk);
+    EXPECT_TRUE(getStream(*r, u"huge", got) && got == huge);
+    r->close();
+  }
+  journal->syncFails = false;
+  ASSERT_EQ(root->replaceStream(u"small", pattern(100, 8).data(), 100), kOk);
+  root->close();
+  ASSERT_EQ(openOn(std::make_shared<MemoryByteStore>(main->bytes()), root), kOk);
+  EXPECT_TRUE(getStream(*root, u"huge", got) && got == huge);
+  EXPECT_TRUE(getStream(*root, u"small", got) && got == pattern(100, 8));
+  root->close();
 }
 
 // A change that wrote blocks straight to the file and then failed leaves
