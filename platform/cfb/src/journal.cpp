@@ -521,17 +521,18 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
       while ((run & (sectorSize_ - 1)) == 0 && end - run >= sectorSize_ && mayWriteDirect(run >> shift_))
         run += sectorSize_;
     if (run > at) {
+      // Marked first: a write that fails may have left part of its bytes.
+      for (uint64_t x = at; x < run; x += sectorSize_) direct_.insert(x >> shift_);
+      fileSize_ = std::max(fileSize_, run);
       Status s = writeDirect(at, buf + (at - offset), size_t(run - at));
       if (s != kOk) return s;
       for (uint64_t x = at; x < run; x += sectorSize_) {
-        direct_.insert(x >> shift_);
         directNow_.push_back(x >> shift_);
         const size_t e = record_.size();
         record_.resize(e + kEntryHead + 8);
         StoreLE64(record_.data() + e, entryWord(x, sectorSize_, kBlockHash));
         StoreLE64(record_.data() + e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
       }
-      fileSize_ = std::max(fileSize_, run);
       at = run;
       continue;
     }

@@ -263,15 +263,20 @@ TEST(Crash, AReadOnlyOpenReadsThroughAHotJournal) {
 namespace cfbtest {
 namespace {
 
-// A medium that fills up at a given size.
+// A medium that fills up at a given size; with `takesPart`, a write that
+// does not fit leaves the bytes that did, as a file's write does.
 class FullStore final : public ByteStore {
  public:
   FullStore(std::vector<uint8_t> bytes, uint64_t limit) : mem_(std::move(bytes)), limit_(limit) {}
+  bool takesPart = false;
+  void setLimit(uint64_t limit) { limit_ = limit; }
   Status readAt(uint64_t offset, void* buf, size_t count, size_t& got) override {
     return mem_.readAt(offset, buf, count, got);
   }
   Status writeAt(uint64_t offset, const void* buf, size_t count) override {
-    return offset + count > limit_ ? kMediumFull : mem_.writeAt(offset, buf, count);
+    if (offset + count <= limit_) return mem_.writeAt(offset, buf, count);
+    if (takesPart && offset < limit_) mem_.writeAt(offset, buf, size_t(limit_ - offset));
+    return kMediumFull;
   }
   Status size(uint64_t& out) override { return mem_.size(out); }
   Status setSize(uint64_t size) override { return size > limit_ ? kMediumFull : mem_.setSize(size); }
@@ -742,6 +747,31 @@ TEST(Crash, BlocksOfAFailedChangeAreNotReliedOnByALaterOne) {
   // The power goes: the file's writes since it was last synced are lost,
   // the journal's kept.
   auto m = std::make_shared<MemoryByteStore>(rebuild(base, *log, log->size(), 0, CrashModel::LoseUnsynced));
+  auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+  root->close();
+  std::shared_ptr<Storage> r;
+  ASSERT_EQ(openOn(m, j, r), kOk);
+  EXPECT_EQ(readModel(*r), after);
+  r->close();
+}
+
+// A write straight to the file that failed when the medium filled up may
+// have left part of its bytes there; a later change into those blocks must
+// not rely on what they hold either.
+TEST(Crash, BlocksOfAWriteThatFailedPartWayAreNotReliedOn) {
+  const std::vector<uint8_t> base = baseDocument();
+  auto main = std::make_shared<FullStore>(base, base.size() + 40000);
+  main->takesPart = true;
+  auto journal = std::make_shared<MemoryByteStore>();
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openOn(main, journal, root), kOk);
+  ASSERT_EQ(root->replaceStream(u"fresh", pattern(64000, 52).data(), 64000), kMediumFull);
+  main->setLimit(~uint64_t(0) >> 1);
+  const std::vector<uint8_t> zeros(10000, 0);
+  ASSERT_EQ(root->replaceStream(u"fresh", zeros.data(), 10000), kOk);
+  const Model after = readModel(*root);
+  // Killed now.
+  auto m = std::make_shared<MemoryByteStore>(main->bytes());
   auto j = std::make_shared<MemoryByteStore>(journal->bytes());
   root->close();
   std::shared_ptr<Storage> r;
