@@ -253,6 +253,7 @@ void JournalFile::unmap() {
   if (map_) ::munmap(map_, size_t(mapped_));
   map_ = nullptr;
   mapped_ = 0;
+  filled_ = 0;
   end_ = 0;
   started_ = 0;
 }
@@ -260,29 +261,48 @@ void JournalFile::unmap() {
 Status JournalFile::reserve(uint64_t end, bool& mapped) {
   mapped = false;
   if (noMap_) return kOk;
-  if (end <= mapped_) {
+  if (end <= filled_) {
     mapped = true;
     return kOk;
   }
-  constexpr uint64_t kStep = uint64_t(1) << 20;
-  const uint64_t want = (std::max(end, mapped_ * 2) + kStep - 1) / kStep * kStep;
-  if (want > uint64_t(std::numeric_limits<size_t>::max() / 2)) {
+  // The space is written with zeros a little ahead of the records: a full
+  // disk shows here, and the pages are in the cache already when the
+  // mapping takes them, which costs far less than a fault on a page the
+  // file does not hold yet.
+  constexpr uint64_t kFill = uint64_t(128) << 10, kWindow = uint64_t(1) << 20;
+  const uint64_t fill = (end + kFill - 1) / kFill * kFill;
+  if (fill > uint64_t(std::numeric_limits<size_t>::max() / 4)) {
     noMap_ = true;
     return kOk;
   }
-  const int err = ::posix_fallocate(fd_, 0, off_t(want));
-  if (err != 0) return writeError(err);
-  void* p = ::mmap(nullptr, size_t(want), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (p == MAP_FAILED) {
-    // Written by calls from here on; the page cache holds what the mapping
-    // wrote.
-    unmap();
-    noMap_ = true;
-    return kOk;
+  static const uint8_t zeros[64 << 10] = {};
+  for (uint64_t at = filled_; at < fill;) {
+    const size_t n = size_t(std::min<uint64_t>(sizeof zeros, fill - at));
+    const ssize_t w = ::pwrite(fd_, zeros, n, off_t(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return writeError(w < 0 ? errno : ENOSPC);
+    at += uint64_t(w);
   }
-  if (map_) ::munmap(map_, size_t(mapped_));
-  map_ = static_cast<uint8_t*>(p);
-  mapped_ = want;
+  if (fill > mapped_) {
+    // A window larger than the file, of which only what the file holds
+    // is ever touched.
+    const uint64_t want = (std::max(fill, mapped_ * 2) + kWindow - 1) / kWindow * kWindow;
+    void* p = ::mmap(nullptr, size_t(want), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) {
+      // Written by calls from here on; the page cache holds what the
+      // mapping wrote.
+      unmap();
+      noMap_ = true;
+      return kOk;
+    }
+    if (map_) ::munmap(map_, size_t(mapped_));
+    map_ = static_cast<uint8_t*>(p);
+    mapped_ = want;
+  }
+  // Mapped writable at once rather than a fault per page; a kernel
+  // without it faults them in as they come.
+  (void)::madvise(map_ + filled_, size_t(fill - filled_), MADV_POPULATE_WRITE);
+  filled_ = fill;
   mapped = true;
   return kOk;
 }

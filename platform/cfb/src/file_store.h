@@ -57,8 +57,8 @@ class FileByteStore final : public FdByteStore {
 // name, with the document's owner and mode; setSize(0) removes it.
 // Read-only, it refuses every write.
 // Ours is written through a shared mapping of space reserved ahead (zeros
-// past what was written), so that a record reaches the kernel without a
-// call of its own; a full disk shows when the space is reserved. What lies
+// written past the records), so that a record reaches the kernel without
+// a call of its own; a full disk shows when the space is reserved. What lies
 // behind the last record is sent on its way to the disk as the journal
 // grows, so that a sync has little left to wait for.
 class JournalFile final : public FdByteStore {
@@ -83,7 +83,8 @@ class JournalFile final : public FdByteStore {
   bool made_ = false;  // fd_ is a journal of ours, not one found
   struct stat doc_;
   uint8_t* map_ = nullptr;
-  uint64_t mapped_ = 0;  // the file's size while mapped
+  uint64_t mapped_ = 0;  // the mapping's length, past the file's end
+  uint64_t filled_ = 0;  // the file's size while mapped: zeros past end_
   uint64_t end_ = 0;     // what the journal holds of it
   uint64_t started_ = 0;  // written back up to here, or under way
   bool noMap_ = false;

@@ -1,8 +1,11 @@
 // The journal of a disk document against other local users: what another
 // user can plant beside a document is never written through nor played,
 // the journal can be read only by whoever may read the document, and it
-// belongs to the file, not to the name it was opened by.
+// belongs to the file, not to the name it was opened by; and on a disk
+// without room for it.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +242,66 @@ TEST(Journal, AChangeWhereNoJournalCanBeMadeIsRefusedUntouched) {
   EXPECT_EQ(got[1], kAccessDenied);
   EXPECT_EQ(got[2], kAccessDenied);
   EXPECT_TRUE(readFile(doc) == before);
+}
+
+std::u16string itemName(int i) {
+  return u"item" + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'A' + i / 26));
+}
+
+// A disk too full for the journal: the change that finds no room says so and
+// leaves nothing of itself; every change that said it was made survives the
+// writer's death, and the document takes changes again once there is room.
+TEST(Journal, AChangeTheJournalHasNoRoomForFailsAndTheOthersSurviveAKill) {
+  TempDir dir;
+  const std::string doc = dir.file("doc.cfb");
+  writeFile(doc, sampleDocument());
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    int made = -1;
+    std::shared_ptr<Storage> root;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {300 << 10, 300 << 10};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) == 0 && openFile(doc, root) == kOk) {
+      made = 0;
+      for (; made < 1000; ++made) {
+        const std::vector<uint8_t> v = pattern(2000, uint32_t(made));
+        if (root->replaceStream(itemName(made), v.data(), uint32_t(v.size())) != kOk) break;
+      }
+    }
+    // Dies with the document open: what the journal holds is all there is.
+    ::_exit(::write(fds[1], &made, sizeof made) == sizeof made ? 0 : 1);
+  }
+  ::close(fds[1]);
+  int made = -2;
+  ASSERT_EQ(::read(fds[0], &made, sizeof made), ssize_t(sizeof made));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(made, 10);
+  ASSERT_LT(made, 1000) << "the journal never ran out of room";
+
+  std::shared_ptr<Storage> root;
+  ASSERT_EQ(openFile(doc, root), kOk);
+  for (int i = 0; i <= made; ++i) {
+    std::vector<uint8_t> got;
+    const std::u16string name = itemName(i);
+    if (i < made) {
+      ASSERT_TRUE(getStream(*root, name, got)) << i;
+      EXPECT_TRUE(got == pattern(2000, uint32_t(i))) << i;
+    } else {
+      EXPECT_FALSE(getStream(*root, name, got)) << "the failed change stayed";
+    }
+  }
+  EXPECT_EQ(putStream(*root, u"after", pattern(3000, 9)), kOk);
+  root->close();
+  root.reset();
+  ASSERT_EQ(openFile(doc, root), kOk);
+  std::vector<uint8_t> got;
+  EXPECT_TRUE(getStream(*root, u"after", got) && got == pattern(3000, 9));
 }
 
 }  // namespace
