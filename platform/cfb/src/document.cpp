@@ -37,10 +37,10 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   if (held_.empty() || count == 0) return kOk;
   const uint64_t end = offset + count;
   for (uint64_t b = offset >> shift_; (b << shift_) < end; ++b) {
-    auto h = held_.find(b);
-    if (h == held_.end()) continue;
+    const uint32_t h = held_.find(b);
+    if (h == HeldBlocks::kNone) continue;
     const uint64_t lo = std::max(b << shift_, offset), hi = std::min((b + 1) << shift_, end);
-    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), h->second.img.data() + (lo - (b << shift_)),
+    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), held_.image(h) + (lo - (b << shift_)),
                 size_t(hi - lo));
   }
   return kOk;
@@ -641,7 +641,7 @@ Status Document::flush() {
     for (uint32_t i : dirty.sectors()) {
       const uint64_t at = sectorOffset(where[i]);
       uint32_t lo = dirty.lo(i), hi = dirty.hi(i);
-      if (!(heldOnly && held_.count(at >> shift_))) lo = 0, hi = per - 1;
+      if (!(heldOnly && held_.contains(at >> shift_))) lo = 0, hi = per - 1;
       const uint32_t* words = table.data() + size_t(i) * per;
       for (uint32_t j = lo; j <= hi; ++j) StoreLE32(buf.data() + 4 * (j - lo), words[j]);
       Status w = writeRaw(at + 4 * lo, buf.data(), 4 * size_t(hi - lo + 1));
@@ -677,10 +677,10 @@ Status Document::flush() {
     size_t e = k + 1;
     while (e < dirty.size() && dirty[e] / perDir == i) ++e;
     const uint64_t at = sectorOffset(dirChain_[i]);
-    const auto h = heldOnly ? held_.find(at >> shift_) : held_.end();
-    if (h != held_.end()) {
+    const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
+    if (h != HeldBlocks::kNone) {
       const uint32_t lo = dirty[k] % perDir, hi = dirty[e - 1] % perDir + 1;
-      std::memcpy(buf.data(), h->second.img.data() + lo * kDirEntrySize, (hi - lo) * kDirEntrySize);
+      std::memcpy(buf.data(), held_.image(h) + lo * kDirEntrySize, (hi - lo) * kDirEntrySize);
       for (; k < e; ++k) serializeEntry(dirty[k], buf.data() + (dirty[k] % perDir - lo) * kDirEntrySize);
       s = writeRaw(at + lo * kDirEntrySize, buf.data(), (hi - lo) * kDirEntrySize);
     } else {

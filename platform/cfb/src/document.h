@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <map>
@@ -154,6 +155,93 @@ class DirtyTable {
   static constexpr Span kClean{1, 0};
   std::vector<Span> spans_;
   std::vector<uint32_t> sectors_;
+};
+
+// Bytes appended in pieces, each taken uninitialised for the caller to fill;
+// the room stays for the next use once cleared.
+class ByteBuffer {
+ public:
+  uint8_t* append(size_t n) {
+    if (cap_ - size_ < n) [[unlikely]]
+      grow(n);
+    uint8_t* p = data_.get() + size_;
+    size_ += n;
+    return p;
+  }
+  void truncate(size_t n) { size_ = std::min(size_, n); }
+  uint8_t* data() { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  void grow(size_t n) {
+    const size_t cap = std::max(size_ + n, cap_ * 2 + 256);
+    auto bigger = std::make_unique_for_overwrite<uint8_t[]>(cap);
+    if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    cap_ = cap;
+  }
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0, cap_ = 0;
+};
+
+// Blocks held in memory by block number: their images in large chunks and
+// a two-level index, so that holding a block seldom allocates and letting
+// them all go frees a few chunks.
+class HeldBlocks {
+ public:
+  static constexpr uint32_t kNone = ~uint32_t(0);
+  struct Info {
+    uint64_t block = 0;
+    uint32_t born = 0;    // the change that first held it
+    bool inFile = false;  // the file holds this image (a write-back put it there)
+    bool used = false;
+  };
+  // Only while empty.
+  void setBlockSize(uint32_t size) { blockSize_ = size; }
+  uint32_t find(uint64_t block) const {
+    const uint64_t p = block >> kPageShift;
+    if (p >= pages_.size() || !pages_[p]) return kNone;
+    return pages_[p][block & (kPage - 1)] - 1;
+  }
+  bool contains(uint64_t block) const { return find(block) != kNone; }
+  // A new slot for a block not held; its image is left for the caller.
+  uint32_t add(uint64_t block, uint32_t born);
+  void erase(uint64_t block);
+  uint8_t* image(uint32_t slot) {
+    return chunks_[slot >> kChunkShift].get() + size_t(slot & (kChunk - 1)) * blockSize_;
+  }
+  const Info& info(uint32_t slot) const { return infos_[slot]; }
+  void setInFile(uint32_t slot, bool inFile) {
+    Info& i = infos_[slot];
+    if (i.inFile != inFile) pending_ += inFile ? size_t(-1) : 1;
+    i.inFile = inFile;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // Held blocks the file does not hold yet.
+  bool anyPending() const { return pending_ != 0; }
+  // Each held block the file does not hold, by ascending block number.
+  template <typename F>
+  void forEachPending(F&& f) {
+    for (uint64_t p = 0; p < pages_.size(); ++p) {
+      if (!pages_[p]) continue;
+      const uint32_t* page = pages_[p].get();
+      for (uint32_t k = 0; k < kPage; ++k)
+        if (page[k] != 0 && !infos_[page[k] - 1].inFile) f((p << kPageShift) | k, page[k] - 1);
+    }
+  }
+  void clear();
+
+ private:
+  static constexpr uint32_t kPageShift = 12, kPage = 1u << kPageShift;
+  static constexpr uint32_t kChunkShift = 6, kChunk = 1u << kChunkShift;
+  uint32_t blockSize_ = 512;
+  std::vector<std::unique_ptr<uint32_t[]>> pages_;  // slot + 1, 0 when not held
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  std::vector<Info> infos_;
+  std::vector<uint32_t> free_;
+  size_t count_ = 0;
+  size_t pending_ = 0;
 };
 
 // The sectors of one stream in order: regular sectors, or mini sectors when
@@ -340,13 +428,7 @@ class Document {
   IndexSet<uint32_t> freedSinceDurable_;
   // Blocks changed since the durable point, as the document holds them;
   // the journal redoes every one of them until the next durable point.
-  struct HeldBlock {
-    std::vector<uint8_t> img;
-    uint32_t change = 0;  // the last change that wrote it
-    uint32_t born = 0;    // the change that first held it
-    bool inFile = false;  // the file holds this image (a write-back put it there)
-  };
-  std::unordered_map<uint64_t, HeldBlock> held_;
+  HeldBlocks held_;
   IndexSet<uint64_t> direct_;    // blocks written to the file itself
 
   // The change under way.
@@ -354,7 +436,7 @@ class Document {
   uint64_t changeSize_ = 0;        // store size when it began
   IndexSet<uint32_t> fresh_;     // sectors that were free when it began
   IndexSet<uint32_t> freedNow_;  // sectors it freed
-  std::vector<uint8_t> record_;    // its journal record: room for the head, the entries
+  ByteBuffer record_;    // its journal record: room for the head, the entries
   uint32_t change_ = 1;
   // What it wrote over in blocks of held_, in order: the bytes before each
   // write (where in undoBytes_), or that the block was not held.
@@ -365,7 +447,7 @@ class Document {
     uint32_t within, count;
   };
   std::vector<Undo> undo_;
-  std::vector<uint8_t> undoBytes_;
+  ByteBuffer undoBytes_;
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
   std::vector<uint8_t> sectorBuf_;  // the flush's, kept between flushes

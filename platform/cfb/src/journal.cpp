@@ -407,15 +407,55 @@ Status Document::startJournal() {
   freeAtDurable_.clear();
   freedSinceDurable_.clear();
   held_.clear();
+  held_.setBlockSize(sectorSize_);
   direct_.clear();
   return kOk;
+}
+
+uint32_t HeldBlocks::add(uint64_t block, uint32_t born) {
+  const uint64_t p = block >> kPageShift;
+  if (p >= pages_.size()) pages_.resize(size_t(p) + 1);
+  if (!pages_[p]) pages_[p] = std::make_unique<uint32_t[]>(kPage);
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = uint32_t(infos_.size());
+    if ((slot & (kChunk - 1)) == 0)
+      chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(size_t(kChunk) * blockSize_));
+    infos_.emplace_back();
+  }
+  pages_[p][block & (kPage - 1)] = slot + 1;
+  infos_[slot] = {block, born, false, true};
+  ++count_;
+  ++pending_;
+  return slot;
+}
+
+void HeldBlocks::erase(uint64_t block) {
+  const uint32_t slot = find(block);
+  if (slot == kNone) return;
+  pages_[block >> kPageShift][block & (kPage - 1)] = 0;
+  if (!infos_[slot].inFile) --pending_;
+  infos_[slot] = {};
+  free_.push_back(slot);
+  --count_;
+}
+
+void HeldBlocks::clear() {
+  pages_.clear();
+  chunks_.clear();
+  infos_.clear();
+  free_.clear();
+  count_ = pending_ = 0;
 }
 
 bool Document::mayWriteDirect(uint64_t b) const {
   // Free at the durable point and when the change began, never written
   // since: no state a playback can stop at holds anything there.
   return b > 0 && fresh_.count(uint32_t(b - 1)) && freeAtDurable_.count(uint32_t(b - 1)) &&
-         !held_.count(b) && !direct_.count(b);
+         !held_.contains(b) && !direct_.count(b);
 }
 
 namespace {
@@ -456,50 +496,45 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
 }  // namespace
 
 void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t count) {
-  auto h = held_.find(b);
+  uint32_t slot = held_.find(b);
   // The header and a block the file holds from an earlier change of this
   // journal go whole, so that the playback knows the header and needs no
   // longer the hash of what the file held.
   bool whole = b == 0;
-  if (h == held_.end()) {
-    HeldBlock fresh;
-    fresh.img.assign(sectorSize_, 0);
+  uint8_t* img;
+  if (slot == HeldBlocks::kNone) {
+    slot = held_.add(b, change_);
+    img = held_.image(slot);
     // Past the file's end a block holds zeros, as the playback finds it.
     size_t got = 0;
-    if ((b << shift_) < fileSize_ &&
-        store_->readAt(b << shift_, fresh.img.data(), sectorSize_, got) != kOk)
+    if ((b << shift_) < fileSize_ && store_->readAt(b << shift_, img, sectorSize_, got) != kOk)
       got = 0;
-    std::memset(fresh.img.data() + got, 0, sectorSize_ - got);
+    std::memset(img + got, 0, sectorSize_ - got);
     whole = whole || direct_.count(b);
-    h = held_.emplace(b, std::move(fresh)).first;
     undo_.push_back({b, kNotHeld, 0, 0});
-    h->second.change = h->second.born = change_;
-  } else if (h->second.born != change_) {
-    // Only the bytes this write covers need keeping for a rollback.
-    const size_t at = undoBytes_.size();
-    undo_.push_back({b, at, uint32_t(within), uint32_t(count)});
-    const uint8_t* was = h->second.img.data() + within;
-    undoBytes_.insert(undoBytes_.end(), was, was + count);
-    h->second.change = change_;
+  } else {
+    img = held_.image(slot);
+    if (held_.info(slot).born != change_) {
+      // Only the bytes this write covers need keeping for a rollback.
+      undo_.push_back({b, undoBytes_.size(), uint32_t(within), uint32_t(count)});
+      std::memcpy(undoBytes_.append(count), img + within, count);
+    }
   }
-  uint8_t* img = h->second.img.data();
+  held_.setInFile(slot, false);
   auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
-    uint8_t head[kEntryHead];
-    StoreLE64(head, entryWord(at, n, kBytes));
-    record_.insert(record_.end(), head, head + kEntryHead);
-    record_.insert(record_.end(), bytes, bytes + n);
+    uint8_t* e = record_.append(kEntryHead + n);
+    StoreLE64(e, entryWord(at, n, kBytes));
+    std::memcpy(e + kEntryHead, bytes, n);
   };
   if (whole) {
     std::memcpy(img + within, buf, count);
     entry(b << shift_, img, sectorSize_);
-    h->second.inFile = false;
     return;
   }
   forEachChange(img + within, buf, count, [&](size_t lo, size_t hi) {
     entry((b << shift_) + within + lo, buf + lo, hi - lo);
   });
   std::memcpy(img + within, buf, count);
-  h->second.inFile = false;
 }
 
 Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
@@ -519,10 +554,9 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
       for (uint64_t x = at; x < run; x += sectorSize_) {
         direct_.insert(x >> shift_);
         directNow_.push_back(x >> shift_);
-        const size_t e = record_.size();
-        record_.resize(e + kEntryHead + 8);
-        StoreLE64(record_.data() + e, entryWord(x, sectorSize_, kBlockHash));
-        StoreLE64(record_.data() + e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
+        uint8_t* e = record_.append(kEntryHead + 8);
+        StoreLE64(e, entryWord(x, sectorSize_, kBlockHash));
+        StoreLE64(e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
       }
       fileSize_ = std::max(fileSize_, run);
       at = run;
@@ -537,15 +571,19 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
 }
 
 Status Document::writeRecord() {
-  std::vector<uint8_t>& buf = record_;
+  ByteBuffer& buf = record_;
   // The head's place is kept at the front from the change's start.
-  if (buf.size() < kRecordHead) buf.insert(buf.begin(), kRecordHead - buf.size(), 0);
+  if (buf.size() < kRecordHead) {
+    buf.truncate(0);
+    buf.append(kRecordHead);
+  }
   const size_t len = buf.size() - kRecordHead;
   StoreLE32(buf.data(), kRedo);
   StoreLE32(buf.data() + 4, uint32_t(len));
   StoreLE64(buf.data() + 8, storeSize_);
-  buf.resize(kRecordHead + len + kRecordTail);
-  StoreLE32(buf.data() + kRecordHead + len, checkWord(salt_, buf.data(), kRecordHead + len));
+  uint8_t* tail = buf.append(kRecordTail);
+  StoreLE32(tail, checkWord(salt_, buf.data(), kRecordHead + len));
+  std::memset(tail + 4, 0, kRecordTail - 4);
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
   if (s != kOk) return s;
   journalEnd_ += buf.size();
@@ -571,9 +609,10 @@ void Document::forgetChange() {
   inChange_ = false;
   fresh_.clear();
   freedNow_.clear();
-  record_.assign(kRecordHead, 0);
+  record_.truncate(0);
+  record_.append(kRecordHead);
   undo_.clear();
-  undoBytes_.clear();
+  undoBytes_.truncate(0);
   ++change_;
   directNow_.clear();
 }
@@ -586,7 +625,7 @@ void Document::rollback() {
     if (u->at == kNotHeld)
       held_.erase(u->block);
     else
-      std::memcpy(held_[u->block].img.data() + u->within, undoBytes_.data() + u->at, u->count);
+      std::memcpy(held_.image(held_.find(u->block)) + u->within, undoBytes_.data() + u->at, u->count);
   }
   // Blocks it wrote to the file stay marked: the file holds its bytes there,
   // which a power loss may take, so a later change writes them whole.
@@ -638,20 +677,19 @@ Status Document::endChange(Status status) {
 }
 
 Status Document::writeHeld() {
-  std::vector<std::pair<uint64_t, HeldBlock*>> blocks;
-  for (auto& [b, held] : held_)
-    if (!held.inFile) blocks.emplace_back(b, &held);
-  std::sort(blocks.begin(), blocks.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::pair<uint64_t, uint32_t>> blocks;
+  blocks.reserve(held_.size());
+  held_.forEachPending([&](uint64_t b, uint32_t slot) { blocks.emplace_back(b, slot); });
   std::vector<uint8_t> run;
   for (size_t i = 0; i < blocks.size();) {
     size_t j = i + 1;
     while (j < blocks.size() && blocks[j].first == blocks[j - 1].first + 1 && j - i < 256) ++j;
     run.resize((j - i) << shift_);
     for (size_t k = i; k < j; ++k)
-      std::memcpy(run.data() + ((k - i) << shift_), blocks[k].second->img.data(), sectorSize_);
+      std::memcpy(run.data() + ((k - i) << shift_), held_.image(blocks[k].second), sectorSize_);
     Status s = store_->writeAt(blocks[i].first << shift_, run.data(), run.size());
     if (s != kOk) return s;
-    for (size_t k = i; k < j; ++k) blocks[k].second->inFile = true;
+    for (size_t k = i; k < j; ++k) held_.setInFile(blocks[k].second, true);
     i = j;
   }
   return kOk;
@@ -690,12 +728,7 @@ Status Document::sync() {
 // the file holds everything already.
 Status Document::writeBack() {
   if (!store_ || broken_ || !journal_ || journalEnd_ == 0) return kOk;
-  bool pending = false;
-  for (const auto& [b, held] : held_)
-    if (!held.inFile) {
-      pending = true;
-      break;
-    }
+  const bool pending = held_.anyPending();
   uint64_t size = 0;
   Status s = store_->size(size);
   if (s != kOk) return s;
