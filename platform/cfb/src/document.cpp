@@ -144,6 +144,7 @@ void Document::writeFreshHeader() {
   StoreLE32(header_ + kHdrMiniCutoff, kMiniCutoff);
   // Differs from any header we produce, so the first flush writes it.
   std::memset(headerOnDisk_, 0, sizeof headerOnDisk_);
+  headerKnown_ = false;
 }
 
 Status Document::create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal) {
@@ -246,6 +247,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   s = readRaw(0, header_, kHeaderSize);
   if (s != kOk) return s;
   std::memcpy(headerOnDisk_, header_, kHeaderSize);
+  headerKnown_ = false;
   if (std::memcmp(header_, kSignature, sizeof kSignature) != 0) return kInvalidHeader;
   if (LoadLE16(header_ + kHdrByteOrder) != 0xFFFE) return kInvalidHeader;
   major_ = LoadLE16(header_ + kHdrMajorVersion);
@@ -265,6 +267,7 @@ Status Document::parse() {
   Status s = readRaw(0, header_, kHeaderSize);
   if (s != kOk) return s;
   std::memcpy(headerOnDisk_, header_, kHeaderSize);
+  headerKnown_ = false;
   fatSectors_.clear();
   difatSectors_.clear();
   miniFatChain_.clear();
@@ -577,6 +580,18 @@ uint32_t Document::buildBalanced(const std::vector<uint32_t>& sorted, size_t lo,
 // ---------------------------------------------------------------------------
 // Flushing
 
+Document::HeaderKey Document::headerKey() const {
+  HeaderKey k;
+  k.dirs = dirChain_.size();
+  k.fats = fatSectors_.size();
+  k.minis = miniFatChain_.size();
+  k.difats = difatSectors_.size();
+  k.firstDir = firstDir_;
+  k.firstMini = firstMiniFat_;
+  k.firstDifat = difatSectors_.empty() ? kEndOfChain : difatSectors_[0];
+  return k;
+}
+
 void Document::serializeHeader(uint8_t* out) const {
   std::memcpy(out, header_, kHeaderSize);
   if (major_ == 4) StoreLE32(out + kHdrNumDirSectors, uint32_t(dirChain_.size()));
@@ -617,6 +632,22 @@ void Document::serializeEntry(uint32_t id, uint8_t* out) const {
   StoreLE64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
 }
 
+void Document::serializeFields(uint32_t id, uint8_t fields, uint8_t* out) const {
+  if (fields & kFieldAll) return serializeEntry(id, out);
+  const DirEntry& e = entries_[id];
+  if (fields & kFieldTree) {
+    out[kEntColor] = e.color;
+    StoreLE32(out + kEntLeft, e.left);
+    StoreLE32(out + kEntRight, e.right);
+    StoreLE32(out + kEntChild, e.child);
+  }
+  if (fields & kFieldTail) {
+    StoreLE64(out + kEntMtime, e.mtime);
+    StoreLE32(out + kEntStart, e.start);
+    StoreLE64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
+  }
+}
+
 Status Document::flush() {
   if (!store_) return kReverted;
   Status s;
@@ -629,8 +660,16 @@ Status Document::flush() {
   }
   const uint32_t per = entriesPerSector();
   uint8_t header[kHeaderSize];
-  serializeHeader(header);
-  const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
+  const HeaderKey key = headerKey();
+  bool headerChanged = false;
+  if (!headerKnown_ || !(key == headerKey_)) {
+    serializeHeader(header);
+    headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
+    if (!headerChanged) {
+      headerKey_ = key;
+      headerKnown_ = true;
+    }
+  }
   std::vector<uint8_t>& buf = sectorBuf_;
   buf.resize(sectorSize_);
   // A table sector the journal holds already takes only the span of words
@@ -679,13 +718,31 @@ Status Document::flush() {
     const uint64_t at = sectorOffset(dirChain_[i]);
     const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
     if (h != HeldBlocks::kNone) {
-      const uint32_t lo = dirty[k] % perDir, hi = dirty[e - 1] % perDir + 1;
-      std::memcpy(buf.data(), held_.image(h) + lo * kDirEntrySize, (hi - lo) * kDirEntrySize);
-      for (; k < e; ++k) serializeEntry(dirty[k], buf.data() + (dirty[k] % perDir - lo) * kDirEntrySize);
-      s = writeRaw(at + lo * kDirEntrySize, buf.data(), (hi - lo) * kDirEntrySize);
+      // An entry the block holds as written takes only the fields that
+      // changed; any other goes whole.
+      Run runs[2 * kMaxDirPerSector];
+      size_t n = 0;
+      for (; k < e; ++k) {
+        DirEntry& d = entries_[dirty[k]];
+        const uint32_t base = dirty[k] % perDir * kDirEntrySize;
+        const uint8_t fields = !d.stored || (d.changed & kFieldAll) ? uint8_t(kFieldAll) : d.changed;
+        serializeFields(dirty[k], fields, buf.data() + base);
+        if (fields & kFieldAll) {
+          runs[n++] = {base, base + kDirEntrySize};
+        } else {
+          if (fields & kFieldTree) runs[n++] = {base + kEntColor, base + kEntClsid};
+          if (fields & kFieldTail) runs[n++] = {base + kEntMtime, base + kDirEntrySize};
+        }
+        d.stored = true;
+        d.changed = 0;
+      }
+      logHeld(at >> shift_, h, buf.data(), runs, n);
     } else {
-      for (uint32_t j = 0; j < perDir; ++j)
+      for (uint32_t j = 0; j < perDir; ++j) {
         serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
+        entries_[i * perDir + j].stored = true;
+        entries_[i * perDir + j].changed = 0;
+      }
       s = writeRaw(at, buf.data(), sectorSize_);
       k = e;
     }
@@ -696,6 +753,8 @@ Status Document::flush() {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
     std::memcpy(headerOnDisk_, header, kHeaderSize);
+    headerKey_ = key;
+    headerKnown_ = true;
   }
   return kOk;
 }
@@ -807,7 +866,7 @@ Status Document::allocMiniSector(uint32_t& out) {
   }
   ++miniCount_;
   entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
-  markEntry(kRootId);
+  markEntry(kRootId, kFieldTail);
   out = k;
   setMiniFat(k, kEndOfChain);
   return kOk;
@@ -1015,14 +1074,12 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
   DirEntry& e = entries_[id];
   e.size = size;
   e.start = chain.sectors.empty() ? kEndOfChain : chain.sectors[0];
-  markEntry(id);
+  markEntry(id, kFieldTail);
   return kOk;
 }
 
 // ---------------------------------------------------------------------------
 // Directory operations
-
-void Document::markEntry(uint32_t id) { dirtyEntries_.insert(id); }
 
 Status Document::allocEntry(uint32_t& id) {
   if (freeEntries_.empty()) {
@@ -1120,7 +1177,7 @@ Status Document::removeSubtree(uint32_t id) {
 void Document::touch(uint32_t storage) {
   if (storage == kRootId) return;
   entries_[storage].mtime = fileTimeNow();
-  markEntry(storage);
+  markEntry(storage, kFieldTail);
 }
 
 Status Document::createElement(uint32_t storage, const std::u16string& name, ElementType type,
@@ -1208,6 +1265,7 @@ Status Document::renameElement(uint32_t storage, const std::u16string& oldName,
   } else {
     treeErase(storage, id);
     entries_[id].name = newName;
+    markEntry(id);
     treeInsert(storage, id);
   }
   touch(storage);
@@ -1288,19 +1346,19 @@ void Document::setLink(uint32_t node, int side, uint32_t value) {
   uint32_t& slot = side == kLeft ? entries_[node].left : entries_[node].right;
   if (slot == value) return;
   slot = value;
-  markEntry(node);
+  markEntry(node, kFieldTree);
 }
 
 void Document::setColor(uint32_t node, uint8_t color) {
   if (node == kNoStream || entries_[node].color == color) return;
   entries_[node].color = color;
-  markEntry(node);
+  markEntry(node, kFieldTree);
 }
 
 void Document::setRoot(uint32_t storage, uint32_t node) {
   if (entries_[storage].child != node) {
     entries_[storage].child = node;
-    markEntry(storage);
+    markEntry(storage, kFieldTree);
   }
   if (node != kNoStream) entries_[node].parent = kNoStream;
 }
@@ -1341,7 +1399,7 @@ void Document::treeInsertAt(uint32_t storage, uint32_t z, Slot slot) {
     e.left = e.right = kNoStream;
     e.color = kRed;
     e.owner = storage;
-    markEntry(z);
+    markEntry(z, kFieldTree);
   }
   const uint32_t y = slot.parent;
   const int side = slot.side;

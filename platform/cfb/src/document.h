@@ -55,6 +55,10 @@ struct DirEntry {
   uint32_t parent = kNoStream;
   uint32_t owner = kNoStream;
   bool open = false;
+  // The document's bytes of the entry are what serialising it wrote, so a
+  // later write needs only the fields changed since (kField* bits).
+  bool stored = false;
+  uint8_t changed = 0;
   // The chain is broken or shares sectors with another element; the
   // element cannot be opened and its sectors are never freed.
   bool damaged = false;
@@ -69,10 +73,12 @@ class IndexSet {
   bool count(T i) const { return i < T(bits_.size()) * 64 && (bits_[size_t(i >> 6)] >> (i & 63) & 1); }
   void insert(T i) {
     if (i >= T(bits_.size()) * 64) [[unlikely]]
-      bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+      grow(i);
     uint64_t& w = bits_[size_t(i >> 6)];
     if (w >> (i & 63) & 1) return;
     w |= uint64_t(1) << (i & 63);
+    if (list_.size() == list_.capacity()) [[unlikely]]
+      list_.reserve(list_.size() * 2 + 16);
     list_.push_back(i);
   }
   bool empty() const { return list_.empty(); }
@@ -84,6 +90,7 @@ class IndexSet {
   std::vector<T>& items() { return list_; }
 
  private:
+  [[gnu::noinline]] void grow(T i) { bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2); }
   std::vector<uint64_t> bits_;
   std::vector<T> list_;
 };
@@ -337,6 +344,13 @@ class Document {
   Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
   // Into the journal's record of the change and the block held in memory.
   void logWrite(uint64_t block, size_t within, const uint8_t* buf, size_t count);
+  // The same for runs [lo, hi) of a block held already, buf holding the
+  // block's bytes as they are to be there.
+  struct Run {
+    uint32_t lo, hi;
+  };
+  static constexpr size_t kMaxDirPerSector = 4096 / kDirEntrySize;
+  void logHeld(uint64_t block, uint32_t slot, const uint8_t* buf, const Run* runs, size_t n);
   bool mayWriteDirect(uint64_t block) const;
   Status checkSectors();
   // Sectors and chains.
@@ -371,7 +385,13 @@ class Document {
   // Directory.
   Status allocEntry(uint32_t& id);
   void freeEntry(uint32_t id);
-  void markEntry(uint32_t id);
+  // Which fields of an entry changed: colour and links; modification
+  // time, start and size; anything else.
+  static constexpr uint8_t kFieldTree = 1, kFieldTail = 2, kFieldAll = 0x80;
+  void markEntry(uint32_t id, uint8_t fields = kFieldAll) {
+    dirtyEntries_.insert(id);
+    entries_[id].changed |= fields;
+  }
   bool hasOpen(uint32_t id) const;
   Status removeSubtree(uint32_t id);
   void touch(uint32_t storage);
@@ -409,6 +429,8 @@ class Document {
   Status writeHeld();
   void serializeHeader(uint8_t* out) const;
   void serializeEntry(uint32_t id, uint8_t* out) const;
+  // Only the fields named (kField* bits).
+  void serializeFields(uint32_t id, uint8_t fields, uint8_t* out) const;
   void writeFreshHeader();
 
   std::shared_ptr<ByteStore> store_;
@@ -457,6 +479,16 @@ class Document {
   uint32_t sectorSize_ = 512;
   uint8_t header_[kHeaderSize] = {};      // as last written; unknown fields kept
   uint8_t headerOnDisk_[kHeaderSize] = {};
+  // What the header's fields come from, as when it was last serialised;
+  // while they stay so, the header needs no serialising.
+  struct HeaderKey {
+    size_t dirs = 0, fats = 0, minis = 0, difats = 0;
+    uint32_t firstDir = 0, firstMini = 0, firstDifat = 0;
+    bool operator==(const HeaderKey&) const = default;
+  };
+  HeaderKey headerKey() const;
+  HeaderKey headerKey_;
+  bool headerKnown_ = false;
 
   uint32_t sectorCount_ = 0;  // sectors in use or allocatable below the high-water mark
   std::vector<uint32_t> fat_;

@@ -488,8 +488,15 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
     for (size_t k = 0; k < 32; k += 8) word(i + k);
   }
   for (; n - i >= 8; i += 8) word(i);
-  for (; i < n; ++i)
-    if (was[i] != now[i]) mark(i, i);
+  if (i < n && n >= 8) {
+    // The last word again, without the bytes before i already looked at.
+    const size_t at = n - 8, seen = 8 * (i - at);
+    const uint64_t d = (LoadLE64(was + at) ^ LoadLE64(now + at)) >> seen << seen;
+    if (d != 0) mark(at + size_t(std::countr_zero(d) >> 3), at + 7 - size_t(std::countl_zero(d) >> 3));
+  } else {
+    for (; i < n; ++i)
+      if (was[i] != now[i]) mark(i, i);
+  }
   if (open) run(lo, hi);
 }
 
@@ -535,6 +542,25 @@ void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t co
     entry((b << shift_) + within + lo, buf + lo, hi - lo);
   });
   std::memcpy(img + within, buf, count);
+}
+
+void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run* runs, size_t n) {
+  uint8_t* img = held_.image(slot);
+  const bool born = held_.info(slot).born == change_;
+  held_.setInFile(slot, false);
+  for (size_t r = 0; r < n; ++r) {
+    const uint32_t within = runs[r].lo, count = runs[r].hi - runs[r].lo;
+    if (!born) {
+      undo_.push_back({b, undoBytes_.size(), within, count});
+      std::memcpy(undoBytes_.append(count), img + within, count);
+    }
+    forEachChange(img + within, buf + within, count, [&](size_t lo, size_t hi) {
+      uint8_t* e = record_.append(kEntryHead + (hi - lo));
+      StoreLE64(e, entryWord((b << shift_) + within + lo, hi - lo, kBytes));
+      std::memcpy(e + kEntryHead, buf + within + lo, hi - lo);
+    });
+    std::memcpy(img + within, buf + within, count);
+  }
 }
 
 Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
