@@ -709,12 +709,13 @@ Status Document::flush() {
   // A block the journal holds already takes the span from its first changed
   // entry to its last, the ones between as the block holds them; any other
   // goes whole.
-  std::vector<uint32_t>& dirty = dirtyEntries_.items();
-  std::sort(dirty.begin(), dirty.end());
-  for (size_t k = 0; k < dirty.size();) {
+  uint32_t* dirty = dirtyEntries_.begin();
+  const size_t dirtyCount = dirtyEntries_.size();
+  std::sort(dirty, dirty + dirtyCount);
+  for (size_t k = 0; k < dirtyCount;) {
     const uint32_t i = dirty[k] / perDir;
     size_t e = k + 1;
-    while (e < dirty.size() && dirty[e] / perDir == i) ++e;
+    while (e < dirtyCount && dirty[e] / perDir == i) ++e;
     const uint64_t at = sectorOffset(dirChain_[i]);
     const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
     if (h != HeldBlocks::kNone) {

@@ -77,22 +77,25 @@ class IndexSet {
     uint64_t& w = bits_[size_t(i >> 6)];
     if (w >> (i & 63) & 1) return;
     w |= uint64_t(1) << (i & 63);
-    if (list_.size() == list_.capacity()) [[unlikely]]
-      list_.reserve(list_.size() * 2 + 16);
-    list_.push_back(i);
+    if (count_ == list_.size()) [[unlikely]]
+      list_.resize(count_ * 2 + 16);
+    list_[count_++] = i;
   }
-  bool empty() const { return list_.empty(); }
+  bool empty() const { return count_ == 0; }
   void clear() {
-    for (T i : list_) bits_[size_t(i >> 6)] = 0;
-    list_.clear();
+    for (size_t k = 0; k < count_; ++k) bits_[size_t(list_[k] >> 6)] = 0;
+    count_ = 0;
   }
   // Each once, in the order inserted; the caller may reorder them.
-  std::vector<T>& items() { return list_; }
+  T* begin() { return list_.data(); }
+  T* end() { return list_.data() + count_; }
+  size_t size() const { return count_; }
 
  private:
   [[gnu::noinline]] void grow(T i) { bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2); }
   std::vector<uint64_t> bits_;
-  std::vector<T> list_;
+  std::vector<T> list_;  // the first count_ are in the set
+  size_t count_ = 0;
 };
 
 // Free sectors or entries, handed out lowest first.
