@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 namespace cfb::detail {
@@ -14,6 +15,43 @@ constexpr uint64_t kReadSpan = 256u << 10;     // bytes one read may cover
 constexpr size_t kLoadBatch = 256;             // sectors
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
+
+// compareNames, the names of one length that part below 'a' decided here.
+inline int orderOf(const std::u16string& a, const std::u16string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return n < b.size() ? -1 : 1;
+  const char16_t* p = a.data();
+  const char16_t* q = b.data();
+  size_t i = 0;
+  for (; n - i >= 4; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, p + i, 8);
+    std::memcpy(&y, q + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(x ^ y) >> 4);
+      break;
+    }
+  }
+  while (i < n && p[i] == q[i]) ++i;
+  if (i == n) return 0;
+  if ((p[i] | q[i]) < u'a') return p[i] < q[i] ? -1 : 1;
+  return compareNames(a, b);
+}
+
+}  // namespace
+
+void sortFew(uint32_t* p, size_t n) {
+  // A change marks a few; insertion needs no more than that.
+  if (n > 24) return std::sort(p, p + n);
+  for (size_t i = 1; i < n; ++i) {
+    const uint32_t v = p[i];
+    size_t j = i;
+    for (; j > 0 && p[j - 1] > v; --j) p[j] = p[j - 1];
+    p[j] = v;
+  }
+}
+
+namespace {
 
 }  // namespace
 
@@ -679,11 +717,17 @@ Status Document::flush() {
                         const std::vector<uint32_t>& where) -> Status {
     for (uint32_t i : dirty.sectors()) {
       const uint64_t at = sectorOffset(where[i]);
-      uint32_t lo = dirty.lo(i), hi = dirty.hi(i);
-      if (!(heldOnly && held_.contains(at >> shift_))) lo = 0, hi = per - 1;
       const uint32_t* words = table.data() + size_t(i) * per;
-      for (uint32_t j = lo; j <= hi; ++j) StoreLE32(buf.data() + 4 * (j - lo), words[j]);
-      Status w = writeRaw(at + 4 * lo, buf.data(), 4 * size_t(hi - lo + 1));
+      const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
+      if (h != HeldBlocks::kNone) {
+        const uint32_t lo = dirty.lo(i), hi = dirty.hi(i);
+        for (uint32_t j = lo; j <= hi; ++j) StoreLE32(buf.data() + 4 * j, words[j]);
+        const Run run{4 * lo, 4 * (hi + 1)};
+        logHeld(at >> shift_, h, buf.data(), &run, 1);
+        continue;
+      }
+      for (uint32_t j = 0; j < per; ++j) StoreLE32(buf.data() + 4 * j, words[j]);
+      Status w = writeRaw(at, buf.data(), sectorSize_);
       if (w != kOk) return w;
     }
     dirty.clear();
@@ -711,7 +755,7 @@ Status Document::flush() {
   // goes whole.
   uint32_t* dirty = dirtyEntries_.begin();
   const size_t dirtyCount = dirtyEntries_.size();
-  std::sort(dirty, dirty + dirtyCount);
+  sortFew(dirty, dirtyCount);
   for (size_t k = 0; k < dirtyCount;) {
     const uint32_t i = dirty[k] / perDir;
     size_t e = k + 1;
@@ -1116,7 +1160,7 @@ Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t
   slot = Slot{};
   uint32_t x = entries_[storage].child;
   while (x != kNoStream) {
-    int c = compareNames(name, entries_[x].name);
+    int c = orderOf(name, entries_[x].name);
     if (c == 0) {
       id = x;
       return kOk;
@@ -1222,7 +1266,10 @@ Status Document::replaceStream(uint32_t storage, const std::u16string& name, con
   if (s != kOk) return s;
   entries_[id].name = name;
   entries_[id].type = uint8_t(ElementType::Stream);
-  Chain chain;
+  // Its room stays for the next replacement.
+  Chain& chain = replaceChain_;
+  chain.sectors.clear();
+  chain.mini = true;
   s = writeStream(id, chain, 0, buf, count);
   if (s != kOk) {
     freeChain(chain);
@@ -1388,7 +1435,7 @@ void Document::treeInsert(uint32_t storage, uint32_t z) {
   Slot slot;
   uint32_t x = entries_[storage].child;
   while (x != kNoStream) {
-    slot = {x, compareNames(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight};
+    slot = {x, orderOf(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight};
     x = link(x, slot.side);
   }
   treeInsertAt(storage, z, slot);

@@ -64,6 +64,9 @@ struct DirEntry {
   bool damaged = false;
 };
 
+// Sorts n numbers, quickly when they are few.
+void sortFew(uint32_t* p, size_t n);
+
 // A set of small numbers (sectors, blocks): a bit each and the list of
 // those in it, so that inserts, tests and clearing allocate nothing once
 // grown.
@@ -148,7 +151,7 @@ class DirtyTable {
   bool empty() const { return sectors_.empty(); }
   // In ascending order.
   std::vector<uint32_t>& sectors() {
-    std::sort(sectors_.begin(), sectors_.end());
+    sortFew(sectors_.data(), sectors_.size());
     return sectors_;
   }
   uint32_t lo(uint32_t sector) const { return spans_[sector].lo; }
@@ -476,6 +479,7 @@ class Document {
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
   std::vector<uint8_t> sectorBuf_;  // the flush's, kept between flushes
+  Chain replaceChain_;
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;
