@@ -750,47 +750,41 @@ Status Document::flush() {
   s = writeTable(dirtyMiniFat_, miniFat_, miniFatChain_);
   if (s != kOk) return s;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
-  // A block the journal holds already takes the span from its first changed
-  // entry to its last, the ones between as the block holds them; any other
-  // goes whole.
-  uint32_t* dirty = dirtyEntries_.begin();
+  // In the order marked: a block the journal holds takes each entry's
+  // changes apart, any other goes whole with the first entry met in it.
+  const uint32_t* dirty = dirtyEntries_.begin();
   const size_t dirtyCount = dirtyEntries_.size();
-  sortFew(dirty, dirtyCount);
-  for (size_t k = 0; k < dirtyCount;) {
+  for (size_t k = 0; k < dirtyCount; ++k) {
+    DirEntry& d = entries_[dirty[k]];
+    if (d.changed == 0) continue;  // its block went whole
     const uint32_t i = dirty[k] / perDir;
-    size_t e = k + 1;
-    while (e < dirtyCount && dirty[e] / perDir == i) ++e;
     const uint64_t at = sectorOffset(dirChain_[i]);
     const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
     if (h != HeldBlocks::kNone) {
       // An entry the block holds as written takes only the fields that
       // changed; any other goes whole.
-      Run runs[2 * kMaxDirPerSector];
+      const uint32_t base = dirty[k] % perDir * kDirEntrySize;
+      const uint8_t fields = !d.stored || (d.changed & kFieldAll) ? uint8_t(kFieldAll) : d.changed;
+      serializeFields(dirty[k], fields, buf.data() + base);
+      Run runs[2];
       size_t n = 0;
-      for (; k < e; ++k) {
-        DirEntry& d = entries_[dirty[k]];
-        const uint32_t base = dirty[k] % perDir * kDirEntrySize;
-        const uint8_t fields = !d.stored || (d.changed & kFieldAll) ? uint8_t(kFieldAll) : d.changed;
-        serializeFields(dirty[k], fields, buf.data() + base);
-        if (fields & kFieldAll) {
-          runs[n++] = {base, base + kDirEntrySize};
-        } else {
-          if (fields & kFieldTree) runs[n++] = {base + kEntColor, base + kEntClsid};
-          if (fields & kFieldTail) runs[n++] = {base + kEntMtime, base + kDirEntrySize};
-        }
-        d.stored = true;
-        d.changed = 0;
+      if (fields & kFieldAll) {
+        runs[n++] = {base, base + kDirEntrySize};
+      } else {
+        if (fields & kFieldTree) runs[n++] = {base + kEntColor, base + kEntClsid};
+        if (fields & kFieldTail) runs[n++] = {base + kEntMtime, base + kDirEntrySize};
       }
+      d.stored = true;
+      d.changed = 0;
       logHeld(at >> shift_, h, buf.data(), runs, n);
-    } else {
-      for (uint32_t j = 0; j < perDir; ++j) {
-        serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
-        entries_[i * perDir + j].stored = true;
-        entries_[i * perDir + j].changed = 0;
-      }
-      s = writeRaw(at, buf.data(), sectorSize_);
-      k = e;
+      continue;
     }
+    for (uint32_t j = 0; j < perDir; ++j) {
+      serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
+      entries_[i * perDir + j].stored = true;
+      entries_[i * perDir + j].changed = 0;
+    }
+    s = writeRaw(at, buf.data(), sectorSize_);
     if (s != kOk) return s;
   }
   dirtyEntries_.clear();

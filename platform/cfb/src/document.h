@@ -90,8 +90,8 @@ class IndexSet {
     count_ = 0;
   }
   // Each once, in the order inserted; the caller may reorder them.
-  T* begin() { return list_.data(); }
-  T* end() { return list_.data() + count_; }
+  const T* begin() const { return list_.data(); }
+  const T* end() const { return list_.data() + count_; }
   size_t size() const { return count_; }
 
  private:
@@ -355,7 +355,6 @@ class Document {
   struct Run {
     uint32_t lo, hi;
   };
-  static constexpr size_t kMaxDirPerSector = 4096 / kDirEntrySize;
   void logHeld(uint64_t block, uint32_t slot, const uint8_t* buf, const Run* runs, size_t n);
   bool mayWriteDirect(uint64_t block) const;
   Status checkSectors();

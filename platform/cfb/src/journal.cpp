@@ -461,43 +461,37 @@ bool Document::mayWriteDirect(uint64_t b) const {
 namespace {
 
 // The runs of bytes where `was` and `now` differ, each as [lo, hi); runs
-// closer than an entry's head go together. A word at a time: its first and
-// last differing bytes are closer than that.
+// closer than an entry's head go together, so a run ends where the next
+// entry's head of bytes past it holds no difference.
 template <typename F>
 void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
-  size_t lo = 0, hi = 0;
-  bool open = false;
-  auto mark = [&](size_t first, size_t last) {
-    if (open && first - hi >= kEntryHead) {
-      run(lo, hi);
-      open = false;
+  // The differences of bytes [at, at + 8) as a word; those at n or past it
+  // count as equal.
+  auto diffAt = [&](size_t at) -> uint64_t {
+    if (n - at >= 8) return LoadLE64(was + at) ^ LoadLE64(now + at);
+    if (n >= 8) return (LoadLE64(was + n - 8) ^ LoadLE64(now + n - 8)) >> (8 * (8 - (n - at)));
+    uint64_t d = 0;
+    for (size_t k = at; k < n; ++k) d |= uint64_t(was[k] ^ now[k]) << (8 * (k - at));
+    return d;
+  };
+  static_assert(kEntryHead == 8);
+  for (size_t i = 0; i < n;) {
+    // Equal bytes are passed four words at a time.
+    while (n - i >= 32) {
+      uint64_t any = 0;
+      for (size_t k = 0; k < 32; k += 8) any |= LoadLE64(was + i + k) ^ LoadLE64(now + i + k);
+      if (any != 0) break;
+      i += 32;
     }
-    if (!open) lo = first, open = true;
-    hi = last + 1;
-  };
-  auto word = [&](size_t at) {
-    const uint64_t d = LoadLE64(was + at) ^ LoadLE64(now + at);
-    if (d != 0) mark(at + size_t(std::countr_zero(d) >> 3), at + 7 - size_t(std::countl_zero(d) >> 3));
-  };
-  size_t i = 0;
-  // Four words at a time, looked at one by one only where they differ.
-  for (; n - i >= 32; i += 32) {
-    uint64_t any = 0;
-    for (size_t k = 0; k < 32; k += 8) any |= LoadLE64(was + i + k) ^ LoadLE64(now + i + k);
-    if (any == 0) continue;
-    for (size_t k = 0; k < 32; k += 8) word(i + k);
+    uint64_t d = 0;
+    while (i < n && (d = diffAt(i)) == 0) i += 8;
+    if (i >= n) return;
+    const size_t lo = i + size_t(std::countr_zero(d) >> 3);
+    size_t hi = i + 8 - size_t(std::countl_zero(d) >> 3);
+    while (hi < n && (d = diffAt(hi)) != 0) hi += 8 - size_t(std::countl_zero(d) >> 3);
+    run(lo, hi);
+    i = hi + 8;
   }
-  for (; n - i >= 8; i += 8) word(i);
-  if (i < n && n >= 8) {
-    // The last word again, without the bytes before i already looked at.
-    const size_t at = n - 8, seen = 8 * (i - at);
-    const uint64_t d = (LoadLE64(was + at) ^ LoadLE64(now + at)) >> seen << seen;
-    if (d != 0) mark(at + size_t(std::countr_zero(d) >> 3), at + 7 - size_t(std::countl_zero(d) >> 3));
-  } else {
-    for (; i < n; ++i)
-      if (was[i] != now[i]) mark(i, i);
-  }
-  if (open) run(lo, hi);
 }
 
 }  // namespace
@@ -544,6 +538,31 @@ void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t co
   std::memcpy(img + within, buf, count);
 }
 
+namespace {
+
+// The runs here are mostly a few bytes long: those take a word or two.
+inline void copyBytes(uint8_t* to, const uint8_t* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t x, y;
+    std::memcpy(&x, from, 8);
+    std::memcpy(&y, from + n - 8, 8);
+    std::memcpy(to, &x, 8);
+    std::memcpy(to + n - 8, &y, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t x, y;
+    std::memcpy(&x, from, 4);
+    std::memcpy(&y, from + n - 4, 4);
+    std::memcpy(to, &x, 4);
+    std::memcpy(to + n - 4, &y, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
 void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run* runs, size_t n) {
   uint8_t* img = held_.image(slot);
   const bool born = held_.info(slot).born == change_;
@@ -552,14 +571,14 @@ void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run*
     const uint32_t within = runs[r].lo, count = runs[r].hi - runs[r].lo;
     if (!born) {
       undo_.push_back({b, undoBytes_.size(), within, count});
-      std::memcpy(undoBytes_.append(count), img + within, count);
+      copyBytes(undoBytes_.append(count), img + within, count);
     }
     forEachChange(img + within, buf + within, count, [&](size_t lo, size_t hi) {
       uint8_t* e = record_.append(kEntryHead + (hi - lo));
       StoreLE64(e, entryWord((b << shift_) + within + lo, hi - lo, kBytes));
-      std::memcpy(e + kEntryHead, buf + within + lo, hi - lo);
+      copyBytes(e + kEntryHead, buf + within + lo, hi - lo);
     });
-    std::memcpy(img + within, buf + within, count);
+    copyBytes(img + within, buf + within, count);
   }
 }
 
