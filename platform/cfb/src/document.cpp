@@ -28,12 +28,16 @@ inline int orderOf(const std::u16string& a, const std::u16string& b) {
     std::memcpy(&x, p + i, 8);
     std::memcpy(&y, q + i, 8);
     if (x != y) {
-      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(x ^ y) >> 4);
+      if constexpr (std::endian::native == std::endian::little) {
+        i += size_t(std::countr_zero(x ^ y) >> 4);
+        goto differ;
+      }
       break;
     }
   }
   while (i < n && p[i] == q[i]) ++i;
   if (i == n) return 0;
+differ:
   if ((p[i] | q[i]) < u'a') return p[i] < q[i] ? -1 : 1;
   return compareNames(a, b);
 }

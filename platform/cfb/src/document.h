@@ -74,14 +74,12 @@ template <typename T>
 class IndexSet {
  public:
   bool count(T i) const { return i < T(bits_.size()) * 64 && (bits_[size_t(i >> 6)] >> (i & 63) & 1); }
-  void insert(T i) {
-    if (i >= T(bits_.size()) * 64) [[unlikely]]
-      grow(i);
+  [[gnu::always_inline]] void insert(T i) {
+    if (i >= T(bits_.size()) * 64 || count_ == list_.size()) [[unlikely]]
+      return grow(i);
     uint64_t& w = bits_[size_t(i >> 6)];
     if (w >> (i & 63) & 1) return;
     w |= uint64_t(1) << (i & 63);
-    if (count_ == list_.size()) [[unlikely]]
-      list_.resize(count_ * 2 + 16);
     list_[count_++] = i;
   }
   bool empty() const { return count_ == 0; }
@@ -95,7 +93,11 @@ class IndexSet {
   size_t size() const { return count_; }
 
  private:
-  [[gnu::noinline]] void grow(T i) { bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2); }
+  [[gnu::noinline]] void grow(T i) {
+    if (i >= T(bits_.size()) * 64) bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+    if (count_ == list_.size()) list_.resize(count_ * 2 + 16);
+    insert(i);
+  }
   std::vector<uint64_t> bits_;
   std::vector<T> list_;  // the first count_ are in the set
   size_t count_ = 0;

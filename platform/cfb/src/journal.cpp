@@ -569,6 +569,39 @@ void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run*
   held_.setInFile(slot, false);
   for (size_t r = 0; r < n; ++r) {
     const uint32_t within = runs[r].lo, count = runs[r].hi - runs[r].lo;
+    const uint8_t* was = img + within;
+    const uint8_t* now = buf + within;
+    if (count <= 32) {
+      // A short run goes as one entry from its first differing byte to its
+      // last, and only those are kept for a rollback.
+      size_t first = count, end = 0;
+      if (count >= 8) {
+        for (size_t at = 0; at < count; at += 8) {
+          uint64_t d = count - at >= 8 ? LoadLE64(was + at) ^ LoadLE64(now + at)
+                                       : (LoadLE64(was + count - 8) ^ LoadLE64(now + count - 8)) >> (8 * (8 - (count - at)));
+          if (d == 0) continue;
+          if (first == count) first = at + size_t(std::countr_zero(d) >> 3);
+          end = at + 8 - size_t(std::countl_zero(d) >> 3);
+        }
+      } else {
+        for (size_t at = 0; at < count; ++at)
+          if (was[at] != now[at]) {
+            if (first == count) first = at;
+            end = at + 1;
+          }
+      }
+      if (first == count) continue;
+      const size_t len = end - first;
+      if (!born) {
+        undo_.push_back({b, undoBytes_.size(), uint32_t(within + first), uint32_t(len)});
+        copyBytes(undoBytes_.append(len), was + first, len);
+      }
+      uint8_t* e = record_.append(kEntryHead + len);
+      StoreLE64(e, entryWord((b << shift_) + within + first, len, kBytes));
+      copyBytes(e + kEntryHead, now + first, len);
+      copyBytes(img + within + first, now + first, len);
+      continue;
+    }
     if (!born) {
       undo_.push_back({b, undoBytes_.size(), within, count});
       copyBytes(undoBytes_.append(count), img + within, count);
