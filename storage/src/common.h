@@ -5,7 +5,6 @@
 #include "docstore_internal.h"
 #include "handle_table.h"
 
-#include <array>
 #include <cfb/cfb.h>
 
 #include <cstddef>
@@ -70,9 +69,12 @@ class FolderChain {
   bool commitOnRelease = true;
 
   // At most DS_MAX_CHAIN, as checkPath allows.
-  void push(std::shared_ptr<cfb::Storage> folder) { folders_[count_++] = std::move(folder); }
+  void push(std::shared_ptr<cfb::Storage> folder) {
+    new (&folders_[count_].folder) std::shared_ptr<cfb::Storage>(std::move(folder));
+    ++count_;
+  }
   size_t size() const { return count_; }
-  const std::shared_ptr<cfb::Storage>& operator[](size_t i) const { return folders_[i]; }
+  const std::shared_ptr<cfb::Storage>& operator[](size_t i) const { return folders_[i].folder; }
   void release();
   // Gives the folders to the table as Role::Folder ids, outermost first,
   // into ids. On failure nothing is added and the chain keeps its folders.
@@ -80,11 +82,17 @@ class FolderChain {
   // After publish: the table holds them now.
   void disown() {
     while (count_ > 0)
-      folders_[--count_].reset();
+      folders_[--count_].folder.~shared_ptr();
   }
 
  private:
-  std::array<std::shared_ptr<cfb::Storage>, DS_MAX_CHAIN> folders_;
+  // Only the first count_ hold a folder; the others are never made.
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    std::shared_ptr<cfb::Storage> folder;
+  };
+  Slot folders_[DS_MAX_CHAIN];
   size_t count_ = 0;
 };
 
