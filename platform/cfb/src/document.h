@@ -395,7 +395,7 @@ class Document {
   // Which fields of an entry changed: colour and links; modification
   // time, start and size; anything else.
   static constexpr uint8_t kFieldTree = 1, kFieldTail = 2, kFieldAll = 0x80;
-  void markEntry(uint32_t id, uint8_t fields = kFieldAll) {
+  [[gnu::always_inline]] void markEntry(uint32_t id, uint8_t fields = kFieldAll) {
     dirtyEntries_.insert(id);
     entries_[id].changed |= fields;
   }
