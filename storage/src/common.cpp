@@ -18,13 +18,19 @@ extern "C" DOCSTORE_API uint32_t GetResult(void) { return ds_lastResult(); }
 
 namespace docstore {
 
-std::u16string widen(const char* text, size_t length) {
-  std::u16string wide(length, u'\0');
+void widenInto(const char* text, size_t length, std::u16string& out) {
+  out.resize(length);
+  char16_t* wide = out.data();
   for (size_t i = 0; i < length; ++i) {
     // Paths are mostly ASCII, which widens as it stands.
     const auto byte = static_cast<uint8_t>(text[i]);
     wide[i] = byte < 0x80 ? char16_t(byte) : static_cast<char16_t>(text::cp1252ToUnicode(byte));
   }
+}
+
+std::u16string widen(const char* text, size_t length) {
+  std::u16string wide;
+  widenInto(text, length, wide);
   return wide;
 }
 
@@ -39,27 +45,28 @@ void narrow(const std::u16string& text, char* field, size_t fieldSize) {
   }
 }
 
-std::u16string resolveName(cfb::Storage& parent, const std::u16string& name) {
+void resolveName(cfb::Storage& parent, std::u16string& name) {
   if (name.find(u'?') == std::u16string::npos)
-    return name;
+    return;
   std::vector<cfb::ElementStat> children;
   if (parent.enumerate(children) != cfb::kOk)
-    return name;
+    return;
   const std::u16string* match = nullptr;
   char asListed[DS_MAX_PATH];
   char given[DS_MAX_PATH];
   narrow(name, given, sizeof given);
   for (const cfb::ElementStat& child : children) {
     if (cfb::compareNames(child.name, name) == 0)
-      return name;
+      return;
     narrow(child.name, asListed, sizeof asListed);
     if (text::equalNoCase(asListed, given)) {
       if (match)
-        return name;  // more than one: none is meant
+        return;  // more than one: none is meant
       match = &child.name;
     }
   }
-  return match ? *match : name;
+  if (match)
+    name = *match;
 }
 
 bool checkPath(const char* path, size_t maxFolders) {
@@ -92,9 +99,9 @@ bool checkName(const char* name) {
 }
 
 void FolderChain::release() {
-  while (!folders_.empty()) {
-    std::shared_ptr<cfb::Storage> folder = std::move(folders_.back());
-    folders_.pop_back();
+  while (count_ > 0) {
+    std::shared_ptr<cfb::Storage> folder = std::move(folders_[--count_].folder);
+    folders_[count_].folder.~shared_ptr();
     if (commitOnRelease)
       folder->commit();
     folder->close();
@@ -103,8 +110,8 @@ void FolderChain::release() {
 
 bool FolderChain::publish(uint32_t* ids) {
   HandleTable& table = HandleTable::instance();
-  for (size_t i = 0; i < folders_.size(); ++i) {
-    ids[i] = table.add(folders_[i], Role::Folder);
+  for (size_t i = 0; i < count_; ++i) {
+    ids[i] = table.add(folders_[i].folder, Role::Folder);
     if (ids[i] == 0) {
       while (i-- > 0)
         table.takeStorage(ids[i], Role::Folder);
@@ -123,25 +130,26 @@ std::shared_ptr<cfb::Storage> walkPath(uint32_t startId, const char* path, size_
   if (!start)
     return nullptr;
   setStatus(cfb::kOk);
-  std::u16string wide = widen(path, std::strlen(path));
-  size_t begin = 0;
-  for (;;) {
-    size_t slash = wide.find(u'\\', begin);
-    if (slash == std::u16string::npos) {
-      name = resolveName(*parentOf(start, chain), wide.substr(begin));
-      return start;
-    }
-    std::shared_ptr<cfb::Storage> folder;
+  // A byte of the code page widens to a backslash only when it is one, so
+  // the path parts where its bytes do.
+  const size_t length = std::strlen(path);
+  for (size_t begin = 0;;) {
+    const auto* slash = static_cast<const char*>(std::memchr(path + begin, '\\', length - begin));
+    const size_t end = slash ? size_t(slash - path) : length;
     cfb::Storage& parent = *parentOf(start, chain);
-    cfb::Status status =
-        parent.openStorage(resolveName(parent, wide.substr(begin, slash - begin)), folder);
+    widenInto(path + begin, end - begin, name);
+    resolveName(parent, name);
+    if (!slash)
+      return start;
+    std::shared_ptr<cfb::Storage> folder;
+    cfb::Status status = parent.openStorage(name, folder);
     setStatus(status);
     if (status != cfb::kOk) {
       chain.release();
       return nullptr;
     }
     chain.push(std::move(folder));
-    begin = slash + 1;
+    begin = end + 1;
   }
 }
 

@@ -38,13 +38,16 @@ inline void setStatus(cfb::Status status) { ds_setLastResult(status); }
 
 // Windows-1252 text to the storage layer's 16-bit names.
 std::u16string widen(const char* text, size_t length);
+// The same into out, whose room is kept.
+void widenInto(const char* text, size_t length, std::u16string& out);
 // The reverse, into a zero-padded field; a character the code page lacks
 // becomes its replacement, '?'.
 void narrow(const std::u16string& text, char* field, size_t fieldSize);
 // A name with '?' in it that no element of parent has may be how an
 // enumeration listed one whose name the code page cannot spell: the one
 // element (and only one) that lists that way is meant.
-std::u16string resolveName(cfb::Storage& parent, const std::u16string& name);
+// The name is changed in place.
+void resolveName(cfb::Storage& parent, std::u16string& name);
 
 // False, with the last result set and nothing touched, for a null path, a
 // path of kMaxPathLength + 1 or more characters, or one that crosses more
@@ -65,18 +68,32 @@ class FolderChain {
 
   bool commitOnRelease = true;
 
-  void push(std::shared_ptr<cfb::Storage> folder) { folders_.push_back(std::move(folder)); }
-  size_t size() const { return folders_.size(); }
-  const std::shared_ptr<cfb::Storage>& operator[](size_t i) const { return folders_[i]; }
+  // At most DS_MAX_CHAIN, as checkPath allows.
+  void push(std::shared_ptr<cfb::Storage> folder) {
+    new (&folders_[count_].folder) std::shared_ptr<cfb::Storage>(std::move(folder));
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  const std::shared_ptr<cfb::Storage>& operator[](size_t i) const { return folders_[i].folder; }
   void release();
   // Gives the folders to the table as Role::Folder ids, outermost first,
   // into ids. On failure nothing is added and the chain keeps its folders.
   bool publish(uint32_t* ids);
   // After publish: the table holds them now.
-  void disown() { folders_.clear(); }
+  void disown() {
+    while (count_ > 0)
+      folders_[--count_].folder.~shared_ptr();
+  }
 
  private:
-  std::vector<std::shared_ptr<cfb::Storage>> folders_;
+  // Only the first count_ hold a folder; the others are never made.
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    std::shared_ptr<cfb::Storage> folder;
+  };
+  Slot folders_[DS_MAX_CHAIN];
+  size_t count_ = 0;
 };
 
 // Checks the path (nothing is touched when it fails checkPath), takes the

@@ -92,7 +92,10 @@ class StreamImpl final : public Stream, private Element {
  public:
   StreamImpl(std::shared_ptr<Document> doc, uint32_t id, Chain chain)
       : Element(std::move(doc), id), chain_(std::move(chain)) {}
-  ~StreamImpl() override { close(); }
+  // Nothing else holds the object any more, so closed_ needs no lock here.
+  ~StreamImpl() override {
+    if (!closed_) close();
+  }
 
   Status read(void* buf, uint32_t count, uint32_t& got) override {
     got = 0;
@@ -172,7 +175,9 @@ class StreamImpl final : public Stream, private Element {
 class StorageImpl final : public Storage, private Element {
  public:
   StorageImpl(std::shared_ptr<Document> doc, uint32_t id) : Element(std::move(doc), id) {}
-  ~StorageImpl() override { close(); }
+  ~StorageImpl() override {
+    if (!closed_) close();
+  }
 
   Status createStorage(const std::u16string& name, std::shared_ptr<Storage>& out) override {
     return child(name, ElementType::Storage, true, &out, nullptr);

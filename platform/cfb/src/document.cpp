@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 namespace cfb::detail {
@@ -14,6 +15,47 @@ constexpr uint64_t kReadSpan = 256u << 10;     // bytes one read may cover
 constexpr size_t kLoadBatch = 256;             // sectors
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
+
+// compareNames, the names of one length that part below 'a' decided here.
+inline int orderOf(const std::u16string& a, const std::u16string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return n < b.size() ? -1 : 1;
+  const char16_t* p = a.data();
+  const char16_t* q = b.data();
+  size_t i = 0;
+  for (; n - i >= 4; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, p + i, 8);
+    std::memcpy(&y, q + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        i += size_t(std::countr_zero(x ^ y) >> 4);
+        goto differ;
+      }
+      break;
+    }
+  }
+  while (i < n && p[i] == q[i]) ++i;
+  if (i == n) return 0;
+differ:
+  if ((p[i] | q[i]) < u'a') return p[i] < q[i] ? -1 : 1;
+  return compareNames(a, b);
+}
+
+}  // namespace
+
+void sortFew(uint32_t* p, size_t n) {
+  // A change marks a few; insertion needs no more than that.
+  if (n > 24) return std::sort(p, p + n);
+  for (size_t i = 1; i < n; ++i) {
+    const uint32_t v = p[i];
+    size_t j = i;
+    for (; j > 0 && p[j - 1] > v; --j) p[j] = p[j - 1];
+    p[j] = v;
+  }
+}
+
+namespace {
 
 }  // namespace
 
@@ -37,10 +79,10 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
   if (held_.empty() || count == 0) return kOk;
   const uint64_t end = offset + count;
   for (uint64_t b = offset >> shift_; (b << shift_) < end; ++b) {
-    auto h = held_.find(b);
-    if (h == held_.end()) continue;
+    const uint32_t h = held_.find(b);
+    if (h == HeldBlocks::kNone) continue;
     const uint64_t lo = std::max(b << shift_, offset), hi = std::min((b + 1) << shift_, end);
-    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), h->second.img.data() + (lo - (b << shift_)),
+    std::memcpy(static_cast<uint8_t*>(buf) + (lo - offset), held_.image(h) + (lo - (b << shift_)),
                 size_t(hi - lo));
   }
   return kOk;
@@ -144,6 +186,7 @@ void Document::writeFreshHeader() {
   StoreLE32(header_ + kHdrMiniCutoff, kMiniCutoff);
   // Differs from any header we produce, so the first flush writes it.
   std::memset(headerOnDisk_, 0, sizeof headerOnDisk_);
+  headerKnown_ = false;
 }
 
 Status Document::create(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStore> journal) {
@@ -246,6 +289,7 @@ Status Document::load(std::shared_ptr<ByteStore> store, std::shared_ptr<ByteStor
   s = readRaw(0, header_, kHeaderSize);
   if (s != kOk) return s;
   std::memcpy(headerOnDisk_, header_, kHeaderSize);
+  headerKnown_ = false;
   if (std::memcmp(header_, kSignature, sizeof kSignature) != 0) return kInvalidHeader;
   if (LoadLE16(header_ + kHdrByteOrder) != 0xFFFE) return kInvalidHeader;
   major_ = LoadLE16(header_ + kHdrMajorVersion);
@@ -265,6 +309,7 @@ Status Document::parse() {
   Status s = readRaw(0, header_, kHeaderSize);
   if (s != kOk) return s;
   std::memcpy(headerOnDisk_, header_, kHeaderSize);
+  headerKnown_ = false;
   fatSectors_.clear();
   difatSectors_.clear();
   miniFatChain_.clear();
@@ -577,6 +622,18 @@ uint32_t Document::buildBalanced(const std::vector<uint32_t>& sorted, size_t lo,
 // ---------------------------------------------------------------------------
 // Flushing
 
+Document::HeaderKey Document::headerKey() const {
+  HeaderKey k;
+  k.dirs = dirChain_.size();
+  k.fats = fatSectors_.size();
+  k.minis = miniFatChain_.size();
+  k.difats = difatSectors_.size();
+  k.firstDir = firstDir_;
+  k.firstMini = firstMiniFat_;
+  k.firstDifat = difatSectors_.empty() ? kEndOfChain : difatSectors_[0];
+  return k;
+}
+
 void Document::serializeHeader(uint8_t* out) const {
   std::memcpy(out, header_, kHeaderSize);
   if (major_ == 4) StoreLE32(out + kHdrNumDirSectors, uint32_t(dirChain_.size()));
@@ -617,6 +674,22 @@ void Document::serializeEntry(uint32_t id, uint8_t* out) const {
   StoreLE64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
 }
 
+void Document::serializeFields(uint32_t id, uint8_t fields, uint8_t* out) const {
+  if (fields & kFieldAll) return serializeEntry(id, out);
+  const DirEntry& e = entries_[id];
+  if (fields & kFieldTree) {
+    out[kEntColor] = e.color;
+    StoreLE32(out + kEntLeft, e.left);
+    StoreLE32(out + kEntRight, e.right);
+    StoreLE32(out + kEntChild, e.child);
+  }
+  if (fields & kFieldTail) {
+    StoreLE64(out + kEntMtime, e.mtime);
+    StoreLE32(out + kEntStart, e.start);
+    StoreLE64(out + kEntSize, major_ == 3 ? (e.size & 0xFFFFFFFFu) : e.size);
+  }
+}
+
 Status Document::flush() {
   if (!store_) return kReverted;
   Status s;
@@ -629,8 +702,16 @@ Status Document::flush() {
   }
   const uint32_t per = entriesPerSector();
   uint8_t header[kHeaderSize];
-  serializeHeader(header);
-  const bool headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
+  const HeaderKey key = headerKey();
+  bool headerChanged = false;
+  if (!headerKnown_ || !(key == headerKey_)) {
+    serializeHeader(header);
+    headerChanged = std::memcmp(header, headerOnDisk_, kHeaderSize) != 0;
+    if (!headerChanged) {
+      headerKey_ = key;
+      headerKnown_ = true;
+    }
+  }
   std::vector<uint8_t>& buf = sectorBuf_;
   buf.resize(sectorSize_);
   // A table sector the journal holds already takes only the span of words
@@ -640,11 +721,17 @@ Status Document::flush() {
                         const std::vector<uint32_t>& where) -> Status {
     for (uint32_t i : dirty.sectors()) {
       const uint64_t at = sectorOffset(where[i]);
-      uint32_t lo = dirty.lo(i), hi = dirty.hi(i);
-      if (!(heldOnly && held_.count(at >> shift_))) lo = 0, hi = per - 1;
       const uint32_t* words = table.data() + size_t(i) * per;
-      for (uint32_t j = lo; j <= hi; ++j) StoreLE32(buf.data() + 4 * (j - lo), words[j]);
-      Status w = writeRaw(at + 4 * lo, buf.data(), 4 * size_t(hi - lo + 1));
+      const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
+      if (h != HeldBlocks::kNone) {
+        const uint32_t lo = dirty.lo(i), hi = dirty.hi(i);
+        for (uint32_t j = lo; j <= hi; ++j) StoreLE32(buf.data() + 4 * j, words[j]);
+        const Run run{4 * lo, 4 * (hi + 1)};
+        logHeld(at >> shift_, h, buf.data(), &run, 1);
+        continue;
+      }
+      for (uint32_t j = 0; j < per; ++j) StoreLE32(buf.data() + 4 * j, words[j]);
+      Status w = writeRaw(at, buf.data(), sectorSize_);
       if (w != kOk) return w;
     }
     dirty.clear();
@@ -667,28 +754,41 @@ Status Document::flush() {
   s = writeTable(dirtyMiniFat_, miniFat_, miniFatChain_);
   if (s != kOk) return s;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
-  // A block the journal holds already takes the span from its first changed
-  // entry to its last, the ones between as the block holds them; any other
-  // goes whole.
-  std::vector<uint32_t>& dirty = dirtyEntries_.items();
-  std::sort(dirty.begin(), dirty.end());
-  for (size_t k = 0; k < dirty.size();) {
+  // In the order marked: a block the journal holds takes each entry's
+  // changes apart, any other goes whole with the first entry met in it.
+  const uint32_t* dirty = dirtyEntries_.begin();
+  const size_t dirtyCount = dirtyEntries_.size();
+  for (size_t k = 0; k < dirtyCount; ++k) {
+    DirEntry& d = entries_[dirty[k]];
+    if (d.changed == 0) continue;  // its block went whole
     const uint32_t i = dirty[k] / perDir;
-    size_t e = k + 1;
-    while (e < dirty.size() && dirty[e] / perDir == i) ++e;
     const uint64_t at = sectorOffset(dirChain_[i]);
-    const auto h = heldOnly ? held_.find(at >> shift_) : held_.end();
-    if (h != held_.end()) {
-      const uint32_t lo = dirty[k] % perDir, hi = dirty[e - 1] % perDir + 1;
-      std::memcpy(buf.data(), h->second.img.data() + lo * kDirEntrySize, (hi - lo) * kDirEntrySize);
-      for (; k < e; ++k) serializeEntry(dirty[k], buf.data() + (dirty[k] % perDir - lo) * kDirEntrySize);
-      s = writeRaw(at + lo * kDirEntrySize, buf.data(), (hi - lo) * kDirEntrySize);
-    } else {
-      for (uint32_t j = 0; j < perDir; ++j)
-        serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
-      s = writeRaw(at, buf.data(), sectorSize_);
-      k = e;
+    const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
+    if (h != HeldBlocks::kNone) {
+      // An entry the block holds as written takes only the fields that
+      // changed; any other goes whole.
+      const uint32_t base = dirty[k] % perDir * kDirEntrySize;
+      const uint8_t fields = !d.stored || (d.changed & kFieldAll) ? uint8_t(kFieldAll) : d.changed;
+      serializeFields(dirty[k], fields, buf.data() + base);
+      Run runs[2];
+      size_t n = 0;
+      if (fields & kFieldAll) {
+        runs[n++] = {base, base + kDirEntrySize};
+      } else {
+        if (fields & kFieldTree) runs[n++] = {base + kEntColor, base + kEntClsid};
+        if (fields & kFieldTail) runs[n++] = {base + kEntMtime, base + kDirEntrySize};
+      }
+      d.stored = true;
+      d.changed = 0;
+      logHeld(at >> shift_, h, buf.data(), runs, n);
+      continue;
     }
+    for (uint32_t j = 0; j < perDir; ++j) {
+      serializeEntry(i * perDir + j, buf.data() + j * kDirEntrySize);
+      entries_[i * perDir + j].stored = true;
+      entries_[i * perDir + j].changed = 0;
+    }
+    s = writeRaw(at, buf.data(), sectorSize_);
     if (s != kOk) return s;
   }
   dirtyEntries_.clear();
@@ -696,6 +796,8 @@ Status Document::flush() {
     s = writeRaw(0, header, kHeaderSize);
     if (s != kOk) return s;
     std::memcpy(headerOnDisk_, header, kHeaderSize);
+    headerKey_ = key;
+    headerKnown_ = true;
   }
   return kOk;
 }
@@ -807,7 +909,7 @@ Status Document::allocMiniSector(uint32_t& out) {
   }
   ++miniCount_;
   entries_[kRootId].size = uint64_t(miniCount_) * kMiniSectorSize;
-  markEntry(kRootId);
+  markEntry(kRootId, kFieldTail);
   out = k;
   setMiniFat(k, kEndOfChain);
   return kOk;
@@ -1015,14 +1117,12 @@ Status Document::resize(uint32_t id, Chain& chain, uint64_t size, uint64_t zeroE
   DirEntry& e = entries_[id];
   e.size = size;
   e.start = chain.sectors.empty() ? kEndOfChain : chain.sectors[0];
-  markEntry(id);
+  markEntry(id, kFieldTail);
   return kOk;
 }
 
 // ---------------------------------------------------------------------------
 // Directory operations
-
-void Document::markEntry(uint32_t id) { dirtyEntries_.insert(id); }
 
 Status Document::allocEntry(uint32_t& id) {
   if (freeEntries_.empty()) {
@@ -1058,7 +1158,7 @@ Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t
   slot = Slot{};
   uint32_t x = entries_[storage].child;
   while (x != kNoStream) {
-    int c = compareNames(name, entries_[x].name);
+    int c = orderOf(name, entries_[x].name);
     if (c == 0) {
       id = x;
       return kOk;
@@ -1120,7 +1220,7 @@ Status Document::removeSubtree(uint32_t id) {
 void Document::touch(uint32_t storage) {
   if (storage == kRootId) return;
   entries_[storage].mtime = fileTimeNow();
-  markEntry(storage);
+  markEntry(storage, kFieldTail);
 }
 
 Status Document::createElement(uint32_t storage, const std::u16string& name, ElementType type,
@@ -1164,7 +1264,10 @@ Status Document::replaceStream(uint32_t storage, const std::u16string& name, con
   if (s != kOk) return s;
   entries_[id].name = name;
   entries_[id].type = uint8_t(ElementType::Stream);
-  Chain chain;
+  // Its room stays for the next replacement.
+  Chain& chain = replaceChain_;
+  chain.sectors.clear();
+  chain.mini = true;
   s = writeStream(id, chain, 0, buf, count);
   if (s != kOk) {
     freeChain(chain);
@@ -1208,6 +1311,7 @@ Status Document::renameElement(uint32_t storage, const std::u16string& oldName,
   } else {
     treeErase(storage, id);
     entries_[id].name = newName;
+    markEntry(id);
     treeInsert(storage, id);
   }
   touch(storage);
@@ -1288,19 +1392,19 @@ void Document::setLink(uint32_t node, int side, uint32_t value) {
   uint32_t& slot = side == kLeft ? entries_[node].left : entries_[node].right;
   if (slot == value) return;
   slot = value;
-  markEntry(node);
+  markEntry(node, kFieldTree);
 }
 
 void Document::setColor(uint32_t node, uint8_t color) {
   if (node == kNoStream || entries_[node].color == color) return;
   entries_[node].color = color;
-  markEntry(node);
+  markEntry(node, kFieldTree);
 }
 
 void Document::setRoot(uint32_t storage, uint32_t node) {
   if (entries_[storage].child != node) {
     entries_[storage].child = node;
-    markEntry(storage);
+    markEntry(storage, kFieldTree);
   }
   if (node != kNoStream) entries_[node].parent = kNoStream;
 }
@@ -1329,7 +1433,7 @@ void Document::treeInsert(uint32_t storage, uint32_t z) {
   Slot slot;
   uint32_t x = entries_[storage].child;
   while (x != kNoStream) {
-    slot = {x, compareNames(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight};
+    slot = {x, orderOf(entries_[z].name, entries_[x].name) < 0 ? kLeft : kRight};
     x = link(x, slot.side);
   }
   treeInsertAt(storage, z, slot);
@@ -1341,7 +1445,7 @@ void Document::treeInsertAt(uint32_t storage, uint32_t z, Slot slot) {
     e.left = e.right = kNoStream;
     e.color = kRed;
     e.owner = storage;
-    markEntry(z);
+    markEntry(z, kFieldTree);
   }
   const uint32_t y = slot.parent;
   const int side = slot.side;

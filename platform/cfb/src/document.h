@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <map>
@@ -54,10 +55,17 @@ struct DirEntry {
   uint32_t parent = kNoStream;
   uint32_t owner = kNoStream;
   bool open = false;
+  // The document's bytes of the entry are what serialising it wrote, so a
+  // later write needs only the fields changed since (kField* bits).
+  bool stored = false;
+  uint8_t changed = 0;
   // The chain is broken or shares sectors with another element; the
   // element cannot be opened and its sectors are never freed.
   bool damaged = false;
 };
+
+// Sorts n numbers, quickly when they are few.
+void sortFew(uint32_t* p, size_t n);
 
 // A set of small numbers (sectors, blocks): a bit each and the list of
 // those in it, so that inserts, tests and clearing allocate nothing once
@@ -66,25 +74,33 @@ template <typename T>
 class IndexSet {
  public:
   bool count(T i) const { return i < T(bits_.size()) * 64 && (bits_[size_t(i >> 6)] >> (i & 63) & 1); }
-  void insert(T i) {
-    if (i >= T(bits_.size()) * 64) [[unlikely]]
-      bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+  [[gnu::always_inline]] void insert(T i) {
+    if (i >= T(bits_.size()) * 64 || count_ == list_.size()) [[unlikely]]
+      return grow(i);
     uint64_t& w = bits_[size_t(i >> 6)];
     if (w >> (i & 63) & 1) return;
     w |= uint64_t(1) << (i & 63);
-    list_.push_back(i);
+    list_[count_++] = i;
   }
-  bool empty() const { return list_.empty(); }
+  bool empty() const { return count_ == 0; }
   void clear() {
-    for (T i : list_) bits_[size_t(i >> 6)] = 0;
-    list_.clear();
+    for (size_t k = 0; k < count_; ++k) bits_[size_t(list_[k] >> 6)] = 0;
+    count_ = 0;
   }
   // Each once, in the order inserted; the caller may reorder them.
-  std::vector<T>& items() { return list_; }
+  const T* begin() const { return list_.data(); }
+  const T* end() const { return list_.data() + count_; }
+  size_t size() const { return count_; }
 
  private:
+  [[gnu::noinline]] void grow(T i) {
+    if (i >= T(bits_.size()) * 64) bits_.resize(size_t(i >> 6) + 1 + bits_.size() / 2);
+    if (count_ == list_.size()) list_.resize(count_ * 2 + 16);
+    insert(i);
+  }
   std::vector<uint64_t> bits_;
-  std::vector<T> list_;
+  std::vector<T> list_;  // the first count_ are in the set
+  size_t count_ = 0;
 };
 
 // Free sectors or entries, handed out lowest first.
@@ -137,7 +153,7 @@ class DirtyTable {
   bool empty() const { return sectors_.empty(); }
   // In ascending order.
   std::vector<uint32_t>& sectors() {
-    std::sort(sectors_.begin(), sectors_.end());
+    sortFew(sectors_.data(), sectors_.size());
     return sectors_;
   }
   uint32_t lo(uint32_t sector) const { return spans_[sector].lo; }
@@ -154,6 +170,93 @@ class DirtyTable {
   static constexpr Span kClean{1, 0};
   std::vector<Span> spans_;
   std::vector<uint32_t> sectors_;
+};
+
+// Bytes appended in pieces, each taken uninitialised for the caller to fill;
+// the room stays for the next use once cleared.
+class ByteBuffer {
+ public:
+  uint8_t* append(size_t n) {
+    if (cap_ - size_ < n) [[unlikely]]
+      grow(n);
+    uint8_t* p = data_.get() + size_;
+    size_ += n;
+    return p;
+  }
+  void truncate(size_t n) { size_ = std::min(size_, n); }
+  uint8_t* data() { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  void grow(size_t n) {
+    const size_t cap = std::max(size_ + n, cap_ * 2 + 256);
+    auto bigger = std::make_unique_for_overwrite<uint8_t[]>(cap);
+    if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    cap_ = cap;
+  }
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0, cap_ = 0;
+};
+
+// Blocks held in memory by block number: their images in large chunks and
+// a two-level index, so that holding a block seldom allocates and letting
+// them all go frees a few chunks.
+class HeldBlocks {
+ public:
+  static constexpr uint32_t kNone = ~uint32_t(0);
+  struct Info {
+    uint64_t block = 0;
+    uint32_t born = 0;    // the change that first held it
+    bool inFile = false;  // the file holds this image (a write-back put it there)
+    bool used = false;
+  };
+  // Only while empty.
+  void setBlockSize(uint32_t size) { blockSize_ = size; }
+  uint32_t find(uint64_t block) const {
+    const uint64_t p = block >> kPageShift;
+    if (p >= pages_.size() || !pages_[p]) return kNone;
+    return pages_[p][block & (kPage - 1)] - 1;
+  }
+  bool contains(uint64_t block) const { return find(block) != kNone; }
+  // A new slot for a block not held; its image is left for the caller.
+  uint32_t add(uint64_t block, uint32_t born);
+  void erase(uint64_t block);
+  uint8_t* image(uint32_t slot) {
+    return chunks_[slot >> kChunkShift].get() + size_t(slot & (kChunk - 1)) * blockSize_;
+  }
+  const Info& info(uint32_t slot) const { return infos_[slot]; }
+  void setInFile(uint32_t slot, bool inFile) {
+    Info& i = infos_[slot];
+    if (i.inFile != inFile) pending_ += inFile ? size_t(-1) : 1;
+    i.inFile = inFile;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // Held blocks the file does not hold yet.
+  bool anyPending() const { return pending_ != 0; }
+  // Each held block the file does not hold, by ascending block number.
+  template <typename F>
+  void forEachPending(F&& f) {
+    for (uint64_t p = 0; p < pages_.size(); ++p) {
+      if (!pages_[p]) continue;
+      const uint32_t* page = pages_[p].get();
+      for (uint32_t k = 0; k < kPage; ++k)
+        if (page[k] != 0 && !infos_[page[k] - 1].inFile) f((p << kPageShift) | k, page[k] - 1);
+    }
+  }
+  void clear();
+
+ private:
+  static constexpr uint32_t kPageShift = 12, kPage = 1u << kPageShift;
+  static constexpr uint32_t kChunkShift = 6, kChunk = 1u << kChunkShift;
+  uint32_t blockSize_ = 512;
+  std::vector<std::unique_ptr<uint32_t[]>> pages_;  // slot + 1, 0 when not held
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  std::vector<Info> infos_;
+  std::vector<uint32_t> free_;
+  size_t count_ = 0;
+  size_t pending_ = 0;
 };
 
 // The sectors of one stream in order: regular sectors, or mini sectors when
@@ -249,6 +352,12 @@ class Document {
   Status writeDirect(uint64_t offset, const uint8_t* buf, size_t count);
   // Into the journal's record of the change and the block held in memory.
   void logWrite(uint64_t block, size_t within, const uint8_t* buf, size_t count);
+  // The same for runs [lo, hi) of a block held already, buf holding the
+  // block's bytes as they are to be there.
+  struct Run {
+    uint32_t lo, hi;
+  };
+  void logHeld(uint64_t block, uint32_t slot, const uint8_t* buf, const Run* runs, size_t n);
   bool mayWriteDirect(uint64_t block) const;
   Status checkSectors();
   // Sectors and chains.
@@ -283,7 +392,13 @@ class Document {
   // Directory.
   Status allocEntry(uint32_t& id);
   void freeEntry(uint32_t id);
-  void markEntry(uint32_t id);
+  // Which fields of an entry changed: colour and links; modification
+  // time, start and size; anything else.
+  static constexpr uint8_t kFieldTree = 1, kFieldTail = 2, kFieldAll = 0x80;
+  [[gnu::always_inline]] void markEntry(uint32_t id, uint8_t fields = kFieldAll) {
+    dirtyEntries_.insert(id);
+    entries_[id].changed |= fields;
+  }
   bool hasOpen(uint32_t id) const;
   Status removeSubtree(uint32_t id);
   void touch(uint32_t storage);
@@ -321,6 +436,8 @@ class Document {
   Status writeHeld();
   void serializeHeader(uint8_t* out) const;
   void serializeEntry(uint32_t id, uint8_t* out) const;
+  // Only the fields named (kField* bits).
+  void serializeFields(uint32_t id, uint8_t fields, uint8_t* out) const;
   void writeFreshHeader();
 
   std::shared_ptr<ByteStore> store_;
@@ -340,13 +457,7 @@ class Document {
   IndexSet<uint32_t> freedSinceDurable_;
   // Blocks changed since the durable point, as the document holds them;
   // the journal redoes every one of them until the next durable point.
-  struct HeldBlock {
-    std::vector<uint8_t> img;
-    uint32_t change = 0;  // the last change that wrote it
-    uint32_t born = 0;    // the change that first held it
-    bool inFile = false;  // the file holds this image (a write-back put it there)
-  };
-  std::unordered_map<uint64_t, HeldBlock> held_;
+  HeldBlocks held_;
   IndexSet<uint64_t> direct_;    // blocks written to the file itself
 
   // The change under way.
@@ -354,7 +465,7 @@ class Document {
   uint64_t changeSize_ = 0;        // store size when it began
   IndexSet<uint32_t> fresh_;     // sectors that were free when it began
   IndexSet<uint32_t> freedNow_;  // sectors it freed
-  std::vector<uint8_t> record_;    // its journal record: room for the head, the entries
+  ByteBuffer record_;    // its journal record: room for the head, the entries
   uint32_t change_ = 1;
   // What it wrote over in blocks of held_, in order: the bytes before each
   // write (where in undoBytes_), or that the block was not held.
@@ -365,16 +476,27 @@ class Document {
     uint32_t within, count;
   };
   std::vector<Undo> undo_;
-  std::vector<uint8_t> undoBytes_;
+  ByteBuffer undoBytes_;
   std::vector<uint64_t> directNow_;
   std::vector<uint8_t> padBuf_;
   std::vector<uint8_t> sectorBuf_;  // the flush's, kept between flushes
+  Chain replaceChain_;
 
   uint16_t major_ = 3;
   uint32_t shift_ = 9;
   uint32_t sectorSize_ = 512;
   uint8_t header_[kHeaderSize] = {};      // as last written; unknown fields kept
   uint8_t headerOnDisk_[kHeaderSize] = {};
+  // What the header's fields come from, as when it was last serialised;
+  // while they stay so, the header needs no serialising.
+  struct HeaderKey {
+    size_t dirs = 0, fats = 0, minis = 0, difats = 0;
+    uint32_t firstDir = 0, firstMini = 0, firstDifat = 0;
+    bool operator==(const HeaderKey&) const = default;
+  };
+  HeaderKey headerKey() const;
+  HeaderKey headerKey_;
+  bool headerKnown_ = false;
 
   uint32_t sectorCount_ = 0;  // sectors in use or allocatable below the high-water mark
   std::vector<uint32_t> fat_;

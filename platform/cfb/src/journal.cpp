@@ -414,99 +414,212 @@ Status Document::startJournal() {
   freeAtDurable_.clear();
   freedSinceDurable_.clear();
   held_.clear();
+  held_.setBlockSize(sectorSize_);
   direct_.clear();
   return kOk;
+}
+
+uint32_t HeldBlocks::add(uint64_t block, uint32_t born) {
+  const uint64_t p = block >> kPageShift;
+  if (p >= pages_.size()) pages_.resize(size_t(p) + 1);
+  if (!pages_[p]) pages_[p] = std::make_unique<uint32_t[]>(kPage);
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = uint32_t(infos_.size());
+    if ((slot & (kChunk - 1)) == 0)
+      chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(size_t(kChunk) * blockSize_));
+    infos_.emplace_back();
+  }
+  pages_[p][block & (kPage - 1)] = slot + 1;
+  infos_[slot] = {block, born, false, true};
+  ++count_;
+  ++pending_;
+  return slot;
+}
+
+void HeldBlocks::erase(uint64_t block) {
+  const uint32_t slot = find(block);
+  if (slot == kNone) return;
+  pages_[block >> kPageShift][block & (kPage - 1)] = 0;
+  if (!infos_[slot].inFile) --pending_;
+  infos_[slot] = {};
+  free_.push_back(slot);
+  --count_;
+}
+
+void HeldBlocks::clear() {
+  pages_.clear();
+  chunks_.clear();
+  infos_.clear();
+  free_.clear();
+  count_ = pending_ = 0;
 }
 
 bool Document::mayWriteDirect(uint64_t b) const {
   // Free at the durable point and when the change began, never written
   // since: no state a playback can stop at holds anything there.
   return b > 0 && fresh_.count(uint32_t(b - 1)) && freeAtDurable_.count(uint32_t(b - 1)) &&
-         !held_.count(b) && !direct_.count(b);
+         !held_.contains(b) && !direct_.count(b);
 }
 
 namespace {
 
 // The runs of bytes where `was` and `now` differ, each as [lo, hi); runs
-// closer than an entry's head go together. A word at a time: its first and
-// last differing bytes are closer than that.
+// closer than an entry's head go together, so a run ends where the next
+// entry's head of bytes past it holds no difference.
 template <typename F>
 void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
-  size_t lo = 0, hi = 0;
-  bool open = false;
-  auto mark = [&](size_t first, size_t last) {
-    if (open && first - hi >= kEntryHead) {
-      run(lo, hi);
-      open = false;
+  // The differences of bytes [at, at + 8) as a word; those at n or past it
+  // count as equal.
+  auto diffAt = [&](size_t at) -> uint64_t {
+    if (n - at >= 8) return LoadLE64(was + at) ^ LoadLE64(now + at);
+    if (n >= 8) return (LoadLE64(was + n - 8) ^ LoadLE64(now + n - 8)) >> (8 * (8 - (n - at)));
+    uint64_t d = 0;
+    for (size_t k = at; k < n; ++k) d |= uint64_t(was[k] ^ now[k]) << (8 * (k - at));
+    return d;
+  };
+  static_assert(kEntryHead == 8);
+  for (size_t i = 0; i < n;) {
+    // Equal bytes are passed four words at a time.
+    while (n - i >= 32) {
+      uint64_t any = 0;
+      for (size_t k = 0; k < 32; k += 8) any |= LoadLE64(was + i + k) ^ LoadLE64(now + i + k);
+      if (any != 0) break;
+      i += 32;
     }
-    if (!open) lo = first, open = true;
-    hi = last + 1;
-  };
-  auto word = [&](size_t at) {
-    const uint64_t d = LoadLE64(was + at) ^ LoadLE64(now + at);
-    if (d != 0) mark(at + size_t(std::countr_zero(d) >> 3), at + 7 - size_t(std::countl_zero(d) >> 3));
-  };
-  size_t i = 0;
-  // Four words at a time, looked at one by one only where they differ.
-  for (; n - i >= 32; i += 32) {
-    uint64_t any = 0;
-    for (size_t k = 0; k < 32; k += 8) any |= LoadLE64(was + i + k) ^ LoadLE64(now + i + k);
-    if (any == 0) continue;
-    for (size_t k = 0; k < 32; k += 8) word(i + k);
+    uint64_t d = 0;
+    while (i < n && (d = diffAt(i)) == 0) i += 8;
+    if (i >= n) return;
+    const size_t lo = i + size_t(std::countr_zero(d) >> 3);
+    size_t hi = i + 8 - size_t(std::countl_zero(d) >> 3);
+    while (hi < n && (d = diffAt(hi)) != 0) hi += 8 - size_t(std::countl_zero(d) >> 3);
+    run(lo, hi);
+    i = hi + 8;
   }
-  for (; n - i >= 8; i += 8) word(i);
-  for (; i < n; ++i)
-    if (was[i] != now[i]) mark(i, i);
-  if (open) run(lo, hi);
 }
 
 }  // namespace
 
 void Document::logWrite(uint64_t b, size_t within, const uint8_t* buf, size_t count) {
-  auto h = held_.find(b);
+  uint32_t slot = held_.find(b);
   // The header and a block the file holds from an earlier change of this
   // journal go whole, so that the playback knows the header and needs no
   // longer the hash of what the file held.
   bool whole = b == 0;
-  if (h == held_.end()) {
-    HeldBlock fresh;
-    fresh.img.assign(sectorSize_, 0);
+  uint8_t* img;
+  if (slot == HeldBlocks::kNone) {
+    slot = held_.add(b, change_);
+    img = held_.image(slot);
     // Past the file's end a block holds zeros, as the playback finds it.
     size_t got = 0;
-    if ((b << shift_) < fileSize_ &&
-        store_->readAt(b << shift_, fresh.img.data(), sectorSize_, got) != kOk)
+    if ((b << shift_) < fileSize_ && store_->readAt(b << shift_, img, sectorSize_, got) != kOk)
       got = 0;
-    std::memset(fresh.img.data() + got, 0, sectorSize_ - got);
+    std::memset(img + got, 0, sectorSize_ - got);
     whole = whole || direct_.count(b);
-    h = held_.emplace(b, std::move(fresh)).first;
     undo_.push_back({b, kNotHeld, 0, 0});
-    h->second.change = h->second.born = change_;
-  } else if (h->second.born != change_) {
-    // Only the bytes this write covers need keeping for a rollback.
-    const size_t at = undoBytes_.size();
-    undo_.push_back({b, at, uint32_t(within), uint32_t(count)});
-    const uint8_t* was = h->second.img.data() + within;
-    undoBytes_.insert(undoBytes_.end(), was, was + count);
-    h->second.change = change_;
+  } else {
+    img = held_.image(slot);
+    if (held_.info(slot).born != change_) {
+      // Only the bytes this write covers need keeping for a rollback.
+      undo_.push_back({b, undoBytes_.size(), uint32_t(within), uint32_t(count)});
+      std::memcpy(undoBytes_.append(count), img + within, count);
+    }
   }
-  uint8_t* img = h->second.img.data();
+  held_.setInFile(slot, false);
   auto entry = [&](uint64_t at, const uint8_t* bytes, size_t n) {
-    uint8_t head[kEntryHead];
-    StoreLE64(head, entryWord(at, n, kBytes));
-    record_.insert(record_.end(), head, head + kEntryHead);
-    record_.insert(record_.end(), bytes, bytes + n);
+    uint8_t* e = record_.append(kEntryHead + n);
+    StoreLE64(e, entryWord(at, n, kBytes));
+    std::memcpy(e + kEntryHead, bytes, n);
   };
   if (whole) {
     std::memcpy(img + within, buf, count);
     entry(b << shift_, img, sectorSize_);
-    h->second.inFile = false;
     return;
   }
   forEachChange(img + within, buf, count, [&](size_t lo, size_t hi) {
     entry((b << shift_) + within + lo, buf + lo, hi - lo);
   });
   std::memcpy(img + within, buf, count);
-  h->second.inFile = false;
+}
+
+namespace {
+
+// The runs here are mostly a few bytes long: those take a word or two.
+inline void copyBytes(uint8_t* to, const uint8_t* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t x, y;
+    std::memcpy(&x, from, 8);
+    std::memcpy(&y, from + n - 8, 8);
+    std::memcpy(to, &x, 8);
+    std::memcpy(to + n - 8, &y, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t x, y;
+    std::memcpy(&x, from, 4);
+    std::memcpy(&y, from + n - 4, 4);
+    std::memcpy(to, &x, 4);
+    std::memcpy(to + n - 4, &y, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
+void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run* runs, size_t n) {
+  uint8_t* img = held_.image(slot);
+  const bool born = held_.info(slot).born == change_;
+  held_.setInFile(slot, false);
+  for (size_t r = 0; r < n; ++r) {
+    const uint32_t within = runs[r].lo, count = runs[r].hi - runs[r].lo;
+    const uint8_t* was = img + within;
+    const uint8_t* now = buf + within;
+    if (count <= 32) {
+      // A short run goes as one entry from its first differing byte to its
+      // last, and only those are kept for a rollback.
+      size_t first = count, end = 0;
+      if (count >= 8) {
+        for (size_t at = 0; at < count; at += 8) {
+          uint64_t d = count - at >= 8 ? LoadLE64(was + at) ^ LoadLE64(now + at)
+                                       : (LoadLE64(was + count - 8) ^ LoadLE64(now + count - 8)) >> (8 * (8 - (count - at)));
+          if (d == 0) continue;
+          if (first == count) first = at + size_t(std::countr_zero(d) >> 3);
+          end = at + 8 - size_t(std::countl_zero(d) >> 3);
+        }
+      } else {
+        for (size_t at = 0; at < count; ++at)
+          if (was[at] != now[at]) {
+            if (first == count) first = at;
+            end = at + 1;
+          }
+      }
+      if (first == count) continue;
+      const size_t len = end - first;
+      if (!born) {
+        undo_.push_back({b, undoBytes_.size(), uint32_t(within + first), uint32_t(len)});
+        copyBytes(undoBytes_.append(len), was + first, len);
+      }
+      uint8_t* e = record_.append(kEntryHead + len);
+      StoreLE64(e, entryWord((b << shift_) + within + first, len, kBytes));
+      copyBytes(e + kEntryHead, now + first, len);
+      copyBytes(img + within + first, now + first, len);
+      continue;
+    }
+    if (!born) {
+      undo_.push_back({b, undoBytes_.size(), within, count});
+      copyBytes(undoBytes_.append(count), img + within, count);
+    }
+    forEachChange(img + within, buf + within, count, [&](size_t lo, size_t hi) {
+      uint8_t* e = record_.append(kEntryHead + (hi - lo));
+      StoreLE64(e, entryWord((b << shift_) + within + lo, hi - lo, kBytes));
+      copyBytes(e + kEntryHead, buf + within + lo, hi - lo);
+    });
+    copyBytes(img + within, buf + within, count);
+  }
 }
 
 Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
@@ -528,10 +641,9 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
       if (s != kOk) return s;
       for (uint64_t x = at; x < run; x += sectorSize_) {
         directNow_.push_back(x >> shift_);
-        const size_t e = record_.size();
-        record_.resize(e + kEntryHead + 8);
-        StoreLE64(record_.data() + e, entryWord(x, sectorSize_, kBlockHash));
-        StoreLE64(record_.data() + e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
+        uint8_t* e = record_.append(kEntryHead + 8);
+        StoreLE64(e, entryWord(x, sectorSize_, kBlockHash));
+        StoreLE64(e + kEntryHead, blockHash(buf + (x - offset), sectorSize_));
       }
       at = run;
       continue;
@@ -545,15 +657,19 @@ Status Document::writeRaw(uint64_t offset, const void* data, size_t count) {
 }
 
 Status Document::writeRecord() {
-  std::vector<uint8_t>& buf = record_;
+  ByteBuffer& buf = record_;
   // The head's place is kept at the front from the change's start.
-  if (buf.size() < kRecordHead) buf.insert(buf.begin(), kRecordHead - buf.size(), 0);
+  if (buf.size() < kRecordHead) {
+    buf.truncate(0);
+    buf.append(kRecordHead);
+  }
   const size_t len = buf.size() - kRecordHead;
   StoreLE32(buf.data(), kRedo);
   StoreLE32(buf.data() + 4, uint32_t(len));
   StoreLE64(buf.data() + 8, storeSize_);
-  buf.resize(kRecordHead + len + kRecordTail);
-  StoreLE32(buf.data() + kRecordHead + len, checkWord(salt_, buf.data(), kRecordHead + len));
+  uint8_t* tail = buf.append(kRecordTail);
+  StoreLE32(tail, checkWord(salt_, buf.data(), kRecordHead + len));
+  std::memset(tail + 4, 0, kRecordTail - 4);
   Status s = journal_->writeAt(journalEnd_, buf.data(), buf.size());
   if (s != kOk) return s;
   journalEnd_ += buf.size();
@@ -579,9 +695,10 @@ void Document::forgetChange() {
   inChange_ = false;
   fresh_.clear();
   freedNow_.clear();
-  record_.assign(kRecordHead, 0);
+  record_.truncate(0);
+  record_.append(kRecordHead);
   undo_.clear();
-  undoBytes_.clear();
+  undoBytes_.truncate(0);
   ++change_;
   directNow_.clear();
 }
@@ -594,7 +711,7 @@ void Document::rollback() {
     if (u->at == kNotHeld)
       held_.erase(u->block);
     else
-      std::memcpy(held_[u->block].img.data() + u->within, undoBytes_.data() + u->at, u->count);
+      std::memcpy(held_.image(held_.find(u->block)) + u->within, undoBytes_.data() + u->at, u->count);
   }
   // Blocks it wrote to the file stay marked: the file holds its bytes there,
   // which a power loss may take, so a later change writes them whole.
@@ -647,20 +764,19 @@ Status Document::endChange(Status status) {
 }
 
 Status Document::writeHeld() {
-  std::vector<std::pair<uint64_t, HeldBlock*>> blocks;
-  for (auto& [b, held] : held_)
-    if (!held.inFile) blocks.emplace_back(b, &held);
-  std::sort(blocks.begin(), blocks.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::pair<uint64_t, uint32_t>> blocks;
+  blocks.reserve(held_.size());
+  held_.forEachPending([&](uint64_t b, uint32_t slot) { blocks.emplace_back(b, slot); });
   std::vector<uint8_t> run;
   for (size_t i = 0; i < blocks.size();) {
     size_t j = i + 1;
     while (j < blocks.size() && blocks[j].first == blocks[j - 1].first + 1 && j - i < 256) ++j;
     run.resize((j - i) << shift_);
     for (size_t k = i; k < j; ++k)
-      std::memcpy(run.data() + ((k - i) << shift_), blocks[k].second->img.data(), sectorSize_);
+      std::memcpy(run.data() + ((k - i) << shift_), held_.image(blocks[k].second), sectorSize_);
     Status s = store_->writeAt(blocks[i].first << shift_, run.data(), run.size());
     if (s != kOk) return s;
-    for (size_t k = i; k < j; ++k) blocks[k].second->inFile = true;
+    for (size_t k = i; k < j; ++k) held_.setInFile(blocks[k].second, true);
     i = j;
   }
   return kOk;
@@ -699,12 +815,7 @@ Status Document::sync() {
 // the file holds everything already.
 Status Document::writeBack() {
   if (!store_ || broken_ || !journal_ || journalEnd_ == 0) return kOk;
-  bool pending = false;
-  for (const auto& [b, held] : held_)
-    if (!held.inFile) {
-      pending = true;
-      break;
-    }
+  const bool pending = held_.anyPending();
   uint64_t size = 0;
   Status s = store_->size(size);
   if (s != kOk) return s;

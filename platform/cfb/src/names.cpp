@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "cfb/cfb.h"
@@ -35,8 +37,17 @@ int compareNames(const std::u16string& a, const std::u16string& b) {
   const char16_t* q = b.data();
   for (size_t i = 0;; ++i) {
     // Names met in one storage mostly share a long prefix: equal characters
-    // are passed four at a time.
-    while (n - i >= 4 && std::memcmp(p + i, q + i, 8) == 0) i += 4;
+    // are passed four at a time, and the first that differs is found in
+    // the word that holds it.
+    for (; n - i >= 4; i += 4) {
+      uint64_t x, y;
+      std::memcpy(&x, p + i, 8);
+      std::memcpy(&y, q + i, 8);
+      if (x != y) {
+        if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(x ^ y) >> 4);
+        break;
+      }
+    }
     while (i < n && p[i] == q[i]) ++i;
     if (i == n) return 0;
     // Below 'a' every character is its own upper case.

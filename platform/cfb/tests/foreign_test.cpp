@@ -2,6 +2,8 @@
 // not red-black or not in our order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_util.h"
 
 namespace cfbtest {
@@ -123,6 +125,71 @@ TEST(Foreign, Version4IsReadAndWrittenInPlace) {
   for (int i = 0; i < 80; ++i) {
     ASSERT_TRUE(getStream(*f, u("n" + std::to_string(i)), got));
     EXPECT_EQ(got, pattern(size_t(i) * 100, uint32_t(i)));
+  }
+}
+
+// Another writer may leave bytes in an entry that this one never writes
+// (past the name's end, say). A journaled change that touches only some of
+// the entry's fields still writes it whole the first time, as a document of
+// this writer's own has it.
+TEST(Foreign, AnEntryOfAnotherWriterIsWrittenWholeAtItsFirstChange) {
+  std::vector<uint8_t> made;
+  {
+    auto mem = std::make_shared<MemoryByteStore>();
+    std::shared_ptr<Storage> root, folder;
+    ASSERT_EQ(createOn(mem, root), kOk);
+    ASSERT_EQ(root->createStorage(u"f", folder), kOk);
+    ASSERT_EQ(putStream(*folder, u"a", pattern(10, 1)), kOk);
+    folder->close();
+    ASSERT_EQ(putStream(*root, u"s", pattern(10, 2)), kOk);
+    root->close();
+    made = mem->bytes();
+  }
+  struct Case {
+    const char* what;
+    std::u16string entry;  // the one left with stray bytes
+    std::function<Status(Storage&)> change;
+  } cases[] = {
+      {"an item made in the folder", u"f",
+       [](Storage& r) {
+         std::shared_ptr<Storage> f;
+         Status st = r.openStorage(u"f", f);
+         return st == kOk ? putStream(*f, u"b", pattern(10, 3)) : st;
+       }},
+      {"the folder's item replaced", u"f",
+       [](Storage& r) {
+         std::shared_ptr<Storage> f;
+         Status st = r.openStorage(u"f", f);
+         return st == kOk ? putStream(*f, u"a", pattern(10, 4)) : st;
+       }},
+      {"a sibling made beside the item", u"s", [](Storage& r) { return putStream(r, u"t", pattern(10, 5)); }},
+      {"the item grown", u"s",
+       [](Storage& r) {
+         std::shared_ptr<Stream> s;
+         Status st = r.openStream(u"s", s);
+         uint32_t written = 0;
+         return st == kOk ? s->write(pattern(40, 6).data(), 40, written) : st;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = made;
+    RawDoc raw;
+    std::string why;
+    ASSERT_TRUE(parseRaw(bytes, raw, why)) << why;
+    const int id = raw.findEntry(c.entry);
+    ASSERT_GE(id, 0);
+    const uint64_t at = raw.entryOffset(uint32_t(id));
+    for (size_t i = 2 * (c.entry.size() + 1); i < 64; ++i) bytes[at + i] = 0xA5;
+
+    auto store = std::make_shared<MemoryByteStore>(bytes);
+    auto journal = std::make_shared<MemoryByteStore>();
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(openOn(store, journal, root), kOk);
+    ASSERT_EQ(c.change(*root), kOk);
+    root->close();
+    const std::vector<uint8_t>& after = store->bytes();
+    for (size_t i = 2 * (c.entry.size() + 1); i < 64; ++i) ASSERT_EQ(after[at + i], 0) << i;
   }
 }
 
