@@ -251,6 +251,16 @@ int32_t CColSet::WritePrintFile(const char* documentPath, const char* itemPath,
   // Value and annul mark travel with each record; a run at a time.
   std::vector<TotogolColRec> run(kWriteRun);
   for (int32_t i = 0; ok && i < count;) {
+    // A set held in memory hands a run over where it lies, read as
+    // GetColRecord reads it.
+    const size_t want = std::min<size_t>(kWriteRun, static_cast<size_t>(count - i));
+    const TotogolColRec* lies = RecordAt(i);
+    if (lies && RecordAt(i + static_cast<int32_t>(want) - 1) == lies + (want - 1)) {
+      if (!out.AppendRecords(lies, want))
+        ok = false;
+      i += static_cast<int32_t>(want);
+      continue;
+    }
     size_t n = 0;
     for (; n < kWriteRun && i < count; ++n, ++i)
       if (!GetColRecord(run[n], i)) {
