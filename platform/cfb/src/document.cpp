@@ -1157,6 +1157,22 @@ Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t
                           Slot& slot) const {
   slot = Slot{};
   uint32_t x = entries_[storage].child;
+  // Names that come in order (a folder filled item by item) go after the
+  // last one, which the right edge of the tree alone tells; the parse keeps
+  // every tree in order.
+  if (x != kNoStream) {
+    uint32_t last = x;
+    while (entries_[last].right != kNoStream) last = entries_[last].right;
+    const int c = orderOf(name, entries_[last].name);
+    if (c == 0) {
+      id = last;
+      return kOk;
+    }
+    if (c > 0) {
+      slot = {last, kRight};
+      return kFileNotFound;
+    }
+  }
   while (x != kNoStream) {
     int c = orderOf(name, entries_[x].name);
     if (c == 0) {
