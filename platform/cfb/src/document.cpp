@@ -1154,13 +1154,13 @@ Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id
 }
 
 Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t& id,
-                          Slot& slot) const {
+                          Slot& slot, bool adding) const {
   slot = Slot{};
   uint32_t x = entries_[storage].child;
-  // Names that come in order (a folder filled item by item) go after the
-  // last one, which the right edge of the tree alone tells; the parse keeps
+  // Names added in order (a folder filled item by item) go after the last
+  // one, which the right edge of the tree alone tells; the parse keeps
   // every tree in order.
-  if (x != kNoStream) {
+  if (adding && x != kNoStream) {
     uint32_t last = x;
     while (entries_[last].right != kNoStream) last = entries_[last].right;
     const int c = orderOf(name, entries_[last].name);
@@ -1244,7 +1244,7 @@ Status Document::createElement(uint32_t storage, const std::u16string& name, Ele
   if (!isValidName(name)) return kInvalidName;
   uint32_t old;
   Slot slot;
-  const bool had = findSlot(storage, name, old, slot) == kOk;
+  const bool had = findSlot(storage, name, old, slot, true) == kOk;
   if (had) {
     if (hasOpen(old)) return kAccessDenied;
     treeErase(storage, old);
@@ -1273,7 +1273,7 @@ Status Document::replaceStream(uint32_t storage, const std::u16string& name, con
   if (!isValidName(name)) return kInvalidName;
   uint32_t old;
   Slot slot;
-  const bool had = findSlot(storage, name, old, slot) == kOk;
+  const bool had = findSlot(storage, name, old, slot, true) == kOk;
   if (had && hasOpen(old)) return kAccessDenied;
   uint32_t id;
   Status s = allocEntry(id);

@@ -425,7 +425,9 @@ class Document {
     uint32_t parent = kNoStream;
     int side = kLeft;
   };
-  Status findSlot(uint32_t storage, const std::u16string& name, uint32_t& id, Slot& slot) const;
+  // `adding`: the name is about to be added, and likely after the others.
+  Status findSlot(uint32_t storage, const std::u16string& name, uint32_t& id, Slot& slot,
+                  bool adding = false) const;
   void treeInsert(uint32_t storage, uint32_t node);
   void treeInsertAt(uint32_t storage, uint32_t node, Slot slot);
   void treeErase(uint32_t storage, uint32_t node);
