@@ -56,6 +56,17 @@ Model modelOf(const std::vector<uint8_t>& bytes) {
   return readModel(*root);
 }
 
+// The document in these bytes, opened with what the journal beside it
+// holds played.
+Model modelAfterCrash(const std::vector<uint8_t>& file, const std::vector<uint8_t>& journal) {
+  std::shared_ptr<Storage> root;
+  if (openOn(std::make_shared<MemoryByteStore>(file), std::make_shared<MemoryByteStore>(journal), root) != kOk)
+    return {{"!", "does not open"}};
+  Model m = readModel(*root);
+  root->close();
+  return m;
+}
+
 // A document and its journal over stores that log every operation into
 // one log, from which the medium after a crash is rebuilt.
 struct Logged {
@@ -746,13 +757,10 @@ TEST(Crash, BlocksOfAFailedChangeAreNotReliedOnByALaterOne) {
   const Model after = readModel(*root);
   // The power goes: the file's writes since it was last synced are lost,
   // the journal's kept.
-  auto m = std::make_shared<MemoryByteStore>(rebuild(base, *log, log->size(), 0, CrashModel::LoseUnsynced));
-  auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+  const std::vector<uint8_t> file = rebuild(base, *log, log->size(), 0, CrashModel::LoseUnsynced);
+  const std::vector<uint8_t> kept = journal->bytes();
   root->close();
-  std::shared_ptr<Storage> r;
-  ASSERT_EQ(openOn(m, j, r), kOk);
-  EXPECT_EQ(readModel(*r), after);
-  r->close();
+  EXPECT_EQ(modelAfterCrash(file, kept), after);
 }
 
 // A write straight to the file that failed when the medium filled up may
@@ -771,13 +779,9 @@ TEST(Crash, BlocksOfAWriteThatFailedPartWayAreNotReliedOn) {
   ASSERT_EQ(root->replaceStream(u"fresh", zeros.data(), 10000), kOk);
   const Model after = readModel(*root);
   // Killed now.
-  auto m = std::make_shared<MemoryByteStore>(main->bytes());
-  auto j = std::make_shared<MemoryByteStore>(journal->bytes());
+  const std::vector<uint8_t> file = main->bytes(), kept = journal->bytes();
   root->close();
-  std::shared_ptr<Storage> r;
-  ASSERT_EQ(openOn(m, j, r), kOk);
-  EXPECT_EQ(readModel(*r), after);
-  r->close();
+  EXPECT_EQ(modelAfterCrash(file, kept), after);
 }
 
 // Blocks a change wrote straight to the file and a later change rewrote:
