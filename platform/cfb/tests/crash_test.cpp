@@ -67,6 +67,17 @@ Model modelAfterCrash(const std::vector<uint8_t>& file, const std::vector<uint8_
   return m;
 }
 
+// Which of `states` that document is: -1 when it does not open, -2 when it
+// is none of them.
+long stateAfterCrash(const std::vector<Model>& states, const std::vector<uint8_t>& file,
+                     const std::vector<uint8_t>& journal) {
+  const Model found = modelAfterCrash(file, journal);
+  if (found.count("!") && found.at("!") == "does not open") return -1;
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i] == found) return long(i);
+  return -2;
+}
+
 // A document and its journal over stores that log every operation into
 // one log, from which the medium after a crash is rebuilt.
 struct Logged {
@@ -366,15 +377,8 @@ TEST(Crash, APowerLossLeavesTheLastDurableStateOrALaterOne) {
     size_t durable = 0;
     for (size_t i = 0; i < k; ++i)
       if ((*log)[i].store == 0 && (*log)[i].kind == StoreOp::Sync) durable = doneBy(i);
-    auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) -> long {
-      std::shared_ptr<Storage> r;
-      if (openOn(std::make_shared<MemoryByteStore>(m), std::make_shared<MemoryByteStore>(j), r) != kOk)
-        return -1;
-      const Model found = readModel(*r);
-      r->close();
-      for (size_t i = 0; i < states.size(); ++i)
-        if (states[i] == found) return long(i);
-      return -2;
+    auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) {
+      return stateAfterCrash(states, m, j);
     };
     SCOPED_TRACE("crash after " + std::to_string(k) + " of " + std::to_string(log->size()) +
                  " operations, " + std::to_string(done) + " changes done, " +
@@ -549,15 +553,8 @@ TEST(Crash, StreamCommitsSurviveAKillOrAPowerLossAtEveryWrite) {
   auto doneBy = [&](const std::vector<size_t>& at, size_t k) {
     return size_t(std::upper_bound(at.begin(), at.end(), k) - at.begin());
   };
-  auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) -> long {
-    std::shared_ptr<Storage> r;
-    if (openOn(std::make_shared<MemoryByteStore>(m), std::make_shared<MemoryByteStore>(j), r) != kOk)
-      return -1;
-    const Model found = readModel(*r);
-    r->close();
-    for (size_t i = 0; i < states.size(); ++i)
-      if (states[i] == found) return long(i);
-    return -2;
+  auto stateOf = [&](const std::vector<uint8_t>& m, const std::vector<uint8_t>& j) {
+    return stateAfterCrash(states, m, j);
   };
   std::mt19937 rng(4343);
   int later = 0;
