@@ -100,8 +100,7 @@ bool checkName(const char* name) {
 
 void FolderChain::release() {
   while (count_ > 0) {
-    std::shared_ptr<cfb::Storage> folder = std::move(folders_[--count_].folder);
-    folders_[count_].folder.~shared_ptr();
+    std::shared_ptr<cfb::Storage> folder = std::move(folders_[--count_]);
     if (commitOnRelease)
       folder->commit();
     folder->close();
@@ -111,7 +110,7 @@ void FolderChain::release() {
 bool FolderChain::publish(uint32_t* ids) {
   HandleTable& table = HandleTable::instance();
   for (size_t i = 0; i < count_; ++i) {
-    ids[i] = table.add(folders_[i].folder, Role::Folder);
+    ids[i] = table.add(folders_[i], Role::Folder);
     if (ids[i] == 0) {
       while (i-- > 0)
         table.takeStorage(ids[i], Role::Folder);

@@ -7,6 +7,8 @@
 
 #include <cfb/cfb.h>
 
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,11 +72,11 @@ class FolderChain {
 
   // At most DS_MAX_CHAIN, as checkPath allows.
   void push(std::shared_ptr<cfb::Storage> folder) {
-    new (&folders_[count_].folder) std::shared_ptr<cfb::Storage>(std::move(folder));
-    ++count_;
+    assert(count_ < folders_.size());
+    folders_[count_++] = std::move(folder);
   }
   size_t size() const { return count_; }
-  const std::shared_ptr<cfb::Storage>& operator[](size_t i) const { return folders_[i].folder; }
+  const std::shared_ptr<cfb::Storage>& operator[](size_t i) const { return folders_[i]; }
   void release();
   // Gives the folders to the table as Role::Folder ids, outermost first,
   // into ids. On failure nothing is added and the chain keeps its folders.
@@ -82,17 +84,12 @@ class FolderChain {
   // After publish: the table holds them now.
   void disown() {
     while (count_ > 0)
-      folders_[--count_].folder.~shared_ptr();
+      folders_[--count_].reset();
   }
 
  private:
-  // Only the first count_ hold a folder; the others are never made.
-  union Slot {
-    Slot() {}
-    ~Slot() {}
-    std::shared_ptr<cfb::Storage> folder;
-  };
-  Slot folders_[DS_MAX_CHAIN];
+  // Only the first count_ hold a folder.
+  std::array<std::shared_ptr<cfb::Storage>, DS_MAX_CHAIN> folders_;
   size_t count_ = 0;
 };
 
