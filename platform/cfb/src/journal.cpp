@@ -52,12 +52,20 @@ constexpr uint64_t kJournalLimit = uint64_t(64) << 20;
 uint64_t hash64(uint64_t seed, const uint8_t* p, size_t n) {
   uint64_t h = 0xcbf29ce484222325ull ^ seed;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  auto step = [&](size_t at) {
     uint64_t w;
-    std::memcpy(&w, p + i, 8);
+    std::memcpy(&w, p + at, 8);
     h = (h ^ w) * 0x100000001b3ull;
     h ^= h >> 29;
+  };
+  // Four words a turn: the loop's own count and test once for them.
+  for (; i + 32 <= n; i += 32) {
+    step(i);
+    step(i + 8);
+    step(i + 16);
+    step(i + 24);
   }
+  for (; i + 8 <= n; i += 8) step(i);
   for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
   return h ^ (h >> 32);
 }
@@ -582,7 +590,14 @@ void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run*
       // A short run goes as one entry from its first differing byte to its
       // last, and only those are kept for a rollback.
       size_t first = count, end = 0;
-      if (count >= 8) {
+      if (count >= 8 && count <= 16) {
+        // Two words, overlapping, cover it.
+        const uint64_t d0 = LoadLE64(was) ^ LoadLE64(now);
+        const uint64_t d1 = LoadLE64(was + count - 8) ^ LoadLE64(now + count - 8);
+        if ((d0 | d1) == 0) continue;
+        first = d0 != 0 ? size_t(std::countr_zero(d0) >> 3) : count - 8 + size_t(std::countr_zero(d1) >> 3);
+        end = d1 != 0 ? count - size_t(std::countl_zero(d1) >> 3) : 8 - size_t(std::countl_zero(d0) >> 3);
+      } else if (count >= 8) {
         for (size_t at = 0; at < count; at += 8) {
           uint64_t d = count - at >= 8 ? LoadLE64(was + at) ^ LoadLE64(now + at)
                                        : (LoadLE64(was + count - 8) ^ LoadLE64(now + count - 8)) >> (8 * (8 - (count - at)));
