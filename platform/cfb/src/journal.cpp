@@ -498,12 +498,18 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
       if (any != 0) break;
       i += 32;
     }
+    // Whole words first, then what is left as diffAt takes it.
     uint64_t d = 0;
-    while (i < n && (d = diffAt(i)) == 0) i += 8;
-    if (i >= n) return;
+    while (n - i >= 8 && (d = LoadLE64(was + i) ^ LoadLE64(now + i)) == 0) i += 8;
+    if (d == 0) {
+      if (i >= n || (d = diffAt(i)) == 0) return;
+    }
     const size_t lo = i + size_t(std::countr_zero(d) >> 3);
     size_t hi = i + 8 - size_t(std::countl_zero(d) >> 3);
-    while (hi < n && (d = diffAt(hi)) != 0) hi += 8 - size_t(std::countl_zero(d) >> 3);
+    while (n - hi >= 8 && (d = LoadLE64(was + hi) ^ LoadLE64(now + hi)) != 0)
+      hi += 8 - size_t(std::countl_zero(d) >> 3);
+    if (d != 0)
+      while (hi < n && (d = diffAt(hi)) != 0) hi += 8 - size_t(std::countl_zero(d) >> 3);
     run(lo, hi);
     i = hi + 8;
   }
