@@ -22,7 +22,9 @@ int32_t oneShot(uint32_t file, const char* path, const EnumContext* ctx, bool co
     startId = ctx->chain[ctx->count - 1];
   }
   FolderChain chain;
-  std::u16string name;
+  // Its room stays for the thread's next call: most names outgrow the
+  // string's own buffer.
+  thread_local std::u16string name;
   std::shared_ptr<cfb::Storage> start = walkPath(startId, path, kMaxFolders, chain, name);
   if (!start)
     return 0;

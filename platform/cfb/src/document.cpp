@@ -766,20 +766,27 @@ Status Document::flush() {
     const uint32_t h = heldOnly ? held_.find(at >> shift_) : HeldBlocks::kNone;
     if (h != HeldBlocks::kNone) {
       // An entry the block holds as written takes only the fields that
-      // changed; any other goes whole.
-      const uint32_t base = dirty[k] % perDir * kDirEntrySize;
-      const uint8_t fields = !d.stored || (d.changed & kFieldAll) ? uint8_t(kFieldAll) : d.changed;
-      serializeFields(dirty[k], fields, buf.data() + base);
-      Run runs[2];
+      // changed; any other goes whole. Entries of the block marked soon
+      // after go with it, in one pass over the block.
+      constexpr size_t kAhead = 16;
+      Run runs[2 * kAhead];
       size_t n = 0;
-      if (fields & kFieldAll) {
-        runs[n++] = {base, base + kDirEntrySize};
-      } else {
-        if (fields & kFieldTree) runs[n++] = {base + kEntColor, base + kEntClsid};
-        if (fields & kFieldTail) runs[n++] = {base + kEntMtime, base + kDirEntrySize};
+      const size_t until = std::min(dirtyCount, k + kAhead);
+      for (size_t j = k; j < until; ++j) {
+        DirEntry& e = entries_[dirty[j]];
+        if (dirty[j] / perDir != i || e.changed == 0) continue;
+        const uint32_t base = dirty[j] % perDir * kDirEntrySize;
+        const uint8_t fields = !e.stored || (e.changed & kFieldAll) ? uint8_t(kFieldAll) : e.changed;
+        serializeFields(dirty[j], fields, buf.data() + base);
+        if (fields & kFieldAll) {
+          runs[n++] = {base, base + kDirEntrySize};
+        } else {
+          if (fields & kFieldTree) runs[n++] = {base + kEntColor, base + kEntClsid};
+          if (fields & kFieldTail) runs[n++] = {base + kEntMtime, base + kDirEntrySize};
+        }
+        e.stored = true;
+        e.changed = 0;
       }
-      d.stored = true;
-      d.changed = 0;
       logHeld(at >> shift_, h, buf.data(), runs, n);
       continue;
     }

@@ -52,12 +52,20 @@ constexpr uint64_t kJournalLimit = uint64_t(64) << 20;
 uint64_t hash64(uint64_t seed, const uint8_t* p, size_t n) {
   uint64_t h = 0xcbf29ce484222325ull ^ seed;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  auto step = [&](size_t at) {
     uint64_t w;
-    std::memcpy(&w, p + i, 8);
+    std::memcpy(&w, p + at, 8);
     h = (h ^ w) * 0x100000001b3ull;
     h ^= h >> 29;
+  };
+  // Four words a turn: the loop's own count and test once for them.
+  for (; i + 32 <= n; i += 32) {
+    step(i);
+    step(i + 8);
+    step(i + 16);
+    step(i + 24);
   }
+  for (; i + 8 <= n; i += 8) step(i);
   for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
   return h ^ (h >> 32);
 }
@@ -490,12 +498,18 @@ void forEachChange(const uint8_t* was, const uint8_t* now, size_t n, F&& run) {
       if (any != 0) break;
       i += 32;
     }
+    // Whole words first, then what is left as diffAt takes it.
     uint64_t d = 0;
-    while (i < n && (d = diffAt(i)) == 0) i += 8;
-    if (i >= n) return;
+    while (n - i >= 8 && (d = LoadLE64(was + i) ^ LoadLE64(now + i)) == 0) i += 8;
+    if (d == 0) {
+      if (i >= n || (d = diffAt(i)) == 0) return;
+    }
     const size_t lo = i + size_t(std::countr_zero(d) >> 3);
     size_t hi = i + 8 - size_t(std::countl_zero(d) >> 3);
-    while (hi < n && (d = diffAt(hi)) != 0) hi += 8 - size_t(std::countl_zero(d) >> 3);
+    while (n - hi >= 8 && (d = LoadLE64(was + hi) ^ LoadLE64(now + hi)) != 0)
+      hi += 8 - size_t(std::countl_zero(d) >> 3);
+    if (d != 0)
+      while (hi < n && (d = diffAt(hi)) != 0) hi += 8 - size_t(std::countl_zero(d) >> 3);
     run(lo, hi);
     i = hi + 8;
   }
@@ -582,7 +596,14 @@ void Document::logHeld(uint64_t b, uint32_t slot, const uint8_t* buf, const Run*
       // A short run goes as one entry from its first differing byte to its
       // last, and only those are kept for a rollback.
       size_t first = count, end = 0;
-      if (count >= 8) {
+      if (count >= 8 && count <= 16) {
+        // Two words, overlapping, cover it.
+        const uint64_t d0 = LoadLE64(was) ^ LoadLE64(now);
+        const uint64_t d1 = LoadLE64(was + count - 8) ^ LoadLE64(now + count - 8);
+        if ((d0 | d1) == 0) continue;
+        first = d0 != 0 ? size_t(std::countr_zero(d0) >> 3) : count - 8 + size_t(std::countr_zero(d1) >> 3);
+        end = d1 != 0 ? count - size_t(std::countl_zero(d1) >> 3) : 8 - size_t(std::countl_zero(d0) >> 3);
+      } else if (count >= 8) {
         for (size_t at = 0; at < count; at += 8) {
           uint64_t d = count - at >= 8 ? LoadLE64(was + at) ^ LoadLE64(now + at)
                                        : (LoadLE64(was + count - 8) ^ LoadLE64(now + count - 8)) >> (8 * (8 - (count - at)));

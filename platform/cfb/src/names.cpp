@@ -25,8 +25,12 @@ char16_t upcase(char16_t c) {
 
 bool isValidName(const std::u16string& name) {
   if (name.empty() || name.size() > kMaxNameLength) return false;
+  // The forbidden characters below 64 as bits, so that a character takes
+  // one test.
+  constexpr uint64_t kBelow64 = uint64_t(1) << 0 | uint64_t(1) << '!' | uint64_t(1) << '/' |
+                                uint64_t(1) << ':';
   for (char16_t c : name)
-    if (c == u'/' || c == u'\\' || c == u':' || c == u'!' || c == 0) return false;
+    if (c < 64 ? (kBelow64 >> c & 1) != 0 : c == u'\\') return false;
   return true;
 }
 
