@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cfb/cfb.h"
+#include "document.h"
 
 namespace cfb {
 
@@ -56,5 +57,43 @@ int compareNames(const std::u16string& a, const std::u16string& b) {
     if (x != y) return x < y ? -1 : 1;
   }
 }
+
+namespace detail {
+
+uint32_t nameHash(const std::u16string& name) {
+  const char16_t* p = name.data();
+  const size_t n = name.size();
+  // Four characters to a word, each as upcase leaves it.
+  auto folded = [p](size_t i, size_t k) {
+    uint64_t x = 0;
+    for (size_t j = 0; j < k; ++j) x |= uint64_t(upcase(p[i + j])) << (16 * j);
+    return x;
+  };
+  uint64_t h = 0xCBF29CE484222325ull ^ n;
+  size_t i = 0;
+  for (; n - i >= 4; i += 4) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      if ((x & 0xFF80FF80FF80FF80ull) == 0) {
+        // ASCII: the lanes from 'a' to 'z' lose 0x20 together.
+        const uint64_t lower =
+            (x + 0x001F001F001F001Full) & ~(x + 0x0005000500050005ull) & 0x0080008000800080ull;
+        x -= lower >> 2;
+      } else {
+        x = folded(i, 4);
+      }
+    } else {
+      x = folded(i, 4);
+    }
+    h = (h ^ x) * 0x100000001B3ull;
+  }
+  if (i < n) h = (h ^ folded(i, n - i)) * 0x100000001B3ull;
+  // The table takes the low bits: the high ones have to reach them.
+  h ^= h >> 32;
+  return uint32_t((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+}  // namespace detail
 
 }  // namespace cfb
