@@ -163,7 +163,10 @@ class FillingJournal final : public MemoryByteStore {
 
 std::u16string upper(std::u16string name) {
   for (char16_t& c : name)
-    if (c >= u'a' && c <= u'z') c = char16_t(c - 0x20);
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+      c = char16_t(c - 0x20);
+    else if (c == 0xFF)
+      c = 0x0178;
   return name;
 }
 
@@ -214,6 +217,11 @@ TEST(Names, LookUpsInALargeFolderFollowEveryChangeOfItsTree) {
   ASSERT_EQ(root->createStorage(u"f", f), kOk);
   for (int i = 0; i < 600; ++i)
     ASSERT_EQ(putStream(*f, nameOf("s", i), pattern(size_t(i % 7) * 10, uint32_t(i))), kOk);
+  // Names beyond ASCII, in their first four characters and in their last.
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(putStream(*f, u"\u00e9t\u00e9" + nameOf("", i), {}), kOk);
+    ASSERT_EQ(putStream(*f, nameOf("x", i) + u"\u00ff\u00e0", {}), kOk);
+  }
   {
     SCOPED_TRACE("filled");
     expectLookupsMatchTree(*f, {u"s600", u"t0", u"s-1"});
