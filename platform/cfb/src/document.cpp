@@ -139,6 +139,7 @@ Status Document::readSectors(const uint32_t* list, size_t n, uint8_t* out) {
     }
     Status s = readRaw(sectorOffset(first), span.get(), need);
     if (s != kOk) return s;
+    if (!miniAt_.empty()) fillMini(first, span.get(), last - first + 1);
     // One copy per run that is adjacent both in the file and in `out`.
     while (g < e) {
       size_t r = g + 1;
@@ -176,6 +177,36 @@ uint8_t* Document::cachedMini(uint64_t miniByte) {
     std::fill_n(miniCached_.begin() + k, n, uint8_t(1));
   }
   return miniCache_.get() + miniByte;
+}
+
+void Document::startMiniFill(std::vector<uint32_t>& chain) {
+  chain.clear();
+  dropMiniCache();
+  uint8_t p[kDirEntrySize];
+  if (readRaw(sectorOffset(dirChain_[0]), p, kDirEntrySize) != kOk ||
+      p[kEntType] != uint8_t(ElementType::Root))
+    return;
+  const uint64_t size = major_ == 3 ? LoadLE32(p + kEntSize) : LoadLE64(p + kEntSize);
+  if (size == 0 ||
+      walkChain(fat_, sectorCount_, LoadLE32(p + kEntStart), ceilDiv(size, sectorSize_), chain) !=
+          kOk ||
+      (uint64_t(chain.size()) << shift_) > kMiniCacheLimit) {
+    chain.clear();
+    return;
+  }
+  miniCache_ = std::make_unique_for_overwrite<uint8_t[]>(chain.size() << shift_);
+  miniCached_.assign(chain.size(), 0);
+  miniAt_.assign(sectorCount_, kNoStream);
+  for (size_t k = 0; k < chain.size(); ++k) miniAt_[chain[k]] = uint32_t(k);
+}
+
+void Document::fillMini(uint32_t first, const uint8_t* bytes, size_t n) {
+  for (size_t i = 0; i < n && first + i < miniAt_.size(); ++i) {
+    const uint32_t k = miniAt_[first + i];
+    if (k == kNoStream || miniCached_[k]) continue;
+    std::memcpy(miniCache_.get() + (size_t(k) << shift_), bytes + (i << shift_), sectorSize_);
+    miniCached_[k] = 1;
+  }
 }
 
 void Document::updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count) {
@@ -428,6 +459,12 @@ Status Document::parse() {
   if (s != kOk) return s;
   if (dirChain_.empty()) return kDocFileCorrupt;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
+  std::vector<uint32_t> miniGuess;
+  startMiniFill(miniGuess);
+  struct StopFill {
+    std::vector<uint32_t>& at;
+    ~StopFill() { at = {}; }
+  } stopFill{miniAt_};
   entries_.resize(dirChain_.size() * perDir);
   for (size_t i = 0; i < dirChain_.size(); ++i) {
     s = sectorOf(dirChain_, i, sec);
@@ -485,6 +522,7 @@ Status Document::parse() {
     s = walkChain(fat_, sectorCount_, root.start, ceilDiv(root.size, sectorSize_), miniStream_);
     if (s != kOk) return s;
   }
+  if (miniStream_ != miniGuess) dropMiniCache();
   miniCount_ = uint32_t(std::min<uint64_t>(
       {ceilDiv(root.size, kMiniSectorSize), miniFat_.size(),
        uint64_t(miniStream_.size()) * (sectorSize_ / kMiniSectorSize)}));

@@ -420,6 +420,12 @@ class Document {
   uint8_t* cachedMini(uint64_t miniByte);
   // Reads sector list[i] to out + i sectors, nearby ones together.
   Status readSectors(const uint32_t* list, size_t n, uint8_t* out);
+  // The mini stream's sectors often lie between the directory's, and the
+  // reads of the directory stage them: they go to the mini cache on the way.
+  // Where the root entry puts the mini stream, ahead of the directory's
+  // parse (which still decides it); empty when its cache would not be kept.
+  void startMiniFill(std::vector<uint32_t>& chain);
+  void fillMini(uint32_t first, const uint8_t* bytes, size_t n);
   void updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count);
   void dropMiniCache();
   Status writeRaw(uint64_t offset, const void* buf, size_t count);
@@ -555,6 +561,7 @@ class Document {
   FreeSet freeMini_;
   std::unique_ptr<uint8_t[]> miniCache_;  // by position in the mini stream
   std::vector<uint8_t> miniCached_;       // per sector of its room
+  std::vector<uint32_t> miniAt_;  // while the directory is read: by file sector, or kNoStream
 
   std::vector<uint32_t> dirChain_;
   uint32_t firstDir_ = kEndOfChain;
