@@ -1334,17 +1334,21 @@ Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id
 }
 
 void Document::buildIndex(uint32_t storage) const {
-  std::vector<uint32_t> ids;
-  children(storage, ids);
-  NameIndex index;
-  index.reserve(ids.size());
-  for (uint32_t x : ids)
-    if (!index.insert(x, nameHash(entries_[x].name))) {
-      index = NameIndex{};
-      index.refused = true;
-      break;
-    }
-  nameIndex_.emplace(storage, std::move(index));
+  // Short of memory the tree goes on answering.
+  try {
+    std::vector<uint32_t> ids;
+    children(storage, ids);
+    NameIndex index;
+    index.reserve(ids.size());
+    for (uint32_t x : ids)
+      if (!index.insert(x, nameHash(entries_[x].name))) {
+        index = NameIndex{};
+        index.refused = true;
+        break;
+      }
+    nameIndex_.emplace(storage, std::move(index));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void Document::indexInsert(uint32_t storage, uint32_t id) {
