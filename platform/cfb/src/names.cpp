@@ -31,7 +31,9 @@ template <bool kAsciiOnly>
     if constexpr (kAsciiOnly) {
       if (x & 0xFF80FF80FF80FF80ull) return false;
       // The lanes from 'a' to 'z' lose 0x20 together.
-      x -= ((x + 0x001F001F001F001Full) & ~(x + 0x0005000500050005ull) & 0x0080008000800080ull) >> 2;
+      const uint64_t lower =
+          (x + 0x001F001F001F001Full) & ~(x + 0x0005000500050005ull) & 0x0080008000800080ull;
+      x -= lower >> 2;
     } else {
       uint64_t y = 0;
       for (int j = 0; j < 64; j += 16) y |= uint64_t(upcase(char16_t(x >> j))) << j;
