@@ -385,6 +385,7 @@ Status Document::parse() {
   miniFat_.clear();
   entries_.clear();
   nameIndex_.clear();
+  lastIndexed_ = kNoStream;
   freeEntries_.clear();
   freeSectors_.clear();
   freeMini_.clear();
@@ -1249,7 +1250,7 @@ Status Document::allocEntry(uint32_t& id) {
 }
 
 void Document::freeEntry(uint32_t id) {
-  nameIndex_.erase(id);
+  dropIndex(id);
   entries_[id] = DirEntry{};
   markEntry(id);
   freeEntries_.insert(id);
@@ -1306,11 +1307,7 @@ Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id
   // A descent this deep says the storage has many children: hashing the
   // name then costs less than its compares.
   constexpr uint32_t kDeep = 8;
-  const NameIndex* index = nullptr;
-  if (!nameIndex_.empty()) {
-    auto f = nameIndex_.find(storage);
-    if (f != nameIndex_.end()) index = &f->second;
-  }
+  const NameIndex* index = indexOf(storage);
   if (index && !index->refused) {
     const uint32_t x = index->find(
         nameHash(name), [&](uint32_t e) { return orderOf(name, entries_[e].name) == 0; });
@@ -1351,24 +1348,37 @@ void Document::buildIndex(uint32_t storage) const {
   }
 }
 
-void Document::indexInsert(uint32_t storage, uint32_t id) {
-  if (nameIndex_.empty()) return;
+NameIndex* Document::indexOf(uint32_t storage) const {
+  if (storage == lastIndexed_) return lastIndex_;
+  if (nameIndex_.empty()) return nullptr;
   auto f = nameIndex_.find(storage);
-  if (f == nameIndex_.end() || f->second.refused) return;
+  if (f == nameIndex_.end()) return nullptr;
+  lastIndexed_ = storage;
+  lastIndex_ = &f->second;
+  return lastIndex_;
+}
+
+void Document::dropIndex(uint32_t storage) {
+  if (nameIndex_.empty()) return;
+  nameIndex_.erase(storage);
+  if (lastIndexed_ == storage) lastIndexed_ = kNoStream;
+}
+
+void Document::indexInsert(uint32_t storage, uint32_t id) {
+  NameIndex* index = indexOf(storage);
+  if (!index || index->refused) return;
   bool placed = false;
   try {
-    placed = f->second.insert(id, nameHash(entries_[id].name));
+    placed = index->insert(id, nameHash(entries_[id].name));
   } catch (const std::bad_alloc&) {
   }
   // An index that lacks a child would hide it; the tree answers instead
   // until a look-up makes it anew.
-  if (!placed) nameIndex_.erase(f);
+  if (!placed) dropIndex(storage);
 }
 
 void Document::indexErase(uint32_t storage, uint32_t id) {
-  if (nameIndex_.empty()) return;
-  auto f = nameIndex_.find(storage);
-  if (f != nameIndex_.end()) f->second.erase(id, nameHash(entries_[id].name));
+  if (NameIndex* index = indexOf(storage)) index->erase(id, nameHash(entries_[id].name));
 }
 
 Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t& id,

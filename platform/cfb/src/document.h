@@ -475,6 +475,8 @@ class Document {
   void indexInsert(uint32_t storage, uint32_t id);
   void indexErase(uint32_t storage, uint32_t id);
   void buildIndex(uint32_t storage) const;
+  NameIndex* indexOf(uint32_t storage) const;
+  void dropIndex(uint32_t storage);
   void treeInsert(uint32_t storage, uint32_t node);
   void treeInsertAt(uint32_t storage, uint32_t node, Slot slot);
   void treeErase(uint32_t storage, uint32_t node);
@@ -569,6 +571,9 @@ class Document {
   FreeSet freeEntries_;
   // Of storages where a look-up went deep down the tree.
   mutable std::unordered_map<uint32_t, NameIndex> nameIndex_;
+  // The last one found there (look-ups come in runs in one storage).
+  mutable uint32_t lastIndexed_ = kNoStream;
+  mutable NameIndex* lastIndex_ = nullptr;
 
   DirtyTable dirtyFat_;      // by index into fatSectors_
   DirtyTable dirtyMiniFat_;  // by index into miniFatChain_
