@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <new>
+#include <span>
 
 namespace cfb::detail {
 
@@ -40,6 +42,19 @@ inline int orderOf(const std::u16string& a, const std::u16string& b) {
 differ:
   if ((p[i] | q[i]) < u'a') return p[i] < q[i] ? -1 : 1;
   return compareNames(a, b);
+}
+
+// Walks a chain of at most 16 sectors into o, checking it against itself:
+// how many sectors were found good (count when all were).
+size_t walkFew(const uint32_t* table, uint32_t limit, uint32_t s, size_t count, uint32_t* o) {
+  for (size_t i = 0; i < count; ++i) {
+    if (s >= limit) return i;
+    for (size_t j = 0; j < i; ++j)
+      if (o[j] == s) return i;
+    o[i] = s;
+    s = table[s];
+  }
+  return count;
 }
 
 }  // namespace
@@ -89,32 +104,50 @@ Status Document::readRaw(uint64_t offset, void* buf, size_t count) {
 }
 
 Status Document::readSectors(const uint32_t* list, size_t n, uint8_t* out) {
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [list](size_t a, size_t b) { return list[a] < list[b]; });
-  std::vector<uint8_t> span;
+  // Chains mostly run upwards through the file; only others need an order.
+  std::vector<size_t> order;
+  const bool ascending = std::is_sorted(list, list + n);
+  if (!ascending) {
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [list](size_t a, size_t b) { return list[a] < list[b]; });
+  }
+  auto at = [&](size_t x) { return ascending ? x : order[x]; };
+  std::unique_ptr<uint8_t[]> span;
+  size_t spanSize = 0;
   const uint64_t most = kReadSpan >> shift_;
   for (size_t g = 0; g < n;) {
-    const uint32_t first = list[order[g]];
+    const uint32_t first = list[at(g)];
     size_t e = g + 1;
-    while (e < n && list[order[e]] - first < most) ++e;
-    const uint32_t last = list[order[e - 1]];
+    while (e < n && list[at(e)] - first < most) ++e;
+    const uint32_t last = list[at(e - 1)];
     // Sectors that lie in the file as they lie in `out` need no staging.
-    bool inPlace = true;
-    for (size_t x = g; inPlace && x < e; ++x)
-      inPlace = order[x] == order[g] + (x - g) && list[order[x]] == first + (x - g);
+    bool inPlace = last - first == e - g - 1;
+    for (size_t x = g; !ascending && inPlace && x < e; ++x)
+      inPlace = at(x) == at(g) + (x - g) && list[at(x)] == first + (x - g);
     if (inPlace) {
-      Status s = readRaw(sectorOffset(first), out + (order[g] << shift_), (e - g) << shift_);
+      Status s = readRaw(sectorOffset(first), out + (at(g) << shift_), (e - g) << shift_);
       if (s != kOk) return s;
       g = e;
       continue;
     }
-    span.resize(size_t(last - first + 1) << shift_);
-    Status s = readRaw(sectorOffset(first), span.data(), span.size());
+    // Every byte staged is read before it is copied, so the room takes no zeros.
+    const size_t need = size_t(last - first + 1) << shift_;
+    if (spanSize < need) {
+      span = std::make_unique_for_overwrite<uint8_t[]>(need);
+      spanSize = need;
+    }
+    Status s = readRaw(sectorOffset(first), span.get(), need);
     if (s != kOk) return s;
-    for (; g < e; ++g)
-      std::memcpy(out + (order[g] << shift_), span.data() + (size_t(list[order[g]] - first) << shift_),
-                  sectorSize_);
+    if (!miniAt_.empty()) fillMini(first, span.get(), last - first + 1);
+    // One copy per run that is adjacent both in the file and in `out`.
+    while (g < e) {
+      size_t r = g + 1;
+      while (r < e && list[at(r)] == list[at(r - 1)] + 1 && at(r) == at(r - 1) + 1) ++r;
+      std::memcpy(out + (at(g) << shift_), span.get() + (size_t(list[at(g)] - first) << shift_),
+                  (r - g) << shift_);
+      g = r;
+    }
   }
   return kOk;
 }
@@ -124,23 +157,62 @@ uint8_t* Document::cachedMini(uint64_t miniByte) {
   if (k >= miniStream_.size() || (uint64_t(miniStream_.size()) << shift_) > kMiniCacheLimit)
     return nullptr;
   if (miniCached_.size() < miniStream_.size()) {
-    miniCached_.resize(miniStream_.size());
-    miniCache_.resize(size_t(miniStream_.size()) << shift_);
+    // Only sectors marked as read are ever copied out, so the room takes no
+    // zeros; it grows by halves again so that a stream growing by a sector
+    // at a time is not copied each time.
+    const size_t had = miniCached_.size();
+    const size_t room =
+        std::max(miniStream_.size(), std::min(had * 2, size_t(kMiniCacheLimit >> shift_)));
+    auto bigger = std::make_unique_for_overwrite<uint8_t[]>(room << shift_);
+    if (had != 0) std::memcpy(bigger.get(), miniCache_.get(), had << shift_);
+    miniCache_ = std::move(bigger);
+    miniCached_.resize(room);
   }
   if (!miniCached_[k]) {
     // The sectors that follow come in with it, in as few reads as they allow.
     size_t n = 1;
     while (n < kMiniCacheRun && k + n < miniStream_.size() && !miniCached_[k + n]) ++n;
-    if (readSectors(miniStream_.data() + k, n, miniCache_.data() + (k << shift_)) != kOk)
+    if (readSectors(miniStream_.data() + k, n, miniCache_.get() + (k << shift_)) != kOk)
       return nullptr;
     std::fill_n(miniCached_.begin() + k, n, uint8_t(1));
   }
-  return miniCache_.data() + miniByte;
+  return miniCache_.get() + miniByte;
+}
+
+void Document::startMiniFill(std::vector<uint32_t>& chain) {
+  chain.clear();
+  dropMiniCache();
+  uint8_t p[kDirEntrySize];
+  if (readRaw(sectorOffset(dirChain_[0]), p, kDirEntrySize) != kOk ||
+      p[kEntType] != uint8_t(ElementType::Root))
+    return;
+  const uint64_t size = major_ == 3 ? LoadLE32(p + kEntSize) : LoadLE64(p + kEntSize);
+  if (size == 0 ||
+      walkChain(fat_, sectorCount_, LoadLE32(p + kEntStart), ceilDiv(size, sectorSize_), chain) !=
+          kOk ||
+      (uint64_t(chain.size()) << shift_) > kMiniCacheLimit) {
+    chain.clear();
+    return;
+  }
+  miniCache_ = std::make_unique_for_overwrite<uint8_t[]>(chain.size() << shift_);
+  miniCached_.assign(chain.size(), 0);
+  miniAt_.assign(sectorCount_, kNoStream);
+  for (size_t k = 0; k < chain.size(); ++k) miniAt_[chain[k]] = uint32_t(k);
+}
+
+void Document::fillMini(uint32_t first, const uint8_t* bytes, size_t n) {
+  for (size_t i = 0; i < n && first + i < miniAt_.size(); ++i) {
+    const uint32_t k = miniAt_[first + i];
+    if (k == kNoStream || miniCached_[k]) continue;
+    std::memcpy(miniCache_.get() + (size_t(k) << shift_), bytes + (i << shift_), sectorSize_);
+    miniCached_[k] = 1;
+  }
 }
 
 void Document::updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count) {
   const uint64_t k = miniByte >> shift_;
-  if (k < miniCached_.size() && miniCached_[k]) std::memcpy(miniCache_.data() + miniByte, bytes, count);
+  if (k < miniCached_.size() && miniCached_[k])
+    std::memcpy(miniCache_.get() + miniByte, bytes, count);
 }
 
 void Document::dropMiniCache() {
@@ -228,14 +300,10 @@ Status Document::walkChain(const std::vector<uint32_t>& table, uint32_t limit, u
   if (count != kUntilEnd && count > limit) return kDocFileCorrupt;
   // A short chain is checked against itself, without a map of the table.
   if (count <= 16) {
-    out.reserve(size_t(count));
-    uint32_t s = start;
-    for (uint64_t i = 0; i < count; ++i) {
-      if (s >= limit || std::find(out.begin(), out.end(), s) != out.end()) return kDocFileCorrupt;
-      out.push_back(s);
-      s = table[s];
-    }
-    return kOk;
+    uint32_t few[16];
+    const size_t good = walkFew(table.data(), limit, start, size_t(count), few);
+    out.assign(few, few + good);
+    return good == count ? kOk : kDocFileCorrupt;
   }
   std::vector<bool> seen(limit);
   uint32_t s = start;
@@ -316,6 +384,8 @@ Status Document::parse() {
   miniStream_.clear();
   miniFat_.clear();
   entries_.clear();
+  nameIndex_.clear();
+  lastIndexed_ = kNoStream;
   freeEntries_.clear();
   freeSectors_.clear();
   freeMini_.clear();
@@ -390,6 +460,12 @@ Status Document::parse() {
   if (s != kOk) return s;
   if (dirChain_.empty()) return kDocFileCorrupt;
   const uint32_t perDir = sectorSize_ / kDirEntrySize;
+  std::vector<uint32_t> miniGuess;
+  startMiniFill(miniGuess);
+  struct StopFill {
+    std::vector<uint32_t>& at;
+    ~StopFill() { at = {}; }
+  } stopFill{miniAt_};
   entries_.resize(dirChain_.size() * perDir);
   for (size_t i = 0; i < dirChain_.size(); ++i) {
     s = sectorOf(dirChain_, i, sec);
@@ -404,8 +480,11 @@ Status Document::parse() {
         return kDocFileCorrupt;
       uint16_t nameBytes = LoadLE16(p + kEntNameLength);
       if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) return kDocFileCorrupt;
-      e.name.resize(nameBytes / 2 - 1);
-      for (size_t c = 0; c < e.name.size(); ++c) e.name[c] = char16_t(LoadLE16(p + 2 * c));
+      // Built whole and moved in: no fill of the string first.
+      char16_t name[32];
+      const size_t len = nameBytes / 2 - 1;
+      for (size_t c = 0; c < len; ++c) name[c] = char16_t(LoadLE16(p + 2 * c));
+      e.name = std::u16string(name, len);
       e.color = p[kEntColor] == kRed ? kRed : kBlack;
       e.left = LoadLE32(p + kEntLeft);
       e.right = LoadLE32(p + kEntRight);
@@ -444,6 +523,7 @@ Status Document::parse() {
     s = walkChain(fat_, sectorCount_, root.start, ceilDiv(root.size, sectorSize_), miniStream_);
     if (s != kOk) return s;
   }
+  if (miniStream_ != miniGuess) dropMiniCache();
   miniCount_ = uint32_t(std::min<uint64_t>(
       {ceilDiv(root.size, kMiniSectorSize), miniFat_.size(),
        uint64_t(miniStream_.size()) * (sectorSize_ / kMiniSectorSize)}));
@@ -478,12 +558,31 @@ Status Document::checkSectors() {
       continue;
     }
     if (e.type != uint8_t(ElementType::Stream)) continue;
-    if (loadChain(id, chain) != kOk) {
-      e.damaged = true;
-      continue;
+    // Most streams are short: such a chain is walked as loadChain would,
+    // into a local array.
+    const bool mini = e.size < kMiniCutoff;
+    const uint64_t count = ceilDiv(e.size, mini ? kMiniSectorSize : sectorSize_);
+    uint32_t few[16];
+    const uint32_t* list = few;
+    size_t len = size_t(count);
+    if (count <= 16) {
+      const std::vector<uint32_t>& table = mini ? miniFat_ : fat_;
+      const uint32_t limit =
+          uint32_t(std::min<uint64_t>(mini ? miniCount_ : sectorCount_, table.size()));
+      if (walkFew(table.data(), limit, e.start, len, few) != len) {
+        e.damaged = true;
+        continue;
+      }
+    } else {
+      if (loadChain(id, chain) != kOk) {
+        e.damaged = true;
+        continue;
+      }
+      list = chain.sectors.data();
+      len = chain.sectors.size();
     }
-    std::vector<uint32_t>& own = chain.mini ? miniOwner : owner;
-    for (uint32_t x : chain.sectors) {
+    std::vector<uint32_t>& own = mini ? miniOwner : owner;
+    for (uint32_t x : std::span(list, len)) {
       uint32_t& o = own[x];
       if (o == kNone) {
         o = id;
@@ -563,7 +662,7 @@ Status Document::checkTree(uint32_t storage, std::vector<uint32_t>& nodes,
   children(storage, order);
   bool sorted = true;
   for (size_t i = 1; i < order.size(); ++i) {
-    int c = compareNames(entries_[order[i - 1]].name, entries_[order[i]].name);
+    int c = orderOf(entries_[order[i - 1]].name, entries_[order[i]].name);
     if (c == 0) return kDocFileCorrupt;
     if (c > 0) sorted = false;
   }
@@ -966,8 +1065,16 @@ Status Document::transferChain(const Chain& chain, uint64_t offset, uint8_t* in,
     if (index >= chain.sectors.size()) return kDocFileCorrupt;
     if (in && chain.mini) {
       const uint64_t within = offset % unit;
-      if (const uint8_t* c = cachedMini(uint64_t(chain.sectors[index]) * unit + within)) {
-        const size_t len = size_t(std::min<uint64_t>(unit - within, count));
+      const uint64_t at = uint64_t(chain.sectors[index]) * unit + within;
+      if (const uint8_t* c = cachedMini(at)) {
+        // Mini sectors that follow in the same cached sector come along.
+        size_t len = size_t(std::min<uint64_t>(unit - within, count));
+        while (len < count && index + 1 < chain.sectors.size() &&
+               chain.sectors[index + 1] == chain.sectors[index] + 1 &&
+               ((at + len) >> shift_) == (at >> shift_)) {
+          ++index;
+          len = size_t(std::min<uint64_t>(len + unit, count));
+        }
         std::memcpy(in, c, len);
         in += len;
         offset += len;
@@ -1150,14 +1257,135 @@ Status Document::allocEntry(uint32_t& id) {
 }
 
 void Document::freeEntry(uint32_t id) {
+  dropIndex(id);
   entries_[id] = DirEntry{};
   markEntry(id);
   freeEntries_.insert(id);
 }
 
+bool NameIndex::place(Cell c) {
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = c.hash & mask, probe = 0;; i = (i + 1) & mask) {
+    if (cells_[i].id == kNoStream) {
+      cells_[i] = c;
+      return true;
+    }
+    if (++probe == kMaxProbe) return false;
+  }
+}
+
+void NameIndex::reserve(size_t n) {
+  if (count_ == 0 && cells_.size() < 2 * n)
+    cells_.assign(std::bit_ceil(std::max<size_t>(64, 2 * n)), Cell{});
+}
+
+bool NameIndex::insert(uint32_t id, uint32_t hash) {
+  if (2 * (count_ + 1) > cells_.size()) {
+    std::vector<Cell> old(std::max<size_t>(64, cells_.size() * 2));
+    old.swap(cells_);
+    for (const Cell& c : old)
+      if (c.id != kNoStream && !place(c)) return false;
+  }
+  if (!place({id, hash})) return false;
+  ++count_;
+  return true;
+}
+
+void NameIndex::erase(uint32_t id, uint32_t hash) {
+  if (cells_.empty()) return;
+  const size_t mask = cells_.size() - 1;
+  size_t i = hash & mask;
+  for (; cells_[i].id != id; i = (i + 1) & mask)
+    if (cells_[i].id == kNoStream) return;
+  // The cells after it in its run move back into the hole unless that would
+  // put them before the place their hash starts them at.
+  for (size_t j = (i + 1) & mask; cells_[j].id != kNoStream; j = (j + 1) & mask) {
+    const size_t home = cells_[j].hash & mask;
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      cells_[i] = cells_[j];
+      i = j;
+    }
+  }
+  cells_[i] = Cell{};
+  --count_;
+}
+
 Status Document::find(uint32_t storage, const std::u16string& name, uint32_t& id) const {
-  Slot slot;
-  return findSlot(storage, name, id, slot);
+  // A descent this deep says the storage has many children: hashing the
+  // name then costs less than its compares.
+  constexpr uint32_t kDeep = 8;
+  const NameIndex* index = indexOf(storage);
+  if (index && !index->refused) {
+    const uint32_t x = index->find(
+        nameHash(name), [&](uint32_t e) { return orderOf(name, entries_[e].name) == 0; });
+    if (x == kNoStream) return kFileNotFound;
+    id = x;
+    return kOk;
+  }
+  uint32_t depth = 0;
+  Status s = kFileNotFound;
+  for (uint32_t x = entries_[storage].child; x != kNoStream; ++depth) {
+    const int c = orderOf(name, entries_[x].name);
+    if (c == 0) {
+      id = x;
+      s = kOk;
+      break;
+    }
+    x = c < 0 ? entries_[x].left : entries_[x].right;
+  }
+  if (depth > kDeep && !index) buildIndex(storage);
+  return s;
+}
+
+void Document::buildIndex(uint32_t storage) const {
+  // Short of memory the tree goes on answering.
+  try {
+    std::vector<uint32_t> ids;
+    children(storage, ids);
+    NameIndex index;
+    index.reserve(ids.size());
+    for (uint32_t x : ids)
+      if (!index.insert(x, nameHash(entries_[x].name))) {
+        index = NameIndex{};
+        index.refused = true;
+        break;
+      }
+    nameIndex_.emplace(storage, std::move(index));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+NameIndex* Document::indexOf(uint32_t storage) const {
+  if (storage == lastIndexed_) return lastIndex_;
+  if (nameIndex_.empty()) return nullptr;
+  auto f = nameIndex_.find(storage);
+  if (f == nameIndex_.end()) return nullptr;
+  lastIndexed_ = storage;
+  lastIndex_ = &f->second;
+  return lastIndex_;
+}
+
+void Document::dropIndex(uint32_t storage) {
+  if (nameIndex_.empty()) return;
+  nameIndex_.erase(storage);
+  if (lastIndexed_ == storage) lastIndexed_ = kNoStream;
+}
+
+void Document::indexInsert(uint32_t storage, uint32_t id) {
+  NameIndex* index = indexOf(storage);
+  if (!index || index->refused) return;
+  bool placed = false;
+  try {
+    placed = index->insert(id, nameHash(entries_[id].name));
+  } catch (const std::bad_alloc&) {
+  }
+  // An index that lacks a child would hide it; the tree answers instead
+  // until a look-up makes it anew.
+  if (!placed) dropIndex(storage);
+}
+
+void Document::indexErase(uint32_t storage, uint32_t id) {
+  if (NameIndex* index = indexOf(storage)) index->erase(id, nameHash(entries_[id].name));
 }
 
 Status Document::findSlot(uint32_t storage, const std::u16string& name, uint32_t& id,
@@ -1463,6 +1691,7 @@ void Document::treeInsert(uint32_t storage, uint32_t z) {
 }
 
 void Document::treeInsertAt(uint32_t storage, uint32_t z, Slot slot) {
+  indexInsert(storage, z);
   {
     DirEntry& e = entries_[z];
     e.left = e.right = kNoStream;
@@ -1504,6 +1733,7 @@ void Document::treeInsertAt(uint32_t storage, uint32_t z, Slot slot) {
 }
 
 void Document::treeErase(uint32_t storage, uint32_t z) {
+  indexErase(storage, z);
   uint32_t x, xParent;
   uint8_t removedColor = entries_[z].color;
   const uint32_t zl = entries_[z].left, zr = entries_[z].right;

@@ -259,6 +259,42 @@ class HeldBlocks {
   size_t pending_ = 0;
 };
 
+// The hash of a name that names comparing equal share (upper-case folded).
+uint32_t nameHash(const std::u16string& name);
+
+// Entry ids by the hashes of their names, for the look-ups in one storage:
+// open addressing with linear probes, at most half full.
+class NameIndex {
+ public:
+  // False when a probe would grow long (names crowding a few hashes); the
+  // index is then of no use.
+  bool insert(uint32_t id, uint32_t hash);
+  // Room for n ids without growing.
+  void reserve(size_t n);
+  void erase(uint32_t id, uint32_t hash);
+  // The id whose name `same` accepts among those of this hash, or kNoStream.
+  template <typename Same>
+  uint32_t find(uint32_t hash, Same&& same) const {
+    if (cells_.empty()) return kNoStream;
+    const size_t mask = cells_.size() - 1;
+    for (size_t i = hash & mask; cells_[i].id != kNoStream; i = (i + 1) & mask)
+      if (cells_[i].hash == hash && same(cells_[i].id)) return cells_[i].id;
+    return kNoStream;
+  }
+  // A storage whose names crowd: its look-ups go down the tree.
+  bool refused = false;
+
+ private:
+  struct Cell {
+    uint32_t id = kNoStream;
+    uint32_t hash = 0;
+  };
+  static constexpr size_t kMaxProbe = 64;
+  bool place(Cell c);
+  std::vector<Cell> cells_;  // a power of two long
+  size_t count_ = 0;
+};
+
 // The sectors of one stream in order: regular sectors, or mini sectors when
 // the stream is below the cutoff.
 struct Chain {
@@ -384,6 +420,12 @@ class Document {
   uint8_t* cachedMini(uint64_t miniByte);
   // Reads sector list[i] to out + i sectors, nearby ones together.
   Status readSectors(const uint32_t* list, size_t n, uint8_t* out);
+  // The mini stream's sectors often lie between the directory's, and the
+  // reads of the directory stage them: they go to the mini cache on the way.
+  // Where the root entry puts the mini stream, ahead of the directory's
+  // parse (which still decides it); empty when its cache would not be kept.
+  void startMiniFill(std::vector<uint32_t>& chain);
+  void fillMini(uint32_t first, const uint8_t* bytes, size_t n);
   void updateMiniCache(uint64_t miniByte, const uint8_t* bytes, size_t count);
   void dropMiniCache();
   Status writeRaw(uint64_t offset, const void* buf, size_t count);
@@ -428,6 +470,13 @@ class Document {
   // `adding`: the name is about to be added, and likely after the others.
   Status findSlot(uint32_t storage, const std::u16string& name, uint32_t& id, Slot& slot,
                   bool adding = false) const;
+  // A storage's index follows every insert into and erase from its tree,
+  // and goes with the storage; a parse drops them all.
+  void indexInsert(uint32_t storage, uint32_t id);
+  void indexErase(uint32_t storage, uint32_t id);
+  void buildIndex(uint32_t storage) const;
+  NameIndex* indexOf(uint32_t storage) const;
+  void dropIndex(uint32_t storage);
   void treeInsert(uint32_t storage, uint32_t node);
   void treeInsertAt(uint32_t storage, uint32_t node, Slot slot);
   void treeErase(uint32_t storage, uint32_t node);
@@ -512,13 +561,19 @@ class Document {
   std::vector<uint32_t> miniStream_;  // regular sectors of the root's stream
   uint32_t miniCount_ = 0;            // mini sectors below the high-water mark
   FreeSet freeMini_;
-  std::vector<uint8_t> miniCache_;   // by position in the mini stream
-  std::vector<uint8_t> miniCached_;  // per sector of the mini stream
+  std::unique_ptr<uint8_t[]> miniCache_;  // by position in the mini stream
+  std::vector<uint8_t> miniCached_;       // per sector of its room
+  std::vector<uint32_t> miniAt_;  // while the directory is read: by file sector, or kNoStream
 
   std::vector<uint32_t> dirChain_;
   uint32_t firstDir_ = kEndOfChain;
   std::vector<DirEntry> entries_;
   FreeSet freeEntries_;
+  // Of storages where a look-up went deep down the tree.
+  mutable std::unordered_map<uint32_t, NameIndex> nameIndex_;
+  // The last one found there (look-ups come in runs in one storage).
+  mutable uint32_t lastIndexed_ = kNoStream;
+  mutable NameIndex* lastIndex_ = nullptr;
 
   DirtyTable dirtyFat_;      // by index into fatSectors_
   DirtyTable dirtyMiniFat_;  // by index into miniFatChain_

@@ -148,5 +148,153 @@ TEST_P(Trees, ManySiblingsAndRenamesStayBalanced) {
 INSTANTIATE_TEST_SUITE_P(Backings, Trees, testing::Values(Backing::File, Backing::Memory),
                          backingName);
 
+// A journal whose medium is full while `full` is set, so that a change fails
+// and is rolled back.
+class FillingJournal final : public MemoryByteStore {
+ public:
+  bool full = false;
+  Status writeAt(uint64_t offset, const void* buf, size_t count) override {
+    return full ? kMediumFull : MemoryByteStore::writeAt(offset, buf, count);
+  }
+  Status setSize(uint64_t size) override {
+    return full ? kMediumFull : MemoryByteStore::setSize(size);
+  }
+};
+
+std::u16string upper(std::u16string name) {
+  for (char16_t& c : name)
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+      c = char16_t(c - 0x20);
+    else if (c == 0xFF)
+      c = 0x0178;
+  return name;
+}
+
+// Every name the folder's tree lists is found by look-up, in its own case
+// and upper-cased, as the element listed; `absent` names are not found.
+void expectLookupsMatchTree(Storage& folder, const std::vector<std::u16string>& absent) {
+  std::vector<ElementStat> list;
+  ASSERT_EQ(folder.enumerate(list), kOk);
+  size_t wrong = 0;
+  for (const ElementStat& e : list)
+    for (const std::u16string& asked : {e.name, upper(e.name)}) {
+      ElementStat found;
+      Status s;
+      if (e.type == ElementType::Stream) {
+        std::shared_ptr<Stream> st;
+        s = folder.openStream(asked, st);
+        if (s == kOk) st->stat(found);
+      } else {
+        std::shared_ptr<Storage> st;
+        s = folder.openStorage(asked, st);
+        if (s == kOk) st->stat(found);
+      }
+      if ((s != kOk || found.name != e.name || found.size != e.size) && ++wrong <= 5)
+        ADD_FAILURE() << narrow(asked) << ": " << s;
+    }
+  for (const std::u16string& name : absent) {
+    std::shared_ptr<Stream> st;
+    std::shared_ptr<Storage> sub;
+    if ((folder.openStream(name, st) != kFileNotFound ||
+         folder.openStorage(name, sub) != kFileNotFound) &&
+        ++wrong <= 5)
+      ADD_FAILURE() << narrow(name) << " is found";
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+std::u16string nameOf(const char* prefix, int i) { return u(prefix + std::to_string(i)); }
+
+// Look-ups in a folder of many elements (where a hash of the names may
+// answer them) agree with the folder's tree after inserts, replacements,
+// erases, renames, a failed change and a folder that takes the place of
+// an erased one.
+TEST(Names, LookUpsInALargeFolderFollowEveryChangeOfItsTree) {
+  auto mem = std::make_shared<MemoryByteStore>();
+  auto journal = std::make_shared<FillingJournal>();
+  std::shared_ptr<Storage> root, f;
+  ASSERT_EQ(createOn(mem, journal, root), kOk);
+  ASSERT_EQ(root->createStorage(u"f", f), kOk);
+  for (int i = 0; i < 600; ++i)
+    ASSERT_EQ(putStream(*f, nameOf("s", i), pattern(size_t(i % 7) * 10, uint32_t(i))), kOk);
+  // Names beyond ASCII, in their first four characters and in their last.
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(putStream(*f, u"\u00e9t\u00e9" + nameOf("", i), {}), kOk);
+    ASSERT_EQ(putStream(*f, nameOf("x", i) + u"\u00ff\u00e0", {}), kOk);
+  }
+  {
+    SCOPED_TRACE("filled");
+    expectLookupsMatchTree(*f, {u"s600", u"t0", u"s-1"});
+  }
+  // New names, and old ones replaced by a stream or a folder.
+  for (int i = 600; i < 700; ++i) ASSERT_EQ(putStream(*f, nameOf("s", i), pattern(5, 1)), kOk);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(putStream(*f, upper(nameOf("s", i)), pattern(9, 2)), kOk);
+  for (int i = 50; i < 60; ++i) {
+    std::shared_ptr<Storage> sub;
+    ASSERT_EQ(f->createStorage(nameOf("s", i), sub), kOk);
+  }
+  {
+    SCOPED_TRACE("inserted and replaced");
+    expectLookupsMatchTree(*f, {u"s700"});
+  }
+  std::vector<std::u16string> gone;
+  for (int i = 100; i < 300; i += 2) {
+    ASSERT_EQ(f->destroyElement(nameOf("s", i)), kOk);
+    gone.push_back(nameOf("s", i));
+  }
+  // The erased names again, elsewhere, in the entries they left.
+  for (int i = 100; i < 120; i += 2) ASSERT_EQ(putStream(*root, nameOf("s", i), {}), kOk);
+  {
+    SCOPED_TRACE("erased");
+    expectLookupsMatchTree(*f, gone);
+  }
+  for (int i = 300; i < 400; ++i) {
+    ASSERT_EQ(f->renameElement(nameOf("s", i), nameOf("r", i)), kOk);
+    gone.push_back(nameOf("s", i));
+  }
+  // A rename that changes only the case keeps the element's place.
+  for (int i = 400; i < 420; ++i)
+    ASSERT_EQ(f->renameElement(nameOf("s", i), upper(nameOf("s", i))), kOk);
+  {
+    SCOPED_TRACE("renamed");
+    expectLookupsMatchTree(*f, gone);
+  }
+  journal->full = true;
+  std::shared_ptr<Stream> none;
+  EXPECT_EQ(f->createStream(u"n1", none), kMediumFull);
+  EXPECT_EQ(f->destroyElement(u"s500"), kMediumFull);
+  EXPECT_EQ(f->renameElement(u"s501", u"n2"), kMediumFull);
+  EXPECT_EQ(f->replaceStream(u"s502", "x", 1), kMediumFull);
+  journal->full = false;
+  {
+    SCOPED_TRACE("after failed changes");
+    std::vector<std::u16string> absent = gone;
+    absent.insert(absent.end(), {u"n1", u"n2"});
+    expectLookupsMatchTree(*f, absent);
+  }
+  // A large folder erased, and a new one made in the entries it left.
+  std::shared_ptr<Storage> g;
+  ASSERT_EQ(f->createStorage(u"g", g), kOk);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(putStream(*g, nameOf("g", i), {}), kOk);
+  expectLookupsMatchTree(*g, {});
+  g->close();
+  ASSERT_EQ(f->destroyElement(u"g"), kOk);
+  ASSERT_EQ(f->createStorage(u"h", g), kOk);
+  // Names the erased folder held, now in another, in the entries it left.
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(putStream(*root, nameOf("g", i), {}), kOk);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(putStream(*g, nameOf("h", i), {}), kOk);
+  {
+    SCOPED_TRACE("a folder in the place of an erased one");
+    expectLookupsMatchTree(*g, {u"g0", u"g5", u"g9", u"g150"});
+  }
+  g->close();
+  f->close();
+  root->close();
+  ASSERT_EQ(openOn(mem, root), kOk);
+  ASSERT_EQ(root->openStorage(u"f", f), kOk);
+  SCOPED_TRACE("reopened");
+  expectLookupsMatchTree(*f, gone);
+}
+
 }  // namespace
 }  // namespace cfbtest

@@ -189,8 +189,8 @@ class CountingStore final : public cfb::MemoryByteStore {
   int reads = 0;
 };
 
-// A document opens in a few reads; small streams are read from memory once
-// the mini stream is in, and every
+// A document opens in a few reads; small streams are read from memory, the
+// reads of the directory having brought the mini stream in, and every
 // write through any stream, a move across the cutoff included, is seen
 // by the reads after it, with a journal and without.
 TEST(SmallReads, ComeFromFewStoreReadsAndSeeEveryWrite) {
@@ -217,7 +217,7 @@ TEST(SmallReads, ComeFromFewStoreReadsAndSeeEveryWrite) {
       ASSERT_TRUE(getStream(*root, u("s" + std::to_string(i)), got)) << i;
       ASSERT_EQ(got, model[i]) << i;
     }
-    EXPECT_LE(store->reads - atOpen, 4);
+    EXPECT_EQ(store->reads - atOpen, 0);
 
     std::mt19937 rng(11);
     for (int round = 0; round < 400; ++round) {
