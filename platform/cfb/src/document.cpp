@@ -918,7 +918,7 @@ void Document::close() {
   store_.reset();
   fat_ = {};
   miniFat_ = {};
-  entries_ = {};
+  entries_.clear();
   dropMiniCache();
   freeSectors_ = {};
   freeMini_ = {};

@@ -64,6 +64,33 @@ struct DirEntry {
   bool damaged = false;
 };
 
+// The directory entries, in chunks of a fixed size: growing moves none of
+// them and touches only the memory the new ones take (a large directory
+// grown as one array is copied, and its fresh pages faulted, about twice).
+class EntryTable {
+ public:
+  DirEntry& operator[](size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+  const DirEntry& operator[](size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+  size_t size() const { return size_; }
+  // New entries are as a default DirEntry; those cut off are forgotten.
+  void resize(size_t n) {
+    for (size_t i = n; i < size_ && (i >> kShift) < (n + kChunk - 1) >> kShift; ++i) (*this)[i] = DirEntry{};
+    const size_t had = chunks_.size(), want = (n + kChunk - 1) >> kShift;
+    chunks_.resize(want);
+    for (size_t c = had; c < want; ++c) chunks_[c] = std::make_unique<DirEntry[]>(kChunk);
+    size_ = n;
+  }
+  void clear() {
+    chunks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kShift = 8, kChunk = size_t(1) << kShift;
+  std::vector<std::unique_ptr<DirEntry[]>> chunks_;
+  size_t size_ = 0;
+};
+
 // Sorts n numbers, quickly when they are few.
 void sortFew(uint32_t* p, size_t n);
 
@@ -567,7 +594,7 @@ class Document {
 
   std::vector<uint32_t> dirChain_;
   uint32_t firstDir_ = kEndOfChain;
-  std::vector<DirEntry> entries_;
+  EntryTable entries_;
   FreeSet freeEntries_;
   // Of storages where a look-up went deep down the tree.
   mutable std::unordered_map<uint32_t, NameIndex> nameIndex_;
