@@ -359,8 +359,19 @@ Status JournalFile::ready() {
     made_ = false;
     return kAccessDenied;
   }
-  // The journal must outlive a loss of power once its document relies on
-  // it, and so must its name.
+  nameSynced_ = false;
+  return kOk;
+}
+
+// The journal must outlive a loss of power once its document relies on it,
+// and so must its name: both are synced then, and nothing is written in
+// place before. The journal's own sync commits the name with it, so the
+// folder's sync after it has little left to wait for (made at the
+// journal's first write, it cost a commit of its own).
+Status JournalFile::flush() {
+  if (fd_ < 0) return kOk;
+  const Status s = FdByteStore::flush();
+  if (s != kOk || nameSynced_) return s;
   const size_t slash = path_.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -368,6 +379,7 @@ Status JournalFile::ready() {
     ::fsync(dfd);
     ::close(dfd);
   }
+  nameSynced_ = true;
   return kOk;
 }
 

@@ -69,6 +69,7 @@ class JournalFile final : public FdByteStore {
   Status writeAt(uint64_t offset, const void* buf, size_t count) override;
   Status size(uint64_t& out) override;
   Status setSize(uint64_t size) override;
+  Status flush() override;
 
  private:
   JournalFile(std::string path, int fd, bool readOnly, const struct stat& doc)
@@ -88,6 +89,9 @@ class JournalFile final : public FdByteStore {
   uint64_t end_ = 0;     // what the journal holds of it
   uint64_t started_ = 0;  // written back up to here, or under way
   bool noMap_ = false;
+  // A journal found, or made since its folder was last synced, may not
+  // outlive a loss of power by its name.
+  bool nameSynced_ = false;
 };
 
 }  // namespace cfb::detail
