@@ -124,6 +124,22 @@ bool FolderChain::publish(uint32_t* ids) {
   return true;
 }
 
+bool splitPath(const char* path, std::u16string* folders, size_t& depth, std::u16string& name) {
+  const size_t length = std::strlen(path);
+  if (std::memchr(path, '?', length))
+    return false;
+  depth = 0;
+  for (size_t begin = 0;;) {
+    const auto* slash = static_cast<const char*>(std::memchr(path + begin, '\\', length - begin));
+    const size_t end = slash ? size_t(slash - path) : length;
+    std::u16string& part = slash ? folders[depth++] : name;
+    widenInto(path + begin, end - begin, part);
+    if (!slash)
+      return true;
+    begin = end + 1;
+  }
+}
+
 std::shared_ptr<cfb::Storage> walkPath(uint32_t startId, const char* path, size_t maxFolders,
                                        FolderChain& chain, std::u16string& name) {
   if (!checkPath(path, maxFolders))

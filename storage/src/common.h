@@ -101,6 +101,12 @@ class FolderChain {
 std::shared_ptr<cfb::Storage> walkPath(uint32_t startId, const char* path, size_t maxFolders,
                                        FolderChain& chain, std::u16string& name);
 
+// The parts of a path that passed checkPath, widened: the folders it
+// crosses into folders (room for kMaxFolders), their number into depth, the
+// last part into name. False when a part has a '?', which only a walk that
+// asks each folder (resolveName) can read.
+bool splitPath(const char* path, std::u16string* folders, size_t& depth, std::u16string& name);
+
 // The storage the walk ends in: the deepest folder, or start.
 inline const std::shared_ptr<cfb::Storage>& parentOf(const std::shared_ptr<cfb::Storage>& start,
                                                      const FolderChain& chain) {

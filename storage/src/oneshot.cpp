@@ -2,6 +2,10 @@
 // CreateFolder, DestroyElement, RenameItem.
 #include "common.h"
 
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
 using namespace docstore;
 
 namespace {
@@ -9,10 +13,12 @@ namespace {
 // Walks the path from the folder an enumeration walks (with a context) or
 // from the file handle, and runs op(parent, name) on the storage it ends in;
 // op answers the status. The folders of the walk are released afterwards,
-// committed unless commitFolders is false.
-template <class Op>
+// committed unless commitFolders is false. When direct is given and no part
+// of the path needs resolving, direct(start, folders, depth, name) does the
+// same in one call of the storage layer, without opening the folders.
+template <class Op, class Direct = std::nullptr_t>
 int32_t oneShot(uint32_t file, const char* path, const EnumContext* ctx, bool commitFolders,
-                Op&& op) {
+                Op&& op, Direct&& direct = nullptr) {
   if (file == 0)
     return 0;
   uint32_t startId = file;
@@ -21,10 +27,21 @@ int32_t oneShot(uint32_t file, const char* path, const EnumContext* ctx, bool co
       return answer(cfb::kInvalidParameter);
     startId = ctx->chain[ctx->count - 1];
   }
-  FolderChain chain;
-  // Its room stays for the thread's next call: most names outgrow the
+  // Their room stays for the thread's next call: most names outgrow the
   // string's own buffer.
   thread_local std::u16string name;
+  if constexpr (!std::is_null_pointer_v<std::decay_t<Direct>>) {
+    thread_local std::array<std::u16string, kMaxFolders> folders;
+    if (!checkPath(path, kMaxFolders))
+      return 0;
+    std::shared_ptr<cfb::Storage> start = storageOf(startId);
+    if (!start)
+      return 0;
+    size_t depth = 0;
+    if (splitPath(path, folders.data(), depth, name))
+      return answer(direct(*start, folders.data(), depth, name));
+  }
+  FolderChain chain;
   std::shared_ptr<cfb::Storage> start = walkPath(startId, path, kMaxFolders, chain, name);
   if (!start)
     return 0;
@@ -44,9 +61,15 @@ DOCSTORE_API int32_t CreateItem(uint32_t file, const char* path, const void* buf
       return 0;
     }
     // One change: after a crash the item holds its old bytes or the new ones.
-    return oneShot(file, path, ctx, true, [&](cfb::Storage& parent, const std::u16string& name) {
-      return parent.replaceStream(name, buf, count);
-    });
+    return oneShot(
+        file, path, ctx, true,
+        [&](cfb::Storage& parent, const std::u16string& name) {
+          return parent.replaceStream(name, buf, count);
+        },
+        [&](cfb::Storage& start, const std::u16string* folders, size_t depth,
+            const std::u16string& name) {
+          return start.replaceStreamBelow(folders, depth, name, buf, count);
+        });
   });
 }
 
@@ -66,6 +89,9 @@ DOCSTORE_API int32_t GetItem(uint32_t file, const char* path, void* buf, uint32_
       status = stream->read(buf, count, got);
       stream->close();
       return status;
+    }, [&](cfb::Storage& start, const std::u16string* folders, size_t depth,
+           const std::u16string& name) {
+      return start.readStreamBelow(folders, depth, name, buf, count);
     });
   });
 }

@@ -220,3 +220,84 @@ TEST(OneShotZeroHandleTest, ZeroFileHandleGivesZeroAndKeepsTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// What CreateItem and GetItem answer on the way to the item.
+class OneShotWalkTest : public DocTest {};
+
+TEST_F(OneShotWalkTest, EachFailureOnTheWayHasItsResult) {
+  ASSERT_EQ(CreateFolder(doc, "F", nullptr), 1);
+  ASSERT_EQ(CreateFolder(doc, "F\\G", nullptr), 1);
+  ASSERT_EQ(CreateFolder(doc, "Busy", nullptr), 1);
+  ASSERT_EQ(CreateItem(doc, "F\\G\\x", "old", 3, nullptr), 1);
+  ASSERT_EQ(CreateItem(doc, "item", "i", 1, nullptr), 1);
+  ItemHandle busy{};
+  ASSERT_EQ(OpenFolder(doc, "Busy", 0, &busy), 1);
+  std::string deep;
+  for (size_t i = 0; i < DS_MAX_CHAIN; ++i)
+    deep += "d\\";
+  const std::string tooLong(DS_MAX_PATH, 'n');
+  struct Case {
+    std::string path;
+    uint32_t created;
+    uint32_t got;
+  };
+  const Case cases[] = {
+      {"none\\x", DS_E_FILENOTFOUND, DS_E_FILENOTFOUND},
+      {"F\\none\\x", DS_E_FILENOTFOUND, DS_E_FILENOTFOUND},
+      {"item\\x", DS_E_FILENOTFOUND, DS_E_FILENOTFOUND},
+      {"F\\G\\x\\y", DS_E_FILENOTFOUND, DS_E_FILENOTFOUND},
+      {"Busy\\x", DS_E_ACCESSDENIED, DS_E_ACCESSDENIED},
+      {"F\\\\x", DS_E_FILENOTFOUND, DS_E_FILENOTFOUND},
+      {"a:b\\x", DS_E_FILENOTFOUND, DS_E_FILENOTFOUND},
+      {deep + "x", DS_E_INVALIDNAME, DS_E_INVALIDNAME},
+      {tooLong, DS_E_INVALIDNAME, DS_E_INVALIDNAME},
+      {"F\\G\\", DS_E_INVALIDNAME, DS_E_FILENOTFOUND},
+  };
+  char buf[4] = {'k', 'e', 'e', 'p'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(CreateItem(doc, c.path.c_str(), "new", 3, nullptr), 0);
+    EXPECT_EQ(GetResult(), c.created);
+    EXPECT_EQ(GetItem(doc, c.path.c_str(), buf, sizeof buf, nullptr), 0);
+    EXPECT_EQ(GetResult(), c.got);
+  }
+  EXPECT_EQ(std::string(buf, 4), "keep");
+  EXPECT_EQ(CreateItem(doc, nullptr, "new", 3, nullptr), 0);
+  EXPECT_EQ(GetResult(), DS_E_INVALIDPARAMETER);
+  EXPECT_EQ(CreateItem(0xFFFFFFF9u, "F\\G\\x", "new", 3, nullptr), 0);
+  EXPECT_EQ(GetResult(), DS_E_INVALIDHANDLE);
+  EXPECT_EQ(bytesOf(readAll(doc, "F\\G\\x")), "old");
+
+  // The folder open through a handle is reached from it, and nothing the
+  // failed walks crossed stays open.
+  ASSERT_EQ(CreateItem(busy.element, "x", "b", 1, nullptr), 1);
+  ASSERT_EQ(CloseFolder(&busy), 1);
+  ASSERT_EQ(CreateItem(doc, "Busy\\x", "c", 1, nullptr), 1);
+  EXPECT_EQ(bytesOf(readAll(doc, "Busy\\x")), "c");
+  ASSERT_EQ(CreateFolder(doc, "F", nullptr), 1);
+  ASSERT_EQ(CreateItem(doc, "F\\y", "d", 1, nullptr), 1);
+  EXPECT_EQ(bytesOf(readAll(doc, "F\\y")), "d");
+}
+
+TEST_F(OneShotWalkTest, AFolderOfAClosedDocumentIsReverted) {
+  ASSERT_EQ(CreateFolder(doc, "F", nullptr), 1);
+  ASSERT_EQ(CreateFolder(doc, "F\\G", nullptr), 1);
+  ItemHandle h{};
+  ASSERT_EQ(OpenFolder(doc, "F", 0, &h), 1);
+  ASSERT_EQ(CloseXFile(doc), 1);
+  doc = 0;
+  constexpr uint32_t kReverted = 0x80030102;
+  char buf[4];
+  for (const char* path : {"x", "G\\x"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(CreateItem(h.element, path, "new", 3, nullptr), 0);
+    EXPECT_EQ(GetResult(), kReverted);
+    EXPECT_EQ(GetItem(h.element, path, buf, sizeof buf, nullptr), 0);
+    EXPECT_EQ(GetResult(), kReverted);
+  }
+  CloseFolder(&h);
+}
+
+}  // namespace

@@ -216,6 +216,10 @@ TEST_F(ResultsTest, DamageIsReportedWithTheStorageLayersError) {
   ItemHandle h{};
   EXPECT_EQ(OpenFolder(doc, "first", 0, &h), 0);
   EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
+  EXPECT_EQ(CreateItem(doc, "first\\x", "x", 1, nullptr), 0);
+  EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
+  EXPECT_EQ(GetItem(doc, "first\\x", buf, 1, nullptr), 0);
+  EXPECT_EQ(GetResult(), DS_E_DOCFILECORRUPT);
   EXPECT_EQ(bytesOf(readAll(doc, "second")), "2222222222");
   EXPECT_EQ(CloseXFile(doc), 1);
 

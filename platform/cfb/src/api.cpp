@@ -240,6 +240,35 @@ class StorageImpl final : public Storage, private Element {
     return changed([&] { return doc_->replaceStream(id_, name, buf, count); });
   }
 
+  Status replaceStreamBelow(const std::u16string* folders, size_t depth,
+                            const std::u16string& name, const void* buf,
+                            uint32_t count) override {
+    if (!buf && count) return kInvalidPointer;
+    return locked([&] {
+      uint32_t at;
+      Status s = descend(folders, depth, at);
+      if (s != kOk) return s;
+      return change(*doc_, [&] { return doc_->replaceStream(at, name, buf, count); });
+    });
+  }
+
+  Status readStreamBelow(const std::u16string* folders, size_t depth, const std::u16string& name,
+                         void* buf, uint32_t count) override {
+    if (!buf && count) return kInvalidPointer;
+    return locked([&] {
+      uint32_t at, id;
+      Status s = descend(folders, depth, at);
+      if (s == kOk) s = doc_->find(at, name, id);
+      if (s == kOk) s = openable(id, ElementType::Stream);
+      if (s != kOk) return s;
+      Chain chain;
+      s = doc_->loadChain(id, chain);
+      if (s != kOk) return s;
+      size_t got = 0;
+      return doc_->readStream(id, chain, 0, buf, count, got);
+    });
+  }
+
   // The root's commit makes everything written so far durable.
   Status commit() override {
     return locked([&] { return id_ == Document::kRootId ? doc_->sync() : kOk; });
@@ -260,10 +289,8 @@ class StorageImpl final : public Storage, private Element {
         if (s != kOk) return s;
       } else {
         Status s = doc_->find(id_, name, id);
+        if (s == kOk) s = openable(id, type);
         if (s != kOk) return s;
-        if (doc_->entry(id).type != uint8_t(type)) return kFileNotFound;
-        if (doc_->entry(id).open) return kAccessDenied;
-        if (doc_->entry(id).damaged) return kDocFileCorrupt;
         if (stream) {
           s = doc_->loadChain(id, chain);
           if (s != kOk) return s;
@@ -276,6 +303,29 @@ class StorageImpl final : public Storage, private Element {
       doc_->entry(id).open = true;
       return kOk;
     });
+  }
+
+  // Under the lock: whether the element may be opened as that type.
+  Status openable(uint32_t id, ElementType type) {
+    const auto& entry = doc_->entry(id);
+    if (entry.type != uint8_t(type)) return kFileNotFound;
+    if (entry.open) return kAccessDenied;
+    if (entry.damaged) return kDocFileCorrupt;
+    return kOk;
+  }
+
+  // Under the lock: the storage the folder names lead to, each checked as
+  // if it were opened.
+  Status descend(const std::u16string* folders, size_t depth, uint32_t& at) {
+    at = id_;
+    for (size_t i = 0; i < depth; ++i) {
+      uint32_t id;
+      Status s = doc_->find(at, folders[i], id);
+      if (s == kOk) s = openable(id, ElementType::Storage);
+      if (s != kOk) return s;
+      at = id;
+    }
+    return kOk;
   }
 };
 

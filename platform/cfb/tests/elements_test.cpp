@@ -245,6 +245,78 @@ TEST_P(Elements, ClosedObjectsAnswerReverted) {
   f->close();
 }
 
+// The route below a storage answers what opening each folder and then
+// replacing or reading in the last one answers, and leaves nothing open.
+TEST_P(Elements, BelowAnswersAsTheOpensOnTheWay) {
+  std::shared_ptr<Storage> f, g, busy;
+  std::shared_ptr<Stream> held;
+  ASSERT_EQ(root_->createStorage(u"f", f), kOk);
+  ASSERT_EQ(f->createStorage(u"g", g), kOk);
+  ASSERT_EQ(g->replaceStream(u"x", "old", 3), kOk);
+  ASSERT_EQ(root_->replaceStream(u"item", "i", 1), kOk);
+  ASSERT_EQ(root_->createStorage(u"busy", busy), kOk);
+  ASSERT_EQ(g->createStream(u"held", held), kOk);
+  g->close();
+  f->close();
+  using Path = std::vector<std::u16string>;
+  auto viaOpens = [&](const Path& folders, const std::u16string& name, const void* buf,
+                      uint32_t count, char* into) {
+    std::vector<std::shared_ptr<Storage>> chain{root_};
+    Status s = kOk;
+    for (const std::u16string& folder : folders) {
+      std::shared_ptr<Storage> next;
+      s = chain.back()->openStorage(folder, next);
+      if (s != kOk) break;
+      chain.push_back(next);
+    }
+    if (s == kOk && into) {
+      std::shared_ptr<Stream> stream;
+      s = chain.back()->openStream(name, stream);
+      uint32_t got = 0;
+      if (s == kOk) s = stream->read(into, count, got);
+      if (stream) stream->close();
+    } else if (s == kOk) {
+      s = chain.back()->replaceStream(name, buf, count);
+    }
+    while (chain.size() > 1) {
+      chain.back()->close();
+      chain.pop_back();
+    }
+    return s;
+  };
+  const Path cases[] = {{}, {u"f"}, {u"f", u"g"}, {u"none"}, {u"f", u"none"}, {u"item"},
+                        {u"f", u"g", u"x"}, {u"busy"}, {u""}, {u"a:b"}};
+  for (const std::u16string name : {u"x", u"held", u"", u"new"}) {
+    for (const Path& folders : cases) {
+      SCOPED_TRACE(narrow(name) + " below " + std::to_string(folders.size()) + " " +
+                   (folders.empty() ? "" : narrow(folders.back())));
+      char expected[4] = {}, got[4] = {};
+      const Status read = viaOpens(folders, name, nullptr, sizeof expected, expected);
+      EXPECT_EQ(root_->readStreamBelow(folders.data(), folders.size(), name, got, sizeof got),
+                read);
+      EXPECT_EQ(std::string(got, 4), std::string(expected, 4));
+      const Status replaced = viaOpens(folders, name, "one", 3, nullptr);
+      EXPECT_EQ(root_->replaceStreamBelow(folders.data(), folders.size(), name, "two", 3),
+                replaced);
+      if (replaced != kOk) continue;
+      EXPECT_EQ(viaOpens(folders, name, nullptr, sizeof got, got), kOk);
+      EXPECT_EQ(std::string(got, 3), "two");
+    }
+  }
+  // Nothing crossed stays open.
+  held->close();
+  busy->close();
+  EXPECT_EQ(root_->destroyElement(u"f"), kOk);
+  EXPECT_EQ(root_->destroyElement(u"busy"), kOk);
+  // A closed storage answers as its opens would.
+  ASSERT_EQ(root_->createStorage(u"f", f), kOk);
+  f->close();
+  const std::u16string none[1];
+  char buf[1];
+  EXPECT_EQ(f->replaceStreamBelow(none, 0, u"x", "1", 1), kReverted);
+  EXPECT_EQ(f->readStreamBelow(none, 0, u"x", buf, 1), kReverted);
+}
+
 TEST_P(Elements, DroppingTheRootClosesTheDocument) {
   std::shared_ptr<Stream> s;
   ASSERT_EQ(root_->createStream(u"s", s), kOk);

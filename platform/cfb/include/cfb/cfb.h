@@ -123,6 +123,15 @@ class Storage {
   // Creates or replaces a stream holding exactly count bytes, as one change:
   // after a crash the element is the old one or the new one, never a part.
   virtual Status replaceStream(const std::u16string& name, const void* buf, uint32_t count) = 0;
+  // replaceStream in the storage that folders[0..depth) lead to below this
+  // one, and the first count bytes of a stream there read into buf. Each
+  // folder is crossed as openStorage would open it, with its answer when it
+  // cannot be, but none is opened; the whole call holds the lock once.
+  virtual Status replaceStreamBelow(const std::u16string* folders, size_t depth,
+                                    const std::u16string& name, const void* buf,
+                                    uint32_t count) = 0;
+  virtual Status readStreamBelow(const std::u16string* folders, size_t depth,
+                                 const std::u16string& name, void* buf, uint32_t count) = 0;
   // Deletes a storage with all its content, or a stream.
   virtual Status destroyElement(const std::u16string& name) = 0;
   // Within this storage; kFileAlreadyExists when newName is taken.
