@@ -46,10 +46,7 @@ void narrow(const std::u16string& text, char* field, size_t fieldSize) {
 }
 
 void resolveName(cfb::Storage& parent, std::u16string& name) {
-  bool asked = false;
-  for (char16_t c : name)
-    asked |= c == u'?';
-  if (!asked)
+  if (name.find(u'?') == std::u16string::npos)
     return;
   std::vector<cfb::ElementStat> children;
   if (parent.enumerate(children) != cfb::kOk)

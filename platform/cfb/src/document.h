@@ -74,8 +74,9 @@ class EntryTable {
   size_t size() const { return size_; }
   // New entries are as a default DirEntry; those cut off are forgotten.
   void resize(size_t n) {
-    for (size_t i = n; i < size_ && (i >> kShift) < (n + kChunk - 1) >> kShift; ++i) (*this)[i] = DirEntry{};
     const size_t had = chunks_.size(), want = (n + kChunk - 1) >> kShift;
+    // Those cut off in a chunk that stays come back as defaults.
+    for (size_t i = n; i < std::min(size_, want << kShift); ++i) (*this)[i] = DirEntry{};
     chunks_.resize(want);
     for (size_t c = had; c < want; ++c) chunks_[c] = std::make_unique<DirEntry[]>(kChunk);
     size_ = n;
